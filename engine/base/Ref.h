@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Intrusive reference count shared by every engine object. Counts are plain
+// integers: objects live on the main thread only.
+class Ref {
+public:
+    void retain();
+    void release();
+    // Hands one reference to the current autorelease pool; the count is not
+    // changed here, the pool gives the reference up when it is cleared.
+    Ref* autorelease();
+    uint32_t getReferenceCount() const { return referenceCount_; }
+
+    uint32_t _ID;       // process-wide, never reused
+    int _scriptId = 0;  // reserved for a script binding, unused here
+    void* _scriptObject = nullptr;
+
+protected:
+    Ref();
+
+public:
+    virtual ~Ref();
+
+protected:
+    uint32_t referenceCount_;
+};
+
+// Keeps a retained pointer alive while it is replaced: retain the new one
+// first so that assigning an object to itself never lets it die.
+template <typename T>
+inline void safeAssign(T*& slot, T* value) {
+    if (value) value->retain();
+    if (slot) slot->release();
+    slot = value;
+}
+
+}  // namespace engine
