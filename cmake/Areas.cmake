@@ -1,11 +1,11 @@
-# One static library per area: every .cpp under the area's folder (not its
-# subfolders that are areas of their own). Areas of one layer may call each
+# One static library per area: every .cpp under the area's folders.
+# Areas of one layer may call each
 # other, so programs link them as one rescanned group (see vantor_link_engine).
 function(vantor_area name)
   cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
   set(sources)
   foreach(dir ${A_DIRS})
-    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
   endforeach()
   if(sources)
