@@ -1,6 +1,6 @@
-# One static library per area: every .cpp under the area's folders.
-# Areas of one layer may call each
-# other, so programs link them as one rescanned group (see vantor_link_engine).
+# One static library per area: every .cpp under the area's folders. Areas of
+# one layer may call each other, so programs link them as one rescanned group
+# (vantor_group).
 function(vantor_area name)
   cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
   set(sources)
