@@ -12,11 +12,19 @@ constexpr uint32_t kOneMinusSrcAlpha = 0x0303;
 
 Color3B::Color3B(const Color4B& color) : r(color.r), g(color.g), b(color.b) {}
 
+namespace {
+// Truncates toward zero; components outside 0..1 (or NaN) are clamped first
+// because converting an out-of-range float to a byte is undefined.
+uint8_t toByte(float component) {
+    const float v = component * 255;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<uint8_t>(v);
+}
+}  // namespace
+
 Color4B::Color4B(const Color4F& color)
-    : r(static_cast<uint8_t>(color.r * 255)),
-      g(static_cast<uint8_t>(color.g * 255)),
-      b(static_cast<uint8_t>(color.b * 255)),
-      a(static_cast<uint8_t>(color.a * 255)) {}
+    : r(toByte(color.r)), g(toByte(color.g)), b(toByte(color.b)), a(toByte(color.a)) {}
 
 Color4F::Color4F(const Color4B& color)
     : r(color.r / 255.0f), g(color.g / 255.0f), b(color.b / 255.0f), a(color.a / 255.0f) {}

@@ -21,6 +21,8 @@ TEST(Color, ConversionsBetweenKinds) {
     EXPECT_FALSE(Color3B(1, 2, 3) != Color3B(1, 2, 3));
     EXPECT_EQ(Color4F(Color3B::RED), Color4F::RED);
     EXPECT_EQ(Color4B(), Color4B(0, 0, 0, 0));
+    // Out-of-range floats clamp instead of wrapping.
+    EXPECT_EQ(Color4B(Color4F(1.5f, -0.2f, 0.999f, 2.0f)), Color4B(255, 0, 254, 255));
 }
 
 TEST(Color, NamedColoursAgreeAcrossKinds) {
