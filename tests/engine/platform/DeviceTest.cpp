@@ -241,3 +241,21 @@ TEST(Device, AccelerometerSwitchIsAccepted) {
 }
 
 }  // namespace
+
+#include "engine/platform/FpsImages.h"
+
+namespace {
+
+TEST(FpsImages, IsAPngStripOfTwelveGlyphCells) {
+    const unsigned char* p = engine::engine_fps_images_png;
+    ASSERT_GT(engine::engine_fps_images_len, 33u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p) + 1, 3), "PNG");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p) + 12, 4), "IHDR");
+    auto be32 = [&](int at) { return (p[at] << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3]; };
+    EXPECT_EQ(be32(16), 12 * 12) << "'.', '/' and ten digits";
+    EXPECT_EQ(be32(20), 32);
+    const char* tail = reinterpret_cast<const char*>(p) + engine::engine_fps_images_len - 8;
+    EXPECT_EQ(std::string(tail, 4), "IEND");
+}
+
+}  // namespace
