@@ -1,7 +1,12 @@
 #include "engine/renderer/Image.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/base/Data.h"
+#include "engine/base/ZipUtils.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -106,12 +111,62 @@ Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
     return Format::UNKNOWN;
 }
 
+bool Image::initWithImageFile(const std::string& path) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files) return false;
+    filePath_ = files->fullPathForFilename(path);
+    if (filePath_.empty()) return false;
+    Data data = files->getDataFromFile(filePath_);
+    if (data.isNull()) return false;
+    return initWithImageData(data.getBytes(), data.getSize());
+}
+
+bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
+    // Runs on the loading thread: plain stdio, nothing shared with the file
+    // utilities' caches.
+    filePath_ = fullPath;
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file) return false;
+    bool ok = false;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
+            auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+            if (bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size))
+                ok = initWithImageData(bytes, size);
+            std::free(bytes);
+        }
+    }
+    std::fclose(file);
+    return ok;
+}
+
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (!data || dataLen < 1) return false;
     clear();
 
-    const unsigned char* bytes = data;
+    // Unwrap an ENZ or gzip container first. ENZ payloads may be deciphered
+    // in place, so that path works on a copy of the caller's bytes.
+    unsigned char* unpacked = nullptr;
     ssize_t length = dataLen;
+    if (ZipUtils::isENZBuffer(data, dataLen)) {
+        auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(dataLen)));
+        if (!copy) return false;
+        std::memcpy(copy, data, static_cast<size_t>(dataLen));
+        length = ZipUtils::inflateENZBuffer(copy, dataLen, &unpacked);
+        std::free(copy);
+        if (!unpacked || length < 1) {
+            std::free(unpacked);
+            return false;
+        }
+    } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
+        length = ZipUtils::inflateMemory(data, dataLen, &unpacked);
+        if (!unpacked || length < 1) {
+            std::free(unpacked);
+            return false;
+        }
+    }
+    const unsigned char* bytes = unpacked ? unpacked : data;
 
     bool ok = false;
     fileType_ = detectFormat(bytes, length);
@@ -144,6 +199,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     }
     }
 
+    std::free(unpacked);
     if (!ok) clear();
     return ok;
 }

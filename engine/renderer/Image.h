@@ -54,10 +54,10 @@ public:
     };
 
     static constexpr int MAX_MIPMAPS = 16;
-    // Decoders refuse anything larger: no texture is ever this big, and it
-    // keeps a forged header from asking for gigabytes.
+    // Decoders refuse anything larger: the target phones take textures of at
+    // most 4096 × 4096, and a forged header must not ask for gigabytes.
     static constexpr int kMaxSide = 16384;
-    static constexpr int64_t kMaxPixels = int64_t(1) << 26;
+    static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
 
     Image();
     ~Image() override;
