@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/math/Geometry.h"
 
 namespace engine {
 
@@ -74,6 +75,7 @@ public:
     PixelFormat getPixelFormat() const { return pixelFormat_; }
     float getMaxS() const { return maxS_; }
     float getMaxT() const { return maxT_; }
+    const Size& getContentSizeInPixels() const { return contentSize_; }
     bool hasPremultipliedAlpha() const { return hasPremultipliedAlpha_; }
     bool hasMipmaps() const { return hasMipmaps_; }
     GLProgram* getGLProgram() const { return shaderProgram_; }
@@ -117,7 +119,7 @@ protected:
     unsigned int name_ = 0;
     float maxS_ = 0.0f;
     float maxT_ = 0.0f;
-    // The content size in pixels joins here with the GL upload code.
+    Size contentSize_;  // in pixels
     bool hasPremultipliedAlpha_ = false;
     bool hasMipmaps_ = false;
     GLProgram* shaderProgram_ = nullptr;
