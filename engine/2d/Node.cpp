@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
 
 namespace engine {
 
@@ -24,14 +25,21 @@ Node* Node::create() {
 }
 
 Node::Node() {
-    scheduler_ = Director::getInstance()->getScheduler();
+    Director* director = Director::getInstance();
+    scheduler_ = director->getScheduler();
     scheduler_->retain();
-    // The action manager and event dispatcher of the director join here.
+    // The director's action manager joins here.
+    eventDispatcher_ = director->getEventDispatcher();
+    eventDispatcher_->retain();
 }
 
 Node::~Node() {
     for (Node* child : children_) child->parent_ = nullptr;
     if (scheduler_) scheduler_->release();
+    if (eventDispatcher_) {
+        eventDispatcher_->removeEventListenersForTarget(this);
+        eventDispatcher_->release();
+    }
     // children_ releases every child as it is destroyed.
 }
 
@@ -45,7 +53,13 @@ void Node::setLocalZOrder(int localZOrder) {
     if (localZOrder_ == localZOrder) return;
     localZOrder_ = localZOrder;
     if (parent_) parent_->reorderChild(this, localZOrder);
-    // The event dispatcher re-sorts scene-graph listeners from here once it joins.
+    eventDispatcher_->setDirtyForNode(this);
+}
+
+void Node::setGlobalZOrder(float globalZOrder) {
+    if (globalZOrder_ == globalZOrder) return;
+    globalZOrder_ = globalZOrder;
+    eventDispatcher_->setDirtyForNode(this);
 }
 
 void Node::addChild(Node* child) { addChild(child, child->localZOrder_, child->name_); }
@@ -224,14 +238,24 @@ void Node::setScheduler(Scheduler* scheduler) {
     scheduler_ = scheduler;
 }
 
+void Node::setEventDispatcher(EventDispatcher* dispatcher) {
+    if (dispatcher == eventDispatcher_) return;
+    if (eventDispatcher_) eventDispatcher_->removeEventListenersForTarget(this);
+    if (dispatcher) dispatcher->retain();
+    if (eventDispatcher_) eventDispatcher_->release();
+    eventDispatcher_ = dispatcher;
+}
+
 void Node::resume() {
     scheduler_->resumeTarget(this);
-    // The action manager and the event dispatcher resume this node here once they join.
+    // The action manager resumes this node here once it joins.
+    eventDispatcher_->resumeEventListenersForTarget(this);
 }
 
 void Node::pause() {
     scheduler_->pauseTarget(this);
-    // The action manager and the event dispatcher pause this node here once they join.
+    // The action manager pauses this node here once it joins.
+    eventDispatcher_->pauseEventListenersForTarget(this);
 }
 
 void Node::update(float) {}

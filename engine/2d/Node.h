@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class EventDispatcher;
 class Mat4;
 class Renderer;
 class Scene;
@@ -31,6 +32,8 @@ public:
     virtual void _setLocalZOrder(int z) { localZOrder_ = z; }
     virtual int getLocalZOrder() const { return localZOrder_; }
     virtual int getZOrder() const { return getLocalZOrder(); }
+    virtual void setGlobalZOrder(float globalZOrder);
+    virtual float getGlobalZOrder() const { return globalZOrder_; }
 
     virtual void setVisible(bool visible) { visible_ = visible; }
     virtual bool isVisible() const { return visible_; }
@@ -78,6 +81,8 @@ public:
 
     virtual Scene* getScene() const;
 
+    virtual void setEventDispatcher(EventDispatcher* dispatcher);
+    virtual EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
     virtual void setScheduler(Scheduler* scheduler);
     virtual Scheduler* getScheduler() { return scheduler_; }
     virtual const Scheduler* getScheduler() const { return scheduler_; }
@@ -120,6 +125,7 @@ protected:
     void detachChild(Node* child, ssize_t index, bool cleanup);
 
     int localZOrder_ = 0;
+    float globalZOrder_ = 0.0f;
     Vector<Node*> children_;
     Node* parent_ = nullptr;
     int tag_ = -1;
@@ -127,6 +133,7 @@ protected:
     size_t hashOfName_ = 0;
     int orderOfArrival_ = 0;
     Scheduler* scheduler_ = nullptr;
+    EventDispatcher* eventDispatcher_ = nullptr;
     bool running_ = false;
     bool visible_ = true;
     bool reorderChildDirty_ = false;

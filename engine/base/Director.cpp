@@ -10,6 +10,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 
 namespace engine {
@@ -67,7 +69,15 @@ bool Director::init() {
     // The action manager is created here and scheduled at
     // kPriorityActionManager, so actions step before every other callback.
 
-    // The event dispatcher and the four director events join here.
+    eventDispatcher_ = new EventDispatcher();
+    eventAfterDraw_ = new EventCustom(EVENT_AFTER_DRAW);
+    eventAfterDraw_->setUserData(this);
+    eventAfterVisit_ = new EventCustom(EVENT_AFTER_VISIT);
+    eventAfterVisit_->setUserData(this);
+    eventAfterUpdate_ = new EventCustom(EVENT_AFTER_UPDATE);
+    eventAfterUpdate_->setUserData(this);
+    eventProjectionChanged_ = new EventCustom(EVENT_PROJECTION_CHANGED);
+    eventProjectionChanged_->setUserData(this);
 
     initMatrixStack();
     // The texture cache and the renderer are created here once they exist.
@@ -77,6 +87,9 @@ bool Director::init() {
 
 Director::~Director() {
     if (scheduler_) scheduler_->release();
+    if (eventDispatcher_) eventDispatcher_->release();
+    for (EventCustom* event : {eventAfterDraw_, eventAfterVisit_, eventAfterUpdate_, eventProjectionChanged_})
+        if (event) event->release();
     if (console_) console_->release();
     Configuration::destroyInstance();
     if (s_sharedDirector == this) s_sharedDirector = nullptr;
@@ -200,8 +213,7 @@ void Director::drawScene() {
 }
 
 void Director::dispatch(EventCustom* event) {
-    if (!event) return;
-    // Sent through the event dispatcher once it joins.
+    if (event && eventDispatcher_) eventDispatcher_->dispatchEvent(event);
 }
 
 void Director::pause() {
@@ -223,7 +235,7 @@ void Director::end() { purgeDirectorInNextLoop_ = true; }
 
 void Director::purgeDirector() {
     scheduler_->unscheduleAll();
-    // The event dispatcher is disabled here.
+    eventDispatcher_->setEnabled(false);
 
     if (runningScene_) {
         runningScene_->onExit();
