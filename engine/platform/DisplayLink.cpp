@@ -42,16 +42,19 @@ void DisplayLink::setAnimationInterval(double seconds) { frameInterval_ = frameI
 
 const DisplayLink::Stats& DisplayLink::getLastRunStats() { return g_lastRunStats; }
 
-void DisplayLink::startMainLoop() { running_ = true; }
+void DisplayLink::startMainLoop() {
+    running_ = true;
+    stats_ = Stats();
+}
 
 void DisplayLink::stop() { running_ = false; }
 
-void DisplayLink::defaultPoll() {
+void DisplayLink::pollDirectorView() {
     Director* director = Director::getInstance();
     if (GLView* view = director->getOpenGLView()) view->pollInputEvents();
 }
 
-void DisplayLink::defaultTick() {
+void DisplayLink::tickDirector() {
     Director* director = Director::getInstance();
     if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) view->makeContextCurrent();
     director->mainLoop();
@@ -65,7 +68,7 @@ void DisplayLink::runUntilStopped() {
     uint64_t refreshCount = 0;
 
     while (running_) {
-        if (poll_) poll_(); else defaultPoll();
+        if (poll_) poll_(); else pollDirectorView();
         if (!running_) break;
 
         if (++refreshCount % static_cast<uint64_t>(frameInterval_) == 0) {
@@ -74,7 +77,7 @@ void DisplayLink::runUntilStopped() {
                 stats_.totalIntervalMs += std::chrono::duration<double, std::milli>(start - lastTickStart).count();
             lastTickStart = start;
 
-            if (tick_) tick_(); else defaultTick();
+            if (tick_) tick_(); else tickDirector();
 
             stats_.totalBusyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             ++stats_.ticks;

@@ -49,10 +49,12 @@ public:
     // What a refresh pumps; by default the director's GL view's events.
     void setPollFunction(std::function<void()> poll) { poll_ = std::move(poll); }
 
+    // The default tick and poll, for callers that wrap them.
+    static void tickDirector();
+    static void pollDirectorView();
+
 private:
     DisplayLink() = default;
-    void defaultTick();
-    void defaultPoll();
 
     int frameInterval_ = 1;
     bool running_ = false;
