@@ -48,6 +48,8 @@ public:
     GLView* getOpenGLView() const { return openGLView_; }
     void setOpenGLView(GLView* view);
     void setGLDefaultValues();
+    // Called by the GL view whenever its design resolution changes.
+    void onDesignResolutionChanged(GLView* view);
     void setDepthTest(bool on);
 
     Projection getProjection() const { return projection_; }
