@@ -90,7 +90,9 @@ void GLView::updateDesignResolutionSize() {
     viewPortRect_.setRect((screenSize_.width - viewPortW) / 2, (screenSize_.height - viewPortH) / 2, viewPortW,
                           viewPortH);
 
-    Director::getInstance()->onDesignResolutionChanged(this);
+    // The director re-applies its GL defaults, projection and viewport.
+    Director* director = Director::getInstance();
+    if (director->getOpenGLView() == this) director->setGLDefaultValues();
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
