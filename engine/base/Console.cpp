@@ -2,14 +2,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Base64.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
-#include "engine/base/EngineVersion.h"
+#include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/Utils.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
 
 namespace engine {
 
@@ -248,6 +253,146 @@ void Console::commandDirector(const Output& out, const std::string& args) {
     } else if (args == "end") {
         director->end();
     }
+}
+
+void Console::commandResolution(const Output& out, const std::string& args) {
+    if (!args.empty()) {
+        int width = 0, height = 0, policy = 0;
+        if (std::sscanf(args.c_str(), "%d %d %d", &width, &height, &policy) != 3) return;
+        post([width, height, policy] {
+            if (GLView* view = Director::getInstance()->getOpenGLView())
+                view->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                              static_cast<ResolutionPolicy>(policy));
+        });
+        return;
+    }
+    Director* director = Director::getInstance();
+    GLView* view = director->getOpenGLView();
+    if (!view) return;
+    const Size points = director->getWinSize();
+    const Size pixels = director->getWinSizeInPixels();
+    const Size design = view->getDesignResolutionSize();
+    const Rect visible = view->getVisibleRect();
+    sendFormatted(out,
+                  "Window Size:\n\t%d x %d (points)\n\t%d x %d (pixels)\n\t%d x %d (design resolution)\n"
+                  "Resolution Policy: %d\nVisible Rect:\n\torigin: %d x %d\n\tsize: %d x %d\n",
+                  static_cast<int>(points.width), static_cast<int>(points.height), static_cast<int>(pixels.width),
+                  static_cast<int>(pixels.height), static_cast<int>(design.width), static_cast<int>(design.height),
+                  static_cast<int>(view->getResolutionPolicy()), static_cast<int>(visible.origin.x),
+                  static_cast<int>(visible.origin.y), static_cast<int>(visible.size.width),
+                  static_cast<int>(visible.size.height));
+}
+
+void Console::commandTouch(const Output& out, const std::string& args) {
+    if (args == "help" || args == "-h") {
+        sendFormatted(out,
+                      "available touch directives:\n"
+                      "\ttap x y: simulate touch tap at (x,y)\n"
+                      "\tswipe x1 y1 x2 y2: simulate touch swipe from (x1,y1) to (x2,y2).\n");
+        return;
+    }
+    std::vector<std::string> argv = split(args);
+    if (argv.empty()) return;
+    auto allNumbers = [&argv](size_t count) {
+        if (argv.size() != count) return false;
+        for (size_t i = 1; i < count; ++i)
+            if (!isFloat(argv[i])) return false;
+        return true;
+    };
+    if (argv[0] == "tap") {
+        if (!allNumbers(3)) {
+            sendFormatted(out, "touch: invalid arguments.\n");
+            return;
+        }
+        float x = static_cast<float>(utils::atof(argv[1].c_str()));
+        float y = static_cast<float>(utils::atof(argv[2].c_str()));
+        touchId_ = static_cast<int>(RandomHelper::next() & 0x7fffffff);
+        intptr_t id = touchId_;
+        post([id, x, y] {
+            GLView* view = Director::getInstance()->getOpenGLView();
+            if (!view) return;
+            intptr_t ids[1] = {id};
+            float xs[1] = {x}, ys[1] = {y};
+            view->handleTouchesBegin(1, ids, xs, ys);
+            view->handleTouchesEnd(1, ids, xs, ys);
+        });
+    } else if (argv[0] == "swipe") {
+        if (!allNumbers(5)) {
+            sendFormatted(out, "touch: invalid arguments.\n");
+            return;
+        }
+        float x1 = static_cast<float>(utils::atof(argv[1].c_str()));
+        float y1 = static_cast<float>(utils::atof(argv[2].c_str()));
+        float x2 = static_cast<float>(utils::atof(argv[3].c_str()));
+        float y2 = static_cast<float>(utils::atof(argv[4].c_str()));
+        touchId_ = static_cast<int>(RandomHelper::next() & 0x7fffffff);
+        intptr_t id = touchId_;
+        post([id, x1, y1, x2, y2] {
+            GLView* view = Director::getInstance()->getOpenGLView();
+            if (!view) return;
+            intptr_t ids[1] = {id};
+            float xs[1] = {x1}, ys[1] = {y1};
+            view->handleTouchesBegin(1, ids, xs, ys);
+            // Step one unit along the longer axis and in proportion along the other.
+            float dx = std::fabs(x2 - x1), dy = std::fabs(y2 - y1);
+            float sx = x2 > x1 ? 1.0f : -1.0f, sy = y2 > y1 ? 1.0f : -1.0f;
+            float x = x1, y = y1;
+            if (dx > dy) {
+                while (dx > 1) {
+                    x += sx;
+                    y += sy * (dy / std::fabs(x2 - x1));
+                    dx -= 1;
+                    xs[0] = x;
+                    ys[0] = y;
+                    view->handleTouchesMove(1, ids, xs, ys);
+                }
+            } else {
+                while (dy > 1) {
+                    y += sy;
+                    x += sx * (dx / std::fabs(y2 - y1));
+                    dy -= 1;
+                    xs[0] = x;
+                    ys[0] = y;
+                    view->handleTouchesMove(1, ids, xs, ys);
+                }
+            }
+            xs[0] = x2;
+            ys[0] = y2;
+            view->handleTouchesEnd(1, ids, xs, ys);
+        });
+    }
+}
+
+void Console::commandUpload(const Output& out, const std::string& args) {
+    size_t space = args.find(' ');
+    std::string name = args.substr(0, space);
+    std::string encoded = space == std::string::npos ? std::string() : args.substr(space + 1);
+    // Only plain file names: an upload never leaves the writable folder.
+    bool plainName = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                     name.find('\\') == std::string::npos;
+    if (!plainName || writablePath_.empty()) {
+        sendFormatted(out, "can't create file!\n");
+        return;
+    }
+    unsigned char* decoded = nullptr;
+    int length = base64Decode(reinterpret_cast<const unsigned char*>(encoded.data()),
+                              static_cast<unsigned int>(encoded.size()), &decoded);
+    if (!decoded && !encoded.empty()) {
+        sendFormatted(out, "upload: invalid base64 data.\n");
+        return;
+    }
+    std::string path = writablePath_;
+    if (path.back() != '/') path += '/';
+    path += name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::free(decoded);
+        sendFormatted(out, "can't create file!\n");
+        return;
+    }
+    if (length > 0) std::fwrite(decoded, 1, static_cast<size_t>(length), file);
+    std::fclose(file);
+    std::free(decoded);
 }
 
 }  // namespace engine

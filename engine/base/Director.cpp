@@ -13,6 +13,10 @@
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/Application.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
+#include "engine/platform/GLView.h"
 
 namespace engine {
 
@@ -87,6 +91,7 @@ bool Director::init() {
 
 Director::~Director() {
     if (scheduler_) scheduler_->release();
+    if (openGLView_) openGLView_->release();
     if (eventDispatcher_) eventDispatcher_->release();
     for (EventCustom* event : {eventAfterDraw_, eventAfterVisit_, eventAfterUpdate_, eventProjectionChanged_})
         if (event) event->release();
@@ -191,7 +196,11 @@ void Director::drawScene() {
         dispatch(eventAfterUpdate_);
     }
 
-    if (openGLView_) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Without a view there is no GL context to clear.
+    if (openGLView_) {
+        openGLView_->pollEvents();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     if (nextScene_) setNextScene();
 
@@ -207,7 +216,7 @@ void Director::drawScene() {
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     totalFrames_++;
 
-    // The GL view swaps its buffers here.
+    if (openGLView_) openGLView_->swapBuffers();
 
     if (displayStats_) secondsPerFrame_ = static_cast<float>(now() - lastUpdate_);
 }
@@ -249,7 +258,11 @@ void Director::purgeDirector() {
     stopAnimation();
     // The stats labels and the engine caches are released here as they join.
 
-    openGLView_ = nullptr;  // the GL view's end() joins here
+    if (openGLView_) {
+        openGLView_->end();
+        openGLView_->release();
+        openGLView_ = nullptr;
+    }
     release();
 }
 
@@ -258,7 +271,21 @@ void Director::purgeDirector() {
 void Director::setOpenGLView(GLView* view) {
     if (view == openGLView_) return;
     Configuration::getInstance()->gatherGPUInfo();
+    if (view) view->retain();
+    if (openGLView_) openGLView_->release();
     openGLView_ = view;
+    if (openGLView_) winSizeInPoints_ = openGLView_->getDesignResolutionSize();
+    // The statistics labels are created here once labels exist.
+    if (openGLView_) setGLDefaultValues();
+    // The renderer's GL set-up joins here.
+    eventDispatcher_->setEnabled(true);
+}
+
+void Director::onDesignResolutionChanged(GLView* view) {
+    if (view != openGLView_) return;
+    winSizeInPoints_ = view->getDesignResolutionSize();
+    // The statistics labels are re-created here once labels exist.
+    setGLDefaultValues();
 }
 
 void Director::setGLDefaultValues() {
@@ -312,7 +339,7 @@ void Director::setProjection(Projection projection) {
 }
 
 void Director::setViewport() {
-    // The GL view sets its viewport in points here.
+    if (openGLView_) openGLView_->setViewPortInPoints(0, 0, winSizeInPoints_.width, winSizeInPoints_.height);
 }
 
 // ---------------------------------------------------------------- matrices
@@ -384,11 +411,22 @@ Size Director::getWinSizeInPixels() const {
     return Size(winSizeInPoints_.width * contentScaleFactor_, winSizeInPoints_.height * contentScaleFactor_);
 }
 
-Size Director::getVisibleSize() const { return Size::ZERO; }
+Size Director::getVisibleSize() const { return openGLView_ ? openGLView_->getVisibleSize() : Size::ZERO; }
 
-Vec2 Director::getVisibleOrigin() const { return Vec2::ZERO; }
+Vec2 Director::getVisibleOrigin() const { return openGLView_ ? openGLView_->getVisibleOrigin() : Vec2::ZERO; }
 
-Vec2 Director::convertToGL(const Vec2& point) const { return point; }
+Vec2 Director::convertToGL(const Vec2& point) const {
+    // Without a view there is no design size to map from.
+    if (!openGLView_) return point;
+    Mat4 transform;
+    GLToClipTransform(&transform);
+    const float zClip = transform.m[14] / transform.m[15];
+    const Size design = openGLView_->getDesignResolutionSize();
+    Vec4 clip(2.0f * point.x / design.width - 1.0f, 1.0f - 2.0f * point.y / design.height, zClip, 1.0f);
+    Vec4 glCoord;
+    transform.getInversed().transformVector(clip, &glCoord);
+    return Vec2(glCoord.x / glCoord.w, glCoord.y / glCoord.w);
+}
 
 // ---------------------------------------------------------------- display link
 
@@ -396,7 +434,7 @@ void DisplayLinkDirector::startAnimation() {
     lastUpdate_ = now();
     lastUpdateValid_ = true;
     invalid_ = false;
-    // The application re-creates the display link with the interval here.
+    if (Application* application = Application::getInstance()) application->setAnimationInterval(animationInterval_);
     nextDeltaTimeZero_ = true;
 }
 

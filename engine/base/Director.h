@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/2d/Scene.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Geometry.h"
@@ -12,7 +13,6 @@
 namespace engine {
 
 class Scheduler;
-class Scene;
 class Console;
 class GLView;
 class EventDispatcher;
@@ -48,6 +48,8 @@ public:
     GLView* getOpenGLView() const { return openGLView_; }
     void setOpenGLView(GLView* view);
     void setGLDefaultValues();
+    // Called by the GL view whenever its design resolution changes.
+    void onDesignResolutionChanged(GLView* view);
     void setDepthTest(bool on);
 
     Projection getProjection() const { return projection_; }
