@@ -24,7 +24,7 @@ std::string writePNG(const std::string& path, int width, int height, const std::
         return "libpng could not start";
     }
 
-    std::vector<png_bytep> rows(size_t(height));
+    std::vector<png_bytep> rows(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
         rows[size_t(y)] = const_cast<png_bytep>(rgbaBottomUp.data() + size_t(height - 1 - y) * size_t(width) * 4);
 

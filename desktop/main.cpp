@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> lastFrame;
     int lastWidth = 0, lastHeight = 0;
     DrawCounters counters;
+    bool closed = false;
     int status = 0;
     {
         DesktopApp app;
@@ -181,14 +182,17 @@ int main(int argc, char** argv) {
             engine::DisplayLink::tickDirector();
             counters = drawCounters();
             if (capture && view) view->setFrameCapture(nullptr);
-            if (closing) link->stop();  // that tick purged the director
+            if (closing) {
+                closed = true;  // that tick purged the director
+                link->stop();
+            }
         });
 
         app.run();
 
         // Stopped by --frames: end the director the way closing the window does.
-        engine::Director* director = engine::Director::getInstance();
-        if (auto* view = dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView())) {
+        engine::Director* director = closed ? nullptr : engine::Director::getInstance();
+        if (auto* view = director ? dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView()) : nullptr) {
             if (!options.screenshot.empty() && lastFrame.empty()) {
                 view->makeContextCurrent();
                 lastWidth = int(view->getFrameSize().width);

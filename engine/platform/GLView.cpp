@@ -90,9 +90,9 @@ void GLView::updateDesignResolutionSize() {
     viewPortRect_.setRect((screenSize_.width - viewPortW) / 2, (screenSize_.height - viewPortH) / 2, viewPortW,
                           viewPortH);
 
-    // The director re-applies its GL defaults, projection and viewport.
-    Director* director = Director::getInstance();
-    if (director->getOpenGLView() == this) director->setGLDefaultValues();
+    // The director takes the design size as its window size and re-applies
+    // its GL defaults, projection and viewport.
+    Director::getInstance()->onDesignResolutionChanged(this);
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {
