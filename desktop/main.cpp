@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +14,10 @@
 #include "desktop/ScreenshotWriter.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DisplayLink.h"
+#include "engine/platform/FileUtilsDesktop.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/PlatformSettings.h"
 
@@ -99,25 +100,6 @@ int parseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-std::string defaultDataDir(const char* argv0) {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = std::filesystem::absolute(argv0, ec);
-    return (exe.parent_path() / ".." / "data").lexically_normal().string() + "/";
-}
-
-std::string defaultSaveDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg == '/') return std::string(xdg) + "/vantor2/";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/vantor2/";
-}
-
-std::string withSlash(std::string dir) {
-    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
-    return dir;
-}
-
 // The renderer's per-frame counters; they join here with the renderer.
 struct DrawCounters {
     uint64_t drawCalls = 0;
@@ -149,11 +131,17 @@ int main(int argc, char** argv) {
     Options options;
     if (int status = parseOptions(argc, argv, options); status >= 0) return status;
 
-    engine::PlatformSettings& settings = engine::PlatformSettings::get();
-    settings.headless = options.headless;
-    settings.dataDir = withSlash(options.dataDir.empty() ? defaultDataDir(argv[0]) : options.dataDir);
-    settings.saveDir = withSlash(options.saveDir.empty() ? defaultSaveDir() : options.saveDir);
-    // The file utilities and the random engine take these over as they join.
+    engine::PlatformSettings::get().headless = options.headless;
+    if (options.seed) engine::RandomHelper::seed(*options.seed);
+    if (!options.dataDir.empty() || !options.saveDir.empty()) {
+        engine::FileUtilsDesktop* files = engine::FileUtilsDesktop::getDesktopInstance();
+        if (!files) {
+            std::fprintf(stderr, "vantor2: the file utilities could not start\n");
+            return 1;
+        }
+        if (!options.dataDir.empty()) files->setResourceRoot(options.dataDir);
+        if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
+    }
 
     std::vector<uint8_t> lastFrame;
     int lastWidth = 0, lastHeight = 0;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "engine/platform/ApplicationProtocol.h"
 
 namespace engine {
@@ -13,8 +11,6 @@ struct PlatformSettings {
     int windowWidth = 1280;
     int windowHeight = 720;
     ApplicationProtocol::Platform targetPlatform = ApplicationProtocol::Platform::OS_IPHONE;
-    std::string dataDir;  // resource root
-    std::string saveDir;  // writable folder
 
     static PlatformSettings& get();
 };
