@@ -109,6 +109,8 @@ DrawCounters drawCounters() { return {}; }
 
 class DesktopApp : public engine::Application {
 public:
+    bool launched = false;
+
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
         if (!director->getOpenGLView()) {
@@ -119,6 +121,7 @@ public:
         director->getOpenGLView()->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
         director->setAnimationInterval(1.0 / 60);
         director->runWithScene(engine::Scene::create());
+        launched = true;
         return true;
     }
     void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
@@ -177,6 +180,10 @@ int main(int argc, char** argv) {
         });
 
         app.run();
+        if (!app.launched) {
+            std::fprintf(stderr, "vantor2: no OpenGL ES 2.0 window could be made (try --headless)\n");
+            return 1;
+        }
 
         // Stopped by --frames: end the director the way closing the window does.
         engine::Director* director = closed ? nullptr : engine::Director::getInstance();

@@ -10,6 +10,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/IMEDispatcher.h"
 #include "engine/platform/Touch.h"
@@ -200,6 +201,33 @@ TEST_F(GLViewImplTest, TextInputReachesTheAttachedDelegateOnlyWhileTheKeyboardIs
     view_->setIMEKeyboardState(false);
     EXPECT_EQ(entry.text, "a\xc3\xa9");
     entry.detachWithIME();
+}
+
+}  // namespace
+
+namespace {
+
+class LifecycleApp : public engine::Application {
+public:
+    std::vector<std::string> log;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { log.push_back("background"); }
+    void applicationWillEnterForeground() override { log.push_back("foreground"); }
+};
+
+TEST_F(GLViewImplTest, MinimiseAndRestoreAreTheBackgroundAndForegroundHooks) {
+    LifecycleApp app;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(view_->getNativeView()));
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    view_->handleEvent(e);  // not minimised: nothing
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    view_->handleEvent(e);
+    view_->handleEvent(e);  // already in the background
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    view_->handleEvent(e);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"}));
 }
 
 }  // namespace

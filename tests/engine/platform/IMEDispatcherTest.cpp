@@ -65,7 +65,7 @@ TEST_F(IMEDispatcherTest, DelegateThatCannotAttachDropsTypedText) {
 }
 
 TEST_F(IMEDispatcherTest, SwitchingNeedsTheOldToDetachAndTheNewToAttach) {
-    Field sticky("sticky", true, false), next("next", true, true), locked("locked", false, true);
+    Field sticky("sticky", true, false), next("next", true, true);
     ASSERT_TRUE(sticky.attachWithIME());
     g_log.clear();
     EXPECT_FALSE(next.attachWithIME()) << "sticky refuses to detach";
