@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -58,6 +59,8 @@ bool waitFor(Pred pred, int timeoutMs = 3000) {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Never the real sound card, whatever runs the tests.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         testutil::freshFileUtils(root.path());
         root.write("sfx/long.wav", makeWav(2000));
         root.write("sfx/blip.wav", makeWav(20));
