@@ -55,10 +55,11 @@ void _log(const char* format, va_list args) {
 
 Console* Console::getLive() { return s_liveConsole.load(); }
 
+void Console::setLive(Console* console) { s_liveConsole.store(console); }
+
 Console::Console() {
     if (FileUtils* fileUtils = FileUtils::getInstance()) writablePath_ = fileUtils->getWritablePath();
     createCommands();
-    s_liveConsole.store(this);
 }
 
 Console::~Console() {
