@@ -1,0 +1,120 @@
+#include "tests/engine/renderer/GLTestContext.h"
+
+#include <SDL.h>
+
+#include <ostream>
+
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/GLStateCache.h"
+
+namespace engine::test {
+
+namespace {
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+std::string failure;
+}  // namespace
+
+bool ensureGLContext(std::string* error) {
+    if (!context && failure.empty()) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            failure = std::string("SDL video: ") + SDL_GetError();
+        } else {
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+            window = SDL_CreateWindow("gl test", 0, 0, kSurfaceSize, kSurfaceSize,
+                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+            if (!window) {
+                failure = std::string("window: ") + SDL_GetError();
+            } else {
+                context = SDL_GL_CreateContext(window);
+                if (!context) failure = std::string("GL context: ") + SDL_GetError();
+            }
+        }
+    }
+    if (context) SDL_GL_MakeCurrent(window, context);
+    if (error) *error = failure;
+    return context != nullptr;
+}
+
+std::ostream& operator<<(std::ostream& os, const RGBA& c) {
+    return os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+
+RGBA readPixel(int x, int y) {
+    RGBA c{};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &c);
+    return c;
+}
+
+void drawClipQuad(float x0, float y0, float x1, float y1, const QuadAttribs& attribs) {
+    const float positions[] = {x0, y0, 0, 1, x1, y0, 0, 1, x0, y1, 0, 1, x1, y1, 0, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, positions);
+    uint32_t flags = VERTEX_ATTRIB_FLAG_POSITION;
+    if (attribs.colors) {
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, attribs.colors);
+        flags |= VERTEX_ATTRIB_FLAG_COLOR;
+    }
+    if (attribs.texCoords) {
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, attribs.texCoords);
+        flags |= VERTEX_ATTRIB_FLAG_TEX_COORD;
+    }
+    GL::enableVertexAttribs(flags);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+GLuint makeRawProgram() {
+    const char* vs = "attribute vec4 p; void main() { gl_Position = p; }";
+    const char* fs = "void main() { gl_FragColor = vec4(1.0); }";
+    const GLuint program = glCreateProgram();
+    for (auto [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), vs}, std::pair{GLenum(GL_FRAGMENT_SHADER), fs}}) {
+        const GLuint shader = glCreateShader(type);
+        glShaderSource(shader, 1, &source, nullptr);
+        glCompileShader(shader);
+        glAttachShader(program, shader);
+        glDeleteShader(shader);
+    }
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    EXPECT_EQ(linked, GL_TRUE);
+    return program;
+}
+
+void GLTest::SetUp() {
+    std::string error;
+    if (!ensureGLContext(&error)) GTEST_SKIP() << "no GL ES 2.0 context here: " << error;
+    // Another test may have left GL in any state: start from GL's defaults
+    // and tell the cache so.
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+    for (GLuint unit = 0; unit < GL::MAX_TEXTURE_UNITS; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    for (GLuint i = 0; i < GL::MAX_VERTEX_ATTRIBS; ++i) glDisableVertexAttribArray(i);
+    GL::invalidateStateCache();
+    // The cache keeps its active unit across invalidation; this brings it
+    // back to unit 0 in step with GL.
+    GL::bindTexture2D(0);
+    glViewport(0, 0, kSurfaceSize, kSurfaceSize);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLTest::TearDown() {
+    GLCallLog::stop();
+    if (context) {
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
+}  // namespace engine::test
