@@ -88,6 +88,19 @@ GLuint makeRawProgram() {
     return program;
 }
 
+GLuint makeTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    const uint8_t pixel[4] = {r, g, b, a};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    // Bound behind the cache's back: make it forget unit bindings.
+    GL::invalidateStateCache();
+    return texture;
+}
+
 void GLTest::SetUp() {
     std::string error;
     if (!ensureGLContext(&error)) GTEST_SKIP() << "no GL ES 2.0 context here: " << error;

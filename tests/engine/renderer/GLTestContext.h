@@ -39,6 +39,9 @@ void drawClipQuad(float x0, float y0, float x1, float y1, const QuadAttribs& att
 // attribute 0 in a fixed colour.
 GLuint makeRawProgram();
 
+// A 1 x 1 RGBA texture of one colour (plain GL).
+GLuint makeTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+
 // Every GL test: a current context, a cleared 64 x 64 surface and a state
 // cache that matches GL.
 class GLTest : public ::testing::Test {
