@@ -2,7 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/base/EngineVersion.h"
+#include "engine/platform/Application.h"
 
 namespace engine {
 

@@ -7,9 +7,12 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Base64.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/Utils.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
 
@@ -301,9 +304,9 @@ void Console::commandTouch(const Output& out, const std::string& args) {
             sendFormatted(out, "touch: invalid arguments.\n");
             return;
         }
-        float x = std::strtof(argv[1].c_str(), nullptr);
-        float y = std::strtof(argv[2].c_str(), nullptr);
-        touchId_ = static_cast<int>(random() % 0x7fffffff);
+        float x = static_cast<float>(utils::atof(argv[1].c_str()));
+        float y = static_cast<float>(utils::atof(argv[2].c_str()));
+        touchId_ = static_cast<int>(RandomHelper::next() & 0x7fffffff);
         intptr_t id = touchId_;
         post([id, x, y] {
             GLView* view = Director::getInstance()->getOpenGLView();
@@ -318,11 +321,11 @@ void Console::commandTouch(const Output& out, const std::string& args) {
             sendFormatted(out, "touch: invalid arguments.\n");
             return;
         }
-        float x1 = std::strtof(argv[1].c_str(), nullptr);
-        float y1 = std::strtof(argv[2].c_str(), nullptr);
-        float x2 = std::strtof(argv[3].c_str(), nullptr);
-        float y2 = std::strtof(argv[4].c_str(), nullptr);
-        touchId_ = static_cast<int>(random() % 0x7fffffff);
+        float x1 = static_cast<float>(utils::atof(argv[1].c_str()));
+        float y1 = static_cast<float>(utils::atof(argv[2].c_str()));
+        float x2 = static_cast<float>(utils::atof(argv[3].c_str()));
+        float y2 = static_cast<float>(utils::atof(argv[4].c_str()));
+        touchId_ = static_cast<int>(RandomHelper::next() & 0x7fffffff);
         intptr_t id = touchId_;
         post([id, x1, y1, x2, y2] {
             GLView* view = Director::getInstance()->getOpenGLView();
@@ -358,6 +361,38 @@ void Console::commandTouch(const Output& out, const std::string& args) {
             view->handleTouchesEnd(1, ids, xs, ys);
         });
     }
+}
+
+void Console::commandUpload(const Output& out, const std::string& args) {
+    size_t space = args.find(' ');
+    std::string name = args.substr(0, space);
+    std::string encoded = space == std::string::npos ? std::string() : args.substr(space + 1);
+    // Only plain file names: an upload never leaves the writable folder.
+    bool plainName = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+                     name.find('\\') == std::string::npos;
+    if (!plainName || writablePath_.empty()) {
+        sendFormatted(out, "can't create file!\n");
+        return;
+    }
+    unsigned char* decoded = nullptr;
+    int length = base64Decode(reinterpret_cast<const unsigned char*>(encoded.data()),
+                              static_cast<unsigned int>(encoded.size()), &decoded);
+    if (!decoded && !encoded.empty()) {
+        sendFormatted(out, "upload: invalid base64 data.\n");
+        return;
+    }
+    std::string path = writablePath_;
+    if (path.back() != '/') path += '/';
+    path += name;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        std::free(decoded);
+        sendFormatted(out, "can't create file!\n");
+        return;
+    }
+    if (length > 0) std::fwrite(decoded, 1, static_cast<size_t>(length), file);
+    std::fclose(file);
+    std::free(decoded);
 }
 
 }  // namespace engine

@@ -56,6 +56,9 @@ public:
     static int printSceneGraph(const Output& out, Node* node, int level);
     void printFileUtils(const Output& out);
 
+    const std::string& getWritablePath() const { return writablePath_; }
+    void setWritablePath(const std::string& path) { writablePath_ = path; }
+
     // The console of the live director, or null; the log forwards to it.
     static Console* getLive();
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/2d/Scene.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Vector.h"
 #include "engine/math/Geometry.h"
@@ -12,7 +13,6 @@
 namespace engine {
 
 class Scheduler;
-class Scene;
 class Console;
 class GLView;
 class EventDispatcher;
