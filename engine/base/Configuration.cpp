@@ -2,7 +2,9 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/base/Console.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 
 namespace engine {
 
@@ -102,6 +104,35 @@ const Value& Configuration::getValue(const std::string& key, const Value& defaul
 }
 
 void Configuration::setValue(const std::string& key, const Value& value) { valueDict_[key] = value; }
+
+bool Configuration::loadConfigFile(const std::string& filename) {
+    FileUtils* fileUtils = FileUtils::getInstance();
+    if (!fileUtils) return false;
+    ValueMap dict = fileUtils->getValueMapFromFile(filename);
+    auto metadata = dict.find("metadata");
+    bool validFormat = false;
+    if (metadata != dict.end() && metadata->second.getType() == Value::Type::MAP) {
+        const ValueMap& meta = metadata->second.asValueMap();
+        auto format = meta.find("format");
+        validFormat = format != meta.end() && format->second.asInt() == 1;
+    }
+    if (!validFormat) {
+        log("Invalid config format for file: %s", filename.c_str());
+        return false;
+    }
+    auto data = dict.find("data");
+    if (data == dict.end() || data->second.getType() != Value::Type::MAP) {
+        log("Expected 'data' dict, but not found. Config file: %s", filename.c_str());
+        return false;
+    }
+    for (const auto& entry : data->second.asValueMap()) {
+        if (valueDict_.count(entry.first))
+            log("Key already present. Ignoring '%s'", entry.first.c_str());
+        else
+            valueDict_[entry.first] = entry.second;
+    }
+    return true;
+}
 
 std::string Configuration::getInfo() const { return Value(valueDict_).getDescription(); }
 

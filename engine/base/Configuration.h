@@ -23,6 +23,9 @@ public:
     const Value& getValue(const std::string& key, const Value& defaultValue = Value::Null) const;
     void setValue(const std::string& key, const Value& value);
     std::string getInfo() const;
+    // Merges the "data" dictionary of a property list whose "metadata" has
+    // "format" 1; keys already present are kept. Nothing in the game calls it.
+    bool loadConfigFile(const std::string& filename);
 
     int getMaxTextureSize() const { return maxTextureSize_; }
     int getMaxTextureUnits() const { return maxTextureUnits_; }

@@ -14,6 +14,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/base/Utils.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 
 namespace engine {
@@ -54,10 +55,11 @@ void _log(const char* format, va_list args) {
 
 Console* Console::getLive() { return s_liveConsole.load(); }
 
+void Console::setLive(Console* console) { s_liveConsole.store(console); }
+
 Console::Console() {
-    // The writable path comes from the file utilities once they join.
+    if (FileUtils* fileUtils = FileUtils::getInstance()) writablePath_ = fileUtils->getWritablePath();
     createCommands();
-    s_liveConsole.store(this);
 }
 
 Console::~Console() {
@@ -393,6 +395,33 @@ void Console::commandUpload(const Output& out, const std::string& args) {
     if (length > 0) std::fwrite(decoded, 1, static_cast<size_t>(length), file);
     std::fclose(file);
     std::free(decoded);
+}
+
+void Console::commandFileUtils(const Output& out, const std::string& args) {
+    if (args == "flush") {
+        if (FileUtils* fileUtils = FileUtils::getInstance()) fileUtils->purgeCachedEntries();
+    } else if (args.empty()) {
+        post([this, out] { printFileUtils(out); });
+    } else {
+        sendFormatted(out, "Unsupported argument: '%s'. Supported arguments: 'flush' or nothing", args.c_str());
+    }
+}
+
+void Console::printFileUtils(const Output& out) {
+    FileUtils* fileUtils = FileUtils::getInstance();
+    if (fileUtils) {
+        sendFormatted(out, "\nSearch Paths:\n");
+        for (const std::string& path : fileUtils->getSearchPaths()) sendFormatted(out, "%s\n", path.c_str());
+        sendFormatted(out, "\nResolution Order:\n");
+        for (const std::string& order : fileUtils->getSearchResolutionsOrder())
+            sendFormatted(out, "%s\n", order.c_str());
+        sendFormatted(out, "\nWriteble Path:\n");
+        sendFormatted(out, "%s\n", fileUtils->getWritablePath().c_str());
+        sendFormatted(out, "\nFull Path Cache:\n");
+        // The file utilities do not expose their path cache; its entries
+        // are listed here once they do.
+    }
+    sendFormatted(out, "> ");
 }
 
 }  // namespace engine

@@ -59,8 +59,9 @@ public:
     const std::string& getWritablePath() const { return writablePath_; }
     void setWritablePath(const std::string& path) { writablePath_ = path; }
 
-    // The console of the live director, or null; the log forwards to it.
+    // The console the log forwards to: the director's, set by the director.
     static Console* getLive();
+    static void setLive(Console* console);
 
 private:
     void createCommands();

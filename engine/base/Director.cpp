@@ -86,6 +86,7 @@ bool Director::init() {
     initMatrixStack();
     // The texture cache and the renderer are created here once they exist.
     console_ = new Console();
+    Console::setLive(console_);
     return true;
 }
 

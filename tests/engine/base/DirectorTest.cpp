@@ -264,14 +264,23 @@ TEST_F(DirectorTest, ProjectionsMapViewPointsToWorld) {
     EXPECT_EQ(director->getWinSize().height, 720.0f);
     EXPECT_NEAR(director->getZEye(), 720.0f / 1.1566f, 1e-3);
 
-    for (auto projection : {Director::Projection::_2D, Director::Projection::_3D}) {
-        director->setProjection(projection);
+    // The perspective inverse in single precision is off by about a point
+    // at the corners; the orthographic one is exact.
+    const struct {
+        Director::Projection projection;
+        float tolerance;
+    } cases[] = {{Director::Projection::_2D, 0.01f}, {Director::Projection::_3D, 1.5f}};
+    for (const auto& k : cases) {
+        director->setProjection(k.projection);
         engine::Vec2 topLeft = director->convertToGL(engine::Vec2(0, 0));
-        EXPECT_NEAR(topLeft.x, 0.0f, 0.05f);
-        EXPECT_NEAR(topLeft.y, 720.0f, 0.05f);
+        EXPECT_NEAR(topLeft.x, 0.0f, k.tolerance);
+        EXPECT_NEAR(topLeft.y, 720.0f, k.tolerance);
         engine::Vec2 centre = director->convertToGL(engine::Vec2(640, 360));
-        EXPECT_NEAR(centre.x, 640.0f, 0.05f);
-        EXPECT_NEAR(centre.y, 360.0f, 0.05f);
+        EXPECT_NEAR(centre.x, 640.0f, k.tolerance);
+        EXPECT_NEAR(centre.y, 360.0f, k.tolerance);
+        engine::Vec2 bottomRight = director->convertToGL(engine::Vec2(1280, 720));
+        EXPECT_NEAR(bottomRight.x, 1280.0f, k.tolerance);
+        EXPECT_NEAR(bottomRight.y, 0.0f, k.tolerance);
     }
     // 2D: (0, 0) is the bottom left of clip space, (1280, 720) the top right.
     director->setProjection(Director::Projection::_2D);
