@@ -38,7 +38,7 @@ class GLProgramTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         Director::getInstance()->resetMatrixStack();
     }
     void TearDown() override {

@@ -10,11 +10,11 @@ class GLStateCacheTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        if (IsSkipped()) return;
+        if (HasFatalFailure()) return;
         glGenTextures(2, textures);
     }
     void TearDown() override {
-        if (!IsSkipped()) {
+        if (!HasFatalFailure()) {
             GL::deleteTexture(textures[0]);
             GL::deleteTexture(textures[1]);
         }

@@ -1,45 +1,25 @@
 #include "tests/engine/renderer/GLTestContext.h"
 
-#include <SDL.h>
-
 #include <ostream>
 
+#include "engine/base/Configuration.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"
+#include "support/HeadlessGL.h"
 
 namespace engine::test {
 
-namespace {
-SDL_Window* window = nullptr;
-SDL_GLContext context = nullptr;
-std::string failure;
-}  // namespace
-
 bool ensureGLContext(std::string* error) {
-    if (!context && failure.empty()) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            failure = std::string("SDL video: ") + SDL_GetError();
-        } else {
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-            SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-            window = SDL_CreateWindow("gl test", 0, 0, kSurfaceSize, kSurfaceSize,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            if (!window) {
-                failure = std::string("window: ") + SDL_GetError();
-            } else {
-                context = SDL_GL_CreateContext(window);
-                if (!context) failure = std::string("GL context: ") + SDL_GetError();
-            }
-        }
+    // The shared headless view of the test support; its context is current
+    // on return. GPU facts are gathered once so that VAO support is known.
+    static bool gathered = false;
+    const bool ok = testsupport::HeadlessGL::view() != nullptr;
+    if (ok && !gathered) {
+        Configuration::getInstance()->gatherGPUInfo();
+        gathered = true;
     }
-    if (context) SDL_GL_MakeCurrent(window, context);
-    if (error) *error = failure;
-    return context != nullptr;
+    if (!ok && error) *error = "the headless GL view could not be made";
+    return ok;
 }
 
 std::ostream& operator<<(std::ostream& os, const RGBA& c) {
@@ -103,7 +83,7 @@ GLuint makeTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 
 void GLTest::SetUp() {
     std::string error;
-    if (!ensureGLContext(&error)) GTEST_SKIP() << "no GL ES 2.0 context here: " << error;
+    ASSERT_TRUE(ensureGLContext(&error)) << error;
     // Another test may have left GL in any state: start from GL's defaults
     // and tell the cache so.
     glUseProgram(0);
@@ -125,7 +105,7 @@ void GLTest::SetUp() {
 
 void GLTest::TearDown() {
     GLCallLog::stop();
-    if (context) {
+    if (testsupport::HeadlessGL::view()) {
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     }
 }

@@ -10,12 +10,11 @@
 
 namespace engine::test {
 
-// Size of the hidden window every GL test draws into.
+// Side of the corner of the surface that GL tests draw into.
 constexpr int kSurfaceSize = 64;
 
-// Makes (once per process) a hidden SDL window with a GL ES 2.0 context on
-// the offscreen driver and makes it current. False with a reason when the
-// platform cannot give one.
+// Makes the shared headless GL ES 2.0 context current (made once per
+// program). False with a reason when the platform cannot give one.
 bool ensureGLContext(std::string* error = nullptr);
 
 struct RGBA {
