@@ -1,0 +1,181 @@
+#include "engine/renderer/Image.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+bool g_pvrHavePremultipliedAlpha = false;
+
+uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+}  // namespace
+
+Image::Image() = default;
+
+Image::~Image() { clear(); }
+
+void Image::clear() {
+    if (unpack_) {
+        for (int i = 0; i < numberOfMipmaps_ && i < MAX_MIPMAPS; ++i) delete[] mipmaps_[i].address;
+    } else {
+        std::free(data_);
+    }
+    data_ = nullptr;
+    dataLen_ = 0;
+    width_ = height_ = 0;
+    unpack_ = false;
+    for (auto& level : mipmaps_) level = MipmapInfo{};
+    numberOfMipmaps_ = 0;
+    renderFormat_ = Texture2D::PixelFormat::NONE;
+    hasPremultipliedAlpha_ = true;
+}
+
+bool Image::sizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+bool Image::isCompressed() const {
+    const auto* info = Texture2D::findPixelFormatInfo(renderFormat_);
+    return info && info->compressed;
+}
+
+void Image::setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
+    g_pvrHavePremultipliedAlpha = haveAlphaPremultiplied;
+}
+
+bool Image::getPVRImagesHavePremultipliedAlpha() { return g_pvrHavePremultipliedAlpha; }
+
+bool Image::isPng(const unsigned char* data, ssize_t dataLen) {
+    static const unsigned char signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    return dataLen >= 9 && std::memcmp(data, signature, sizeof signature) == 0;
+}
+
+bool Image::isJpg(const unsigned char* data, ssize_t dataLen) {
+    return dataLen >= 5 && data[0] == 0xFF && data[1] == 0xD8;
+}
+
+bool Image::isTiff(const unsigned char* data, ssize_t dataLen) {
+    if (dataLen < 5) return false;
+    return (data[0] == 'I' && data[1] == 'I' && data[2] == 0x2A && data[3] == 0x00) ||
+           (data[0] == 'M' && data[1] == 'M' && data[2] == 0x00 && data[3] == 0x2A);
+}
+
+bool Image::isWebp(const unsigned char* data, ssize_t dataLen) {
+    return dataLen >= 13 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0;
+}
+
+bool Image::isPvr(const unsigned char* data, ssize_t dataLen) {
+    if (dataLen < 52) return false;
+    const uint32_t version3 = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
+                              uint32_t(data[3]) << 24;
+    return std::memcmp(data + 44, "PVR!", 4) == 0 || version3 == 0x03525650u;
+}
+
+bool Image::isEtc(const unsigned char* data, ssize_t dataLen) {
+    // PKM header: "PKM 10", format 0, then padded and real sizes (big-endian).
+    if (dataLen < 16 || std::memcmp(data, "PKM 10", 6) != 0) return false;
+    if (readBE16(data + 6) != 0) return false;
+    const int encodedWidth = readBE16(data + 8), encodedHeight = readBE16(data + 10);
+    const int width = readBE16(data + 12), height = readBE16(data + 14);
+    return encodedWidth >= width && encodedHeight >= height && encodedWidth - width < 4 &&
+           encodedHeight - height < 4;
+}
+
+bool Image::isS3TC(const unsigned char* data, ssize_t dataLen) {
+    return dataLen >= 3 && std::memcmp(data, "DDS", 3) == 0;
+}
+
+bool Image::isATITC(const unsigned char* data, ssize_t dataLen) {
+    return dataLen >= 4 && std::memcmp(data + 1, "KTX", 3) == 0;
+}
+
+Image::Format Image::detectFormat(const unsigned char* data, ssize_t dataLen) {
+    if (!data || dataLen < 1) return Format::UNKNOWN;
+    if (isPng(data, dataLen)) return Format::PNG;
+    if (isJpg(data, dataLen)) return Format::JPG;
+    if (isTiff(data, dataLen)) return Format::TIFF;
+    if (isWebp(data, dataLen)) return Format::WEBP;
+    if (isPvr(data, dataLen)) return Format::PVR;
+    if (isEtc(data, dataLen)) return Format::ETC;
+    if (isS3TC(data, dataLen)) return Format::S3TC;
+    if (isATITC(data, dataLen)) return Format::ATITC;
+    return Format::UNKNOWN;
+}
+
+bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
+    if (!data || dataLen < 1) return false;
+    clear();
+
+    const unsigned char* bytes = data;
+    ssize_t length = dataLen;
+
+    bool ok = false;
+    fileType_ = detectFormat(bytes, length);
+    switch (fileType_) {
+    case Format::PNG:
+        ok = initWithPngData(bytes, length);
+        break;
+    case Format::JPG:
+        ok = initWithJpgData(bytes, length);
+        break;
+    case Format::TIFF:
+        ok = initWithTiffData(bytes, length);
+        break;
+    case Format::WEBP:
+        ok = initWithWebpData(bytes, length);
+        break;
+    case Format::PVR:
+    case Format::ETC:
+    case Format::S3TC:
+    case Format::ATITC:
+        // GPU texture containers have no reader yet: report them unsupported
+        // rather than misreading them as TGA.
+        ok = false;
+        break;
+    default: {
+        ImageTGA* tga = tgaLoadBuffer(bytes, length);
+        ok = tga && tga->status == TGA_OK && initWithTGAData(tga);
+        tgaDestroy(tga);
+        break;
+    }
+    }
+
+    if (!ok) clear();
+    return ok;
+}
+
+bool Image::initWithRawData(const unsigned char* data, ssize_t dataLen, int width, int height,
+                            int bitsPerComponent, bool preMulti) {
+    if (!data || width <= 0 || height <= 0) return false;
+    const int64_t bytes = int64_t(width) * height * 4;
+    // The copy never reads past what the caller handed in.
+    if (dataLen < bytes || !sizeAllowed(width, height)) return false;
+    clear();
+    data_ = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(bytes)));
+    if (!data_) return false;
+    std::memcpy(data_, data, static_cast<size_t>(bytes));
+    dataLen_ = static_cast<ssize_t>(bytes);
+    width_ = width;
+    height_ = height;
+    renderFormat_ = Texture2D::PixelFormat::RGBA8888;
+    hasPremultipliedAlpha_ = preMulti;
+    return true;
+}
+
+void Image::premultipliedAlpha() {
+    unsigned char* p = data_;
+    const int64_t count = int64_t(width_) * height_;
+    for (int64_t i = 0; i < count; ++i, p += 4) {
+        const unsigned a = p[3] + 1u;
+        p[0] = static_cast<unsigned char>((p[0] * a) >> 8);
+        p[1] = static_cast<unsigned char>((p[1] * a) >> 8);
+        p[2] = static_cast<unsigned char>((p[2] * a) >> 8);
+    }
+    hasPremultipliedAlpha_ = true;
+}
+
+}  // namespace engine
