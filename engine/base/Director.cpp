@@ -17,6 +17,12 @@
 #include "engine/math/Vec3.h"
 #include "engine/math/Vec4.h"
 #include "engine/platform/GLView.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace engine {
 
@@ -117,9 +123,16 @@ void Director::setDefaultValues() {
     else if (projection == "custom")
         projection_ = Projection::CUSTOM;
 
-    // "engine.texture.pixel_format_for_png" and
-    // "engine.texture.pvrv2_has_alpha_premultiplied" are applied here once
-    // textures and images exist.
+    std::string pixelFormat = conf->getValue("engine.texture.pixel_format_for_png", Value("rgba8888")).asString();
+    if (pixelFormat == "rgba8888")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    else if (pixelFormat == "rgba4444")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    else if (pixelFormat == "rgba5551")
+        Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGB5A1);
+
+    Image::setPVRImagesHavePremultipliedAlpha(
+        conf->getValue("engine.texture.pvrv2_has_alpha_premultiplied", Value(false)).asBool());
 }
 
 // ---------------------------------------------------------------- scenes
@@ -257,7 +270,13 @@ void Director::purgeDirector() {
     scenesStack_.clear();
 
     stopAnimation();
-    // The stats labels and the engine caches are released here as they join.
+    // The stats labels, font caches, primitive drawing, sprite-frame and
+    // animation caches, user defaults and texture cache are released here as
+    // they join, in the engine's purge order around these.
+    GLProgramCache::destroyInstance();
+    GLProgramStateCache::destroyInstance();
+    FileUtils::destroyInstance();
+    GL::invalidateStateCache();
 
     if (openGLView_) {
         openGLView_->end();
@@ -290,8 +309,7 @@ void Director::onDesignResolutionChanged(GLView* view) {
 }
 
 void Director::setGLDefaultValues() {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    GL::blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
     setProjection(projection_);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -335,7 +353,7 @@ void Director::setProjection(Projection projection) {
             break;
     }
     projection_ = projection;
-    // The GL state cache marks its projection matrix dirty here.
+    GL::setProjectionMatrixDirty();
     dispatch(eventProjectionChanged_);
 }
 

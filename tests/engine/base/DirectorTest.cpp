@@ -10,7 +10,9 @@
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/Configuration.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace {
 
@@ -234,6 +236,29 @@ TEST_F(DirectorTest, EndPurgesOnNextTickWithExitAndCleanup) {
     EXPECT_EQ(log, (std::vector<std::string>{"A:exit", "A:cleanup", "A:deleted"}));
     director = Director::getInstance();  // a fresh one for TearDown
     EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, InitTakesItsStartValuesFromTheConfiguration) {
+    using engine::Texture2D;
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+    EXPECT_EQ(director->getProjection(), Director::Projection::_3D);
+    EXPECT_FALSE(director->isDisplayStats());
+    EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), Texture2D::PixelFormat::RGBA8888);
+
+    // A director made after the keys are set reads them.
+    director->end();
+    director->mainLoop();
+    auto* conf = engine::Configuration::getInstance();
+    conf->setValue("engine.fps", engine::Value(30));
+    conf->setValue("engine.display_fps", engine::Value(true));
+    conf->setValue("engine.gl.projection", engine::Value("2d"));
+    conf->setValue("engine.texture.pixel_format_for_png", engine::Value("rgba4444"));
+    director = Director::getInstance();
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 30.0);
+    EXPECT_EQ(director->getProjection(), Director::Projection::_2D);
+    EXPECT_TRUE(director->isDisplayStats());
+    EXPECT_EQ(Texture2D::getDefaultAlphaPixelFormat(), Texture2D::PixelFormat::RGBA4444);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
 }
 
 TEST_F(DirectorTest, MatrixStacks) {
