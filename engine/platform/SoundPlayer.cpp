@@ -4,12 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/Console.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 
 namespace audio {
 
@@ -22,10 +25,23 @@ constexpr int kMaxChannels = 256;
 // main thread. Nothing else is touched from the callback.
 std::mutex g_noticeMutex;
 std::vector<int> g_finishedChannels;
+// The main thread's scheduler (retained by the player) and whether a drain
+// is already queued on it.
+std::atomic<engine::Scheduler*> g_scheduler{nullptr};
+std::atomic<bool> g_drainQueued{false};
+
+void drainOnMainThread();
 
 void SDLCALL onChannelFinished(int channel) {
-    std::lock_guard<std::mutex> lock(g_noticeMutex);
-    g_finishedChannels.push_back(channel);
+    {
+        std::lock_guard<std::mutex> lock(g_noticeMutex);
+        g_finishedChannels.push_back(channel);
+    }
+    if (g_drainQueued.exchange(true)) return;
+    if (engine::Scheduler* scheduler = g_scheduler.load())
+        scheduler->performFunctionInEngineThread(drainOnMainThread);
+    else
+        g_drainQueued = false;
 }
 
 float clamp01(float v) {
@@ -36,6 +52,11 @@ float clamp01(float v) {
 int toMixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
 SoundPlayer* s_instance = nullptr;
+
+void drainOnMainThread() {
+    g_drainQueued = false;
+    if (s_instance) s_instance->processNotices();
+}
 
 }  // namespace
 
@@ -145,13 +166,18 @@ SoundPlayer::SoundPlayer() : impl_(std::make_unique<Impl>()) {
     }
     Mix_AllocateChannels(kInitialChannels);
     impl_->channelOwner.assign(kInitialChannels, 0);
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (scheduler) scheduler->retain();
+    g_scheduler = scheduler;
     Mix_ChannelFinished(onChannelFinished);
     impl_->ready = true;
 }
 
 SoundPlayer::~SoundPlayer() {
     if (!impl_->ready) return;
+    // Taking the audio lock: no callback runs once this returns.
     Mix_ChannelFinished(nullptr);
+    if (engine::Scheduler* scheduler = g_scheduler.exchange(nullptr)) scheduler->release();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& entry : impl_->chunks) Mix_FreeChunk(entry.second);
@@ -333,9 +359,11 @@ bool SoundPlayer::isEffectPaused(uint32_t soundId) {
     return ch >= 0 && Mix_Paused(ch);
 }
 
-size_t SoundPlayer::activeEffectCount() {
-    processNotices();
-    return impl_->effects.size();
+size_t SoundPlayer::activeEffectCount() const { return impl_->effects.size(); }
+
+size_t SoundPlayer::pendingNoticeCount() const {
+    std::lock_guard<std::mutex> lock(g_noticeMutex);
+    return g_finishedChannels.size();
 }
 
 }  // namespace audio

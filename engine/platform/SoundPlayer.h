@@ -8,7 +8,8 @@ namespace audio {
 
 // The sound-effect and music player under the audio facade, over SDL2_mixer.
 // It owns decoding, mixing and sound ids. Main thread only: the mixer's own
-// callbacks just queue notices that the main thread drains.
+// callbacks just queue notices, drained on the main thread through the
+// director's scheduler.
 class SoundPlayer {
 public:
     // Opens the audio device on first use; a player whose device failed to
@@ -50,11 +51,13 @@ public:
 
     bool isEffectPlaying(uint32_t soundId);
     bool isEffectPaused(uint32_t soundId);
-    // Number of effects the player still tracks as started and not finished.
-    size_t activeEffectCount();
+    // Effects tracked as started and not yet known to be finished.
+    size_t activeEffectCount() const;
+    // Finished-channel notices queued by the mixer and not yet applied.
+    size_t pendingNoticeCount() const;
 
-    // Applies the notices the mixer queued (finished channels and music).
-    // Every call above runs it first; the frame loop may run it too.
+    // Applies the notices the mixer queued. The mixer's callback queues a
+    // run of it on the director's scheduler; every call above runs it first.
     void processNotices();
 
     ~SoundPlayer();

@@ -27,7 +27,10 @@ using testutil::TempDir;
 
 std::string fixture(const std::string& name) {
     const char* root = std::getenv("VANTOR_TEST_DATA");
-    return std::string(root ? root : "tests/data") + "/platform/" + name;
+    if (root && *root) return std::string(root) + "/platform/" + name;
+    // Next to this source file when the runner did not say.
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind("/engine/platform/")) + "/data/platform/" + name;
 }
 
 std::set<std::string> entryNames(const std::string& dir) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
 
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "engine/platform/SoundPlayer.h"
@@ -58,6 +61,8 @@ bool waitFor(Pred pred, int timeoutMs = 3000) {
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Never the real sound card, whatever runs the tests.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         testutil::freshFileUtils(root.path());
         root.write("sfx/long.wav", makeWav(2000));
         root.write("sfx/blip.wav", makeWav(20));
@@ -119,12 +124,18 @@ TEST_F(AudioTest, EffectsGetDistinctIdsAndArePausedResumedAndStoppedEach) {
     EXPECT_TRUE(player->isEffectPlaying(d)) << "a stale id must not stop the channel's new sound";
 }
 
-TEST_F(AudioTest, FinishedEffectsAreRetiredThroughTheMainThreadQueue) {
+// The mixer's thread only queues the notice; the scheduler's next step runs
+// the drain on the main thread.
+TEST_F(AudioTest, FinishedEffectsAreRetiredOnTheMainThreadByTheScheduler) {
     SoundPlayer* player = SoundPlayer::getInstance();
     const uint32_t id = engine_->playEffect("sfx/blip.wav");
     ASSERT_NE(id, 0u);
     EXPECT_EQ(player->activeEffectCount(), 1u);
-    EXPECT_TRUE(waitFor([&] { return player->activeEffectCount() == 0; })) << "the finished notice was drained";
+    ASSERT_TRUE(waitFor([&] { return player->pendingNoticeCount() > 0; })) << "the mixer reports the end";
+    EXPECT_EQ(player->activeEffectCount(), 1u) << "nothing changed on the mixer's thread";
+    engine::Director::getInstance()->getScheduler()->update(1.0f / 60);
+    EXPECT_EQ(player->pendingNoticeCount(), 0u);
+    EXPECT_EQ(player->activeEffectCount(), 0u);
     EXPECT_FALSE(player->isEffectPlaying(id));
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+
+// GL ES 2.0 declarations for renderer .cpp files only; headers shared with the
+// rest of the engine forward-declare what they need instead.
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+namespace engine::glext {
+
+// OES vertex array objects: resolved once from the driver. Answers true when
+// every entry point is there; the pointers stay null otherwise.
+bool loadVertexArrayObject();
+extern PFNGLGENVERTEXARRAYSOESPROC genVertexArraysOES;
+extern PFNGLBINDVERTEXARRAYOESPROC bindVertexArrayOES;
+extern PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArraysOES;
+extern PFNGLISVERTEXARRAYOESPROC isVertexArrayOES;
+
+// OES map buffer, resolved the same way.
+bool loadMapBuffer();
+extern PFNGLMAPBUFFEROESPROC mapBufferOES;
+extern PFNGLUNMAPBUFFEROESPROC unmapBufferOES;
+extern PFNGLGETBUFFERPOINTERVOESPROC getBufferPointervOES;
+
+}  // namespace engine::glext

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/EventListenerTouch.h"
+#include "engine/base/EventTouch.h"
+#include "engine/platform/Touch.h"
+
+using namespace engine;
+
+namespace {
+
+double g_now = 100.0;
+
+// Scene-graph priority needs the director's running scene.
+class SceneGraphDispatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_now = 100.0;
+        Director::setTimeSource([] { return g_now; });
+        director_ = Director::getInstance();
+        dispatcher_ = director_->getEventDispatcher();
+        dispatcher_->setEnabled(true);
+        scene_ = Scene::create();
+        director_->runWithScene(scene_);
+        tick();
+        tick();  // the scene enters on the first drawn frame
+        ASSERT_EQ(director_->getRunningScene(), scene_);
+        ASSERT_TRUE(scene_->isRunning());
+    }
+    void TearDown() override {
+        director_->end();
+        director_->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::setTimeSource(nullptr);
+    }
+    void tick() {
+        g_now += 1.0 / 60.0;
+        director_->mainLoop();
+    }
+    void sendKey() {
+        EventKeyboard event(EventKeyboard::KeyCode::KEY_SPACE, true);
+        dispatcher_->dispatchEvent(&event);
+    }
+    EventListenerKeyboard* keyListener(const std::string& name) {
+        auto* l = EventListenerKeyboard::create();
+        l->onKeyPressed = [this, name](EventKeyboard::KeyCode, Event* e) {
+            calls_.push_back(name);
+            targets_.push_back(e->getCurrentTarget());
+        };
+        return l;
+    }
+    Node* child(Node* parent, const std::string& name, int z = 0) {
+        Node* n = Node::create();
+        n->setName(name);
+        parent->addChild(n, z);
+        return n;
+    }
+
+    using Calls = std::vector<std::string>;
+    Director* director_ = nullptr;
+    EventDispatcher* dispatcher_ = nullptr;
+    Scene* scene_ = nullptr;
+    Calls calls_;
+    std::vector<Node*> targets_;
+};
+
+TEST_F(SceneGraphDispatch, FixedNegativeThenTopmostNodeFirstThenFixedPositive) {
+    Node* a = child(scene_, "a");
+    Node* b = child(scene_, "b");       // same z, added later: drawn after a
+    Node* c = child(scene_, "c", -1);   // drawn before the scene's z-0 children
+    Node* high = child(a, "high");
+    high->setGlobalZOrder(5);           // above every node of global z 0
+    tick();                             // the visit sorts the children
+
+    for (Node* n : {c, a, high, b}) dispatcher_->addEventListenerWithSceneGraphPriority(keyListener(n->getName()), n);
+    for (int p : {3, -1, 1, -5}) dispatcher_->addEventListenerWithFixedPriority(keyListener(std::to_string(p)), p);
+
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"-5", "-1", "high", "b", "a", "c", "1", "3"}));
+    EXPECT_EQ(targets_[2], high) << "current target is the listener's node";
+    EXPECT_EQ(targets_[0], nullptr);
+
+    // Raising a's local z re-sorts it above b.
+    calls_.clear();
+    a->setLocalZOrder(2);
+    tick();
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"-5", "-1", "high", "a", "b", "c", "1", "3"}));
+}
+
+TEST_F(SceneGraphDispatch, ListenersOfNodesOutsideTheRunningSceneStayPausedUntilEnter) {
+    Node* loose = Node::create();
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("loose"), loose);
+    sendKey();
+    EXPECT_TRUE(calls_.empty());
+
+    scene_->addChild(loose);  // enters: resumes its listeners
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"loose"}));
+
+    calls_.clear();
+    loose->pause();
+    sendKey();
+    EXPECT_TRUE(calls_.empty());
+    loose->resume();
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"loose"}));
+
+    calls_.clear();
+    loose->removeFromParent();  // exit pauses
+    sendKey();
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(SceneGraphDispatch, RemovingATargetRemovesItsListenersAndSetPriorityIgnoresThem) {
+    Node* a = child(scene_, "a");
+    Node* inner = child(a, "inner");
+    auto* la = keyListener("a");
+    dispatcher_->addEventListenerWithSceneGraphPriority(la, a);
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("inner"), inner);
+
+    dispatcher_->setPriority(la, 4);  // scene-graph listener: unchanged
+    EXPECT_EQ(la->getFixedPriority(), 0);
+
+    dispatcher_->removeEventListenersForTarget(a, true);
+    sendKey();
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(la->getAssociatedNode(), nullptr);
+    EXPECT_FALSE(la->isRegistered());
+}
+
+TEST_F(SceneGraphDispatch, SwallowingNodeListenerHidesTheTouchFromNodesBelow) {
+    Node* below = child(scene_, "below");
+    Node* above = child(scene_, "above");
+    tick();
+    auto make = [this](const std::string& name, bool swallow) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name](Touch*, Event*) {
+            calls_.push_back(name);
+            return true;
+        };
+        return l;
+    };
+    dispatcher_->addEventListenerWithSceneGraphPriority(make("below", false), below);
+    dispatcher_->addEventListenerWithSceneGraphPriority(make("above", true), above);
+
+    Touch* touch = new Touch();
+    touch->setTouchInfo(0, 1, 1);
+    EventTouch event;
+    event.setEventCode(EventTouch::EventCode::BEGAN);
+    event.setTouches({touch});
+    dispatcher_->dispatchEvent(&event);
+    touch->release();
+    EXPECT_EQ(calls_, (Calls{"above"}));
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/DisplayLink.h"
+#include "engine/platform/PlatformSettings.h"
+
+using namespace engine;
+
+namespace {
+
+class TestApp : public Application {
+public:
+    bool launchResult = true;
+    int launches = 0;
+    bool applicationDidFinishLaunching() override {
+        ++launches;
+        return launchResult;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+TEST(Application, LanguageCodesFromLocaleNames) {
+    const struct {
+        const char* locale;
+        const char* code;
+        LanguageType type;
+    } cases[] = {
+        {"zh_CN.UTF-8", "zh", LanguageType::CHINESE}, {"zh-Hans-CN", "zh", LanguageType::CHINESE},
+        {"en_GB", "en", LanguageType::ENGLISH},       {"sv_SE", "sv", LanguageType::ENGLISH},
+        {"nb_NO", "nb", LanguageType::NORWEGIAN},     {"pl", "pl", LanguageType::POLISH},
+        {"PT_br", "pt", LanguageType::PORTUGUESE},    {"C", "", LanguageType::ENGLISH},
+        {"", "", LanguageType::ENGLISH},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const std::string code = Application::languageCodeFromLocale(c.locale);
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(Application::languageTypeFromCode(code), c.type);
+    }
+}
+
+TEST(Application, SharedInstanceAndPreferredLanguageFromTheEnvironment) {
+    EXPECT_EQ(Application::getInstance(), nullptr);
+    {
+        TestApp app;
+        EXPECT_EQ(Application::getInstance(), &app);
+
+        // SDL reads LANGUAGE / LANG; LANG alone is the fallback.
+        setenv("LANGUAGE", "ja_JP", 1);
+        setenv("LANG", "ja_JP.UTF-8", 1);
+        EXPECT_STREQ(app.getCurrentLanguageCode(), "ja");
+        EXPECT_EQ(app.getCurrentLanguage(), LanguageType::JAPANESE);
+        unsetenv("LANGUAGE");
+        unsetenv("LANG");
+    }
+    EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+TEST(Application, TargetPlatformComesFromTheSettings) {
+    TestApp app;
+    EXPECT_EQ(app.getTargetPlatform(), ApplicationProtocol::Platform::OS_IPHONE);
+    PlatformSettings::get().targetPlatform = ApplicationProtocol::Platform::OS_IPAD;
+    EXPECT_EQ(int(app.getTargetPlatform()), 5);
+    PlatformSettings::get().targetPlatform = ApplicationProtocol::Platform::OS_IPHONE;
+    EXPECT_FALSE(app.openURL(""));
+}
+
+TEST(Application, FrameIntervalIsTheWholeNumberOfRefreshes) {
+    EXPECT_EQ(DisplayLink::frameIntervalFor(1.0 / 60), 1);
+    EXPECT_EQ(DisplayLink::frameIntervalFor(0.25), 15);
+    EXPECT_EQ(DisplayLink::frameIntervalFor(double(0.025f)), 1);
+    EXPECT_EQ(DisplayLink::frameIntervalFor(0.05), 3);
+    EXPECT_EQ(DisplayLink::frameIntervalFor(0.001), 1) << "never zero";
+    EXPECT_EQ(DisplayLink::frameIntervalFor(-1), 1);
+
+    TestApp app;
+    app.setAnimationInterval(0.25);
+    EXPECT_EQ(DisplayLink::getInstance()->getFrameInterval(), 15);
+    app.setAnimationInterval(1.0 / 60);
+    EXPECT_EQ(DisplayLink::getInstance()->getFrameInterval(), 1);
+}
+
+TEST(Application, FailedLaunchStartsNoLoop) {
+    TestApp app;
+    app.launchResult = false;
+    int refreshes = 0;
+    DisplayLink::getInstance()->setPollFunction([&] { ++refreshes; });
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(app.launches, 1);
+    EXPECT_EQ(refreshes, 0);
+    DisplayLink::destroyInstance();
+}
+
+TEST(DisplayLink, TicksOnceEveryFrameIntervalRefreshesAndPumpsEveryRefresh) {
+    DisplayLink* link = DisplayLink::getInstance();
+    int refreshes = 0, ticks = 0, ticksAtLastPoll = 0;
+    link->setPollFunction([&] {
+        ++refreshes;
+        ticksAtLastPoll = ticks;
+        if (refreshes == 10) link->stop();
+    });
+    link->setTickFunction([&] { ++ticks; });
+    link->setAnimationInterval(0.05);  // 3 refreshes
+    link->startMainLoop();
+    link->runUntilStopped();
+    EXPECT_EQ(refreshes, 10);
+    EXPECT_EQ(ticks, 3) << "refreshes 3, 6 and 9";
+    EXPECT_EQ(ticksAtLastPoll, 3);
+    EXPECT_EQ(link->getStats().ticks, 3u);
+    DisplayLink::destroyInstance();
+}
+
+TEST(DisplayLink, MaxTicksAndDestroyFromInsideATickEndTheLoop) {
+    DisplayLink* link = DisplayLink::getInstance();
+    int ticks = 0;
+    link->setPollFunction([] {});
+    link->setTickFunction([&] { ++ticks; });
+    link->setMaxTicks(4);
+    link->startMainLoop();
+    link->runUntilStopped();
+    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(DisplayLink::getLastRunStats().ticks, 4u);
+
+    // The director's purge destroys the link from inside a tick.
+    link->setMaxTicks(0);
+    link->setTickFunction([&] {
+        ++ticks;
+        DisplayLink::destroyInstance();
+    });
+    link->startMainLoop();
+    link->runUntilStopped();  // the instance deletes itself on the way out
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(DisplayLink::getLastRunStats().ticks, 1u) << "the stats outlive the instance";
+    EXPECT_NE(DisplayLink::getInstance(), nullptr);
+    DisplayLink::destroyInstance();
+}
+
+}  // namespace
