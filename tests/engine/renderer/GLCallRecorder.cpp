@@ -28,8 +28,8 @@ int GLCallLog::count(const std::string& name) {
     for (const auto& call : callLog()) n += call.name == name;
     return n;
 }
-void GLCallLog::record(const char* name, long a, long b) {
-    if (recording) callLog().push_back({name, a, b});
+void GLCallLog::record(const char* name, long a, long b, const char* text) {
+    if (recording) callLog().push_back({name, a, b, text ? text : ""});
 }
 
 }  // namespace engine::test
@@ -69,3 +69,9 @@ ENGINE_FORWARD(glUniformMatrix3fv, (GLint l, GLsizei n, GLboolean t, const GLflo
 ENGINE_FORWARD(glUniformMatrix4fv, (GLint l, GLsizei n, GLboolean t, const GLfloat* v), (l, n, t, v), l, n)
 ENGINE_FORWARD(glLinkProgram, (GLuint p), (p), p, 0)
 ENGINE_FORWARD(glDeleteProgram, (GLuint p), (p), p, 0)
+
+extern "C" void GL_APIENTRY glBindAttribLocation(GLuint program, GLuint index, const GLchar* name) {
+    static auto real = next<void(GL_APIENTRY*)(GLuint, GLuint, const GLchar*)>("glBindAttribLocation");
+    engine::test::GLCallLog::record("glBindAttribLocation", long(program), long(index), name);
+    real(program, index, name);
+}

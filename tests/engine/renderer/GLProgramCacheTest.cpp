@@ -37,9 +37,22 @@ protected:
 TEST_F(GLProgramCacheTest, EveryBuiltInCompilesAndLinks) {
     GLProgramCache::destroyInstance();
     testing::internal::CaptureStdout();
+    GLCallLog::start();
     GLProgramCache* cache = GLProgramCache::getInstance();
+    GLCallLog::stop();
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "");  // no compile or link complaint
+
+    // The draw node feeds a_texcoord on attribute 2: it must be bound before
+    // the link, not left to the linker's choice.
+    const GLuint lengthProgram = cache->getGLProgram(GLProgram::SHADER_NAME_POSITION_LENGTH_TEXTURE_COLOR)->getProgram();
+    bool bound = false, linkedAfterBind = false;
+    for (const auto& call : GLCallLog::calls()) {
+        if (call.name == "glBindAttribLocation" && call.a == long(lengthProgram) && call.text == "a_texcoord")
+            bound = call.b == GLProgram::VERTEX_ATTRIB_TEX_COORD;
+        if (call.name == "glLinkProgram" && call.a == long(lengthProgram)) linkedAfterBind = bound;
+    }
+    EXPECT_TRUE(linkedAfterBind);
     for (int type = 0; type < GLProgramCache::kShaderType_MAX; ++type) {
         const char* key = GLProgramCache::keyForType(type);
         GLProgram* p = cache->getGLProgram(key);

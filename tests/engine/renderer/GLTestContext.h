@@ -54,6 +54,7 @@ struct GLCall {
     std::string name;
     long a = 0;
     long b = 0;
+    std::string text;
 };
 
 class GLCallLog {
@@ -62,7 +63,7 @@ public:
     static void stop();
     static const std::vector<GLCall>& calls();
     static int count(const std::string& name);
-    static void record(const char* name, long a, long b);
+    static void record(const char* name, long a, long b, const char* text = nullptr);
 };
 
 }  // namespace engine::test
