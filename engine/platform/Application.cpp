@@ -36,6 +36,8 @@ Application::~Application() {
 Application* Application::getInstance() { return g_sharedApplication; }
 
 int Application::run() {
+    // The context attributes are chosen before any view is made.
+    initGLContextAttrs();
     if (!applicationDidFinishLaunching()) return 0;
     DisplayLink* link = DisplayLink::getInstance();
     link->startMainLoop();

@@ -294,7 +294,7 @@ void GLViewImpl::mouseToPixels(int x, int y, float& px, float& py) const {
     py = wh > 0 ? float(y) * screenSize_.height / float(wh) : float(y);
 }
 
-void GLViewImpl::pollEvents() {
+void GLViewImpl::pollInputEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
 }

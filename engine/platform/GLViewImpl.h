@@ -35,7 +35,10 @@ public:
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
     bool windowShouldClose() override { return shouldClose_; }
-    void pollEvents() override;
+    // Input is pumped between ticks by the display link (as the phone
+    // delivers it between display refreshes), never from inside a frame.
+    void pollInputEvents() override;
+    void pollEvents() override {}
     bool setContentScaleFactor(float contentScaleFactor) override;
     float getContentScaleFactor() const override;
     bool isRetinaDisplay() const override { return getContentScaleFactor() == 2.0f; }
@@ -44,7 +47,7 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) override;
 
     void makeContextCurrent();
-    // Handles one SDL event as pollEvents does; for tests and embedding.
+    // Handles one SDL event as pollInputEvents does; for tests and embedding.
     void handleEvent(const SDL_Event& event);
     bool isIMEKeyboardOpen() const { return imeOpen_; }
 
