@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libtinyxml2-dev libminizip-dev libxxhash-dev uthash-dev nlohmann-json3-dev
-  nettle-dev libsqlite3-dev sqlite3 imagemagick
+  nettle-dev libsqlite3-dev sqlite3 imagemagick locales
 )
 
 missing=()

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Smallest power of two >= x, in 32-bit arithmetic: 0 gives 0, and values
+// above 2^31 give 0.
+uint32_t nextPOT(uint32_t x);
+
+namespace utils {
+
+// Parses the whole number in the C locale, whatever the process locale.
+// Null or unparsable text gives 0.0; parsing stops at the first character
+// that does not fit.
+double atof(const char* text);
+
+}  // namespace utils
+}  // namespace engine
