@@ -69,13 +69,18 @@ bool SQLite::probe() {
     resultCode_ = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
     if (resultCode_ != SQLITE_OK) {
         engine::log("database %s is not readable (wrong passphrase or damaged file): %s", path_.c_str(),
-                    sqlite3_errmsg(db_));
+                    errorMessage().c_str());
         return false;
     }
     return true;
 }
 
-std::string SQLite::errorMessage() const { return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode_); }
+std::string SQLite::errorMessage() const {
+    // Newer libraries shortened this text; the enciphered databases keep the
+    // one that says what usually went wrong.
+    if (resultCode_ == SQLITE_NOTADB) return "file is encrypted or is not a database";
+    return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode_);
+}
 
 void SQLite::execute(const std::string& sql, const RowCallback& rowCallback) {
     sqlite3_stmt* stmt = nullptr;
