@@ -111,9 +111,10 @@ bool KeySettings::validate(std::string& error) const {
     return true;
 }
 
-bool KeySettings::loadFile(const std::string& path, KeySettings& out, std::string& error) {
+bool KeySettings::loadFile(const std::string& path, KeySettings& out, std::string& error, bool explicitPath) {
     std::string file = path;
-    if (const char* other = std::getenv(kFileVariable); other && *other) file = other;
+    const char* other = std::getenv(kFileVariable);
+    if (!explicitPath && other && *other) file = other;
     std::string text;
     if (!readWholeFile(file, text)) {
         error = file + ": cannot read the key settings";
@@ -124,7 +125,7 @@ bool KeySettings::loadFile(const std::string& path, KeySettings& out, std::strin
 
 bool KeySettings::loadText(const std::string& text, const std::string& origin, KeySettings& out,
                            std::string& error) {
-    if (const char* other = std::getenv(kFileVariable); other && *other) return loadFile(other, out, error);
+    if (const char* other = std::getenv(kFileVariable); other && *other) return loadFile(other, out, error, true);
     return parse(text, origin, out, error) && finish(out, error);
 }
 

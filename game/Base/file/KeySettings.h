@@ -23,9 +23,10 @@ struct KeySettings {
     // Parses the text of a key file; the error names the origin and the line
     // or setting at fault.
     static bool parse(const std::string& text, const std::string& origin, KeySettings& out, std::string& error);
-    // Reads the file at path (or the one VANTOR_KEYS names) and applies the
-    // environment's passphrase.
-    static bool loadFile(const std::string& path, KeySettings& out, std::string& error);
+    // Reads the file at path (or, unless the path was given explicitly, the
+    // one VANTOR_KEYS names) and applies the environment's passphrase.
+    static bool loadFile(const std::string& path, KeySettings& out, std::string& error,
+                         bool explicitPath = false);
     // As loadFile, for settings text already read by the caller (origin
     // names it); VANTOR_KEYS still takes precedence.
     static bool loadText(const std::string& text, const std::string& origin, KeySettings& out, std::string& error);

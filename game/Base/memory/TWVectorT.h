@@ -25,6 +25,9 @@ struct TWVectorBlock {
     uint32_t count;
     uint32_t elementSize;
 };
+// Out of line: the compiler cannot follow the shared count across copies and
+// would warn about the other holders' later (valid) use of a freed block.
+void freeVectorBlock(TWVectorBlock* block);
 }  // namespace detail
 
 template <typename T>
@@ -91,7 +94,7 @@ public:
                 T* e = data();
                 for (uint32_t i = 0; i < ptr_->count; ++i) e[i].~T();
             }
-            std::free(ptr_);
+            detail::freeVectorBlock(ptr_);
         }
         ptr_ = nullptr;
     }
