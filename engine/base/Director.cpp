@@ -1,0 +1,462 @@
+#include "engine/base/Director.h"
+
+#include <GLES2/gl2.h>
+
+#include <cfloat>
+#include <chrono>
+#include <string>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Configuration.h"
+#include "engine/base/Console.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/Application.h"
+#include "engine/math/Vec3.h"
+#include "engine/math/Vec4.h"
+#include "engine/platform/GLView.h"
+
+namespace engine {
+
+const char* Director::EVENT_PROJECTION_CHANGED = "director_projection_changed";
+const char* Director::EVENT_AFTER_DRAW = "director_after_draw";
+const char* Director::EVENT_AFTER_VISIT = "director_after_visit";
+const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
+
+namespace {
+
+DisplayLinkDirector* s_sharedDirector = nullptr;
+
+Director::TimeSource& timeSource() {
+    static Director::TimeSource source;
+    return source;
+}
+
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!s_sharedDirector) {
+        s_sharedDirector = new DisplayLinkDirector();
+        s_sharedDirector->init();
+    }
+    return s_sharedDirector;
+}
+
+void Director::setTimeSource(TimeSource source) { timeSource() = std::move(source); }
+
+double Director::now() {
+    if (timeSource()) return timeSource()();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Director::init() {
+    setDefaultValues();
+
+    runningScene_ = nullptr;
+    nextScene_ = nullptr;
+    scenesStack_.reserve(15);
+    accumDt_ = 0.0f;
+    frameRate_ = 0.0f;
+    totalFrames_ = 0;
+    frames_ = 0;
+    lastUpdateValid_ = false;
+    paused_ = false;
+    purgeDirectorInNextLoop_ = false;
+    winSizeInPoints_ = Size::ZERO;
+    openGLView_ = nullptr;
+    contentScaleFactor_ = 1.0f;
+
+    scheduler_ = new Scheduler();
+    // The action manager is created here and scheduled at
+    // kPriorityActionManager, so actions step before every other callback.
+
+    eventDispatcher_ = new EventDispatcher();
+    eventAfterDraw_ = new EventCustom(EVENT_AFTER_DRAW);
+    eventAfterDraw_->setUserData(this);
+    eventAfterVisit_ = new EventCustom(EVENT_AFTER_VISIT);
+    eventAfterVisit_->setUserData(this);
+    eventAfterUpdate_ = new EventCustom(EVENT_AFTER_UPDATE);
+    eventAfterUpdate_->setUserData(this);
+    eventProjectionChanged_ = new EventCustom(EVENT_PROJECTION_CHANGED);
+    eventProjectionChanged_->setUserData(this);
+
+    initMatrixStack();
+    // The texture cache and the renderer are created here once they exist.
+    console_ = new Console();
+    Console::setLive(console_);
+    return true;
+}
+
+Director::~Director() {
+    if (scheduler_) scheduler_->release();
+    if (openGLView_) openGLView_->release();
+    if (eventDispatcher_) eventDispatcher_->release();
+    for (EventCustom* event : {eventAfterDraw_, eventAfterVisit_, eventAfterUpdate_, eventProjectionChanged_})
+        if (event) event->release();
+    if (console_) console_->release();
+    Configuration::destroyInstance();
+    if (s_sharedDirector == this) s_sharedDirector = nullptr;
+}
+
+void Director::setDefaultValues() {
+    Configuration* conf = Configuration::getInstance();
+
+    double fps = conf->getValue("engine.fps", Value(60)).asDouble();
+    oldAnimationInterval_ = animationInterval_ = 1.0 / fps;
+
+    displayStats_ = conf->getValue("engine.display_fps", Value(false)).asBool();
+
+    std::string projection = conf->getValue("engine.gl.projection", Value("3d")).asString();
+    if (projection == "3d")
+        projection_ = Projection::_3D;
+    else if (projection == "2d")
+        projection_ = Projection::_2D;
+    else if (projection == "custom")
+        projection_ = Projection::CUSTOM;
+
+    // "engine.texture.pixel_format_for_png" and
+    // "engine.texture.pvrv2_has_alpha_premultiplied" are applied here once
+    // textures and images exist.
+}
+
+// ---------------------------------------------------------------- scenes
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) return;
+    sendCleanupToScene_ = false;
+    scenesStack_.pushBack(scene);
+    nextScene_ = scene;
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    if (scene == nextScene_) return;
+    if (!runningScene_ && !nextScene_) {
+        runWithScene(scene);
+        return;
+    }
+    if (nextScene_) {
+        // A scene still waiting for its first frame is given up here; the
+        // stack slot it occupies is replaced below, which releases it.
+        if (nextScene_->isRunning()) nextScene_->onExit();
+        nextScene_->cleanup();
+        nextScene_ = nullptr;
+    }
+    sendCleanupToScene_ = true;
+    if (scenesStack_.empty())
+        scenesStack_.pushBack(scene);
+    else
+        scenesStack_.replace(scenesStack_.size() - 1, scene);
+    nextScene_ = scene;
+}
+
+void Director::setNextScene() {
+    // Transitions take over the hooks of both scenes once they exist.
+    Scene* outgoing = runningScene_;
+    if (outgoing) {
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        if (sendCleanupToScene_) outgoing->cleanup();
+    }
+    runningScene_ = nextScene_;
+    if (runningScene_) runningScene_->retain();
+    nextScene_ = nullptr;
+    if (outgoing) outgoing->release();
+    if (runningScene_) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+// ---------------------------------------------------------------- frame
+
+void Director::calculateDeltaTime() {
+    double current = now();
+    if (nextDeltaTimeZero_ || !lastUpdateValid_) {
+        deltaTime_ = 0.0f;
+        nextDeltaTimeZero_ = false;
+    } else {
+        deltaTime_ = static_cast<float>(current - lastUpdate_);
+        if (deltaTime_ < 0.0f) deltaTime_ = 0.0f;
+    }
+    lastUpdate_ = current;
+    lastUpdateValid_ = true;
+}
+
+void Director::drawScene() {
+    calculateDeltaTime();
+    // A zero delta (first tick after a start or resume) skips the frame.
+    if (deltaTime_ < FLT_EPSILON) return;
+
+    if (!paused_) {
+        scheduler_->update(deltaTime_);
+        dispatch(eventAfterUpdate_);
+    }
+
+    // Without a view there is no GL context to clear.
+    if (openGLView_) {
+        openGLView_->pollEvents();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    if (nextScene_) setNextScene();
+
+    pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    if (runningScene_) {
+        // The renderer's draw-call and vertex counters are reset here.
+        runningScene_->render(renderer_);
+        dispatch(eventAfterVisit_);
+    }
+    // The statistics overlay is drawn here while displayStats_ is set, then
+    // the renderer flushes its queue.
+    dispatch(eventAfterDraw_);
+    popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    totalFrames_++;
+
+    if (openGLView_) openGLView_->swapBuffers();
+
+    if (displayStats_) secondsPerFrame_ = static_cast<float>(now() - lastUpdate_);
+}
+
+void Director::dispatch(EventCustom* event) {
+    if (event && eventDispatcher_) eventDispatcher_->dispatchEvent(event);
+}
+
+void Director::pause() {
+    if (paused_) return;
+    oldAnimationInterval_ = animationInterval_;
+    setAnimationInterval(1.0 / 4.0);
+    paused_ = true;
+}
+
+void Director::resume() {
+    if (!paused_) return;
+    setAnimationInterval(oldAnimationInterval_);
+    paused_ = false;
+    deltaTime_ = 0.0f;
+    nextDeltaTimeZero_ = true;
+}
+
+void Director::end() { purgeDirectorInNextLoop_ = true; }
+
+void Director::purgeDirector() {
+    scheduler_->unscheduleAll();
+    eventDispatcher_->setEnabled(false);
+
+    if (runningScene_) {
+        runningScene_->onExit();
+        runningScene_->cleanup();
+        runningScene_->release();
+    }
+    runningScene_ = nullptr;
+    nextScene_ = nullptr;
+    scenesStack_.clear();
+
+    stopAnimation();
+    // The stats labels and the engine caches are released here as they join.
+
+    if (openGLView_) {
+        openGLView_->end();
+        openGLView_->release();
+        openGLView_ = nullptr;
+    }
+    release();
+}
+
+// ---------------------------------------------------------------- GL state
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == openGLView_) return;
+    Configuration::getInstance()->gatherGPUInfo();
+    if (view) view->retain();
+    if (openGLView_) openGLView_->release();
+    openGLView_ = view;
+    if (openGLView_) winSizeInPoints_ = openGLView_->getDesignResolutionSize();
+    // The statistics labels are created here once labels exist.
+    if (openGLView_) setGLDefaultValues();
+    // The renderer's GL set-up joins here.
+    eventDispatcher_->setEnabled(true);
+}
+
+void Director::onDesignResolutionChanged(GLView* view) {
+    if (view != openGLView_) return;
+    winSizeInPoints_ = view->getDesignResolutionSize();
+    // The statistics labels are re-created here once labels exist.
+    setGLDefaultValues();
+}
+
+void Director::setGLDefaultValues() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    setProjection(projection_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void Director::setDepthTest(bool on) {
+    if (on) {
+        glClearDepthf(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+float Director::getZEye() const { return winSizeInPoints_.height / 1.1566f; }
+
+void Director::setProjection(Projection projection) {
+    const Size size = winSizeInPoints_;
+    setViewport();
+    switch (projection) {
+        case Projection::_2D: {
+            Mat4 ortho;
+            Mat4::createOrthographicOffCenter(0, size.width, 0, size.height, -1024, 1024, &ortho);
+            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, ortho);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+            break;
+        }
+        case Projection::_3D: {
+            float zeye = getZEye();
+            Mat4 perspective, lookAt;
+            Mat4::createPerspective(60, size.width / size.height, 10, zeye + size.height / 2, &perspective);
+            Vec3 eye(size.width / 2, size.height / 2, zeye), center(size.width / 2, size.height / 2, 0.0f),
+                up(0.0f, 1.0f, 0.0f);
+            Mat4::createLookAt(eye, center, up, &lookAt);
+            loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, perspective * lookAt);
+            loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+            break;
+        }
+        default:
+            break;
+    }
+    projection_ = projection;
+    // The GL state cache marks its projection matrix dirty here.
+    dispatch(eventProjectionChanged_);
+}
+
+void Director::setViewport() {
+    if (openGLView_) openGLView_->setViewPortInPoints(0, 0, winSizeInPoints_.width, winSizeInPoints_.height);
+}
+
+// ---------------------------------------------------------------- matrices
+
+namespace {
+std::vector<Mat4>* stackFor(std::vector<Mat4>* mv, std::vector<Mat4>* proj, std::vector<Mat4>* tex,
+                            MATRIX_STACK_TYPE type) {
+    switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return mv;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return proj;
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return tex;
+    }
+    return nullptr;
+}
+}  // namespace
+
+#define ENGINE_MATRIX_STACK(type) \
+    stackFor(&modelViewMatrixStack_, &projectionMatrixStack_, &textureMatrixStack_, type)
+
+void Director::initMatrixStack() {
+    for (auto* stack : {&modelViewMatrixStack_, &projectionMatrixStack_, &textureMatrixStack_}) {
+        stack->clear();
+        stack->push_back(Mat4::IDENTITY);
+    }
+}
+
+void Director::resetMatrixStack() { initMatrixStack(); }
+
+void Director::pushMatrix(MATRIX_STACK_TYPE type) {
+    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->push_back(stack->back());
+}
+
+void Director::popMatrix(MATRIX_STACK_TYPE type) {
+    auto* stack = ENGINE_MATRIX_STACK(type);
+    // Never pop the base entry: the top must always exist.
+    if (stack && stack->size() > 1) stack->pop_back();
+}
+
+void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
+    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = Mat4::IDENTITY;
+}
+
+void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = mat;
+}
+
+void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = stack->back() * mat;
+}
+
+Mat4 Director::getMatrix(MATRIX_STACK_TYPE type) const {
+    switch (type) {
+        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return projectionMatrixStack_.back();
+        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return textureMatrixStack_.back();
+        default: return modelViewMatrixStack_.back();
+    }
+}
+
+void GLToClipTransform(Mat4* transformOut) {
+    if (!transformOut) return;
+    Director* director = Director::getInstance();
+    *transformOut = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION) *
+                    director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+// ---------------------------------------------------------------- sizes
+
+Size Director::getWinSizeInPixels() const {
+    return Size(winSizeInPoints_.width * contentScaleFactor_, winSizeInPoints_.height * contentScaleFactor_);
+}
+
+Size Director::getVisibleSize() const { return openGLView_ ? openGLView_->getVisibleSize() : Size::ZERO; }
+
+Vec2 Director::getVisibleOrigin() const { return openGLView_ ? openGLView_->getVisibleOrigin() : Vec2::ZERO; }
+
+Vec2 Director::convertToGL(const Vec2& point) const {
+    // Without a view there is no design size to map from.
+    if (!openGLView_) return point;
+    Mat4 transform;
+    GLToClipTransform(&transform);
+    const float zClip = transform.m[14] / transform.m[15];
+    const Size design = openGLView_->getDesignResolutionSize();
+    Vec4 clip(2.0f * point.x / design.width - 1.0f, 1.0f - 2.0f * point.y / design.height, zClip, 1.0f);
+    Vec4 glCoord;
+    transform.getInversed().transformVector(clip, &glCoord);
+    return Vec2(glCoord.x / glCoord.w, glCoord.y / glCoord.w);
+}
+
+// ---------------------------------------------------------------- display link
+
+void DisplayLinkDirector::startAnimation() {
+    lastUpdate_ = now();
+    lastUpdateValid_ = true;
+    invalid_ = false;
+    if (Application* application = Application::getInstance()) application->setAnimationInterval(animationInterval_);
+    nextDeltaTimeZero_ = true;
+}
+
+void DisplayLinkDirector::stopAnimation() { invalid_ = true; }
+
+void DisplayLinkDirector::setAnimationInterval(double interval) {
+    animationInterval_ = interval;
+    if (!invalid_) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void DisplayLinkDirector::mainLoop() {
+    if (purgeDirectorInNextLoop_) {
+        purgeDirectorInNextLoop_ = false;
+        purgeDirector();
+    } else if (!invalid_) {
+        drawScene();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+}
+
+}  // namespace engine

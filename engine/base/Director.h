@@ -1,0 +1,164 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Vector.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Vec2.h"
+
+namespace engine {
+
+class Scheduler;
+class Console;
+class GLView;
+class EventDispatcher;
+class EventCustom;
+class Renderer;
+
+enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW = 0, MATRIX_STACK_PROJECTION = 1, MATRIX_STACK_TEXTURE = 2 };
+
+// Owner of the frame: the running scene, the scheduler and the other
+// per-frame services, the matrix stacks and the frame timing.
+class Director : public Ref {
+public:
+    enum class Projection { _2D = 0, _3D = 1, CUSTOM = 2, DEFAULT = _3D };
+
+    static const char* EVENT_PROJECTION_CHANGED;
+    static const char* EVENT_AFTER_DRAW;
+    static const char* EVENT_AFTER_VISIT;
+    static const char* EVENT_AFTER_UPDATE;
+
+    static Director* getInstance();
+
+    ~Director() override;
+    virtual bool init();
+    virtual void setAnimationInterval(double interval) = 0;
+    virtual void stopAnimation() = 0;
+    virtual void startAnimation() = 0;
+    virtual void mainLoop() = 0;
+
+    // Seconds on a monotonic clock; tests install their own source.
+    using TimeSource = std::function<double()>;
+    static void setTimeSource(TimeSource source);
+
+    GLView* getOpenGLView() const { return openGLView_; }
+    void setOpenGLView(GLView* view);
+    void setGLDefaultValues();
+    // Called by the GL view whenever its design resolution changes.
+    void onDesignResolutionChanged(GLView* view);
+    void setDepthTest(bool on);
+
+    Projection getProjection() const { return projection_; }
+    void setProjection(Projection projection);
+    void setViewport();
+    float getZEye() const;
+
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return runningScene_; }
+    Scene* getNextScene() const { return nextScene_; }
+
+    void drawScene();
+    float getDeltaTime() const { return deltaTime_; }
+    double getAnimationInterval() const { return animationInterval_; }
+    bool isPaused() const { return paused_; }
+    unsigned int getTotalFrames() const { return totalFrames_; }
+    void pause();
+    void resume();
+    void end();
+    bool isDisplayStats() const { return displayStats_; }
+    void setDisplayStats(bool on) { displayStats_ = on; }
+    float getSecondsPerFrame() const { return secondsPerFrame_; }
+
+    void pushMatrix(MATRIX_STACK_TYPE type);
+    void popMatrix(MATRIX_STACK_TYPE type);
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
+    Mat4 getMatrix(MATRIX_STACK_TYPE type) const;
+    void initMatrixStack();
+    void resetMatrixStack();
+
+    const Size& getWinSize() const { return winSizeInPoints_; }
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    Vec2 convertToGL(const Vec2& point) const;
+    float getContentScaleFactor() const { return contentScaleFactor_; }
+
+    Scheduler* getScheduler() const { return scheduler_; }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+    Renderer* getRenderer() const { return renderer_; }
+    Console* getConsole() const { return console_; }
+
+protected:
+    Director() = default;
+
+    void setDefaultValues();
+    void calculateDeltaTime();
+    void setNextScene();
+    void purgeDirector();
+    void dispatch(EventCustom* event);
+    static double now();
+
+    std::vector<Mat4> modelViewMatrixStack_;
+    std::vector<Mat4> projectionMatrixStack_;
+    std::vector<Mat4> textureMatrixStack_;
+    bool purgeDirectorInNextLoop_ = false;
+    Scheduler* scheduler_ = nullptr;
+    // The action manager joins here.
+    EventDispatcher* eventDispatcher_ = nullptr;
+    EventCustom* eventProjectionChanged_ = nullptr;
+    EventCustom* eventAfterDraw_ = nullptr;
+    EventCustom* eventAfterVisit_ = nullptr;
+    EventCustom* eventAfterUpdate_ = nullptr;
+    float deltaTime_ = 0.0f;
+    GLView* openGLView_ = nullptr;
+    // The texture cache joins here.
+    double animationInterval_ = 0.0;
+    double oldAnimationInterval_ = 0.0;
+    bool displayStats_ = false;
+    float accumDt_ = 0.0f;
+    float frameRate_ = 0.0f;
+    bool paused_ = false;
+    unsigned int totalFrames_ = 0;
+    unsigned int frames_ = 0;
+    float secondsPerFrame_ = 0.0f;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;  // held by the scene stack, not here
+    bool sendCleanupToScene_ = false;
+    Vector<Scene*> scenesStack_;
+    double lastUpdate_ = 0.0;
+    bool lastUpdateValid_ = false;
+    bool nextDeltaTimeZero_ = false;
+    Projection projection_ = Projection::DEFAULT;
+    Size winSizeInPoints_;
+    float contentScaleFactor_ = 1.0f;
+    Renderer* renderer_ = nullptr;
+    Console* console_ = nullptr;
+};
+
+// Driven by the display-link stand-in: one mainLoop call per tick.
+class DisplayLinkDirector : public Director {
+public:
+    DisplayLinkDirector() = default;
+
+    void setAnimationInterval(double interval) override;
+    void stopAnimation() override;
+    void startAnimation() override;
+    void mainLoop() override;
+
+    bool isInvalid() const { return invalid_; }
+
+protected:
+    bool invalid_ = false;
+};
+
+// Projection top times model-view top.
+void GLToClipTransform(Mat4* transformOut);
+
+}  // namespace engine

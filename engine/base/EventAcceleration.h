@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/base/Event.h"
+
+namespace engine {
+
+// One accelerometer sample as the platform delivers it.
+class Acceleration : public Ref {
+public:
+    Acceleration() = default;
+    Acceleration(double x_, double y_, double z_, double timestamp_) : x(x_), y(y_), z(z_), timestamp(timestamp_) {}
+    Acceleration(const Acceleration& other) : Ref(), x(other.x), y(other.y), z(other.z), timestamp(other.timestamp) {}
+    Acceleration& operator=(const Acceleration& other) {
+        x = other.x;
+        y = other.y;
+        z = other.z;
+        timestamp = other.timestamp;
+        return *this;
+    }
+
+    double x = 0;
+    double y = 0;
+    double z = 0;
+    double timestamp = 0;
+};
+
+class EventAcceleration : public Event {
+public:
+    explicit EventAcceleration(const Acceleration& acc);
+
+    Acceleration* getAcceleration() { return &acc_; }
+
+private:
+    Acceleration acc_;
+};
+
+}  // namespace engine

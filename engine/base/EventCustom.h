@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Event.h"
+
+namespace engine {
+
+// A named event with an optional untyped payload; listeners subscribe by name.
+class EventCustom : public Event {
+public:
+    explicit EventCustom(const std::string& eventName);
+
+    void setUserData(void* data) { userData_ = data; }
+    void* getUserData() const { return userData_; }
+    const std::string& getEventName() const { return eventName_; }
+
+private:
+    void* userData_ = nullptr;
+    std::string eventName_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/base/Event.h"
+
+namespace engine {
+
+namespace ui {
+class Widget;
+}
+
+// Focus moving from one widget to another.
+class EventFocus : public Event {
+public:
+    EventFocus(ui::Widget* widgetLoseFocus, ui::Widget* widgetGetFocus);
+
+    ui::Widget* getWidgetGetFocus() const { return widgetGetFocus_; }
+    ui::Widget* getWidgetLoseFocus() const { return widgetLoseFocus_; }
+
+private:
+    ui::Widget* widgetGetFocus_;
+    ui::Widget* widgetLoseFocus_;
+};
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/base/EventListenerCustom.h"
+
+#include <new>
+
+#include "engine/base/EventCustom.h"
+
+namespace engine {
+
+EventListenerCustom::EventListenerCustom() = default;
+
+EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
+                                                 const std::function<void(EventCustom*)>& callback) {
+    auto* listener = new (std::nothrow) EventListenerCustom();
+    if (listener && listener->init(eventName, callback)) {
+        listener->autorelease();
+        return listener;
+    }
+    delete listener;
+    return nullptr;
+}
+
+bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback) {
+    onCustomEvent_ = callback;
+    auto forward = [this](Event* event) {
+        if (onCustomEvent_) onCustomEvent_(static_cast<EventCustom*>(event));
+    };
+    return EventListener::init(Type::CUSTOM, listenerId, forward);
+}
+
+bool EventListenerCustom::checkAvailable() { return EventListener::checkAvailable() && onCustomEvent_; }
+
+EventListenerCustom* EventListenerCustom::clone() { return create(listenerID_, onCustomEvent_); }
+
+}  // namespace engine

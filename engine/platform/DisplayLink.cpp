@@ -1,0 +1,101 @@
+#include "engine/platform/DisplayLink.h"
+
+#include <cmath>
+#include <thread>
+
+#include "engine/base/Director.h"
+#include "engine/platform/GLViewImpl.h"
+
+namespace engine {
+
+namespace {
+DisplayLink* g_displayLink = nullptr;
+DisplayLink::Stats g_lastRunStats;
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
+DisplayLink* DisplayLink::getInstance() {
+    if (!g_displayLink) g_displayLink = new DisplayLink();
+    return g_displayLink;
+}
+
+void DisplayLink::destroyInstance() {
+    if (!g_displayLink) return;
+    g_displayLink->stop();
+    if (g_displayLink->inLoop_) {
+        g_displayLink->destroyRequested_ = true;  // deleted when the loop returns
+    } else {
+        delete g_displayLink;
+    }
+    g_displayLink = nullptr;
+}
+
+int DisplayLink::frameIntervalFor(double seconds) {
+    // An interval below one refresh would mean "never": tick every refresh.
+    const double refreshes = std::floor(seconds * REFRESH_RATE);
+    if (!(refreshes >= 1.0)) return 1;
+    if (refreshes > 1e6) return 1000000;
+    return static_cast<int>(refreshes);
+}
+
+void DisplayLink::setAnimationInterval(double seconds) { frameInterval_ = frameIntervalFor(seconds); }
+
+const DisplayLink::Stats& DisplayLink::getLastRunStats() { return g_lastRunStats; }
+
+void DisplayLink::startMainLoop() { running_ = true; }
+
+void DisplayLink::stop() { running_ = false; }
+
+void DisplayLink::defaultPoll() {
+    Director* director = Director::getInstance();
+    if (GLView* view = director->getOpenGLView()) view->pollInputEvents();
+}
+
+void DisplayLink::defaultTick() {
+    Director* director = Director::getInstance();
+    if (auto* view = dynamic_cast<GLViewImpl*>(director->getOpenGLView())) view->makeContextCurrent();
+    director->mainLoop();
+}
+
+void DisplayLink::runUntilStopped() {
+    inLoop_ = true;
+    const auto refresh = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / REFRESH_RATE));
+    auto nextRefresh = Clock::now();
+    Clock::time_point lastTickStart{};
+    uint64_t refreshCount = 0;
+
+    while (running_) {
+        if (poll_) poll_(); else defaultPoll();
+        if (!running_) break;
+
+        if (++refreshCount % static_cast<uint64_t>(frameInterval_) == 0) {
+            const auto start = Clock::now();
+            if (stats_.ticks > 0)
+                stats_.totalIntervalMs += std::chrono::duration<double, std::milli>(start - lastTickStart).count();
+            lastTickStart = start;
+
+            if (tick_) tick_(); else defaultTick();
+
+            stats_.totalBusyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            ++stats_.ticks;
+            if (maxTicks_ && stats_.ticks >= maxTicks_) running_ = false;
+        }
+        if (!running_) break;
+
+        nextRefresh += refresh;
+        const auto now = Clock::now();
+        if (now < nextRefresh) {
+            std::this_thread::sleep_until(nextRefresh);
+        } else if (now - nextRefresh > refresh * 4) {
+            // Fell far behind (a long frame or a stop in a debugger): resume
+            // from now instead of racing through the missed refreshes.
+            nextRefresh = now;
+        }
+    }
+
+    inLoop_ = false;
+    g_lastRunStats = stats_;
+    if (destroyRequested_) delete this;
+}
+
+}  // namespace engine

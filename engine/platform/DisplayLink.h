@@ -1,0 +1,67 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+
+// Stand-in for the phone's display link: ticks the director on the main
+// thread once every `frameInterval` refreshes of a 60 Hz clock, sleeping in
+// between, so pacing does not depend on vsync. Input is pumped every refresh.
+class DisplayLink {
+public:
+    static constexpr double REFRESH_RATE = 60.0;
+
+    static DisplayLink* getInstance();
+    // Stops the loop; the instance goes away once the loop has returned.
+    static void destroyInstance();
+
+    // Frame interval = floor(seconds * 60) refreshes, at least one.
+    void setAnimationInterval(double seconds);
+    int getFrameInterval() const { return frameInterval_; }
+    static int frameIntervalFor(double seconds);
+
+    void startMainLoop();
+    void stop();
+    bool isRunning() const { return running_; }
+
+    // Blocks, running refreshes until stop() (or destroyInstance()).
+    void runUntilStopped();
+
+    // Stop by itself after this many ticks (0: never).
+    void setMaxTicks(uint64_t ticks) { maxTicks_ = ticks; }
+
+    struct Stats {
+        uint64_t ticks = 0;
+        double totalIntervalMs = 0;  // between the starts of consecutive ticks
+        double totalBusyMs = 0;      // inside ticks, excluding sleeping
+        double meanIntervalMs() const { return ticks > 1 ? totalIntervalMs / double(ticks - 1) : 0.0; }
+        double meanBusyMs() const { return ticks ? totalBusyMs / double(ticks) : 0.0; }
+    };
+    const Stats& getStats() const { return stats_; }
+    // The stats of the last loop that returned, kept after the instance is gone.
+    static const Stats& getLastRunStats();
+
+    // What a tick does; by default the director's main loop with the GL
+    // view's context current. Tests replace it.
+    void setTickFunction(std::function<void()> tick) { tick_ = std::move(tick); }
+    // What a refresh pumps; by default the director's GL view's events.
+    void setPollFunction(std::function<void()> poll) { poll_ = std::move(poll); }
+
+private:
+    DisplayLink() = default;
+    void defaultTick();
+    void defaultPoll();
+
+    int frameInterval_ = 1;
+    bool running_ = false;
+    bool inLoop_ = false;
+    bool destroyRequested_ = false;
+    uint64_t maxTicks_ = 0;
+    Stats stats_;
+    std::function<void()> tick_;
+    std::function<void()> poll_;
+};
+
+}  // namespace engine

@@ -1,0 +1,410 @@
+#include "engine/platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <minizip/unzip.h>
+
+#include "engine/base/Console.h"
+
+namespace engine {
+
+FileUtils* FileUtils::s_sharedFileUtils = nullptr;
+
+namespace {
+
+bool s_notifyOnMissingFile = true;
+
+// Reads a whole regular file; null (and size 0) on any failure. A trailing
+// 0 byte is added behind the content (not counted) so that text callers can
+// rely on termination.
+unsigned char* readWholeFile(FILE* fp, ssize_t* outSize) {
+    *outSize = 0;
+    struct stat st {};
+    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    size_t capacity = static_cast<size_t>(st.st_size);
+    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity + 1));
+    if (!buffer) return nullptr;
+    size_t total = 0;
+    while (total < capacity) {
+        size_t n = std::fread(buffer + total, 1, capacity - total, fp);
+        if (n == 0) break;
+        total += n;
+    }
+    if (std::ferror(fp)) {
+        std::free(buffer);
+        return nullptr;
+    }
+    buffer[total] = 0;
+    *outSize = static_cast<ssize_t>(total);
+    return buffer;
+}
+
+bool statIsDirectory(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
+    int rv = std::remove(path);
+    if (rv != 0) engine::log("Fail to remove:%s ", path);
+    return rv;
+}
+
+}  // namespace
+
+FileUtils::FileUtils() = default;
+
+FileUtils::~FileUtils() = default;
+
+void FileUtils::destroyInstance() {
+    delete s_sharedFileUtils;
+    s_sharedFileUtils = nullptr;
+}
+
+bool FileUtils::init() {
+    searchPathArray_.clear();
+    searchPathArray_.push_back(defaultResRootPath_);
+    searchResolutionsOrderArray_.clear();
+    searchResolutionsOrderArray_.push_back("");
+    return true;
+}
+
+void FileUtils::purgeCachedEntries() { fullPathCache_.clear(); }
+
+Data FileUtils::getDataFromFile(const std::string& filename) {
+    Data result;
+    if (filename.empty()) return result;
+    ssize_t size = 0;
+    unsigned char* bytes = getFileData(filename, "rb", &size);
+    if (!bytes) return result;
+    if (size <= 0) {
+        std::free(bytes);
+        return result;
+    }
+    result.fastSet(bytes, size);
+    return result;
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) {
+    if (filename.empty()) return {};
+    ssize_t size = 0;
+    unsigned char* bytes = getFileData(filename, "rb", &size);
+    if (!bytes) return {};
+    // Text up to the first 0 byte; the reader terminated the buffer.
+    std::string text(reinterpret_cast<const char*>(bytes));
+    std::free(bytes);
+    return text;
+}
+
+unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size) {
+    ssize_t ignored = 0;
+    if (!size) size = &ignored;
+    *size = 0;
+    if (filename.empty() || !mode) return nullptr;
+    // A name that resolved nowhere comes back relative: never read it from
+    // the working directory.
+    const std::string fullPath = fullPathForFilename(filename);
+    if (!isAbsolutePath(fullPath)) return nullptr;
+    FILE* fp = std::fopen(fullPath.c_str(), mode);
+    if (!fp) return nullptr;
+    unsigned char* buffer = readWholeFile(fp, size);
+    std::fclose(fp);
+    return buffer;
+}
+
+unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
+                                             ssize_t* size) {
+    ssize_t ignored = 0;
+    if (!size) size = &ignored;
+    *size = 0;
+    if (zipFilePath.empty()) return nullptr;
+
+    unzFile zip = unzOpen(zipFilePath.c_str());
+    if (!zip) return nullptr;
+    unsigned char* buffer = nullptr;
+    do {
+        if (unzLocateFile(zip, filename.c_str(), 1) != UNZ_OK) break;
+        char entryName[260];
+        unz_file_info info{};
+        if (unzGetCurrentFileInfo(zip, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        if (unzOpenCurrentFile(zip) != UNZ_OK) break;
+        const size_t expected = info.uncompressed_size;
+        buffer = static_cast<unsigned char*>(std::malloc(expected ? expected : 1));
+        size_t total = 0;
+        bool ok = buffer != nullptr;
+        while (ok && total < expected) {
+            unsigned chunk = static_cast<unsigned>(std::min<size_t>(expected - total, 1u << 30));
+            int n = unzReadCurrentFile(zip, buffer + total, chunk);
+            if (n <= 0) {
+                ok = false;
+                break;
+            }
+            total += static_cast<size_t>(n);
+        }
+        // Closing checks the CRC once the whole entry was read.
+        if (unzCloseCurrentFile(zip) != UNZ_OK) ok = false;
+        if (!ok || total != expected) {
+            std::free(buffer);
+            buffer = nullptr;
+            break;
+        }
+        *size = static_cast<ssize_t>(expected);
+    } while (false);
+    unzClose(zip);
+    return buffer;
+}
+
+std::string FileUtils::getNewFilename(const std::string& filename) const {
+    auto it = filenameLookupDict_.find(filename);
+    if (it == filenameLookupDict_.end()) return filename;
+    return it->second.asString();
+}
+
+std::string FileUtils::getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
+                                          const std::string& searchPath) const {
+    std::string file = filename;
+    std::string filePath;
+    size_t pos = filename.find_last_of('/');
+    if (pos != std::string::npos) {
+        filePath = filename.substr(0, pos + 1);
+        file = filename.substr(pos + 1);
+    }
+    const std::string directory = searchPath + filePath + resolutionDirectory;
+    return getFullPathForDirectoryAndFilename(directory, file);
+}
+
+std::string FileUtils::getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                          const std::string& filename) const {
+    std::string ret = directory;
+    if (!directory.empty() && directory.back() != '/') ret += '/';
+    ret += filename;
+    return isFileExistInternal(ret) ? ret : std::string();
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+    if (filename.empty()) return {};
+    if (isAbsolutePath(filename)) return filename;
+
+    auto cached = fullPathCache_.find(filename);
+    if (cached != fullPathCache_.end()) return cached->second;
+
+    const std::string newFilename = getNewFilename(filename);
+    for (const auto& searchPath : searchPathArray_) {
+        for (const auto& resolution : searchResolutionsOrderArray_) {
+            std::string fullPath = getPathForFilename(newFilename, resolution, searchPath);
+            if (!fullPath.empty()) {
+                fullPathCache_.emplace(filename, fullPath);
+                return fullPath;
+            }
+        }
+    }
+    (void)isNotifyOnMissingFile();
+    return filename;
+}
+
+std::string FileUtils::searchFullPathForFilename(const std::string& filename) const {
+    if (isAbsolutePath(filename)) return filename;
+    std::string path = fullPathForFilename(filename);
+    return path == filename ? std::string() : path;
+}
+
+void FileUtils::setFilenameLookupDictionary(const ValueMap& filenameLookupDict) {
+    fullPathCache_.clear();
+    filenameLookupDict_ = filenameLookupDict;
+}
+
+void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename) {
+    const std::string fullPath = fullPathForFilename(filename);
+    if (fullPath.empty()) return;
+    ValueMap dict = getValueMapFromFile(fullPath);
+    if (dict.empty()) return;
+    auto metadata = dict.find("metadata");
+    auto filenames = dict.find("filenames");
+    if (metadata == dict.end() || metadata->second.getType() != Value::Type::MAP) return;
+    if (filenames == dict.end() || filenames->second.getType() != Value::Type::MAP) return;
+    const ValueMap& meta = metadata->second.asValueMap();
+    auto version = meta.find("version");
+    if (version == meta.end() || version->second.asInt() != 1) return;
+    setFilenameLookupDictionary(filenames->second.asValueMap());
+}
+
+std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) {
+    size_t pos = relativeFile.find_last_of('/');
+    std::string base = pos == std::string::npos ? std::string() : relativeFile.substr(0, pos + 1);
+    return base + getNewFilename(filename);
+}
+
+void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder) {
+    bool existDefault = false;
+    fullPathCache_.clear();
+    searchResolutionsOrderArray_.clear();
+    for (const auto& entry : searchResolutionsOrder) {
+        std::string resolution = entry;
+        if (!existDefault && resolution.empty()) existDefault = true;
+        if (!resolution.empty() && resolution.back() != '/') resolution += '/';
+        searchResolutionsOrderArray_.push_back(resolution);
+    }
+    if (!existDefault) searchResolutionsOrderArray_.push_back("");
+}
+
+void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
+    std::string resolution = order;
+    if (!resolution.empty() && resolution.back() != '/') resolution += '/';
+    if (front)
+        searchResolutionsOrderArray_.insert(searchResolutionsOrderArray_.begin(), resolution);
+    else
+        searchResolutionsOrderArray_.push_back(resolution);
+}
+
+const std::vector<std::string>& FileUtils::getSearchResolutionsOrder() const { return searchResolutionsOrderArray_; }
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
+    bool existDefaultRootPath = false;
+    fullPathCache_.clear();
+    searchPathArray_.clear();
+    for (const auto& entry : searchPaths) {
+        std::string path = isAbsolutePath(entry) ? entry : defaultResRootPath_ + entry;
+        if (!path.empty() && path.back() != '/') path += '/';
+        if (!existDefaultRootPath && path == defaultResRootPath_) existDefaultRootPath = true;
+        searchPathArray_.push_back(path);
+    }
+    if (!existDefaultRootPath) searchPathArray_.push_back(defaultResRootPath_);
+}
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return searchPathArray_; }
+
+void FileUtils::setNotifyOnMissingFile(bool notify) { s_notifyOnMissingFile = notify; }
+
+bool FileUtils::isNotifyOnMissingFile() const { return s_notifyOnMissingFile; }
+
+ValueMap FileUtils::getValueMapFromFile(const std::string&) { return {}; }
+
+ValueMap FileUtils::getValueMapFromData(const char*, int) { return {}; }
+
+bool FileUtils::writeToFile(const ValueMap&, const std::string&) { return false; }
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string&) { return {}; }
+
+bool FileUtils::writeValueVectorToFile(const ValueVector&, const std::string&) { return false; }
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) {
+    return writeBytesAtomically(text.data(), text.size(), fullPath);
+}
+
+bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
+    return writeBytesAtomically(data.getBytes(), static_cast<size_t>(data.getSize()), fullPath);
+}
+
+bool FileUtils::writeBytesAtomically(const void* bytes, size_t size, const std::string& fullPath) {
+    if (fullPath.empty() || fullPath.back() == '/') return false;
+    std::string tmpl = fullPath + ".tmpXXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) return false;
+
+    bool ok = true;
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    size_t left = bytes ? size : 0;
+    while (ok && left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    // Keep the mode of the file being replaced; new files get the usual 0644.
+    struct stat old {};
+    mode_t mode = stat(fullPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (ok && fchmod(fd, mode) != 0) ok = false;
+    if (ok && fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(tmpl.c_str(), fullPath.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tmpl.c_str());
+    return ok;
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    if (isAbsolutePath(filename)) return isFileExistInternal(filename);
+    return !searchFullPathForFilename(filename).empty();
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+bool FileUtils::isDirectoryExistInternal(const std::string& dirPath) const { return statIsDirectory(dirPath); }
+
+bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
+    if (dirPath.empty()) return false;
+    if (isAbsolutePath(dirPath)) return isDirectoryExistInternal(dirPath);
+
+    auto cached = fullPathCache_.find(dirPath);
+    if (cached != fullPathCache_.end()) return isDirectoryExistInternal(cached->second);
+
+    for (const auto& searchPath : searchPathArray_) {
+        for (const auto& resolution : searchResolutionsOrderArray_) {
+            std::string candidate = searchPath + dirPath + resolution;
+            if (isDirectoryExistInternal(candidate)) {
+                fullPathCache_.emplace(dirPath, candidate);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool FileUtils::createDirectory(const std::string& path) {
+    if (path.empty()) return false;
+    if (isDirectoryExist(path)) return true;
+
+    std::vector<std::string> components;
+    size_t start = 0;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '/' || path[i] == '\\') {
+            components.push_back(path.substr(start, i - start + 1));
+            start = i + 1;
+        }
+    }
+    if (start < path.size()) components.push_back(path.substr(start));
+
+    std::string prefix;
+    for (const auto& component : components) {
+        prefix += component;
+        if (statIsDirectory(prefix)) continue;
+        if (mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+bool FileUtils::removeDirectory(const std::string& path) {
+    if (path.empty() || path.back() != '/') return false;
+    return nftw(path.c_str(), removeEntry, 64, FTW_DEPTH | FTW_PHYS) == 0;
+}
+
+bool FileUtils::removeFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
+bool FileUtils::renameFile(const std::string& path, const std::string& oldname, const std::string& name) {
+    std::string dir = path;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return std::rename((dir + oldname).c_str(), (dir + name).c_str()) == 0;
+}
+
+long FileUtils::getFileSize(const std::string& filepath) {
+    std::string fullpath = isAbsolutePath(filepath) ? filepath : searchFullPathForFilename(filepath);
+    if (fullpath.empty()) return 0;
+    struct stat info {};
+    if (stat(fullpath.c_str(), &info) != 0) return -1;
+    return static_cast<long>(info.st_size);
+}
+
+}  // namespace engine

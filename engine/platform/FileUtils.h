@@ -1,0 +1,98 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Data.h"
+#include "engine/base/Value.h"
+
+namespace engine {
+
+// Turns short resource names into full paths, reads whole files and property
+// lists, and offers a few file-system operations. A process-wide singleton;
+// main thread only.
+class FileUtils {
+public:
+    // Creates the platform implementation on first use; null when its init
+    // fails (a later call tries again).
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    virtual ~FileUtils();
+
+    virtual void purgeCachedEntries();
+    virtual std::string getStringFromFile(const std::string& filename);
+    virtual Data getDataFromFile(const std::string& filename);
+    // Whole file in a malloc-ed buffer the caller frees; null on failure.
+    virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
+    virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
+                                              ssize_t* size);
+
+    virtual std::string fullPathForFilename(const std::string& filename) const;
+    virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);
+    virtual void setFilenameLookupDictionary(const ValueMap& filenameLookupDict);
+    virtual std::string fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile);
+    virtual void setSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder);
+    virtual void addSearchResolutionsOrder(const std::string& order, bool front = false);
+    virtual const std::vector<std::string>& getSearchResolutionsOrder() const;
+    virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
+    virtual const std::vector<std::string>& getSearchPaths() const;
+
+    virtual std::string getWritablePath() const = 0;
+    virtual void setNotifyOnMissingFile(bool notify);
+    virtual bool isNotifyOnMissingFile() const;
+
+    virtual ValueMap getValueMapFromFile(const std::string& filename);
+    virtual ValueMap getValueMapFromData(const char* filedata, int filesize);
+    // Writes atomically (temporary file in the same folder, then rename);
+    // answers whether the file now holds the map.
+    virtual bool writeToFile(const ValueMap& dict, const std::string& fullPath);
+    virtual ValueVector getValueVectorFromFile(const std::string& filename);
+
+    virtual bool isFileExist(const std::string& filename) const;
+    virtual bool isAbsolutePath(const std::string& path) const;
+    virtual bool isDirectoryExist(const std::string& dirPath) const;
+    virtual bool createDirectory(const std::string& dirPath);
+    virtual bool removeDirectory(const std::string& dirPath);
+    virtual bool removeFile(const std::string& filepath);
+    virtual bool renameFile(const std::string& path, const std::string& oldname, const std::string& name);
+    virtual long getFileSize(const std::string& filepath);
+
+    // Atomic writes of raw content; each answers the real result and leaves
+    // an existing file untouched on failure.
+    bool writeStringToFile(const std::string& text, const std::string& fullPath);
+    bool writeDataToFile(const Data& data, const std::string& fullPath);
+    bool writeValueMapToFile(const ValueMap& dict, const std::string& fullPath) { return writeToFile(dict, fullPath); }
+    virtual bool writeValueVectorToFile(const ValueVector& vector, const std::string& fullPath);
+
+protected:
+    FileUtils();
+
+    virtual bool init();
+    virtual std::string getNewFilename(const std::string& filename) const;
+    virtual bool isFileExistInternal(const std::string& path) const = 0;
+    virtual bool isDirectoryExistInternal(const std::string& dirPath) const;
+    virtual std::string getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
+                                           const std::string& searchPath) const;
+    virtual std::string getFullPathForDirectoryAndFilename(const std::string& directory,
+                                                           const std::string& filename) const;
+    virtual std::string searchFullPathForFilename(const std::string& filename) const;
+
+    // Writes size bytes to a temporary file next to fullPath and renames it
+    // over fullPath; false (old file intact) on any failure.
+    static bool writeBytesAtomically(const void* bytes, size_t size, const std::string& fullPath);
+
+    ValueMap filenameLookupDict_;
+    std::vector<std::string> searchResolutionsOrderArray_;
+    std::vector<std::string> searchPathArray_;
+    std::string defaultResRootPath_;
+    // The lookups that read it are logically const.
+    mutable std::unordered_map<std::string, std::string> fullPathCache_;
+
+    static FileUtils* s_sharedFileUtils;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace audio {
+
+// The sound-effect and music player under the audio facade, over SDL2_mixer.
+// It owns decoding, mixing and sound ids. Main thread only: the mixer's own
+// callbacks just queue notices, drained on the main thread through the
+// director's scheduler.
+class SoundPlayer {
+public:
+    // Opens the audio device on first use; a player whose device failed to
+    // open accepts every call and plays nothing.
+    static SoundPlayer* getInstance();
+    // Closes the device and frees every sound.
+    static void destroyInstance();
+
+    bool isReady() const;
+
+    // Music: one current piece, kept loaded until another replaces it.
+    bool preloadMusic(const std::string& fullPath);
+    bool playMusic(const std::string& fullPath, bool loop);
+    void stopMusic();
+    void pauseMusic();
+    void resumeMusic();
+    // Starts the current music again from its beginning.
+    void rewindMusic();
+    // True when a music is loaded and not playing.
+    bool willPlayMusic() const;
+    bool isMusicPlaying() const;
+    float getMusicVolume() const;
+    void setMusicVolume(float volume);
+
+    // Effects: every play answers a fresh non-zero 32-bit id (0 when nothing
+    // plays). Pitch is accepted and not applied (the mixer has no resampling
+    // per channel). Pan runs from -1 (left) to 1 (right), gain from 0 to 1.
+    uint32_t playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain);
+    void pauseEffect(uint32_t soundId);
+    void pauseAllEffects();
+    void resumeEffect(uint32_t soundId);
+    void resumeAllEffects();
+    void stopEffect(uint32_t soundId);
+    void stopAllEffects();
+    bool preloadEffect(const std::string& fullPath);
+    void unloadEffect(const std::string& fullPath);
+    float getEffectsVolume() const;
+    void setEffectsVolume(float volume);
+
+    bool isEffectPlaying(uint32_t soundId);
+    bool isEffectPaused(uint32_t soundId);
+    // Effects tracked as started and not yet known to be finished.
+    size_t activeEffectCount() const;
+    // Finished-channel notices queued by the mixer and not yet applied.
+    size_t pendingNoticeCount() const;
+
+    // Applies the notices the mixer queued. The mixer's callback queues a
+    // run of it on the director's scheduler; every call above runs it first.
+    void processNotices();
+
+    ~SoundPlayer();
+
+private:
+    SoundPlayer();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace audio

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Console.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+
+namespace {
+
+using engine::Console;
+
+struct ConsoleTest : ::testing::Test {
+    Console* console = new Console();
+    std::string sent;
+    Console::Output out = [this](const std::string& text) { sent += text; };
+
+    ~ConsoleTest() override { console->release(); }
+    // Posted handlers run at the end of the next scheduler step.
+    void runPosted() { engine::Director::getInstance()->getScheduler()->update(0.016f); }
+};
+
+TEST(Log, WritesPrefixTextAndNewline) {
+    testing::internal::CaptureStdout();
+    engine::log("%d", 5);
+    engine::log("%s and %s", "this", "that");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "engine: 5\nengine: this and that\n");
+}
+
+TEST(Log, LongLinesAreCutButKeepTheirNewline) {
+    std::string longText(20000, 'x');
+    testing::internal::CaptureStdout();
+    engine::log("%s", longText.c_str());
+    std::string written = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(written.substr(0, 9), "engine: x");
+    EXPECT_EQ(written.back(), '\n');
+    EXPECT_EQ(written.size(), std::string("engine: ").size() + 16380 + 1);
+}
+
+TEST_F(ConsoleTest, ForwardingIsOffSoLogKeepsNothing) {
+    EXPECT_FALSE(console->isForwardingDebugStrings());
+    console->log("ignored\n");
+    EXPECT_TRUE(console->takeDebugStrings().empty());
+
+    console->execute("debugmsg on", out);
+    EXPECT_TRUE(console->isForwardingDebugStrings());
+    console->log("kept\n");
+    console->execute("debugmsg", out);
+    EXPECT_EQ(sent, "Debug message is: on\n");
+    console->execute("debugmsg off", out);
+    console->log("ignored again\n");
+    EXPECT_EQ(console->takeDebugStrings(), std::vector<std::string>{"kept\n"});
+}
+
+TEST_F(ConsoleTest, EngineLogReachesTheLiveConsoleOnly) {
+    Console* live = engine::Director::getInstance()->getConsole();
+    ASSERT_EQ(Console::getLive(), live);  // the fixture's own console is not the live one
+    live->setForwardingDebugStrings(true);
+    testing::internal::CaptureStdout();
+    engine::log("value %d", 7);
+    testing::internal::GetCapturedStdout();
+    live->setForwardingDebugStrings(false);
+    EXPECT_EQ(live->takeDebugStrings(), std::vector<std::string>{"value 7\n"});
+}
+
+TEST_F(ConsoleTest, HelpListsEveryCommandSortedWithTabs) {
+    const std::vector<std::string> names = {"config",   "debugmsg",   "director",   "exit",  "fileutils",
+                                            "fps",      "help",       "projection", "resolution",
+                                            "scenegraph", "texture",  "touch",      "upload", "version"};
+    std::vector<std::string> listed;
+    for (const auto& entry : console->getCommands()) listed.push_back(entry.first);
+    EXPECT_EQ(listed, names);
+
+    console->execute("help", out);
+    EXPECT_EQ(sent.rfind("\nAvailable commands:\n", 0), 0u);
+    // Names shorter than 8 get three tabs, 8 to 15 characters two.
+    EXPECT_NE(sent.find("\tfps\t\t\tTurn on / off the FPS. Args: [on | off] \n"), std::string::npos);
+    EXPECT_NE(sent.find("\tscenegraph\t\tPrint the scene graph\n"), std::string::npos);
+    EXPECT_NE(sent.find("\tversion\t\t\tprint version string \n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, SimpleRepliesAndUnknownCommands) {
+    struct Case {
+        std::string line, reply;
+    };
+    const Case cases[] = {
+        {"version", "engine 1.0\n"},
+        {"projection", "Current projection: 3d\n"},
+        {"projection 4d", "Unsupported argument: '4d'. Supported arguments: '2d' or '3d'\n"},
+        {"fps", "FPS is: off\n"},
+        {"touch tap 1 y", "touch: invalid arguments.\n"},
+        {"touch swipe 1 2 3", "touch: invalid arguments.\n"},
+        {"fileutils nope", "Unsupported argument: 'nope'. Supported arguments: 'flush' or nothing"},
+        {"texture nope", "Unsupported argument: 'nope'. Supported arguments: 'flush' or nothing"},
+    };
+    for (const Case& k : cases) {
+        sent.clear();
+        EXPECT_TRUE(console->execute(k.line, out));
+        EXPECT_EQ(sent, k.reply) << k.line;
+    }
+    sent.clear();
+    console->execute("director help", out);
+    EXPECT_EQ(sent.rfind("available director directives:\n\tpause, pause all scheduled timers", 0), 0u);
+    sent.clear();
+    console->execute("touch -h", out);
+    EXPECT_EQ(sent.rfind("available touch directives:\n\ttap x y", 0), 0u);
+    EXPECT_FALSE(console->execute("exit", out));
+}
+
+TEST_F(ConsoleTest, PostedCommandsRunOnTheNextSchedulerStep) {
+    auto* director = engine::Director::getInstance();
+    console->execute("fps on", out);
+    EXPECT_FALSE(director->isDisplayStats());
+    console->execute("config", out);
+    EXPECT_TRUE(sent.empty());
+    runPosted();
+    EXPECT_TRUE(director->isDisplayStats());
+    EXPECT_NE(sent.find("engine.version"), std::string::npos);
+    EXPECT_EQ(sent.substr(sent.size() - 2), "> ");
+    director->setDisplayStats(false);
+}
+
+TEST_F(ConsoleTest, SceneGraphPrintsDescriptionsByDepth) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Node* child = engine::Node::create();
+    child->setTag(4);
+    scene->addChild(child);
+    child->addChild(engine::Node::create());
+    int total = Console::printSceneGraph(out, scene, 0);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(sent, " <Scene | tag = -1>\n- <Node | Tag = 4\n-- <Node | Tag = -1\n");
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+TEST_F(ConsoleTest, UploadWritesOnlyPlainNamesUnderTheWritablePath) {
+    char dir[] = "/tmp/vantor-console-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    console->setWritablePath(dir);
+
+    console->execute("upload note.txt aGVsbG8=", out);  // "hello"
+    std::ifstream in(std::string(dir) + "/note.txt", std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), "hello");
+    EXPECT_TRUE(sent.empty());
+
+    for (const char* line : {"upload ../escape.txt aGVsbG8=", "upload sub/x aGVsbG8=", "upload .. aGVsbG8="}) {
+        sent.clear();
+        console->execute(line, out);
+        EXPECT_EQ(sent, "can't create file!\n") << line;
+    }
+    struct stat info;
+    EXPECT_NE(stat((std::string(dir) + "/../escape.txt").c_str(), &info), 0);
+
+    std::remove((std::string(dir) + "/note.txt").c_str());
+    rmdir(dir);
+}
+
+TEST(ConsoleHelpers, SplitAndIsFloat) {
+    EXPECT_EQ(Console::split("tap  1 2"), (std::vector<std::string>{"tap", "1", "2"}));
+    EXPECT_TRUE(Console::split("").empty());
+    EXPECT_TRUE(Console::isFloat("1.5"));
+    EXPECT_TRUE(Console::isFloat("-3"));
+    EXPECT_FALSE(Console::isFloat("1.5x"));
+    EXPECT_FALSE(Console::isFloat(""));
+}
+
+}  // namespace

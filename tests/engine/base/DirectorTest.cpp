@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/GLViewImpl.h"
+
+namespace {
+
+using engine::Director;
+using engine::Scene;
+
+std::vector<std::string>* g_log = nullptr;
+void note(const std::string& line) {
+    if (g_log) g_log->push_back(line);
+}
+
+// Scene that writes its lifecycle hooks and its destruction into g_log.
+class LoggingScene : public Scene {
+public:
+    static LoggingScene* create(const std::string& name) {
+        auto* scene = new LoggingScene(name);
+        scene->init();
+        scene->autorelease();
+        return scene;
+    }
+    ~LoggingScene() override { note(name_ + ":deleted"); }
+    void onEnter() override {
+        note(name_ + ":enter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        note(name_ + ":enterDone");
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        note(name_ + ":exitStart");
+        Scene::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        note(name_ + ":exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        note(name_ + ":cleanup");
+        Scene::cleanup();
+    }
+    void visit(engine::Renderer* renderer, const engine::Mat4& transform, uint32_t flags) override {
+        note(name_ + ":visit");
+        Scene::visit(renderer, transform, flags);
+    }
+
+private:
+    explicit LoggingScene(std::string name) : name_(std::move(name)) {}
+    std::string name_;
+};
+
+double g_now = 100.0;
+
+struct DirectorTest : ::testing::Test {
+    std::vector<std::string> log;
+    Director* director = nullptr;
+
+    void SetUp() override {
+        g_log = &log;
+        g_now = 100.0;
+        Director::setTimeSource([] { return g_now; });
+        director = Director::getInstance();
+    }
+    void TearDown() override {
+        // End the director: the next tick purges it, a later getInstance makes a new one.
+        director->end();
+        director->mainLoop();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        Director::setTimeSource(nullptr);
+        g_log = nullptr;
+    }
+    // One display-link tick, 1/60 s after the previous one.
+    void tick(double dt = 1.0 / 60.0) {
+        g_now += dt;
+        director->mainLoop();
+    }
+};
+
+TEST_F(DirectorTest, FirstTickAfterRunWithSceneSkipsThenSceneEnters) {
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(director->getTotalFrames(), 0u);
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "A:enterDone", "A:visit"}));
+    EXPECT_EQ(director->getTotalFrames(), 1u);
+    EXPECT_TRUE(director->getRunningScene()->isRunning());
+}
+
+TEST_F(DirectorTest, ReplaceSceneExitsCleansAndEntersInOrder) {
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    tick();
+    log.clear();
+    director->replaceScene(LoggingScene::create("B"));
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:exitStart", "A:exit", "A:cleanup", "A:deleted", "B:enter",
+                                             "B:enterDone", "B:visit"}));
+}
+
+TEST_F(DirectorTest, ReplaceTwiceBeforeFrameDropsTheFirstReplacement) {
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    tick();
+    log.clear();
+    director->replaceScene(LoggingScene::create("B"));
+    auto* c = LoggingScene::create("C");
+    director->replaceScene(c);
+    EXPECT_EQ(log, (std::vector<std::string>{"B:cleanup"}));  // B never ran: no exit
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"B:cleanup", "A:exitStart", "A:exit", "A:cleanup", "A:deleted",
+                                             "C:enter", "C:enterDone", "C:visit", "B:deleted"}));
+    EXPECT_EQ(director->getRunningScene(), c);
+}
+
+TEST_F(DirectorTest, ReplaceBeforeFirstFrameReleasesThePendingScene) {
+    director->runWithScene(LoggingScene::create("A"));
+    director->replaceScene(LoggingScene::create("B"));
+    tick();  // zero delta: nothing drawn, the pool is cleared
+    EXPECT_EQ(log, (std::vector<std::string>{"A:cleanup", "A:deleted"}));
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:cleanup", "A:deleted", "B:enter", "B:enterDone", "B:visit"}));
+}
+
+TEST_F(DirectorTest, ReplacingWithThePendingSceneDoesNothing) {
+    auto* a = LoggingScene::create("A");
+    director->runWithScene(a);
+    director->replaceScene(a);
+    tick();
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:enter", "A:enterDone", "A:visit"}));
+}
+
+TEST_F(DirectorTest, DeltaTimeRulesAndSchedulerStep) {
+    std::vector<float> deltas;
+    int key = 0;
+    director->getScheduler()->schedulePerFrame([&](float dt) { deltas.push_back(dt); }, &key, 0, false);
+    director->runWithScene(LoggingScene::create("A"));
+    tick(0.5);  // first tick after start: zero delta, skipped
+    tick(0.02);
+    tick(0.0);  // no time passed: skipped
+    tick(3.0);  // a long stall gives one large delta, no clamp
+    ASSERT_EQ(deltas.size(), 2u);
+    EXPECT_NEAR(deltas[0], 0.02f, 1e-5);
+    EXPECT_NEAR(deltas[1], 3.0f, 1e-5);
+    EXPECT_EQ(director->getTotalFrames(), 2u);
+    // A clock going backwards gives a zero delta, which skips the frame.
+    tick(-1.0);
+    EXPECT_EQ(deltas.size(), 2u);
+    director->getScheduler()->unscheduleUpdate(&key);
+}
+
+TEST_F(DirectorTest, PauseDrawsWithoutUpdatesAndResumeSkipsOneFrame) {
+    int updates = 0;
+    int key = 0;
+    director->getScheduler()->schedulePerFrame([&](float) { ++updates; }, &key, 0, false);
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    tick();
+    EXPECT_EQ(updates, 1);
+    const double interval = director->getAnimationInterval();
+    EXPECT_DOUBLE_EQ(interval, 1.0 / 60.0);
+
+    director->pause();
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 0.25);
+    tick(0.25);  // the new interval restarted the animation: skipped
+    unsigned frames = director->getTotalFrames();
+    tick(0.25);
+    tick(0.25);
+    EXPECT_EQ(director->getTotalFrames(), frames + 2);  // still drawing
+    EXPECT_EQ(updates, 1);                               // but no scheduler step
+
+    director->resume();
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), interval);
+    tick();
+    EXPECT_EQ(director->getTotalFrames(), frames + 2);  // skipped
+    tick();
+    EXPECT_EQ(updates, 2);
+    director->getScheduler()->unscheduleUpdate(&key);
+}
+
+TEST_F(DirectorTest, StoppedAnimationTicksDoNothingNotEvenPoolClear) {
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    tick();
+    director->stopAnimation();
+    auto* orphan = LoggingScene::create("orphan");
+    (void)orphan;
+    tick();
+    tick();
+    EXPECT_EQ(director->getTotalFrames(), 1u);
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "orphan:deleted") == log.end());
+    director->startAnimation();
+    tick();  // skipped frame, pool cleared
+    EXPECT_TRUE(std::find(log.begin(), log.end(), "orphan:deleted") != log.end());
+}
+
+TEST_F(DirectorTest, FrameEventsFollowUpdateVisitAndDraw) {
+    auto* dispatcher = director->getEventDispatcher();
+    dispatcher->setEnabled(true);
+    for (const char* name : {Director::EVENT_AFTER_UPDATE, Director::EVENT_AFTER_VISIT, Director::EVENT_AFTER_DRAW})
+        dispatcher->addCustomEventListener(name, [name](engine::EventCustom*) { note(name); });
+    int key = 0;
+    director->getScheduler()->schedulePerFrame([](float) { note("update"); }, &key, 0, false);
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"update", "director_after_update", "A:enter", "A:enterDone", "A:visit",
+                                             "director_after_visit", "director_after_draw"}));
+    director->getScheduler()->unscheduleUpdate(&key);
+}
+
+TEST_F(DirectorTest, EndPurgesOnNextTickWithExitAndCleanup) {
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    tick();
+    log.clear();
+    director->end();
+    tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:exit", "A:cleanup", "A:deleted"}));
+    director = Director::getInstance();  // a fresh one for TearDown
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+TEST_F(DirectorTest, MatrixStacks) {
+    using T = engine::MATRIX_STACK_TYPE;
+    engine::Mat4 translate;
+    engine::Mat4::createTranslation(1, 2, 3, &translate);
+    director->pushMatrix(T::MATRIX_STACK_MODELVIEW);
+    director->multiplyMatrix(T::MATRIX_STACK_MODELVIEW, translate);
+    EXPECT_EQ(director->getMatrix(T::MATRIX_STACK_MODELVIEW).m[12], 1.0f);
+    director->popMatrix(T::MATRIX_STACK_MODELVIEW);
+    EXPECT_EQ(director->getMatrix(T::MATRIX_STACK_MODELVIEW).m[12], 0.0f);
+    // Invalid types change nothing; reading one gives the model-view top.
+    director->loadMatrix(static_cast<T>(7), translate);
+    EXPECT_EQ(director->getMatrix(static_cast<T>(7)).m[12], 0.0f);
+    // Popping the last entry is refused: the top always exists.
+    director->popMatrix(T::MATRIX_STACK_TEXTURE);
+    director->popMatrix(T::MATRIX_STACK_TEXTURE);
+    EXPECT_EQ(director->getMatrix(T::MATRIX_STACK_TEXTURE).m[0], 1.0f);
+}
+
+// Needs a GL context: SDL's offscreen driver with Mesa.
+TEST_F(DirectorTest, ProjectionsMapViewPointsToWorld) {
+    auto* view = engine::GLViewImpl::createWithRect("DirectorTest", engine::Rect(0, 0, 1280, 720));
+    if (!view) GTEST_SKIP() << "no GL view available";
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
+    EXPECT_EQ(director->getWinSize().width, 1280.0f);
+    EXPECT_EQ(director->getWinSize().height, 720.0f);
+    EXPECT_NEAR(director->getZEye(), 720.0f / 1.1566f, 1e-3);
+
+    // The perspective inverse in single precision is off by about a point
+    // at the corners; the orthographic one is exact.
+    const struct {
+        Director::Projection projection;
+        float tolerance;
+    } cases[] = {{Director::Projection::_2D, 0.01f}, {Director::Projection::_3D, 1.5f}};
+    for (const auto& k : cases) {
+        director->setProjection(k.projection);
+        engine::Vec2 topLeft = director->convertToGL(engine::Vec2(0, 0));
+        EXPECT_NEAR(topLeft.x, 0.0f, k.tolerance);
+        EXPECT_NEAR(topLeft.y, 720.0f, k.tolerance);
+        engine::Vec2 centre = director->convertToGL(engine::Vec2(640, 360));
+        EXPECT_NEAR(centre.x, 640.0f, k.tolerance);
+        EXPECT_NEAR(centre.y, 360.0f, k.tolerance);
+        engine::Vec2 bottomRight = director->convertToGL(engine::Vec2(1280, 720));
+        EXPECT_NEAR(bottomRight.x, 1280.0f, k.tolerance);
+        EXPECT_NEAR(bottomRight.y, 0.0f, k.tolerance);
+    }
+    // 2D: (0, 0) is the bottom left of clip space, (1280, 720) the top right.
+    director->setProjection(Director::Projection::_2D);
+    engine::Mat4 clip;
+    engine::GLToClipTransform(&clip);
+    engine::Vec4 corner;
+    clip.transformVector(engine::Vec4(1280, 720, 0, 1), &corner);
+    EXPECT_NEAR(corner.x, 1.0f, 1e-5);
+    EXPECT_NEAR(corner.y, 1.0f, 1e-5);
+    clip.transformVector(engine::Vec4(0, 0, 0, 1), &corner);
+    EXPECT_NEAR(corner.x, -1.0f, 1e-5);
+    EXPECT_NEAR(corner.y, -1.0f, 1e-5);
+}
+
+TEST_F(DirectorTest, ProjectionChangeIsAnnounced) {
+    auto* dispatcher = director->getEventDispatcher();
+    dispatcher->setEnabled(true);
+    dispatcher->addCustomEventListener(Director::EVENT_PROJECTION_CHANGED, [this](engine::EventCustom* event) {
+        EXPECT_EQ(event->getUserData(), director);
+        note("projection");
+    });
+    director->setProjection(Director::Projection::CUSTOM);
+    EXPECT_EQ(director->getProjection(), Director::Projection::CUSTOM);
+    EXPECT_EQ(log, (std::vector<std::string>{"projection"}));
+}
+
+}  // namespace
