@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,6 +104,12 @@ engine::Vec2 ConvertPointToGL(engine::Vec2 p);
 
 // Runs f on the main thread at the start of the next scheduler update.
 void pushFunctionToEngineThread(const std::function<void()>& f);
+
+namespace detail {
+// A 32-bit draw as a fraction in [0, 1) and as an integer from a to b.
+float fractionOf(uint32_t draw);
+int scaleDraw(uint32_t draw, int a, int b);
+}  // namespace detail
 
 }  // namespace Tools
 }  // namespace tw

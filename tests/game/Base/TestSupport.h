@@ -12,9 +12,13 @@
 
 namespace tw::test {
 
+// The fixtures folder: VANTOR_TEST_DATA, else found from this header's own
+// place in the source tree (tests/game/Base/ -> tests/data).
 inline std::string dataPath(const std::string& relative) {
     const char* root = std::getenv("VANTOR_TEST_DATA");
-    return std::string(root ? root : "tests/data") + "/" + relative;
+    if (root && *root) return std::string(root) + "/" + relative;
+    std::filesystem::path here(__FILE__);
+    return (here.parent_path().parent_path().parent_path() / "data" / relative).string();
 }
 
 // The test key file, applied to the codec.
