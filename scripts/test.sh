@@ -15,7 +15,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
-  sanitized_tests=(test_engine_base test_engine_platform test_engine_renderer test_game_base test_game_data)
+  sanitized_tests=(test_engine_base test_engine_platform test_engine_renderer test_game_base test_tools test_game_data)
   CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVANTOR_FUZZ=ON -DVANTOR_BENCH=OFF >/dev/null
   targets=()
