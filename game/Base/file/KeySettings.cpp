@@ -1,0 +1,134 @@
+#include "game/Base/file/KeySettings.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "game/Base/storage/PageCodec.h"
+
+namespace tw {
+
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return std::string();
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool decodeValue(const std::string& raw, std::string& out) {
+    if (raw.compare(0, 4, "hex:") != 0) {
+        out = raw;
+        return true;
+    }
+    std::string digits;
+    for (char c : raw.substr(4)) {
+        if (c != ' ' && c != '\t') digits += c;
+    }
+    if (digits.size() % 2) return false;
+    out.clear();
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        int hi = hexDigit(digits[i]), lo = hexDigit(digits[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return !in.bad();
+}
+
+bool finish(KeySettings& out, std::string& error) {
+    if (const char* pass = std::getenv(KeySettings::kPassphraseVariable)) {
+        out.passphrase = pass;
+        out.origin += std::string(" (passphrase from ") + KeySettings::kPassphraseVariable + ")";
+    }
+    return out.validate(error);
+}
+
+}  // namespace
+
+bool KeySettings::parse(const std::string& text, const std::string& origin, KeySettings& out, std::string& error) {
+    KeySettings result;
+    result.origin = origin;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string t = trim(line);
+        if (t.empty() || t[0] == '#') continue;
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) {
+            error = origin + ":" + std::to_string(number) + ": expected name = value";
+            return false;
+        }
+        std::string name = trim(t.substr(0, eq));
+        std::string value;
+        if (!decodeValue(trim(t.substr(eq + 1)), value)) {
+            error = origin + ":" + std::to_string(number) + ": bad hex value for " + name;
+            return false;
+        }
+        if (name == "passphrase") result.passphrase = value;
+        else if (name == "codec.padding") result.padding = value;
+        else if (name == "codec.salt") result.salt = value;
+        else {
+            error = origin + ":" + std::to_string(number) + ": unknown setting " + name;
+            return false;
+        }
+    }
+    out = std::move(result);
+    return true;
+}
+
+bool KeySettings::validate(std::string& error) const {
+    if (passphrase.empty()) {
+        error = origin + ": the database passphrase is empty";
+        return false;
+    }
+    if (padding.size() != codec::kPaddingSize) {
+        error = origin + ": codec.padding must be 32 bytes, found " + std::to_string(padding.size());
+        return false;
+    }
+    if (salt.size() != codec::kSaltSize) {
+        error = origin + ": codec.salt must be 4 bytes, found " + std::to_string(salt.size());
+        return false;
+    }
+    return true;
+}
+
+bool KeySettings::loadFile(const std::string& path, KeySettings& out, std::string& error, bool explicitPath) {
+    std::string file = path;
+    const char* other = std::getenv(kFileVariable);
+    if (!explicitPath && other && *other) file = other;
+    std::string text;
+    if (!readWholeFile(file, text)) {
+        error = file + ": cannot read the key settings";
+        return false;
+    }
+    return parse(text, file, out, error) && finish(out, error);
+}
+
+bool KeySettings::loadText(const std::string& text, const std::string& origin, KeySettings& out,
+                           std::string& error) {
+    if (const char* other = std::getenv(kFileVariable); other && *other) return loadFile(other, out, error, true);
+    return parse(text, origin, out, error) && finish(out, error);
+}
+
+bool KeySettings::applyToCodec() const { return codec::setParameters(padding, salt); }
+
+}  // namespace tw

@@ -1,0 +1,185 @@
+#include "game/Base/storage/PageCodec.h"
+
+#include <nettle/aes.h>
+#include <nettle/arcfour.h>
+#include <nettle/cbc.h>
+#include <nettle/md5.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace tw::codec {
+
+namespace {
+
+struct Parameters {
+    uint8_t padding[kPaddingSize];
+    uint8_t salt[kSaltSize];
+    bool set = false;
+};
+
+Parameters& parameters() {
+    static Parameters p;
+    return p;
+}
+std::mutex& parametersMutex() {
+    static std::mutex m;
+    return m;
+}
+
+void md5(const void* data, size_t length, uint8_t out[MD5_DIGEST_SIZE]) {
+    md5_ctx ctx;
+    md5_init(&ctx);
+    md5_update(&ctx, length, static_cast<const uint8_t*>(data));
+    md5_digest(&ctx, MD5_DIGEST_SIZE, out);
+}
+
+void pad(const Parameters& p, const void* pass, size_t length, uint8_t out[kPaddingSize]) {
+    size_t n = length < kPaddingSize ? length : kPaddingSize;
+    if (n) std::memcpy(out, pass, n);
+    std::memcpy(out + n, p.padding, kPaddingSize - n);
+}
+
+void putLE32(uint8_t* out, uint32_t v) {
+    out[0] = static_cast<uint8_t>(v);
+    out[1] = static_cast<uint8_t>(v >> 8);
+    out[2] = static_cast<uint8_t>(v >> 16);
+    out[3] = static_cast<uint8_t>(v >> 24);
+}
+
+void cbcRun(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uint8_t iv[kKeySize], bool encrypt) {
+    if (length == 0) return;
+    aes128_ctx ctx;
+    uint8_t chain[AES_BLOCK_SIZE];
+    std::memcpy(chain, iv, AES_BLOCK_SIZE);
+    if (encrypt) {
+        aes128_set_encrypt_key(&ctx, key);
+        cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE, chain, length,
+                    data, data);
+    } else {
+        aes128_set_decrypt_key(&ctx, key);
+        cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE, chain, length,
+                    data, data);
+    }
+}
+
+const uint8_t kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0};
+
+}  // namespace
+
+bool setParameters(const std::string& padding, const std::string& salt) {
+    if (padding.size() != kPaddingSize || salt.size() != kSaltSize) return false;
+    std::lock_guard<std::mutex> lock(parametersMutex());
+    Parameters& p = parameters();
+    std::memcpy(p.padding, padding.data(), kPaddingSize);
+    std::memcpy(p.salt, salt.data(), kSaltSize);
+    p.set = true;
+    return true;
+}
+
+bool hasParameters() {
+    std::lock_guard<std::mutex> lock(parametersMutex());
+    return parameters().set;
+}
+
+void deriveKey(const void* passphrase, size_t length, uint8_t out[kKeySize]) {
+    Parameters p;
+    {
+        std::lock_guard<std::mutex> lock(parametersMutex());
+        p = parameters();
+    }
+    uint8_t user[kPaddingSize];
+    uint8_t owner[kPaddingSize];
+    pad(p, passphrase, length, user);
+    pad(p, nullptr, 0, owner);
+
+    uint8_t d[MD5_DIGEST_SIZE];
+    md5(owner, sizeof owner, d);
+    for (int i = 0; i < 50; ++i) md5(d, sizeof d, d);
+
+    uint8_t k[kPaddingSize];
+    std::memcpy(k, user, sizeof k);
+    for (int i = 0; i < 20; ++i) {
+        uint8_t m[MD5_DIGEST_SIZE];
+        for (size_t j = 0; j < sizeof m; ++j) m[j] = static_cast<uint8_t>(d[j] ^ i);
+        arcfour_ctx rc4;
+        arcfour_set_key(&rc4, sizeof m, m);
+        arcfour_crypt(&rc4, sizeof k, k, k);
+    }
+
+    uint8_t both[2 * kPaddingSize];
+    std::memcpy(both, user, kPaddingSize);
+    std::memcpy(both + kPaddingSize, k, kPaddingSize);
+    md5(both, sizeof both, d);
+    for (int i = 0; i < 50; ++i) md5(d, sizeof d, d);
+    std::memcpy(out, d, kKeySize);
+}
+
+void pageKey(const uint8_t dbKey[kKeySize], uint32_t pgno, uint8_t out[kKeySize]) {
+    uint8_t in[kKeySize + 4 + kSaltSize];
+    std::memcpy(in, dbKey, kKeySize);
+    putLE32(in + kKeySize, pgno);
+    {
+        std::lock_guard<std::mutex> lock(parametersMutex());
+        std::memcpy(in + kKeySize + 4, parameters().salt, kSaltSize);
+    }
+    md5(in, sizeof in, out);
+}
+
+void pageIV(uint32_t pgno, uint8_t out[kKeySize]) {
+    // L'Ecuyer's generator, modulus 2^31 - 249, by Schrage's method.
+    constexpr int32_t kModulus = 2147483399;
+    int32_t z = static_cast<int32_t>(pgno + 1);
+    uint8_t seq[16];
+    for (int i = 0; i < 4; ++i) {
+        int32_t q = z / 52774;
+        z = 40692 * (z - 52774 * q) - 3791 * q;
+        if (z < 0) z += kModulus;
+        putLE32(seq + 4 * i, static_cast<uint32_t>(z));
+    }
+    md5(seq, sizeof seq, out);
+}
+
+bool isPageSize(size_t size) { return size >= 512 && size <= kMaxPageSize && (size & (size - 1)) == 0; }
+
+void encipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {
+    uint8_t k[kKeySize], iv[kKeySize];
+    pageKey(key, pgno, k);
+    pageIV(pgno, iv);
+    if (pgno != 1) {
+        cbcRun(page, size, k, iv, true);
+        return;
+    }
+    // Page 1: bytes 16..23 (page size, format bytes) stay readable; their
+    // enciphered form takes the place of the second half of the magic block.
+    uint8_t clear[8];
+    std::memcpy(clear, page + 16, 8);
+    cbcRun(page, 16, k, iv, true);
+    cbcRun(page + 16, size - 16, k, iv, true);
+    std::memcpy(page + 8, page + 16, 8);
+    std::memcpy(page + 16, clear, 8);
+}
+
+void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {
+    uint8_t k[kKeySize], iv[kKeySize];
+    pageKey(key, pgno, k);
+    pageIV(pgno, iv);
+    if (pgno != 1) {
+        cbcRun(page, size, k, iv, false);
+        return;
+    }
+    uint8_t clear[8];
+    std::memcpy(clear, page + 16, 8);
+    size_t declared = static_cast<size_t>(page[16]) * 256 + static_cast<size_t>(page[17]) * 65536;
+    if (isPageSize(declared) && page[21] == 64 && page[22] == 32 && page[23] == 32) {
+        std::memcpy(page + 16, page + 8, 8);
+        cbcRun(page + 16, size - 16, k, iv, false);
+        // Half of the magic block was overwritten, so it cannot be
+        // deciphered; a right key shows in the header bytes coming back.
+        if (std::memcmp(page + 16, clear, 8) == 0) std::memcpy(page, kMagic, sizeof kMagic);
+    } else {
+        cbcRun(page, size, k, iv, false);
+    }
+}
+
+}  // namespace tw::codec

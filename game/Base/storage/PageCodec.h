@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+
+// Page cipher of the game's databases: AES-128-CBC per page, with a page key
+// and IV derived from the database key and the page number. Pages keep their
+// size; page 1 keeps its header bytes 16..23 in clear so the page size can be
+// read before the key is known.
+namespace tw::codec {
+
+constexpr size_t kKeySize = 16;
+constexpr size_t kPaddingSize = 32;
+constexpr size_t kSaltSize = 4;
+constexpr size_t kMaxPageSize = 65536;
+
+// The padding string and salt come from the shared key settings; they must be
+// set before any key is derived. False when their sizes are wrong.
+bool setParameters(const std::string& padding, const std::string& salt);
+bool hasParameters();
+
+// Database key from a passphrase (only its first 32 bytes count).
+void deriveKey(const void* passphrase, size_t length, uint8_t out[kKeySize]);
+void pageKey(const uint8_t dbKey[kKeySize], uint32_t pgno, uint8_t out[kKeySize]);
+void pageIV(uint32_t pgno, uint8_t out[kKeySize]);
+
+// In place; size is a multiple of 16 (a page size).
+void encipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]);
+void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]);
+
+// True when size is a power of two from 512 to 65536.
+bool isPageSize(size_t size);
+
+// Installs the enciphering VFS as the default one and registers sqlite_crypt
+// on every new connection. Safe to call repeatedly; false when SQLite refused.
+bool registerVfs();
+// Name of the enciphering VFS ("vantor-codec"); "unix" bypasses it.
+const char* vfsName();
+
+}  // namespace tw::codec
+
+// The codec entry points, with their usual signatures.
+extern "C" {
+int sqlite3_key(sqlite3* db, const void* key, int length);
+int sqlite3_key_v2(sqlite3* db, const char* dbName, const void* key, int length);
+int sqlite3_rekey(sqlite3* db, const void* key, int length);
+int sqlite3_rekey_v2(sqlite3* db, const char* dbName, const void* key, int length);
+void sqlite3_activate_see(const char* passPhrase);
+int sqlite3CodecAttach(sqlite3* db, int dbIndex, const void* key, int length);
+void sqlite3CodecGetKey(sqlite3* db, int dbIndex, void** key, int* length);
+}

@@ -1,0 +1,150 @@
+#include "game/Base/storage/SQLite.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "engine/base/Console.h"
+#include "game/Base/exit/FatalCheck.h"
+#include "game/Base/storage/PageCodec.h"
+
+namespace tw {
+
+SQLite::~SQLite() { close(); }
+
+void SQLite::close() {
+    if (db_) {
+        resultCode_ = sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+int SQLite::open(const char* path, const char* key) {
+    return open(std::string(path ? path : ""), std::string(key ? key : ""));
+}
+
+int SQLite::open(const std::string& path, const std::string& keyBytes) {
+    close();
+    path_ = path;
+    std::string key = keyBytes.substr(0, std::strlen(keyBytes.c_str()));
+    if (key.empty()) {
+        // No passphrase must never mean "no encryption".
+        engine::log("database %s: the passphrase is empty", path.c_str());
+        return resultCode_ = SQLITE_MISUSE;
+    }
+    if (!codec::registerVfs()) {
+        engine::log("database %s: the page codec could not be installed", path.c_str());
+        return resultCode_ = SQLITE_ERROR;
+    }
+    resultCode_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, codec::vfsName());
+    if (resultCode_ != SQLITE_OK) {
+        engine::log("database %s: cannot open: %s", path.c_str(), db_ ? sqlite3_errmsg(db_) : "out of memory");
+        return resultCode_;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    resultCode_ = sqlite3_key(db_, key.data(), static_cast<int>(key.size()));
+    if (resultCode_ != SQLITE_OK) {
+        engine::log("database %s: cannot apply the key", path.c_str());
+        return resultCode_;
+    }
+    probe();
+    return resultCode_;
+}
+
+int SQLite::openPlain(const std::string& path) {
+    close();
+    path_ = path;
+    resultCode_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "unix");
+    if (resultCode_ != SQLITE_OK) {
+        engine::log("database %s: cannot open: %s", path.c_str(), db_ ? sqlite3_errmsg(db_) : "out of memory");
+        return resultCode_;
+    }
+    probe();
+    return resultCode_;
+}
+
+// A wrong passphrase only shows when page 1 is read: read it now, so that the
+// failure names the file instead of surfacing later as missing data.
+bool SQLite::probe() {
+    resultCode_ = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    if (resultCode_ != SQLITE_OK) {
+        engine::log("database %s is not readable (wrong passphrase or damaged file): %s", path_.c_str(),
+                    errorMessage().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string SQLite::errorMessage() const {
+    // Newer libraries shortened this text; the enciphered databases keep the
+    // one that says what usually went wrong.
+    if (resultCode_ == SQLITE_NOTADB) return "file is encrypted or is not a database";
+    return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode_);
+}
+
+void SQLite::execute(const std::string& sql, const RowCallback& rowCallback) {
+    sqlite3_stmt* stmt = nullptr;
+    resultCode_ = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (!good()) engine::log("database %s: %s", path_.c_str(), errorMessage().c_str());
+    TW_CHECK(good());
+    run(stmt, rowCallback);
+    sqlite3_finalize(stmt);
+}
+
+void SQLite::execute(SQLiteQuery& query, const RowCallback& rowCallback) {
+    if (!query.handle()) {
+        resultCode_ = query.resultCode() ? query.resultCode() : SQLITE_MISUSE;
+        return;
+    }
+    run(query.handle(), rowCallback);
+}
+
+void SQLite::run(sqlite3_stmt* stmt, const RowCallback& rowCallback) {
+    if (!stmt) {  // empty SQL text
+        resultCode_ = SQLITE_OK;
+        return;
+    }
+    for (;;) {
+        int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE) {
+            resultCode_ = SQLITE_OK;
+            return;
+        }
+        if (rc != SQLITE_ROW) {
+            resultCode_ = rc;
+            return;
+        }
+        int columns = sqlite3_column_count(stmt);
+        for (int i = 0; i < columns; ++i) {
+            int bytes = sqlite3_column_bytes(stmt, i);
+            const char* blob = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+            if (rowCallback) rowCallback(columns, i, blob, static_cast<unsigned long>(bytes));
+        }
+    }
+}
+
+void SQLite::transactionStart() { execute("BEGIN;"); }
+void SQLite::transactionCommit() { execute("COMMIT;"); }
+
+void SQLite::transactionRollback() {
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+}
+
+SQLiteQuery::SQLiteQuery(const std::shared_ptr<SQLite>& db, const std::string& sql) {
+    if (!db || !db->handle()) {
+        resultCode_ = SQLITE_MISUSE;
+        return;
+    }
+    resultCode_ = sqlite3_prepare_v2(db->handle(), sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr);
+}
+
+SQLiteQuery::~SQLiteQuery() { sqlite3_finalize(stmt_); }
+
+int SQLiteQuery::bindBlob(int index, const std::string& bytes) {
+    resultCode_ = sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+    return resultCode_;
+}
+
+int SQLiteQuery::reset() { return resultCode_ = sqlite3_reset(stmt_); }
+
+}  // namespace tw

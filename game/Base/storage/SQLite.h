@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tw {
+
+class SQLiteQuery;
+
+// One open database connection and the result code of its last call.
+class SQLite {
+public:
+    // (column count, column index, column bytes, byte count), once per column
+    // of every result row.
+    using RowCallback = std::function<void(int, int, const char*, unsigned long)>;
+
+    SQLite() = default;
+    ~SQLite();
+    SQLite(const SQLite&) = delete;
+    SQLite& operator=(const SQLite&) = delete;
+
+    // Opens the file through the page codec, keys it with the passphrase (up
+    // to its first zero byte) and probes that it reads as a database. An
+    // empty passphrase is refused. Returns the result code.
+    int open(const char* path, const char* key);
+    int open(const std::string& path, const std::string& key);
+    // Opens a database in clear, bypassing the codec (tools and benchmarks).
+    int openPlain(const std::string& path);
+    void close();
+
+    bool good() const { return resultCode_ == 0; }
+    int resultCode() const { return resultCode_; }
+    // SQLite's text for the last error of the connection.
+    std::string errorMessage() const;
+    const std::string& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+
+    // Compiles and runs the statement; a statement that does not compile is
+    // a fatal check (the system's SQL texts are fixed).
+    void execute(const std::string& sql, const RowCallback& rowCallback = RowCallback());
+    // Runs a compiled statement without finalizing it.
+    void execute(SQLiteQuery& query, const RowCallback& rowCallback = RowCallback());
+
+    void transactionStart();
+    void transactionCommit();
+    // Ends a failed transaction without keeping any of it.
+    void transactionRollback();
+
+private:
+    friend class SQLiteQuery;
+    void run(sqlite3_stmt* stmt, const RowCallback& rowCallback);
+    bool probe();
+
+    int resultCode_ = 0;
+    sqlite3* db_ = nullptr;
+    std::string path_;
+};
+
+// One compiled statement; finalized with the object.
+class SQLiteQuery {
+public:
+    SQLiteQuery(const std::shared_ptr<SQLite>& db, const std::string& sql);
+    ~SQLiteQuery();
+    SQLiteQuery(const SQLiteQuery&) = delete;
+    SQLiteQuery& operator=(const SQLiteQuery&) = delete;
+
+    // 1-based parameter index; the bytes are copied by SQLite.
+    int bindBlob(int index, const std::string& bytes);
+    int reset();
+    int resultCode() const { return resultCode_; }
+    sqlite3_stmt* handle() const { return stmt_; }
+
+private:
+    int resultCode_ = 0;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace tw

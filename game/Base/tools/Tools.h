@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/math/Geometry.h"
+#include "engine/math/Vec2.h"
+
+namespace tw {
+
+// ---- singleton ----
+
+struct Null {};
+
+// Game managers: one object per class, built on first use (thread-safe
+// function-local static) and destroyed at exit in reverse order.
+template <typename T, typename Policy = Null>
+class Singleton : public Policy {
+public:
+    static T& instance() {
+        static T object;
+        return object;
+    }
+
+protected:
+    Singleton() = default;
+    ~Singleton() = default;
+};
+
+// ---- two-phase factories ----
+
+// Sits between an engine class and a game class: create() builds the object
+// on zeroed memory, runs init() (a failure stops the program, as a half-built
+// node would only crash later) and hands it to the autorelease pool.
+template <typename T, typename Base>
+class CreateT : public Base {
+public:
+    using Base::Base;
+
+    template <typename... Args>
+    static T* create(Args&&... args) {
+        void* memory = ::operator new(sizeof(T));
+        std::memset(memory, 0, sizeof(T));
+        T* object = new (memory) T(std::forward<Args>(args)...);
+        if (!object->init()) {
+            std::fprintf(stderr, "%s:%d:%s\n", "game/Base/tools/Tools.h", __LINE__, "init failed");
+            std::fflush(stderr);
+            std::abort();
+        }
+        object->autorelease();
+        return object;
+    }
+};
+
+template <typename T, typename Base>
+class SimpleCreateT : public CreateT<T, Base> {
+public:
+    using CreateT<T, Base>::CreateT;
+    static T* create() { return CreateT<T, Base>::create(); }
+};
+
+// ---- free helpers ----
+
+namespace Tools {
+
+// False when any side is exactly 0; otherwise touching rectangles intersect.
+bool isIntersectsRect(const engine::Rect& r1, const engine::Rect& r2);
+// The overlap, or the zero rectangle when they do not intersect.
+engine::Rect getIntersectsRect(const engine::Rect& r1, const engine::Rect& r2);
+
+// A random integer from a to b inclusive (0 when b == a - 1), drawn from the
+// engine's one random engine.
+int Random(int a, int b);
+// A fraction in [0, 1) from the engine's random engine (single precision).
+float randomFraction();
+// An integer in [0, n) for n > 0 (0 otherwise).
+int randomBelow(int n);
+
+template <typename T>
+std::string toString(T value) {
+    std::ostringstream ss;
+    ss << value;
+    return ss.str();
+}
+
+// Leading number of the text (white space skipped), 0 when there is none,
+// clamped to the int range.
+int toInt(const std::string& text);
+
+// Appends the pieces of text between any of the delimiter characters
+// (empty pieces included) to out.
+void split(std::string& text, std::string& delimiters, std::vector<std::string>* out);
+
+// Top-left-origin design position to engine coordinates (720-point height).
+engine::Vec2 ConvertPointToGL(engine::Vec2 p);
+
+// Runs f on the main thread at the start of the next scheduler update.
+void pushFunctionToEngineThread(const std::function<void()>& f);
+
+namespace detail {
+// A 32-bit draw as a fraction in [0, 1) and as an integer from a to b.
+float fractionOf(uint32_t draw);
+int scaleDraw(uint32_t draw, int a, int b);
+}  // namespace detail
+
+}  // namespace Tools
+}  // namespace tw

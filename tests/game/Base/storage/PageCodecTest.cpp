@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+#include <nettle/md5.h>
+#include <nettle/sha2.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "game/Base/storage/PageCodec.h"
+#include "game/Base/storage/SQLite.h"
+#include "game/Base/TestSupport.h"
+
+namespace {
+
+using tw::SQLite;
+using tw::test::TempDir;
+using tw::test::readBinary;
+
+const char kMarker[] = "PLAINTEXT-MARKER-7731";
+
+// Fills a table with rows that carry the marker, spanning many pages.
+void fill(SQLite& db, int rows) {
+    db.execute("CREATE TABLE t(id INTEGER PRIMARY KEY, body BLOB);");
+    db.transactionStart();
+    for (int i = 0; i < rows; ++i) {
+        db.execute("INSERT INTO t(body) VALUES('" + std::string(kMarker) + std::string(200, char('a' + i % 26)) +
+                   "');");
+    }
+    db.transactionCommit();
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+}
+
+int countRows(SQLite& db) {
+    int rows = -1;
+    db.execute("SELECT count(*) FROM t;", [&](int, int, const char* bytes, unsigned long size) {
+        rows = std::stoi(std::string(bytes, size));
+    });
+    return rows;
+}
+
+std::string integrity(sqlite3* db) {
+    std::string result;
+    sqlite3_exec(
+        db, "PRAGMA integrity_check;",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += values[0] ? values[0] : "";
+            return 0;
+        },
+        &result, nullptr);
+    return result;
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+class PageCodecTest : public ::testing::Test {
+protected:
+    void SetUp() override { pass_ = tw::test::testKeys().passphrase; }
+    std::string pass_;
+    TempDir dir_;
+};
+
+TEST_F(PageCodecTest, KeyedDatabaseIsWrittenEncipheredAndReadsBack) {
+    std::string path = dir_.file("a.db");
+    {
+        SQLite db;
+        ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+        fill(db, 100);
+    }
+    std::string raw = readBinary(path);
+    ASSERT_GT(raw.size(), 4096u * 4);
+    EXPECT_FALSE(contains(raw, kMarker));
+    EXPECT_FALSE(contains(raw, "CREATE TABLE"));
+
+    SQLite db;
+    ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+    EXPECT_EQ(countRows(db), 100);
+    EXPECT_EQ(integrity(db.handle()), "ok");
+}
+
+TEST_F(PageCodecTest, PageOneKeepsHeaderBytes16To23InClear) {
+    SQLite enc, clear;
+    ASSERT_EQ(enc.open(dir_.file("enc.db"), pass_), SQLITE_OK);
+    ASSERT_EQ(clear.openPlain(dir_.file("clear.db")), SQLITE_OK);
+    fill(enc, 3);
+    fill(clear, 3);
+    enc.close();
+    clear.close();
+    std::string e = readBinary(dir_.file("enc.db"));
+    std::string c = readBinary(dir_.file("clear.db"));
+    ASSERT_GE(e.size(), 100u);
+    EXPECT_EQ(e.substr(16, 8), c.substr(16, 8));
+    EXPECT_EQ(static_cast<unsigned char>(e[21]), 64);
+    EXPECT_EQ(static_cast<unsigned char>(e[22]), 32);
+    EXPECT_EQ(static_cast<unsigned char>(e[23]), 32);
+    EXPECT_EQ(c.substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_NE(e.substr(0, 16), c.substr(0, 16));
+    EXPECT_NE(e.substr(0, 8), c.substr(0, 8));
+}
+
+TEST_F(PageCodecTest, WrongPassphraseFailsWithClearMessage) {
+    std::string path = dir_.file("a.db");
+    {
+        SQLite db;
+        ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+        fill(db, 5);
+    }
+    SQLite db;
+    testing::internal::CaptureStdout();
+    int rc = db.open(path, "not the passphrase");
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, SQLITE_NOTADB);
+    EXPECT_FALSE(db.good());
+    EXPECT_EQ(db.errorMessage(), "file is encrypted or is not a database");
+    EXPECT_TRUE(contains(log, path)) << log;
+    EXPECT_TRUE(contains(log, "file is encrypted or is not a database")) << log;
+
+    // A clear database opened with a key is refused the same way.
+    SQLite plain;
+    ASSERT_EQ(plain.openPlain(dir_.file("clear.db")), SQLITE_OK);
+    fill(plain, 2);
+    plain.close();
+    SQLite keyed;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(keyed.open(dir_.file("clear.db"), pass_), SQLITE_NOTADB);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PageCodecTest, EmptyPassphraseIsAnError) {
+    SQLite db;
+    testing::internal::CaptureStdout();
+    EXPECT_NE(db.open(dir_.file("a.db"), ""), SQLITE_OK);
+    EXPECT_NE(db.open(dir_.file("a.db"), std::string("\0abc", 4)), SQLITE_OK);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(contains(log, "passphrase is empty")) << log;
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("a.db")));
+}
+
+TEST_F(PageCodecTest, OnlyTheFirst32PassphraseBytesCount) {
+    std::string longPass = "0123456789abcdef0123456789abcdefEXTRA!!!";
+    ASSERT_EQ(longPass.size(), 40u);
+    uint8_t a[16], b[16], c[16];
+    tw::codec::deriveKey(longPass.data(), longPass.size(), a);
+    tw::codec::deriveKey(longPass.data(), 32, b);
+    tw::codec::deriveKey(longPass.data(), 31, c);
+    EXPECT_EQ(0, std::memcmp(a, b, 16));
+    EXPECT_NE(0, std::memcmp(a, c, 16));
+
+    std::string path = dir_.file("a.db");
+    {
+        SQLite db;
+        ASSERT_EQ(db.open(path, longPass), SQLITE_OK);
+        fill(db, 3);
+    }
+    SQLite db;
+    EXPECT_EQ(db.open(path, longPass.substr(0, 32)), SQLITE_OK);
+    EXPECT_EQ(countRows(db), 3);
+}
+
+TEST_F(PageCodecTest, PageKeysAndIVsFollowThePageNumber) {
+    uint8_t dbKey[16];
+    tw::codec::deriveKey(pass_.data(), pass_.size(), dbKey);
+    uint8_t k1[16], k2[16];
+    tw::codec::pageKey(dbKey, 1, k1);
+    tw::codec::pageKey(dbKey, 2, k2);
+    EXPECT_NE(0, std::memcmp(k1, k2, 16));
+
+    // The IV of page n comes from z = n + 1 run through the generator
+    // z = 40692 z mod (2^31 - 249), here computed directly in 64 bits.
+    for (uint32_t pgno : {1u, 2u, 1000u, 0x7FFFFF00u}) {
+        uint64_t z = uint64_t(pgno) + 1;
+        uint8_t seq[16];
+        for (int i = 0; i < 4; ++i) {
+            z = z * 40692 % 2147483399ull;
+            for (int b = 0; b < 4; ++b) seq[4 * i + b] = uint8_t(z >> (8 * b));
+        }
+        uint8_t expected[16], iv[16];
+        md5_ctx ctx;
+        md5_init(&ctx);
+        md5_update(&ctx, sizeof seq, seq);
+        md5_digest(&ctx, 16, expected);
+        tw::codec::pageIV(pgno, iv);
+        EXPECT_EQ(0, std::memcmp(expected, iv, 16)) << "page " << pgno;
+    }
+}
+
+TEST_F(PageCodecTest, PagesRoundTripAndDifferByNumber) {
+    uint8_t key[16];
+    tw::codec::deriveKey(pass_.data(), pass_.size(), key);
+    std::string page(4096, '\0');
+    for (size_t i = 0; i < page.size(); ++i) page[i] = char(i * 7);
+    std::memcpy(page.data(), "SQLite format 3\0", 16);
+    page[16] = 0x10; page[17] = 0; page[21] = 64; page[22] = 32; page[23] = 32;
+    for (uint32_t pgno : {1u, 2u, 3u}) {
+        std::string work = page;
+        auto* p = reinterpret_cast<uint8_t*>(work.data());
+        tw::codec::encipherPage(p, work.size(), pgno, key);
+        EXPECT_NE(work, page);
+        std::string again = page;
+        tw::codec::encipherPage(reinterpret_cast<uint8_t*>(again.data()), again.size(), pgno + 10, key);
+        EXPECT_NE(work.substr(32), again.substr(32));
+        tw::codec::decipherPage(p, work.size(), pgno, key);
+        EXPECT_EQ(work, page) << "page " << pgno;
+    }
+}
+
+TEST_F(PageCodecTest, RekeyRewritesEveryPageAndReopens) {
+    std::string path = dir_.file("a.db");
+    const std::string newPass = "a completely different passphrase";
+    {
+        SQLite db;
+        ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+        fill(db, 60);
+        ASSERT_EQ(sqlite3_rekey(db.handle(), newPass.data(), int(newPass.size())), SQLITE_OK);
+        EXPECT_EQ(countRows(db), 60);
+    }
+    {
+        SQLite old;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(old.open(path, pass_), SQLITE_NOTADB);
+        testing::internal::GetCapturedStdout();
+    }
+    {
+        SQLite db;
+        ASSERT_EQ(db.open(path, newPass), SQLITE_OK);
+        EXPECT_EQ(countRows(db), 60);
+        EXPECT_EQ(integrity(db.handle()), "ok");
+        // Re-key to clear: the stock library then reads it without a key.
+        ASSERT_EQ(sqlite3_rekey(db.handle(), nullptr, 0), SQLITE_OK);
+    }
+    EXPECT_TRUE(contains(readBinary(path), kMarker));
+    {
+        SQLite plain;
+        ASSERT_EQ(plain.openPlain(path), SQLITE_OK);
+        EXPECT_EQ(countRows(plain), 60);
+    }
+    // And a clear database keyed for the first time.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE, tw::codec::vfsName()), SQLITE_OK);
+    EXPECT_EQ(sqlite3_rekey(raw, pass_.data(), int(pass_.size())), SQLITE_OK);
+    EXPECT_EQ(integrity(raw), "ok");
+    sqlite3_close(raw);
+    EXPECT_FALSE(contains(readBinary(path), kMarker));
+    SQLite db;
+    ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+    EXPECT_EQ(countRows(db), 60);
+}
+
+TEST_F(PageCodecTest, FailedRekeyKeepsTheOldKey) {
+    std::string path = dir_.file("a.db");
+    SQLite db;
+    ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+    fill(db, 20);
+    db.transactionStart();  // VACUUM cannot run inside a transaction
+    EXPECT_NE(sqlite3_rekey(db.handle(), "other", 5), SQLITE_OK);
+    db.transactionCommit();
+    db.close();
+    SQLite again;
+    ASSERT_EQ(again.open(path, pass_), SQLITE_OK);
+    EXPECT_EQ(countRows(again), 20);
+}
+
+TEST_F(PageCodecTest, JournalHoldsNoClearPageAndRollsBackAfterACrash) {
+    std::string path = dir_.file("a.db");
+    SQLite db;
+    ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+    fill(db, 150);
+    // A one-page cache spills changed pages into the database file before
+    // the commit, as a crash in the middle of a commit would leave them.
+    db.execute("PRAGMA cache_size=1;");
+    db.transactionStart();
+    db.execute("UPDATE t SET body = 'changed';");
+    ASSERT_TRUE(db.good());
+    std::string journal = readBinary(path + "-journal");
+    ASSERT_GT(journal.size(), 4096u * 10);
+    EXPECT_FALSE(contains(journal, kMarker));
+
+    TempDir crashed;
+    std::filesystem::copy_file(path, crashed.file("a.db"));
+    std::filesystem::copy_file(path + "-journal", crashed.file("a.db-journal"));
+    db.close();  // rolls the open transaction back
+
+    {
+        // A wrong key must not replay (and so lose) the journal.
+        SQLite wrong;
+        testing::internal::CaptureStdout();
+        EXPECT_NE(wrong.open(crashed.file("a.db"), "wrong passphrase"), SQLITE_OK);
+        testing::internal::GetCapturedStdout();
+    }
+    ASSERT_TRUE(std::filesystem::exists(crashed.file("a.db-journal")));
+    SQLite after;
+    ASSERT_EQ(after.open(crashed.file("a.db"), pass_), SQLITE_OK);
+    EXPECT_EQ(integrity(after.handle()), "ok");
+    int changed = -1;
+    after.execute("SELECT count(*) FROM t WHERE body = 'changed';",
+                  [&](int, int, const char* b, unsigned long n) { changed = std::stoi(std::string(b, n)); });
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(countRows(after), 150);
+}
+
+TEST_F(PageCodecTest, WalAndMemoryMappingStayOff) {
+    SQLite db;
+    ASSERT_EQ(db.open(dir_.file("a.db"), pass_), SQLITE_OK);
+    std::string mode;
+    db.execute("PRAGMA journal_mode=WAL;", [&](int, int, const char* b, unsigned long n) { mode.assign(b, n); });
+    EXPECT_EQ(mode, "delete");
+    fill(db, 10);
+    db.execute("PRAGMA mmap_size=1000000;");
+    EXPECT_EQ(countRows(db), 10);
+    EXPECT_FALSE(contains(readBinary(dir_.file("a.db")), kMarker));
+}
+
+TEST_F(PageCodecTest, SqliteCryptSaltsAndVerifies) {
+    SQLite db;
+    ASSERT_EQ(db.open(dir_.file("a.db"), pass_), SQLITE_OK);
+    auto crypt = [&](const std::string& sql) {
+        std::string out;
+        db.execute(sql, [&](int, int, const char* b, unsigned long n) { out.assign(b ? b : "", b ? n : 0); });
+        EXPECT_TRUE(db.good()) << db.errorMessage();
+        return out;
+    };
+    std::string a = crypt("SELECT sqlite_crypt('secret', NULL);");
+    std::string b = crypt("SELECT sqlite_crypt('secret', x'00');");
+    ASSERT_EQ(a.size(), 48u);
+    ASSERT_EQ(b.size(), 48u);
+    EXPECT_NE(a, b);
+
+    auto hex = [](const std::string& s) {
+        static const char* d = "0123456789abcdef";
+        std::string h;
+        for (unsigned char c : s) { h += d[c >> 4]; h += d[c & 15]; }
+        return h;
+    };
+    EXPECT_EQ(crypt("SELECT sqlite_crypt('secret', x'" + hex(a) + "');"), a);
+    EXPECT_NE(crypt("SELECT sqlite_crypt('Secret', x'" + hex(a) + "');"), a);
+
+    uint8_t digest[32];
+    sha256_ctx sha;
+    sha256_init(&sha);
+    sha256_update(&sha, 16, reinterpret_cast<const uint8_t*>(a.data()));
+    sha256_update(&sha, 6, reinterpret_cast<const uint8_t*>("secret"));
+    sha256_digest(&sha, 32, digest);
+    EXPECT_EQ(a.substr(16), std::string(reinterpret_cast<char*>(digest), 32));
+}
+
+TEST_F(PageCodecTest, GetKeyNeverYieldsThePassphrase) {
+    SQLite db;
+    ASSERT_EQ(db.open(dir_.file("a.db"), pass_), SQLITE_OK);
+    void* key = reinterpret_cast<void*>(1);
+    int length = -1;
+    sqlite3CodecGetKey(db.handle(), 0, &key, &length);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(length, 1);
+
+    SQLite plain;
+    ASSERT_EQ(plain.openPlain(dir_.file("b.db")), SQLITE_OK);
+    sqlite3CodecGetKey(plain.handle(), 0, &key, &length);
+    EXPECT_EQ(length, 0);
+}
+
+TEST_F(PageCodecTest, AttachedDatabaseTakesItsOwnKey) {
+    SQLite db;
+    ASSERT_EQ(db.open(dir_.file("main.db"), pass_), SQLITE_OK);
+    db.execute("ATTACH '" + dir_.file("aux.db") + "' AS aux;");
+    ASSERT_EQ(sqlite3_key_v2(db.handle(), "aux", "aux pass", 8), SQLITE_OK);
+    db.execute("CREATE TABLE aux.t(body BLOB);");
+    db.execute(std::string("INSERT INTO aux.t VALUES('") + kMarker + "');");
+    db.execute("DETACH aux;");
+    EXPECT_FALSE(contains(readBinary(dir_.file("aux.db")), kMarker));
+    SQLite aux;
+    ASSERT_EQ(aux.open(dir_.file("aux.db"), "aux pass"), SQLITE_OK);
+    int rows = -1;
+    aux.execute("SELECT count(*) FROM t;", [&](int, int, const char* b, unsigned long n) { rows = std::stoi(std::string(b, n)); });
+    EXPECT_EQ(rows, 1);
+}
+
+}  // namespace
