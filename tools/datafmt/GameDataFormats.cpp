@@ -121,17 +121,13 @@ std::string writeStringTable(const std::map<int, std::string>& strings, int perG
 }
 
 bool writeQuestVar(const QuestVarFile& file, std::string& out, std::string& error) {
-    if (file.variableCount < 0) return refuse(error, "negative variable count");
-    if (file.kinds.size() > static_cast<size_t>(file.variableCount))
-        return refuse(error, "more kind pairs than variables");
+    if (file.kinds.size() > 128) return refuse(error, "more than 128 system variables (indices are signed bytes)");
     if (file.missions.size() > 32767) return refuse(error, "more than 32767 missions");
     BinaryWriter w;
-    w.writeInt16(file.variableCount);
-    for (const auto& [index, kind] : file.kinds) {
-        if (index < 0 || index >= file.variableCount)
-            return refuse(error, "kind for variable " + std::to_string(index) + " outside the variables");
-        w.writeInt8(index);
-        w.writeInt8(kind);
+    w.writeInt16(static_cast<int16_t>(file.kinds.size()));
+    for (size_t i = 0; i < file.kinds.size(); ++i) {
+        w.writeInt8(static_cast<int8_t>(i));
+        w.writeInt8(file.kinds[i]);
     }
     w.writeInt16(static_cast<int16_t>(file.missions.size()));
     for (const MissionRecord& m : file.missions) {

@@ -60,8 +60,9 @@ struct MissionRecord {
 };
 
 struct QuestVarFile {
-    int16_t variableCount = 0;
-    std::vector<std::pair<int8_t, int8_t>> kinds;  // {variable index, kind}
+    // One kind per system variable (written as {index, kind} pairs, so at
+    // most 128 variables: the index is a signed byte).
+    std::vector<int8_t> kinds;
     std::vector<MissionRecord> missions;
 };
 

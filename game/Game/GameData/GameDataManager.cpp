@@ -178,6 +178,7 @@ bool GameDataManager::loadTables(TWInputStream& in, std::string& error) {
         }
     }
 
+    if (!streamIntact(in, error)) return false;
     pools_ = std::move(pools);
     vecDataTypes = std::move(types);
     cells_ = std::move(cells);
@@ -335,24 +336,25 @@ bool GameDataManager::loadVariableKinds(TWInputStream& in, std::string& error) {
         }
         kinds[index] = kind;
     }
+    if (!dataload::streamIntact(in, error)) return false;
     systemVariates = std::move(values);
     systemVariateKinds_ = std::move(kinds);
     return true;
 }
 
 int GameDataManager::getSystemVariateValue(int index) const {
-    TW_CHECK(systemVariates.getSizeInt32() > index);
+    TW_CHECK(systemVariates.getSizeInt32()>index);
     return systemVariates[static_cast<uint32_t>(index)];
 }
 
 void GameDataManager::setSystemVariateValue(int index, int value) {
-    TW_CHECK(systemVariates.getSizeInt32() > index);
+    TW_CHECK(systemVariates.getSizeInt32()>index);
     systemVariates[static_cast<uint32_t>(index)] = static_cast<short>(value);
     if (index == 78 && value >= 1 && awardLightHook_) awardLightHook_(true);
 }
 
 void GameDataManager::changeSystemVariateValue(int index, int delta) {
-    TW_CHECK(systemVariates.getSizeInt32() > index);
+    TW_CHECK(systemVariates.getSizeInt32()>index);
     short& v = systemVariates[static_cast<uint32_t>(index)];
     v = static_cast<short>(static_cast<uint16_t>(v) + static_cast<uint16_t>(delta));
 }

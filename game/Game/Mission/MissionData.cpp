@@ -36,6 +36,7 @@ bool MissionData::loadMissions(TWInputStream& in, const GameDataManager& data, s
         m.mapIndex = data.getIntData(kMissionTable, m.id, 4);
         loaded[m.id] = std::move(m);
     }
+    if (!dataload::streamIntact(in, error)) return false;
     missionCount = count;
     missions = std::move(loaded);
     return true;
