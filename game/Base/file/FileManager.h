@@ -29,7 +29,6 @@ public:
     const std::string& getWritablePath();
 
 private:
-    void* reserved_ = nullptr;
     std::string cached_;
 };
 

@@ -37,9 +37,11 @@ protected:
 
 // ---- two-phase factories ----
 
-// Sits between an engine class and a game class: create() builds the object
-// on zeroed memory, runs init() (a failure stops the program, as a half-built
-// node would only crash later) and hands it to the autorelease pool.
+// Sits between an engine class and a game class: create() value-initialises
+// the object, runs init() (a failure stops the program, as a half-built node
+// would only crash later) and hands it to the autorelease pool. Zeroing the
+// memory ahead of a user-written constructor would not survive optimisation,
+// so game classes give their fields default initialisers instead.
 template <typename T, typename Base>
 class CreateT : public Base {
 public:
@@ -47,9 +49,7 @@ public:
 
     template <typename... Args>
     static T* create(Args&&... args) {
-        void* memory = ::operator new(sizeof(T));
-        std::memset(memory, 0, sizeof(T));
-        T* object = new (memory) T(std::forward<Args>(args)...);
+        T* object = new T(std::forward<Args>(args)...);
         if (!object->init()) {
             std::fprintf(stderr, "%s:%d:%s\n", "game/Base/tools/Tools.h", __LINE__, "init failed");
             std::fflush(stderr);

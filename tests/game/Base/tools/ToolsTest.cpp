@@ -118,7 +118,6 @@ TEST(Tools, DesignPointsAndTheMainThreadQueue) {
 }
 
 struct Widget : engine::Ref {
-    int untouched;  // no initializer: the factory zeroes the memory first
     int argument = 0;
     bool initResult = true;
     explicit Widget(int a = 0, bool ok = true) : argument(a), initResult(ok) {}
@@ -134,7 +133,6 @@ struct ArgWidget : tw::CreateT<ArgWidget, Widget> {
 TEST(Tools, FactoriesInitAndAutorelease) {
     MadeWidget* w = MadeWidget::create();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->untouched, 0);
     EXPECT_EQ(w->getReferenceCount(), 1u);
     w->retain();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
