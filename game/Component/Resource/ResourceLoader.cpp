@@ -175,7 +175,8 @@ bool ResourceLoader::loadSceneRecord(TWInputStream& in, const GlobalResourceTabl
     int16_t actors = in.readInt16();
     engine::log("--SceneActorsCount=%d", actors);
     if (!streamIntact(in, error)) return false;
-    if (!fits(in, int64_t(actors) + 1, 4, "actor offsets", error)) return false;
+    if (!nonNegative(actors, "actors", error) || !fits(in, int64_t(actors) + 1, 4, "actor offsets", error))
+        return false;
     TWVectorT<int> offsets;
     readInts(in, offsets, actors + 1, true);
     int32_t words = offsets[actors] >> 2;
@@ -234,7 +235,8 @@ bool ResourceLoader::loadTrailerData(TWInputStream& in, SceneResourceTables& s, 
 
 bool ResourceLoader::loadStringSections(TWInputStream& in, SceneResourceTables& s, std::string& error) {
     int16_t count = in.readInt16();
-    if (!fits(in, int64_t(count) + 1, 4, "string sections", error)) return false;
+    if (!nonNegative(count, "string sections", error) || !fits(in, int64_t(count) + 1, 4, "string sections", error))
+        return false;
     TWVectorT<int> table;
     readInts(in, table, count + 1, true);
     TWVectorT<std::string> read[SceneResourceTables::kStringSections];
@@ -259,7 +261,9 @@ bool ResourceLoader::loadStringSections(TWInputStream& in, SceneResourceTables& 
 
 bool ResourceLoader::loadKeyArrays(TWInputStream& in, int index, SceneResourceTables& s, std::string& error) {
     int16_t sections = in.readInt16();
-    if (!fits(in, int64_t(sections) + 1, 4, "key-array sections", error)) return false;
+    if (!nonNegative(sections, "key-array sections", error) ||
+        !fits(in, int64_t(sections) + 1, 4, "key-array sections", error))
+        return false;
     TWVectorT<int> offsets;
     readInts(in, offsets, sections + 1, true);
     if (index < 0 || index >= sections)

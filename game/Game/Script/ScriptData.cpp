@@ -25,7 +25,8 @@ bool ScriptData::loadSceneScripts(TWInputStream& in, int sceneId, std::string& e
 
 bool ScriptData::enterSection(TWInputStream& in, int sceneId, int32_t& toPartEnd, std::string& error) {
     int16_t sections = in.readInt16();
-    if (!fits(in, int64_t(sections) + 1, 4, "section offsets", error)) return false;
+    if (!nonNegative(sections, "sections", error) || !fits(in, int64_t(sections) + 1, 4, "section offsets", error))
+        return false;
     if (sceneId < 0 || sceneId >= sections) {
         error = "scene " + std::to_string(sceneId) + " is not among the " + std::to_string(sections) +
                 " sections";

@@ -209,6 +209,16 @@ TEST_F(SceneLoad, BrokenFilesAreRefused) {
     }
     auto keys = streamOf(files.keys);
     EXPECT_FALSE(ResourceLoader::loadKeyArrays(*keys, 2, s, error));
+    // Negative counts in the scene record and the string file.
+    std::string negativeActors = files.scenes;
+    negativeActors[10] = negativeActors[11] = char(0xFF);
+    auto na = streamOf(negativeActors);
+    EXPECT_FALSE(ResourceLoader::loadSceneRecord(*na, global, 0, s, error));
+    EXPECT_NE(error.find("negative count of actors"), std::string::npos) << error;
+    std::string negativeSections = files.strings;
+    negativeSections[0] = negativeSections[1] = char(0xFF);
+    auto ns = streamOf(negativeSections);
+    EXPECT_FALSE(ResourceLoader::loadStringSections(*ns, s, error));
 
     // An actor whose type is not in the actor-type table.
     auto scenes = sampleScenes();
