@@ -32,3 +32,7 @@ ENGINE_RECORD(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const vo
               (mode, count, type, indices), count, reinterpret_cast<long>(indices))
 ENGINE_RECORD(glPixelStorei, (GLenum name, GLint param), (name, param), name, param)
 ENGINE_RECORD(glTexParameteri, (GLenum target, GLenum name, GLint param), (target, name, param), name, param)
+ENGINE_RECORD(glTexImage2D,
+              (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border,
+               GLenum format, GLenum type, const void* pixels),
+              (target, level, internalformat, width, height, border, format, type, pixels), width, height)
