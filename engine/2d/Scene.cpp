@@ -8,10 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/math/Mat4.h"
-#if __has_include("engine/renderer/Renderer.h")  // TEMP until the renderer lands
 #include "engine/renderer/Renderer.h"
-#define TEMP_HAS_RENDERER 1
-#endif
 
 namespace engine {
 
@@ -83,9 +80,7 @@ void Scene::render(Renderer* renderer) {
         director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
         visit(renderer, Mat4::IDENTITY, 0);
-#ifdef TEMP_HAS_RENDERER
         if (renderer) renderer->render();
-#endif
         director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     };
 
