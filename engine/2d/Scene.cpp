@@ -29,14 +29,16 @@ Scene::Scene() {
     defaultCamera_ = Camera::create();
     Node::addChild(defaultCamera_);
 
-    projectionListener_ = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+    // The node holds the director's dispatcher; unregistering goes through it
+    // too, so a scene outliving the director reaches no new one.
+    projectionListener_ = eventDispatcher_->addCustomEventListener(
         Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
     if (projectionListener_) projectionListener_->retain();
 }
 
 Scene::~Scene() {
     if (projectionListener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(projectionListener_);
+        if (eventDispatcher_) eventDispatcher_->removeEventListener(projectionListener_);
         projectionListener_->release();
     }
     // Cameras still listed (the scene was never exited) forget it.
