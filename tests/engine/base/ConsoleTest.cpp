@@ -136,8 +136,9 @@ TEST_F(ConsoleTest, SceneGraphPrintsDescriptionsByDepth) {
     scene->addChild(child);
     child->addChild(engine::Node::create());
     int total = Console::printSceneGraph(out, scene, 0);
-    EXPECT_EQ(total, 3);
-    EXPECT_EQ(sent, " <Scene | tag = -1>\n- <Node | Tag = 4\n-- <Node | Tag = -1\n");
+    // A scene's first child is its default camera.
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(sent, " <Scene | tag = -1>\n- <Node | Tag = -1\n- <Node | Tag = 4\n-- <Node | Tag = -1\n");
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
