@@ -56,6 +56,9 @@ protected:
         ASSERT_NE(testsupport::HeadlessGL::viewOnDirector(), nullptr);
     }
     void TearDown() override {
+        // The shared headless view outlives this director: take it back so
+        // that the purge does not end it for the tests after this one.
+        director_->setOpenGLView(nullptr);
         director_->end();
         director_->mainLoop();
         PoolManager::getInstance()->getCurrentPool()->clear();
