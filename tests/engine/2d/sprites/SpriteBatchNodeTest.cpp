@@ -188,5 +188,25 @@ TEST_F(SpriteBatchNodeTest, ThousandSpritesDrawInOneCall) {
     EXPECT_TRUE(near(rgb(20, 20), 0, 0, 0)) << rgb(20, 20);
 }
 
+TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheirBatchAreStandaloneAgain) {
+    Sprite* kept = sprite(30, 30);
+    kept->retain();
+    {
+        SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture_, 0);
+        batch->addChild(kept);
+        EXPECT_EQ(kept->getBatchNode(), batch);
+        EXPECT_EQ(kept->getAtlasIndex(), 0);
+        PoolManager::getInstance()->getCurrentPool()->clear();  // the batch dies here
+    }
+    EXPECT_EQ(kept->getBatchNode(), nullptr);
+    EXPECT_EQ(kept->getTextureAtlas(), nullptr);
+    EXPECT_EQ(kept->getAtlasIndex(), Sprite::INDEX_NOT_INITIALIZED);
+    // Drawn on its own again, in node space.
+    scene_->addChild(kept);
+    kept->release();
+    EXPECT_EQ(renderScene(), 1u);
+    EXPECT_TRUE(near(rgb(30, 30), 255, 255, 255)) << rgb(30, 30);
+}
+
 }  // namespace
 }  // namespace engine::test
