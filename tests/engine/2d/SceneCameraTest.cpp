@@ -9,6 +9,8 @@
 #include "engine/base/Director.h"
 #include "engine/math/Vec4.h"
 #include "engine/platform/GLViewImpl.h"
+#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/Renderer.h"
 #include "tests/support/HeadlessGL.h"
 
 namespace {
@@ -179,6 +181,63 @@ TEST_F(SceneCameraTest, ViewFollowsTheCamerasWorldPlaceLazily) {
     // lookAt straight down -x from the side turns the camera about y.
     camera->lookAt(Vec3(0, 0, 50), Vec3(0, 1, 0));
     EXPECT_NEAR(camera->getRotation3D().y, 90, 1e-3);
+}
+
+// Queues a command when on screen, the way drawable nodes cull.
+class Culled : public Node {
+public:
+    static Culled* create(std::vector<std::string>* log, std::string name) {
+        auto* n = new Culled(log, std::move(name));
+        n->init();
+        n->setContentSize(engine::Size(10, 10));
+        n->autorelease();
+        return n;
+    }
+    void draw(engine::Renderer* renderer, const Mat4& transform, uint32_t) override {
+        if (!renderer->checkVisibility(transform, getContentSize())) return;
+        command_.init(getGlobalZOrder());
+        command_.func = [this] { log_->push_back(name_); };
+        renderer->addCommand(&command_);
+    }
+
+private:
+    Culled(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
+    std::vector<std::string>* log_;
+    std::string name_;
+    engine::CustomCommand command_;
+};
+
+TEST_F(SceneCameraTest, RenderRunsVisibleNodesInVisitOrderAndGlobalZOrder) {
+    Scene* scene = Scene::create();
+    Node* layer = Node::create();
+    layer->setPosition(100, 100);
+    scene->addChild(layer);
+    struct Placed {
+        const char* name;
+        float x, y;
+        int z;
+    };
+    for (const Placed& p : {Placed{"front", 0, 0, 2}, Placed{"back", 10, 0, -1}, Placed{"mid", 20, 0, 0},
+                            Placed{"offRight", 1200, 0, 0}, Placed{"offBelow", 0, -115, 0},
+                            Placed{"edge", 1175, 0, 0}}) {
+        Culled* n = Culled::create(&log_, p.name);
+        n->setPosition(p.x, p.y);
+        layer->addChild(n, p.z);
+    }
+    Culled* overlay = Culled::create(&log_, "overlay");
+    overlay->setGlobalZOrder(1);  // visited first, drawn after everything of global z 0
+    layer->addChild(overlay, -5);
+
+    scene->onEnter();
+    scene->render(director_->getRenderer());
+    EXPECT_EQ(log_, (std::vector<std::string>{"back", "mid", "edge", "front", "overlay"}));
+
+    // Moved left by about a screen: only the node that was off to the right shows.
+    log_.clear();
+    layer->setPosition(-1195, 100);
+    scene->render(director_->getRenderer());
+    EXPECT_EQ(log_, (std::vector<std::string>{"offRight"}));
+    scene->onExit();
 }
 
 }  // namespace
