@@ -103,13 +103,14 @@ bool Director::init() {
 }
 
 Director::~Director() {
+    // First: the cache unschedules its loading step from the scheduler.
+    destroyTextureCache();
     if (scheduler_) scheduler_->release();
     if (actionManager_) actionManager_->release();
     if (openGLView_) openGLView_->release();
     if (eventDispatcher_) eventDispatcher_->release();
     for (EventCustom* event : {eventAfterDraw_, eventAfterVisit_, eventAfterUpdate_, eventProjectionChanged_})
         if (event) event->release();
-    destroyTextureCache();
     delete renderer_;
     renderer_ = nullptr;
     if (console_) console_->release();

@@ -18,6 +18,11 @@ TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
     waitForQuit();
+    // The scheduler does not hold its targets: undelivered loads must not
+    // step a cache that is gone.
+    if (asyncRefCount_ > 0)
+        Director::getInstance()->getScheduler()->unschedule(
+            ENGINE_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
     for (AsyncStruct* request : asyncStructQueue_) delete request;

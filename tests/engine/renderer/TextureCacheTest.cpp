@@ -136,6 +136,20 @@ TEST_F(TextureCacheTest, FailedAsyncDecodesCallBackWithNull) {
     EXPECT_FALSE(stepScheduled());
 }
 
+TEST_F(TextureCacheTest, AReleasedCacheStopsItsLoadingStep) {
+    bool called = false;
+    cache_->addImageAsync("png_rgb.png", [&](Texture2D*) { called = true; });
+    ASSERT_TRUE(stepScheduled());
+    TextureCache* gone = cache_;
+    cache_ = nullptr;
+    gone->release();  // joins the loading thread
+    EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled(
+        ENGINE_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), gone));
+    Director::getInstance()->getScheduler()->update(1.0f / 60);
+    Director::getInstance()->getScheduler()->update(1.0f / 60);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(TextureCacheTest, DirectorOwnsACacheAndPurgesIt) {
     TextureCache* shared = TextureCache::getInstance();
     ASSERT_NE(shared, nullptr);
