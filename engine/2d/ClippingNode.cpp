@@ -1,0 +1,255 @@
+#include "engine/2d/ClippingNode.h"
+
+#include "engine/base/Console.h"
+#include "engine/base/Director.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Renderer.h"
+
+namespace engine {
+
+int ClippingNode::stencilBits_ = -1;
+int ClippingNode::layer_ = -1;
+
+namespace {
+
+// Clipping levels being visited right now; the renderer later runs the
+// commands in the same nesting, so this is the depth they will draw at.
+int visitDepth = 0;
+
+void setProgramRecursively(Node* node, GLProgram* program) {
+    node->setGLProgram(program);
+    for (Node* child : node->getChildren()) setProgramRecursively(child, program);
+}
+
+}  // namespace
+
+ClippingNode* ClippingNode::create() {
+    auto* node = new (std::nothrow) ClippingNode();
+    if (node && node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* node = new (std::nothrow) ClippingNode();
+    if (node && node->init(stencil)) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+ClippingNode::~ClippingNode() {
+    if (stencil_) {
+        stencil_->stopAllActions();
+        stencil_->release();
+    }
+}
+
+bool ClippingNode::init() { return init(nullptr); }
+
+bool ClippingNode::init(Node* stencil) {
+    if (stencil) stencil->retain();
+    if (stencil_) stencil_->release();
+    stencil_ = stencil;
+    alphaThreshold_ = 1.0f;
+    inverted_ = false;
+    if (stencilBits_ == -1) {
+        GLint bits = 0;
+        glGetIntegerv(GL_STENCIL_BITS, &bits);
+        stencilBits_ = bits;
+        if (bits <= 0) engine::log("Stencil buffer is not enabled: clipping nodes draw unclipped.");
+    }
+    return true;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil == stencil_) return;
+    if (stencil) stencil->retain();
+    if (stencil_) stencil_->release();
+    stencil_ = stencil;
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (stencil_) stencil_->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (stencil_) stencil_->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+    if (stencil_) stencil_->onExitTransitionDidStart();
+    Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+    if (stencil_) stencil_->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!visible_) return;
+    // Without a stencil, or without a free stencil bit for this level, there
+    // is nothing to clip by: the content draws as in a plain node.
+    if (!stencil_ || stencilBits_ <= 0 || visitDepth >= stencilBits_) {
+        if (stencil_ && stencilBits_ > 0) {
+            static bool warned = false;
+            if (!warned) {
+                warned = true;
+                engine::log("Nesting more clipping nodes than the %d stencil bits: the deeper ones draw unclipped.",
+                            stencilBits_);
+            }
+        }
+        Node::visit(renderer, parentTransform, parentFlags);
+        return;
+    }
+
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, modelViewTransform_);
+
+    groupCommand_.init(globalZOrder_);
+    renderer->addCommand(&groupCommand_);
+    renderer->pushGroup(groupCommand_.getRenderQueueID());
+    ++visitDepth;
+
+    beforeVisitCmd_.init(globalZOrder_);
+    beforeVisitCmd_.func = [this] { onBeforeVisit(); };
+    renderer->addCommand(&beforeVisitCmd_);
+
+    if (alphaThreshold_ < 1.0f) {
+        GLProgram* program =
+            GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_ALPHA_TEST_NO_MV);
+        if (program) {
+            const GLint location = program->getUniformLocationForName(GLProgram::UNIFORM_NAME_ALPHA_TEST_VALUE);
+            program->use();
+            program->setUniformLocationWith1f(location, alphaThreshold_);
+            setProgramRecursively(stencil_, program);
+        }
+    }
+    stencil_->visit(renderer, modelViewTransform_, flags);
+
+    afterDrawStencilCmd_.init(globalZOrder_);
+    afterDrawStencilCmd_.func = [this] { onAfterDrawStencil(); };
+    renderer->addCommand(&afterDrawStencilCmd_);
+
+    const bool visibleByCamera = isVisitableByVisitingCamera();
+    if (children_.empty()) {
+        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
+    } else {
+        sortAllChildren();
+        size_t i = 0;
+        for (; i < children_.size(); ++i) {
+            Node* child = children_.at(i);
+            if (!child || child->getLocalZOrder() >= 0) break;
+            child->visit(renderer, modelViewTransform_, flags);
+        }
+        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
+        for (; i < children_.size(); ++i) {
+            if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
+        }
+    }
+
+    afterVisitCmd_.init(globalZOrder_);
+    afterVisitCmd_.func = [this] { onAfterVisit(); };
+    renderer->addCommand(&afterVisitCmd_);
+
+    --visitDepth;
+    renderer->popGroup();
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void ClippingNode::onBeforeVisit() {
+    ++layer_;
+    const GLuint mask = 1u << layer_;
+    const GLuint maskLower = mask - 1;
+    mask_layer_le_ = mask | maskLower;
+
+    currentStencilEnabled_ = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &currentStencilWriteMask_);
+    glGetIntegerv(GL_STENCIL_FUNC, &currentStencilFunc_);
+    glGetIntegerv(GL_STENCIL_REF, &currentStencilRef_);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &currentStencilValueMask_);
+    glGetIntegerv(GL_STENCIL_FAIL, &currentStencilFail_);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &currentStencilPassDepthFail_);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &currentStencilPassDepthPass_);
+
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(mask);
+
+    GLboolean depthWrite = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
+    currentDepthWriteMask_ = depthWrite == GL_TRUE;
+    glDepthMask(GL_FALSE);
+
+    // Every pixel fails the test, so the quad only resets this level's bit.
+    glStencilFunc(GL_NEVER, GLint(mask), mask);
+    glStencilOp(inverted_ ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
+    drawFullScreenQuadClearStencil();
+
+    // The stencil's fragments then set the bit (clear it, inverted) and
+    // write no colour.
+    glStencilFunc(GL_NEVER, GLint(mask), mask);
+    glStencilOp(inverted_ ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+}
+
+void ClippingNode::onAfterDrawStencil() {
+    glDepthMask(currentDepthWriteMask_ ? GL_TRUE : GL_FALSE);
+    // This level's bit and every enclosing one must be set: nesting intersects.
+    glStencilFunc(GL_EQUAL, GLint(mask_layer_le_), mask_layer_le_);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void ClippingNode::onAfterVisit() {
+    glStencilFunc(GLenum(currentStencilFunc_), currentStencilRef_, GLuint(currentStencilValueMask_));
+    glStencilOp(GLenum(currentStencilFail_), GLenum(currentStencilPassDepthFail_),
+                GLenum(currentStencilPassDepthPass_));
+    glStencilMask(GLuint(currentStencilWriteMask_));
+    if (!currentStencilEnabled_) glDisable(GL_STENCIL_TEST);
+    --layer_;
+}
+
+void ClippingNode::drawFullScreenQuadClearStencil() {
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->loadIdentityMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+
+    static const GLfloat vertices[] = {-1, -1, 1, -1, 1, 1, -1, 1};
+
+    GLProgram* program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_U_COLOR);
+    if (program) {
+        // The uniform goes to the program in use, so use it first.
+        program->use();
+        const GLint colorLocation = program->getUniformLocation("u_color");
+        const GLfloat color[4] = {1, 1, 1, 1};
+        program->setUniformLocationWith4fv(colorLocation, color, 1);
+        program->setUniformsForBuiltins();
+
+        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POSITION);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, 0, vertices);
+        glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+        if (Renderer* renderer = Renderer::current()) {
+            renderer->addDrawnBatches(1);
+            renderer->addDrawnVertices(4);
+        }
+    }
+
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+}  // namespace engine
