@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/2d/Scene.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
@@ -76,8 +77,10 @@ bool Director::init() {
     contentScaleFactor_ = 1.0f;
 
     scheduler_ = new Scheduler();
-    // The action manager is created here and scheduled at
-    // kPriorityActionManager, so actions step before every other callback.
+    // Scheduled at the lowest priority so actions step before every other
+    // per-frame callback.
+    actionManager_ = new ActionManager();
+    scheduler_->scheduleUpdate(actionManager_, kPriorityActionManager, false);
 
     eventDispatcher_ = new EventDispatcher();
     eventAfterDraw_ = new EventCustom(EVENT_AFTER_DRAW);
@@ -98,6 +101,7 @@ bool Director::init() {
 
 Director::~Director() {
     if (scheduler_) scheduler_->release();
+    if (actionManager_) actionManager_->release();
     if (openGLView_) openGLView_->release();
     if (eventDispatcher_) eventDispatcher_->release();
     for (EventCustom* event : {eventAfterDraw_, eventAfterVisit_, eventAfterUpdate_, eventProjectionChanged_})

@@ -13,6 +13,7 @@
 namespace engine {
 
 class Scheduler;
+class ActionManager;
 class Console;
 class GLView;
 class EventDispatcher;
@@ -91,6 +92,7 @@ public:
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
     Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
     Renderer* getRenderer() const { return renderer_; }
     Console* getConsole() const { return console_; }
@@ -110,7 +112,7 @@ protected:
     std::vector<Mat4> textureMatrixStack_;
     bool purgeDirectorInNextLoop_ = false;
     Scheduler* scheduler_ = nullptr;
-    // The action manager joins here.
+    ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;
     EventCustom* eventProjectionChanged_ = nullptr;
     EventCustom* eventAfterDraw_ = nullptr;
