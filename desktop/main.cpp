@@ -20,6 +20,7 @@
 #include "engine/platform/FileUtilsDesktop.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/PlatformSettings.h"
+#include "engine/renderer/Renderer.h"
 
 namespace {
 
@@ -100,12 +101,15 @@ int parseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// The renderer's per-frame counters; they join here with the renderer.
+// The renderer's counters of the last drawn frame.
 struct DrawCounters {
     uint64_t drawCalls = 0;
     uint64_t vertices = 0;
 };
-DrawCounters drawCounters() { return {}; }
+DrawCounters drawCounters() {
+    const engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    return {renderer->getDrawnBatches(), renderer->getDrawnVertices()};
+}
 
 class DesktopApp : public engine::Application {
 public:
@@ -172,8 +176,8 @@ int main(int argc, char** argv) {
                 });
             }
             engine::DisplayLink::tickDirector();
-            counters = drawCounters();
-            if (capture) view->setFrameCapture(nullptr);
+            if (!closing) counters = drawCounters();  // a closing tick purged the director
+            if (capture && view) view->setFrameCapture(nullptr);
             if (closing) {
                 closed = true;  // that tick purged the director
                 link->stop();
