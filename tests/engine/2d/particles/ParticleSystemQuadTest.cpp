@@ -102,6 +102,32 @@ TEST_F(ParticleQuadTest, TextureCoordinatesCoverTheRectangle) {
     EXPECT_FLOAT_EQ(last.bl.texCoords.v, 1.0f);
 }
 
+TEST_F(ParticleQuadTest, BlendFollowsTheTexture) {
+    ParticleSystemQuad* system = ParticleSystemQuad::create(fixture("gravity.plist"));
+    ASSERT_NE(system, nullptr);
+    ASSERT_TRUE(system->getTexture()->hasPremultipliedAlpha());
+    // The list's own {ONE, ONE_MINUS_SRC_ALPHA} with a premultiplied texture
+    // keeps the blend and premultiplies the colours.
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_TRUE(system->isOpacityModifyRGB());
+
+    system->setBlendAdditive(true);
+    EXPECT_TRUE(system->isBlendAdditive());
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ADDITIVE);
+    system->setBlendAdditive(false);
+    EXPECT_EQ(system->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    system->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_FALSE(system->isOpacityModifyRGB()) << "a blend of its own drops the premultiplying";
+
+    // Without a texture nothing is derived from one.
+    ParticleSystemQuad* bare = ParticleSystemQuad::createWithTotalParticles(1);
+    ASSERT_NE(bare, nullptr);
+    bare->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_EQ(bare->getBlendFunc(), BlendFunc::ADDITIVE);
+    bare->setBlendAdditive(false);
+    EXPECT_EQ(bare->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+}
+
 TEST_F(ParticleQuadTest, SetTotalParticlesGrowsOrLowersTheCapacity) {
     ParticleSystemQuad* system = ParticleSystemQuad::create(fixture("gravity.plist"));
     ASSERT_NE(system, nullptr);
