@@ -300,24 +300,18 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     }
 }
 
-void Scheduler::pauseTarget(void* target) {
-    if (!target) return;
-    TimerTableEntry* record = nullptr;
-    HASH_FIND_PTR(hashForTimers_, &target, record);
-    if (record) record->paused = true;
-    UpdateTableEntry* tableEntry = nullptr;
-    HASH_FIND_PTR(hashForUpdates_, &target, tableEntry);
-    if (tableEntry) tableEntry->entry->paused = true;
-}
+void Scheduler::pauseTarget(void* target) { setTargetPaused(target, true); }
 
-void Scheduler::resumeTarget(void* target) {
+void Scheduler::resumeTarget(void* target) { setTargetPaused(target, false); }
+
+void Scheduler::setTargetPaused(void* target, bool paused) {
     if (!target) return;
     TimerTableEntry* record = nullptr;
     HASH_FIND_PTR(hashForTimers_, &target, record);
-    if (record) record->paused = false;
+    if (record) record->paused = paused;
     UpdateTableEntry* tableEntry = nullptr;
     HASH_FIND_PTR(hashForUpdates_, &target, tableEntry);
-    if (tableEntry) tableEntry->entry->paused = false;
+    if (tableEntry) tableEntry->entry->paused = paused;
 }
 
 bool Scheduler::isTargetPaused(void* target) const {

@@ -113,6 +113,7 @@ public:
     struct TimerTableEntry;
 
 private:
+    void setTargetPaused(void* target, bool paused);
     void removeTimerRecord(TimerTableEntry* record);
     void removeUpdateEntry(UpdateEntry* entry);
     void appendIn(UpdateEntry** list, std::function<void(float)> callback, void* target, bool paused);

@@ -1,0 +1,146 @@
+#include "game/Game/Mission/MissionData.h"
+
+#include <algorithm>
+
+#include "engine/base/Console.h"
+#include "game/Base/exit/FatalCheck.h"
+#include "game/Base/file/TWInputStream.h"
+#include "game/Game/GameData/DataLoad.h"
+#include "game/Game/GameData/GameDataManager.h"
+
+namespace tw {
+
+bool MissionData::loadMissions(TWInputStream& in, const GameDataManager& data, std::string& error) {
+    int16_t count = in.readInt16();
+    // Each record holds at least its id, type, four string lengths and four flags.
+    if (!dataload::fits(in, count, 14, "missions", error)) return false;
+    std::unordered_map<int, Mission> loaded;
+    for (int i = 0; i < count; ++i) {
+        Mission m;
+        m.id = in.readInt8();
+        m.type = in.readInt8();
+        m.name = in.readString();
+        m.description = in.readString();
+        in.readString();  // two further texts the game does not show
+        in.readString();
+        // Four optional groups of values nothing uses: a flag, then the values.
+        static const int kGroupBytes[4] = {5, 5, 4, 4};
+        for (int bytes : kGroupBytes) {
+            if (in.readInt8() == 1) in.skip(bytes);
+        }
+        if (!dataload::streamIntact(in, error)) {
+            error = "mission record " + std::to_string(i) + ": " + error;
+            return false;
+        }
+        m.detailType = data.getIntData(kMissionTable, m.id, 1);
+        m.mapIndex = data.getIntData(kMissionTable, m.id, 4);
+        loaded[m.id] = std::move(m);
+    }
+    if (!dataload::streamIntact(in, error)) return false;
+    missionCount = count;
+    missions = std::move(loaded);
+    return true;
+}
+
+bool MissionManager::hasMission(int id) const {
+    const auto& missions = MissionData::instance().missions;
+    return missions.find(id) != missions.end();
+}
+
+std::vector<int> MissionManager::getMissionIDs() const {
+    std::vector<int> ids;
+    for (const auto& [id, m] : MissionData::instance().missions) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+const Mission& MissionManager::find(int id) const {
+    const auto& missions = MissionData::instance().missions;
+    auto it = missions.find(id);
+    TW_CHECK(missions.find(id) != missions.end());
+    return it->second;
+}
+
+Mission& MissionManager::find(int id) {
+    auto& missions = MissionData::instance().missions;
+    auto it = missions.find(id);
+    TW_CHECK(missions.find(id) != missions.end());
+    return it->second;
+}
+
+const std::string& MissionManager::getMissionNameByID(int id) const { return find(id).name; }
+const std::string& MissionManager::getMissionDescriptionByID(int id) const { return find(id).description; }
+
+int MissionManager::getMissionCompleteTypeByID(int id) const {
+    if (!hasMission(id)) engine::log("异常任务ID:%d", id);
+    return find(id).state;
+}
+
+void MissionManager::setMissionCompleteTypeByID(int id, int state, bool grant) {
+    find(id).state = state;
+    if (state == MissionData::kFinishedState && grant && completionHook_) completionHook_(id);
+    if (refreshHook_) refreshHook_();
+}
+
+int MissionManager::getMissionTypeByID(int id) const { return find(id).type; }
+int MissionManager::getMissionDetailTypeByID(int id) const { return find(id).detailType; }
+int MissionManager::getMissionMapIndexByID(int id) const { return find(id).mapIndex; }
+
+MissionManager::CompleteDescription MissionManager::getMissionCompleteDescriptionDataByID(int id) const {
+    const auto& data = GameDataManager::instance();
+    switch (find(id).state) {
+        case 0: return {std::string(), 0};
+        case MissionData::kFinishedState: return {data.getConfigString(81), 0x555555};
+        case 2: return {data.getConfigString(117), 0x0ED600};
+        default: return {data.getConfigString(82), 0xFF0000};
+    }
+}
+
+int MissionManager::getMissionRewardExpByID(int id) const {
+    find(id);
+    return GameDataManager::instance().getIntData(MissionData::kMissionTable, id, 2);
+}
+
+int MissionManager::getMissionRewardMoneyByID(int id) const {
+    find(id);
+    return GameDataManager::instance().getIntData(MissionData::kMissionTable, id, 3);
+}
+
+std::vector<MissionManager::RewardEntry> MissionManager::getMissionRewardEntriesByID(int id) const {
+    find(id);
+    const auto& data = GameDataManager::instance();
+    std::vector<RewardEntry> entries;
+    int n = data.getRowListSize(MissionData::kMissionTable, id);
+    for (int i = 0; i < n; ++i) {
+        int count = data.getRowListItem2(MissionData::kMissionTable, id, i);
+        entries.push_back({data.getRowListItem0(MissionData::kMissionTable, id, i),
+                           data.getRowListItem1(MissionData::kMissionTable, id, i), std::max(count, 1)});
+    }
+    return entries;
+}
+
+namespace {
+template <typename Pred>
+std::vector<MissionManager::MissionListInfo> listWhere(Pred pred) {
+    std::vector<MissionManager::MissionListInfo> list;
+    for (const auto& [id, m] : MissionData::instance().missions) {
+        if (pred(m.state)) list.push_back({id, m.name});
+    }
+    std::sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return list;
+}
+}  // namespace
+
+std::vector<MissionManager::MissionListInfo> MissionManager::getRunningMissionList() const {
+    return listWhere([](int s) { return s != 0 && s != MissionData::kFinishedState; });
+}
+
+std::vector<MissionManager::MissionListInfo> MissionManager::getFinishedMissionList() const {
+    return listWhere([](int s) { return s == MissionData::kFinishedState; });
+}
+
+void MissionManager::resetAllMissions() {
+    for (auto& [id, m] : MissionData::instance().missions) m.state = 0;
+}
+
+}  // namespace tw

@@ -1,0 +1,195 @@
+// Writes seed corpora for the data-format fuzz targets with the project's own
+// writers: vantor2-fuzzseeds <folder> fills <folder>/<target>/seed-N.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/datafmt/AssetFormats.h"
+#include "tools/datafmt/BinaryWriter.h"
+#include "tools/datafmt/GameDataFormats.h"
+#include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/ResourceFormats.h"
+
+using namespace tw::datafmt;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_root;
+bool g_ok = true;
+
+void put(const std::string& target, const std::vector<std::string>& seeds) {
+    fs::create_directories(fs::path(g_root) / target);
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        std::ofstream out(fs::path(g_root) / target / ("seed-" + std::to_string(i)), std::ios::binary);
+        out << seeds[i];
+        if (!out) g_ok = false;
+    }
+}
+
+void require(bool ok, const std::string& error) {
+    if (ok) return;
+    std::fprintf(stderr, "vantor2-fuzzseeds: %s\n", error.c_str());
+    g_ok = false;
+}
+
+std::string prefixed(std::initializer_list<uint8_t> head, const std::string& body) {
+    std::string s(head.begin(), head.end());
+    return s + body;
+}
+
+std::vector<DataTable> tables() {
+    DataTable a;
+    a.name = "t";
+    a.types = {0, 1, 2, 3, 4, 5, 6, 9};
+    DataRow row;
+    row.list = {{1, 2, 3, 4}};
+    row.cells = {DataCell::string("x"), DataCell::integer(7), DataCell::pair(3, 4), DataCell::pair(3, 4),
+                 DataCell::integer(-5), DataCell::integer(7), DataCell::integer(0), DataCell()};
+    a.rows = {row, row};
+    DataTable empty;
+    empty.types = {1};
+    return {a, empty};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vantor2-fuzzseeds <folder>\n");
+        return 2;
+    }
+    g_root = argv[1];
+    std::string bytes, error;
+
+    require(writeGameData(tables(), bytes, error), error);
+    put("gamedata_tables", {bytes});
+
+    QuestVarFile quest;
+    quest.kinds = {0, 1, 2, 3};
+    MissionRecord m;
+    m.id = 1;
+    m.name = "m";
+    MissionRecord full = m;
+    full.id = 2;
+    for (auto& g : full.groups) g = {true, 1, 2, 3};
+    quest.missions = {m, full};
+    require(writeQuestVar(quest, bytes, error), error);
+    put("questvar", {bytes});
+
+    put("string_table", {writeStringTable({{1, "a"}, {2, "b & <c>"}, {81, ""}}, 2),
+                         "<r><g><e SIndex=\"1\"/><e Value=\"v\"/></g></r>"});
+
+    SceneRecord scene;
+    scene.keyArrayIndex = 0;
+    scene.actors = {{0, 1, 2, 3}, {1}};
+    scene.tracks = {{10, {{0, {{1, 2, 3, 4, 5, 6}}}}}};
+    std::vector<int32_t> offsets;
+    std::string scenes;
+    require(writeScenes({scene, SceneRecord{}}, scenes, offsets, error), error);
+    ConfigFile config;
+    config.sceneOffsets = offsets;
+    config.sceneAnimationLists = {{1, 2}, {}};
+    config.actorTypes = {{0, 1, 0, 0, 2}, {3, 4, 5, 6, 7}};
+    std::string configBytes, shortConfig;
+    require(writeConfig(config, configBytes, error), error);
+    config.extendedHeader = false;
+    require(writeConfig(config, shortConfig, error), error);
+    std::string strings, keys;
+    require(writeStringSections({std::vector<std::string>{"a"}, {}, {"b", "c"}, {}, {"d"}}, strings, error), error);
+    KeyArray array = {{1, 2, 3, 4}};
+    require(writeKeyArrays({{array}, {array, {}}}, keys, error), error);
+    put("resource_tables", {prefixed({0, 0}, configBytes), prefixed({0, 0}, shortConfig), prefixed({1, 0}, scenes),
+                            prefixed({2, 0}, strings), prefixed({2, 1}, strings), prefixed({3, 1}, keys)});
+
+    AIDataFile ai;
+    ai.condTypes = {{1, {0, 1, 2}}, {2, {5, 6}}};
+    ai.actionTypes = {{3, {3, 4}}};
+    AIBlockSpec block;
+    block.conditions = {{1, 1, {AIValue::integer(1), AIValue::string("s"), AIValue::integer(2)}},
+                        {0, 2, {AIValue::ints({1, 2}), AIValue::ints({3})}}};
+    block.actions = {{3, {AIValue::string("a"), AIValue::integer(4)}}};
+    block.elseActions = block.actions;
+    ai.types = {{"type", {{"idle", {block}}, {"empty", {}}}}};
+    require(writeAIData(ai, bytes, error), error);
+    put("aidata", {bytes});
+
+    ScriptFile scripts;
+    scripts.scenes = {{{{{1, 2, 3}, {1, 4}}}}, {}};
+    scripts.dialogues = {{{{1, 2}, "hi"}}, {}};
+    require(writeScripts(scripts, bytes, error), error);
+    put("script_data", {prefixed({0}, bytes), prefixed({1}, bytes)});
+
+    AniRecordSpec record;
+    record.slotMLGIds = {1};
+    record.slotLists = {{2}};
+    record.slotAlternatives = {{3}};
+    record.imageRefs = {(1 << 16) | 2};
+    record.frameBoxIndices = {0, 0};
+    record.framePlacementCounts = {1};
+    record.framePlacementStart = {0, 1};
+    record.placements.resize(1);
+    record.placements[0].rotation = 45.0f;
+    record.actionBytes = {0};
+    record.actionFrameCounts = {1};
+    record.actionFirstWord = {0, 2};
+    record.sequenceFrames = {1 << 10, 0};
+    record.boxes1 = {{0, 0, 1, 1}};
+    record.tailBytes = {1, 2, 3, 4, 5};
+    std::vector<std::string> ani;
+    for (int16_t version : {int16_t(0), int16_t(202), int16_t(203)}) {
+        AniRecordSpec r = record;
+        r.version = version;
+        if (version >= 202) {
+            r.details.resize(1);
+            r.details[0].sound = 5;
+            if (version >= 203) {
+                r.details[0].values = {{2, 1}};
+                r.details[0].rects = {{1, 2, 3, 4, 5}};
+            }
+        }
+        BinaryWriter w;
+        require(writeAniRecord(r, version, w, error), error);
+        uint8_t versionByte = version == 0 ? 0 : version == 202 ? 1 : 2;
+        ani.push_back(prefixed({versionByte}, w.bytes() + w.bytes()));
+    }
+    put("ani_record", ani);
+
+    MapFileSpec map;
+    MapRecordSpec grid;
+    grid.width = 2;
+    grid.height = 2;
+    grid.tiles = {0, 1, -1, 2};
+    grid.objectIds = {-1, 0, -1, -1};
+    grid.cellTypes = {0, 1, 2, static_cast<int8_t>(0x81)};
+    MapRecordSpec extended = grid;
+    extended.version = 201;
+    extended.tileSet = 0;
+    extended.extraGroups = {{{1, 2, 3, 4, 5, 6}}};
+    extended.extraColumns = 1;
+    extended.extraRows = 2;
+    extended.extraBytes = {1, 2};
+    map.maps = {grid, extended};
+    TileSetSpec tiles;
+    tiles.imageIds = {1, 2};
+    tiles.imageLists = {{1}, {}};
+    tiles.imageRefs = {{1, 0}, {2, 3}};
+    tiles.definitions = {{0, 0}, {1, 5}};
+    map.tileSets = {tiles};
+    ObjectSetSpec objects;
+    objects.imageIds = {3};
+    objects.imageRefs = {{3, 1}};
+    objects.objects = {{{0, 1, 2, 3}}};
+    ObjectSetSpec narrow = objects;
+    narrow.version = 202;
+    map.objectSets = {objects, narrow};
+    std::string mapBytes, wideBytes;
+    require(writeMapFile(map, mapBytes, error), error);
+    map.wideCount = true;
+    require(writeMapFile(map, wideBytes, error), error);
+    put("map_data", {prefixed({0}, mapBytes), prefixed({1}, mapBytes), prefixed({1}, wideBytes)});
+
+    return g_ok ? 0 : 1;
+}
