@@ -8,10 +8,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/math/Mat4.h"
-#if __has_include("engine/renderer/Renderer.h")  // TEMP until the renderer lands
 #include "engine/renderer/Renderer.h"
-#define TEMP_HAS_RENDERER 1
-#endif
 
 namespace engine {
 
@@ -32,14 +29,16 @@ Scene::Scene() {
     defaultCamera_ = Camera::create();
     Node::addChild(defaultCamera_);
 
-    projectionListener_ = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+    // The node holds the director's dispatcher; unregistering goes through it
+    // too, so a scene outliving the director reaches no new one.
+    projectionListener_ = eventDispatcher_->addCustomEventListener(
         Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
     if (projectionListener_) projectionListener_->retain();
 }
 
 Scene::~Scene() {
     if (projectionListener_) {
-        Director::getInstance()->getEventDispatcher()->removeEventListener(projectionListener_);
+        if (eventDispatcher_) eventDispatcher_->removeEventListener(projectionListener_);
         projectionListener_->release();
     }
     // Cameras still listed (the scene was never exited) forget it.
@@ -83,9 +82,7 @@ void Scene::render(Renderer* renderer) {
         director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
         director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
         visit(renderer, Mat4::IDENTITY, 0);
-#ifdef TEMP_HAS_RENDERER
         if (renderer) renderer->render();
-#endif
         director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
     };
 
