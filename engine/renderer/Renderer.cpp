@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/2d/Camera.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
 #include "engine/math/MathUtil.h"
@@ -558,6 +560,9 @@ void Renderer::visitTransparentRenderQueue() {
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
     Director* director = Director::getInstance();
+    // Only the default camera culls.
+    if (Scene* scene = director->getRunningScene(); scene && Camera::getVisitingCamera() != scene->getDefaultCamera())
+        return true;
     const Size winSize = director->getWinSize();
     const float halfW = winSize.width / 2, halfH = winSize.height / 2;
     const float hw = size.width / 2, hh = size.height / 2;
