@@ -25,7 +25,7 @@ class TextureAtlas;
 // SpriteBatchNode it keeps its quad, in batch space, in the batch's atlas.
 class Sprite : public Node, public TextureProtocol {
 public:
-    static const ssize_t INDEX_NOT_INITIALIZED = -1;
+    static constexpr ssize_t INDEX_NOT_INITIALIZED = -1;
 
     static Sprite* create();
     static Sprite* create(const std::string& filename);

@@ -21,7 +21,7 @@ class TextureAtlas;
 // the children themselves are never visited.
 class SpriteBatchNode : public Node, public TextureProtocol {
 public:
-    static const int DEFAULT_CAPACITY = 29;
+    static constexpr int DEFAULT_CAPACITY = 29;
 
     static SpriteBatchNode* createWithTexture(Texture2D* texture, ssize_t capacity = DEFAULT_CAPACITY);
     static SpriteBatchNode* create(const std::string& fileImage, ssize_t capacity = DEFAULT_CAPACITY);

@@ -184,7 +184,12 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         log("SpriteFrameCache: atlas file \"%s\" not found", plist.c_str());
         return;
     }
-    addSpriteFramesWithDictionary(files->getValueMapFromFile(fullPath), texture);
+    const ValueMap dict = files->getValueMapFromFile(fullPath);
+    if (dict.empty()) {
+        log("SpriteFrameCache: atlas file \"%s\" could not be read", plist.c_str());
+        return;
+    }
+    addSpriteFramesWithDictionary(dict, texture);
     loadedFileNames_->insert(plist);
 }
 
@@ -208,6 +213,10 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return;
     }
     const ValueMap dict = files->getValueMapFromFile(fullPath);
+    if (dict.empty()) {
+        log("SpriteFrameCache: atlas file \"%s\" could not be read", plist.c_str());
+        return;
+    }
     const std::string texturePath = texturePathFor(fullPath, dict);
     TextureCache* cache = TextureCache::getInstance();
     Texture2D* texture = cache ? cache->addImage(texturePath) : nullptr;
