@@ -20,6 +20,7 @@
 #include "engine/platform/FileUtilsDesktop.h"
 #include "engine/platform/GLViewImpl.h"
 #include "engine/platform/PlatformSettings.h"
+#include "engine/renderer/Renderer.h"
 
 namespace {
 
@@ -100,12 +101,15 @@ int parseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// The renderer's per-frame counters; they join here with the renderer.
+// The renderer's counters of the last drawn frame.
 struct DrawCounters {
     uint64_t drawCalls = 0;
     uint64_t vertices = 0;
 };
-DrawCounters drawCounters() { return {}; }
+DrawCounters drawCounters() {
+    const engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    return {renderer->getDrawnBatches(), renderer->getDrawnVertices()};
+}
 
 class DesktopApp : public engine::Application {
 public:
@@ -160,9 +164,8 @@ int main(int argc, char** argv) {
             auto* view = dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView());
             const bool closing = view && view->windowShouldClose();
             // Read back only the frame that will be the last, unless the
-            // window decides when that is. A closing tick only purges (and
-            // frees the view): nothing to read then.
-            const bool capture = view && !closing && !options.screenshot.empty() &&
+            // window decides when that is.
+            const bool capture = view && !options.screenshot.empty() &&
                                  (options.frames == 0 || link->getStats().ticks + 1 == options.frames);
             if (capture) {
                 view->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& px) {
@@ -172,8 +175,8 @@ int main(int argc, char** argv) {
                 });
             }
             engine::DisplayLink::tickDirector();
-            counters = drawCounters();
-            if (capture) view->setFrameCapture(nullptr);
+            if (!closing) counters = drawCounters();  // a closing tick purged the director
+            if (capture && view) view->setFrameCapture(nullptr);
             if (closing) {
                 closed = true;  // that tick purged the director
                 link->stop();

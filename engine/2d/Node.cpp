@@ -1,17 +1,34 @@
 #include "engine/2d/Node.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <regex>
 
+#include "engine/2d/Camera.h"
+#include "engine/2d/ComponentContainer.h"
+#include "engine/2d/Scene.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/ScriptSupport.h"
+#include "engine/platform/Touch.h"
+#include "engine/renderer/GLProgramState.h"
 
 namespace engine {
 
+int Node::globalOrderOfArrival_ = 1;
+
 namespace {
-// Shared by every node: each add or reorder takes a new, larger number.
-int g_globalOrderOfArrival = 1;
+// Degrees to radians, in single precision as the transform uses it.
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+bool differs(const Vec2& a, const Vec2& b) {
+    return std::fabs(a.x - b.x) >= FLT_EPSILON || std::fabs(a.y - b.y) >= FLT_EPSILON;
+}
 }  // namespace
 
 Node* Node::create() {
@@ -28,13 +45,29 @@ Node::Node() {
     Director* director = Director::getInstance();
     scheduler_ = director->getScheduler();
     scheduler_->retain();
-    // The director's action manager joins here.
+    actionManager_ = director->getActionManager();
+    if (actionManager_) actionManager_->retain();
     eventDispatcher_ = director->getEventDispatcher();
     eventDispatcher_->retain();
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        scriptType_ = static_cast<int>(engine->getScriptType());
 }
 
 Node::~Node() {
+    if (scriptHandler_ != 0) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            engine->removeScriptObjectByObject(this);
+    }
+    if (userObject_) userObject_->release();
+    if (glProgramState_) glProgramState_->release();
     for (Node* child : children_) child->parent_ = nullptr;
+
+    removeAllComponents();
+    delete componentContainer_;
+    componentContainer_ = nullptr;
+    physicsBody_ = nullptr;
+
+    if (actionManager_) actionManager_->release();
     if (scheduler_) scheduler_->release();
     if (eventDispatcher_) {
         eventDispatcher_->removeEventListenersForTarget(this);
@@ -49,6 +82,8 @@ std::string Node::getDescription() const {
     return buf;
 }
 
+// ------------------------------------------------------------ z orders
+
 void Node::setLocalZOrder(int localZOrder) {
     if (localZOrder_ == localZOrder) return;
     localZOrder_ = localZOrder;
@@ -62,7 +97,154 @@ void Node::setGlobalZOrder(float globalZOrder) {
     eventDispatcher_->setDirtyForNode(this);
 }
 
-void Node::addChild(Node* child) { addChild(child, child->localZOrder_, child->name_); }
+// ------------------------------------------------------------ placement
+
+void Node::setScaleX(float scaleX) {
+    if (scaleX_ == scaleX) return;
+    scaleX_ = scaleX;
+    markTransformDirty();
+    updatePhysicsBodyScale(getScene());
+}
+
+void Node::setScaleY(float scaleY) {
+    if (scaleY_ == scaleY) return;
+    scaleY_ = scaleY;
+    markTransformDirty();
+    updatePhysicsBodyScale(getScene());
+}
+
+void Node::setScaleZ(float scaleZ) {
+    if (scaleZ_ == scaleZ) return;
+    scaleZ_ = scaleZ;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) {
+    if (scaleX_ == scale && scaleY_ == scale && scaleZ_ == scale) return;
+    scaleX_ = scaleY_ = scaleZ_ = scale;
+    markTransformDirty();
+    updatePhysicsBodyScale(getScene());
+}
+
+void Node::setScale(float scaleX, float scaleY) {
+    if (scaleX_ == scaleX && scaleY_ == scaleY) return;
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    markTransformDirty();
+    updatePhysicsBodyScale(getScene());
+}
+
+void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+
+void Node::setNormalizedPosition(const Vec2& position) {
+    if (!differs(normalizedPosition_, position)) return;
+    normalizedPosition_ = position;
+    usingNormalizedPosition_ = true;
+    normalizedPositionDirty_ = true;
+    markTransformDirty();
+}
+
+void Node::setPosition(float x, float y) {
+    if (position_.x == x && position_.y == y) return;
+    position_.x = x;
+    position_.y = y;
+    markTransformDirty();
+    usingNormalizedPosition_ = false;
+    updatePhysicsBodyPosition(getScene());
+}
+
+void Node::getPosition(float* x, float* y) const {
+    if (x) *x = position_.x;
+    if (y) *y = position_.y;
+}
+
+void Node::setPositionX(float x) { setPosition(x, position_.y); }
+
+void Node::setPositionY(float y) { setPosition(position_.x, y); }
+
+void Node::setPosition3D(const Vec3& position) {
+    setPositionZ(position.z);
+    setPosition(position.x, position.y);
+}
+
+void Node::setPositionZ(float positionZ) {
+    if (positionZ_ == positionZ) return;
+    positionZ_ = positionZ;
+    markTransformDirty();
+    // The depth is also the renderer's ordering key.
+    setGlobalZOrder(positionZ);
+}
+
+void Node::setSkewX(float skewX) {
+    if (skewX_ == skewX) return;
+    skewX_ = skewX;
+    markTransformDirty();
+}
+
+void Node::setSkewY(float skewY) {
+    if (skewY_ == skewY) return;
+    skewY_ = skewY;
+    markTransformDirty();
+}
+
+void Node::setAnchorPoint(const Vec2& point) {
+    if (physicsBody_ && !(point.x == 0.5f && point.y == 0.5f)) return;
+    if (!differs(point, anchorPoint_)) return;
+    anchorPoint_ = point;
+    anchorPointInPoints_ = Vec2(contentSize_.width * point.x, contentSize_.height * point.y);
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    if (size.equals(contentSize_)) return;
+    contentSize_ = size;
+    anchorPointInPoints_ = Vec2(contentSize_.width * anchorPoint_.x, contentSize_.height * anchorPoint_.y);
+    contentSizeDirty_ = true;
+    markTransformDirty();
+}
+
+void Node::setVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    if (visible_) markTransformDirty();
+}
+
+void Node::setRotation(float rotation) {
+    if (rotationZ_X_ == rotation) return;
+    rotationZ_X_ = rotationZ_Y_ = rotation;
+    markTransformDirty();
+    updatePhysicsBodyRotation(getScene());
+}
+
+void Node::setRotation3D(const Vec3& rotation) {
+    if (rotationX_ == rotation.x && rotationY_ == rotation.y && rotationZ_X_ == rotation.z) return;
+    rotationX_ = rotation.x;
+    rotationY_ = rotation.y;
+    rotationZ_X_ = rotationZ_Y_ = rotation.z;
+    markTransformDirty();
+}
+
+void Node::setRotationSkewX(float rotationX) {
+    if (rotationZ_X_ == rotationX) return;
+    rotationZ_X_ = rotationX;
+    markTransformDirty();
+}
+
+void Node::setRotationSkewY(float rotationY) {
+    if (rotationZ_Y_ == rotationY) return;
+    rotationZ_Y_ = rotationY;
+    markTransformDirty();
+}
+
+void Node::ignoreAnchorPointForPosition(bool ignore) {
+    if (ignore == ignoreAnchorPointForPosition_) return;
+    ignoreAnchorPointForPosition_ = ignore;
+    markTransformDirty();
+}
+
+// ------------------------------------------------------------ children
+
+void Node::addChild(Node* child) { addChild(child, child->getLocalZOrder(), child->name_); }
 
 void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child->name_); }
 
@@ -78,42 +260,100 @@ void Node::addChild(Node* child, int localZOrder, const std::string& name) {
 
 void Node::insertChild(Node* child, int z, int tag, const std::string& name, bool setTag) {
     if (children_.empty()) children_.reserve(4);
+    transformUpdated_ = true;
     reorderChildDirty_ = true;
     children_.pushBack(child);
-    child->_setLocalZOrder(z);
+    child->localZOrder_ = z;
     if (setTag)
         child->setTag(tag);
     else
         child->setName(name);
     child->setParent(this);
-    child->setOrderOfArrival(g_globalOrderOfArrival++);
+    child->setOrderOfArrival(globalOrderOfArrival_++);
     if (running_) {
         child->onEnter();
         if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
+    if (cascadeColorEnabled_) updateCascadeColor();
+    if (cascadeOpacityEnabled_) updateCascadeOpacity();
 }
 
 Node* Node::getChildByTag(int tag) const {
     for (Node* child : children_)
-        if (child->tag_ == tag) return child;
+        if (child && child->tag_ == tag) return child;
     return nullptr;
 }
 
 Node* Node::getChildByName(const std::string& name) const {
     size_t hash = std::hash<std::string>{}(name);
     for (Node* child : children_)
-        if (child->hashOfName_ == hash && child->name_ == name) return child;
+        if (child && child->hashOfName_ == hash && child->name_ == name) return child;
     return nullptr;
 }
 
-void Node::setName(const std::string& name) {
-    name_ = name;
-    hashOfName_ = std::hash<std::string>{}(name);
+void Node::enumerateChildren(const std::string& name, std::function<bool(Node*)> callback) const {
+    const size_t length = name.length();
+    size_t subStart = 0;
+    size_t subLength = length;
+    bool searchRecursively = false;
+    bool searchFromParent = false;
+    if (length > 2) {
+        if (name[0] == '/' && name[1] == '/') {
+            searchRecursively = true;
+            subStart = 2;
+            subLength -= 2;
+        }
+        if (length > 3 && name.compare(length - 3, 3, "/..") == 0) {
+            searchFromParent = true;
+            subLength -= 3;
+        }
+    }
+    std::string pattern = name.substr(subStart, subLength);
+    if (searchFromParent) pattern.insert(0, "[[:alnum:]]+/");
+
+    if (searchRecursively)
+        doEnumerateRecursive(this, pattern, callback);
+    else
+        doEnumerate(pattern, callback);
+}
+
+bool Node::doEnumerateRecursive(const Node* node, const std::string& name,
+                                std::function<bool(Node*)> callback) const {
+    if (node->doEnumerate(name, callback)) return true;
+    for (Node* child : node->getChildren())
+        if (doEnumerateRecursive(child, name, callback)) return true;
+    return false;
+}
+
+bool Node::doEnumerate(std::string name, std::function<bool(Node*)> callback) const {
+    std::string searchName;
+    std::string remaining;
+    bool needRecursive = false;
+    const size_t slash = name.find('/');
+    if (slash != std::string::npos) {
+        searchName = name.substr(0, slash);
+        remaining = name.substr(slash + 1);
+        needRecursive = true;
+    } else {
+        searchName = std::move(name);
+    }
+
+    std::unique_ptr<std::regex> expression;
+    for (Node* child : children_) {
+        if (!expression) expression = std::make_unique<std::regex>(searchName);
+        if (!std::regex_match(child->name_, *expression)) continue;
+        if (needRecursive) {
+            if (child->doEnumerate(remaining, callback)) return true;
+        } else if (callback(child)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Node::setParent(Node* parent) {
     parent_ = parent;
-    // Marks the transform dirty once transforms join.
+    markTransformDirty();
 }
 
 void Node::removeFromParent() { removeFromParentAndCleanup(true); }
@@ -139,8 +379,12 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    // Every child is exited and cleaned up before any is released.
-    for (Node* child : children_) {
+    // Every child is exited and cleaned up before any is released. The hooks
+    // may edit the list, so walk a retaining copy and skip children that a
+    // hook has already taken away.
+    Vector<Node*> doomed = children_;
+    for (Node* child : doomed) {
+        if (child->parent_ != this) continue;
         if (running_) {
             child->onExitTransitionDidStart();
             child->onExit();
@@ -152,18 +396,25 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::detachChild(Node* child, ssize_t index, bool cleanup) {
+    // Kept alive across the hooks, which may remove or reorder children.
+    child->retain();
     if (running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
     if (cleanup) child->cleanup();
     child->setParent(nullptr);
-    children_.erase(static_cast<size_t>(index));
+    // The hooks may have changed the list: find the child again.
+    if (index < 0 || static_cast<size_t>(index) >= children_.size() || children_.at(static_cast<size_t>(index)) != child)
+        index = children_.getIndex(child);
+    if (index != -1) children_.erase(static_cast<size_t>(index));
+    child->release();
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child) return;
     reorderChildDirty_ = true;
-    child->setOrderOfArrival(g_globalOrderOfArrival++);
+    child->setOrderOfArrival(globalOrderOfArrival_++);
     child->localZOrder_ = localZOrder;
 }
 
@@ -176,10 +427,40 @@ void Node::sortAllChildren() {
     reorderChildDirty_ = false;
 }
 
+void Node::setName(const std::string& name) {
+    name_ = name;
+    hashOfName_ = std::hash<std::string>{}(name);
+}
+
+void Node::setUserObject(Ref* userObject) {
+    if (userObject) userObject->retain();
+    if (userObject_) userObject_->release();
+    userObject_ = userObject;
+}
+
+void Node::setGLProgramState(GLProgramState* glProgramState) {
+    if (glProgramState == glProgramState_) return;
+    if (glProgramState_) glProgramState_->release();
+    glProgramState_ = glProgramState;
+    if (glProgramState_) glProgramState_->retain();
+}
+
+void Node::setGLProgram(GLProgram* glprogram) {
+    if (glProgramState_ && glProgramState_->getGLProgram() == glprogram) return;
+    if (glProgramState_) glProgramState_->release();
+    glProgramState_ = glprogram ? GLProgramState::getOrCreateWithGLProgram(glprogram) : nullptr;
+    if (glProgramState_) glProgramState_->retain();
+}
+
+GLProgram* Node::getGLProgram() const { return glProgramState_ ? glProgramState_->getGLProgram() : nullptr; }
+
+// ------------------------------------------------------------ lifecycle
+// Children are walked by index: a hook may add or remove siblings.
+
 void Node::onEnter() {
     if (onEnterCallback_) onEnterCallback_();
     transitionFinished_ = false;
-    for (Node* child : children_) child->onEnter();
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onEnter();
     resume();
     running_ = true;
 }
@@ -187,56 +468,268 @@ void Node::onEnter() {
 void Node::onEnterTransitionDidFinish() {
     if (onEnterTransitionDidFinishCallback_) onEnterTransitionDidFinishCallback_();
     transitionFinished_ = true;
-    for (Node* child : children_) child->onEnterTransitionDidFinish();
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     if (onExitTransitionDidStartCallback_) onExitTransitionDidStartCallback_();
-    for (Node* child : children_) child->onExitTransitionDidStart();
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     if (onExitCallback_) onExitCallback_();
     pause();
     running_ = false;
-    for (Node* child : children_) child->onExit();
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onExit();
 }
 
 void Node::cleanup() {
-    // The action manager's removeAllActionsFromTarget joins here.
+    stopAllActions();
     scheduler_->unscheduleAllForTarget(this);
-    for (Node* child : children_) child->cleanup();
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->cleanup();
 }
+
+// ------------------------------------------------------------ visiting
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
 
+void Node::draw() {
+    Director* director = Director::getInstance();
+    draw(director->getRenderer(), modelViewTransform_, FLAGS_TRANSFORM_DIRTY);
+}
+
+void Node::visit() {
+    Director* director = Director::getInstance();
+    Mat4 parentTransform = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    visit(director->getRenderer(), parentTransform, FLAGS_TRANSFORM_DIRTY);
+}
+
+uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFlags) {
+    if (usingNormalizedPosition_ && ((parentFlags & FLAGS_CONTENT_SIZE_DIRTY) || normalizedPositionDirty_)) {
+        // A node with a normalized position without a parent stays where it is.
+        if (parent_) {
+            const Size& s = parent_->getContentSize();
+            position_.x = normalizedPosition_.x * s.width;
+            position_.y = normalizedPosition_.y * s.height;
+            markTransformDirty();
+            normalizedPositionDirty_ = false;
+        }
+    }
+    uint32_t flags = parentFlags;
+    if (transformUpdated_) flags |= FLAGS_TRANSFORM_DIRTY;
+    if (contentSizeDirty_) flags |= FLAGS_CONTENT_SIZE_DIRTY;
+    if (flags & FLAGS_DIRTY_MASK) modelViewTransform_ = transform(parentTransform);
+    transformUpdated_ = false;
+    contentSizeDirty_ = false;
+    return flags;
+}
+
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     if (!visible_) return;
-    // The model-view transform and camera test join here with transforms.
+    const uint32_t flags = processParentFlags(parentTransform, parentFlags);
+
+    Director* director = Director::getInstance();
+    director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, modelViewTransform_);
+
+    const bool visibleByCamera = isVisitableByVisitingCamera();
     if (children_.empty()) {
-        draw(renderer, parentTransform, parentFlags);
-        return;
+        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
+    } else {
+        sortAllChildren();
+        size_t i = 0;
+        for (; i < children_.size(); ++i) {
+            Node* child = children_.at(i);
+            if (!child || child->localZOrder_ >= 0) break;
+            child->visit(renderer, modelViewTransform_, flags);
+        }
+        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
+        for (; i < children_.size(); ++i) {
+            if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
+        }
     }
-    sortAllChildren();
-    size_t i = 0;
-    for (; i < children_.size(); ++i) {
-        Node* child = children_.at(i);
-        if (child->localZOrder_ >= 0) break;
-        child->visit(renderer, parentTransform, parentFlags);
-    }
-    draw(renderer, parentTransform, parentFlags);
-    for (; i < children_.size(); ++i) children_.at(i)->visit(renderer, parentTransform, parentFlags);
+
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+bool Node::isVisitableByVisitingCamera() const {
+    const Camera* camera = Camera::getVisitingCamera();
+    return camera ? (camera->getCameraFlag() & cameraMask_) != 0 : true;
+}
+
+void Node::setCameraMask(unsigned short mask, bool applyChildren) {
+    cameraMask_ = mask;
+    if (!applyChildren) return;
+    for (Node* child : children_) child->setCameraMask(mask, true);
 }
 
 Scene* Node::getScene() const { return parent_ ? parent_->getScene() : nullptr; }
 
-void Node::setScheduler(Scheduler* scheduler) {
-    if (scheduler == scheduler_) return;
-    if (scheduler_) scheduler_->unscheduleAllForTarget(this);
-    if (scheduler) scheduler->retain();
-    if (scheduler_) scheduler_->release();
-    scheduler_ = scheduler;
+Rect Node::getBoundingBox() const {
+    Rect rect(0, 0, contentSize_.width, contentSize_.height);
+    return RectApplyAffineTransform(rect, getNodeToParentAffineTransform());
 }
+
+void Node::updateTransform() {
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updateTransform();
+}
+
+// ------------------------------------------------------------ matrices
+
+const Mat4& Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+
+    float x = position_.x;
+    float y = position_.y;
+    const float z = positionZ_;
+    if (ignoreAnchorPointForPosition_) {
+        x += anchorPointInPoints_.x;
+        y += anchorPointInPoints_.y;
+    }
+
+    float cx = 1, sx = 0, cy = 1, sy = 0;
+    if (rotationZ_X_ != 0 || rotationZ_Y_ != 0) {
+        const float radX = rotationZ_X_ * kDegToRad;
+        const float radY = rotationZ_Y_ * kDegToRad;
+        cx = std::cos(radX);
+        sx = std::sin(-radX);
+        cy = std::cos(radY);
+        sy = std::sin(-radY);
+    }
+
+    const bool needsSkewMatrix = skewX_ != 0 || skewY_ != 0;
+    const float ax = anchorPointInPoints_.x * scaleX_;
+    const float ay = anchorPointInPoints_.y * scaleY_;
+    const bool hasAnchor = !anchorPointInPoints_.equals(Vec2(0, 0));
+
+    if (!needsSkewMatrix && hasAnchor) {
+        x += sx * ay - cy * ax;
+        y += -sy * ax - cx * ay;
+    }
+
+    float* m = transform_.m;
+    m[0] = cy * scaleX_;
+    m[1] = sy * scaleX_;
+    m[2] = m[3] = 0;
+    m[4] = -sx * scaleY_;
+    m[5] = cx * scaleY_;
+    m[6] = m[7] = 0;
+    m[8] = m[9] = 0;
+    m[10] = scaleZ_;
+    m[11] = 0;
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    m[15] = 1;
+
+    // 3D rotations turn about the anchor point. The translation pair around
+    // them cancels out, so it is skipped when there is nothing to turn.
+    if (rotationX_ != 0 || rotationY_ != 0) {
+        if (!ignoreAnchorPointForPosition_) transform_.translate(ax, ay, 0);
+        if (rotationY_ != 0) {
+            Mat4 rotation;
+            Mat4::createRotationY(rotationY_ * kDegToRad, &rotation);
+            transform_ = transform_ * rotation;
+        }
+        if (rotationX_ != 0) {
+            Mat4 rotation;
+            Mat4::createRotationX(rotationX_ * kDegToRad, &rotation);
+            transform_ = transform_ * rotation;
+        }
+        if (!ignoreAnchorPointForPosition_) transform_.translate(-ax, -ay, 0);
+    }
+
+    if (needsSkewMatrix) {
+        Mat4 skew = Mat4::IDENTITY;
+        skew.m[1] = std::tan(skewY_ * kDegToRad);
+        skew.m[4] = std::tan(skewX_ * kDegToRad);
+        transform_ = transform_ * skew;
+        if (hasAnchor) {
+            const float px = anchorPointInPoints_.x;
+            const float py = anchorPointInPoints_.y;
+            m[12] += -m[4] * py - m[0] * px;
+            m[13] += -m[5] * py - m[1] * px;
+        }
+    }
+
+    if (useAdditionalTransform_) transform_ = transform_ * additionalTransform_;
+
+    transformDirty_ = false;
+    return transform_;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform() const {
+    AffineTransform t;
+    GLToCGAffine(getNodeToParentTransform().m, &t);
+    return t;
+}
+
+void Node::setNodeToParentTransform(const Mat4& transform) {
+    transform_ = transform;
+    transformDirty_ = false;
+    transformUpdated_ = true;
+    // The cached inverse belongs to the old matrix.
+    inverseDirty_ = true;
+}
+
+const Mat4& Node::getParentToNodeTransform() const {
+    if (inverseDirty_) {
+        inverse_ = getNodeToParentTransform().getInversed();
+        inverseDirty_ = false;
+    }
+    return inverse_;
+}
+
+AffineTransform Node::getParentToNodeAffineTransform() const {
+    AffineTransform t;
+    GLToCGAffine(getParentToNodeTransform().m, &t);
+    return t;
+}
+
+Mat4 Node::getNodeToWorldTransform() const {
+    Mat4 t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->getParent()) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldAffineTransform() const {
+    AffineTransform t = getNodeToParentAffineTransform();
+    for (const Node* p = parent_; p; p = p->getParent())
+        t = AffineTransformConcat(t, p->getNodeToParentAffineTransform());
+    return t;
+}
+
+Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+
+AffineTransform Node::getWorldToNodeAffineTransform() const {
+    return AffineTransformInvert(getNodeToWorldAffineTransform());
+}
+
+Mat4 Node::transform(const Mat4& parentTransform) { return parentTransform * getNodeToParentTransform(); }
+
+void Node::setAdditionalTransform(const Mat4* additionalTransform) {
+    if (additionalTransform) additionalTransform_ = *additionalTransform;
+    useAdditionalTransform_ = additionalTransform != nullptr;
+    markTransformDirty();
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    Vec3 point(worldPoint.x, worldPoint.y, 0);
+    getWorldToNodeTransform().transformPoint(&point);
+    return {point.x, point.y};
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    Vec3 point(nodePoint.x, nodePoint.y, 0);
+    getNodeToWorldTransform().transformPoint(&point);
+    return {point.x, point.y};
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+// ------------------------------------------------------------ services
 
 void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     if (dispatcher == eventDispatcher_) return;
@@ -246,19 +739,65 @@ void Node::setEventDispatcher(EventDispatcher* dispatcher) {
     eventDispatcher_ = dispatcher;
 }
 
+void Node::setActionManager(ActionManager* actionManager) {
+    if (actionManager == actionManager_) return;
+    if (actionManager_) actionManager_->removeAllActionsFromTarget(this);
+    if (actionManager) actionManager->retain();
+    if (actionManager_) actionManager_->release();
+    actionManager_ = actionManager;
+}
+
+void Node::setScheduler(Scheduler* scheduler) {
+    if (scheduler == scheduler_) return;
+    if (scheduler_) scheduler_->unscheduleAllForTarget(this);
+    if (scheduler) scheduler->retain();
+    if (scheduler_) scheduler_->release();
+    scheduler_ = scheduler;
+}
+
 void Node::resume() {
-    scheduler_->resumeTarget(this);
-    // The action manager resumes this node here once it joins.
-    eventDispatcher_->resumeEventListenersForTarget(this);
+    if (scheduler_) scheduler_->resumeTarget(this);
+    if (actionManager_) actionManager_->resumeTarget(this);
+    if (eventDispatcher_) eventDispatcher_->resumeEventListenersForTarget(this);
 }
 
 void Node::pause() {
-    scheduler_->pauseTarget(this);
-    // The action manager pauses this node here once it joins.
-    eventDispatcher_->pauseEventListenersForTarget(this);
+    if (scheduler_) scheduler_->pauseTarget(this);
+    if (actionManager_) actionManager_->pauseTarget(this);
+    if (eventDispatcher_) eventDispatcher_->pauseEventListenersForTarget(this);
 }
 
-void Node::update(float) {}
+void Node::update(float delta) {
+    if (componentContainer_ && !componentContainer_->isEmpty()) componentContainer_->visit(delta);
+}
+
+// ------------------------------------------------------------ actions
+
+Action* Node::runAction(Action* action) {
+    if (!action || !actionManager_) return action;
+    actionManager_->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() {
+    if (actionManager_) actionManager_->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (actionManager_) actionManager_->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (actionManager_) actionManager_->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) { return actionManager_ ? actionManager_->getActionByTag(tag, this) : nullptr; }
+
+ssize_t Node::getNumberOfRunningActions() const {
+    return actionManager_ ? actionManager_->getNumberOfRunningActionsInTarget(this) : 0;
+}
+
+// ------------------------------------------------------------ scheduling
 
 void Node::scheduleUpdateWithPriority(int priority) { scheduler_->scheduleUpdate(this, priority, !running_); }
 
@@ -280,5 +819,117 @@ void Node::unschedule(SEL_SCHEDULE selector) {
 }
 
 void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); }
+
+// ------------------------------------------------------------ components
+
+bool Node::addComponent(Component* component) {
+    if (!component) return false;
+    if (!componentContainer_) componentContainer_ = new ComponentContainer(this);
+    return componentContainer_->add(component);
+}
+
+bool Node::removeComponent(const std::string& name) {
+    return componentContainer_ ? componentContainer_->remove(name) : false;
+}
+
+bool Node::removeComponent(Component* component) {
+    return componentContainer_ ? componentContainer_->remove(component) : false;
+}
+
+void Node::removeAllComponents() {
+    if (componentContainer_) componentContainer_->removeAll();
+}
+
+Component* Node::getComponent(const std::string& name) {
+    return componentContainer_ ? componentContainer_->get(name) : nullptr;
+}
+
+// ------------------------------------------------------------ colour
+
+void Node::setOpacity(uint8_t opacity) {
+    displayedOpacity_ = realOpacity_ = opacity;
+    updateCascadeOpacity();
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255.0);
+    updateColor();
+    if (cascadeOpacityEnabled_) {
+        for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updateDisplayedOpacity(displayedOpacity_);
+    }
+}
+
+void Node::setCascadeOpacityEnabled(bool cascadeOpacityEnabled) {
+    if (cascadeOpacityEnabled_ == cascadeOpacityEnabled) return;
+    cascadeOpacityEnabled_ = cascadeOpacityEnabled;
+    if (cascadeOpacityEnabled)
+        updateCascadeOpacity();
+    else
+        disableCascadeOpacity();
+}
+
+void Node::setColor(const Color3B& color) {
+    displayedColor_ = realColor_ = color;
+    updateCascadeColor();
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+    displayedColor_.r = static_cast<uint8_t>(realColor_.r * parentColor.r / 255.0);
+    displayedColor_.g = static_cast<uint8_t>(realColor_.g * parentColor.g / 255.0);
+    displayedColor_.b = static_cast<uint8_t>(realColor_.b * parentColor.b / 255.0);
+    updateColor();
+    if (cascadeColorEnabled_) {
+        for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updateDisplayedColor(displayedColor_);
+    }
+}
+
+void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
+    if (cascadeColorEnabled_ == cascadeColorEnabled) return;
+    cascadeColorEnabled_ = cascadeColorEnabled;
+    if (cascadeColorEnabled)
+        updateCascadeColor();
+    else
+        disableCascadeColor();
+}
+
+void Node::updateCascadeOpacity() {
+    uint8_t parentOpacity = 255;
+    if (parent_ && parent_->isCascadeOpacityEnabled()) parentOpacity = parent_->getDisplayedOpacity();
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::disableCascadeOpacity() {
+    displayedOpacity_ = realOpacity_;
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updateDisplayedOpacity(255);
+}
+
+void Node::updateCascadeColor() {
+    Color3B parentColor = Color3B::WHITE;
+    if (parent_ && parent_->isCascadeColorEnabled()) parentColor = parent_->getDisplayedColor();
+    updateDisplayedColor(parentColor);
+}
+
+void Node::disableCascadeColor() {
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updateDisplayedColor(Color3B::WHITE);
+}
+
+// ------------------------------------------------------------ physics
+// No physics body exists here: the hooks only pass the call down.
+
+void Node::updatePhysicsBodyPosition(Scene* scene) {
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updatePhysicsBodyPosition(scene);
+}
+
+void Node::updatePhysicsBodyRotation(Scene* scene) {
+    for (size_t i = 0; i < children_.size(); ++i) {
+        Node* child = children_.at(i);
+        child->updatePhysicsBodyRotation(scene);
+        child->updatePhysicsBodyPosition(scene);
+    }
+}
+
+void Node::updatePhysicsBodyScale(Scene* scene) {
+    for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updatePhysicsBodyScale(scene);
+}
 
 }  // namespace engine

@@ -6,19 +6,41 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/Types.h"
 #include "engine/base/Vector.h"
+#include "engine/math/AffineTransform.h"
+#include "engine/math/Geometry.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
 
 namespace engine {
 
+class Action;
+class ActionManager;
+class Component;
+class ComponentContainer;
 class EventDispatcher;
-class Mat4;
+class GLProgram;
+class GLProgramState;
+class PhysicsBody;
 class Renderer;
 class Scene;
+class Touch;
+
+// Bits of the flags a visit hands from parent to children.
+enum {
+    FLAGS_TRANSFORM_DIRTY = 1 << 0,
+    FLAGS_CONTENT_SIZE_DIRTY = 1 << 1,
+    FLAGS_DIRTY_MASK = FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY,
+};
 
 // Base of the scene graph: an ordered list of retained children, a parent
-// that is not retained, and the enter/exit lifecycle while in the running
-// scene. Virtual operations keep the engine's slot order; the transform,
-// colour and action operations join between them.
+// that is not retained, a lazily rebuilt transform, colour and opacity that
+// may cascade, and the enter/exit lifecycle while in the running scene.
+//
+// The order of the virtual operations below is part of the engine's API:
+// subclasses (the game's included) append theirs after updatePhysicsBodyScale.
 class Node : public Ref {
 public:
     static Node* create();
@@ -35,8 +57,62 @@ public:
     virtual void setGlobalZOrder(float globalZOrder);
     virtual float getGlobalZOrder() const { return globalZOrder_; }
 
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setScaleX(float scaleX);
+    virtual float getScaleX() const { return scaleX_; }
+    virtual void setScaleY(float scaleY);
+    virtual float getScaleY() const { return scaleY_; }
+    virtual void setScaleZ(float scaleZ);
+    virtual float getScaleZ() const { return scaleZ_; }
+    virtual void setScale(float scale);
+    virtual float getScale() const { return scaleX_; }
+    virtual void setScale(float scaleX, float scaleY);
+
+    virtual void setPosition(const Vec2& position);
+    virtual void setNormalizedPosition(const Vec2& position);
+    virtual const Vec2& getPosition() const { return position_; }
+    virtual const Vec2& getNormalizedPosition() const { return normalizedPosition_; }
+    virtual void setPosition(float x, float y);
+    virtual void getPosition(float* x, float* y) const;
+    virtual void setPositionX(float x);
+    virtual float getPositionX() const { return position_.x; }
+    virtual void setPositionY(float y);
+    virtual float getPositionY() const { return position_.y; }
+    virtual void setPosition3D(const Vec3& position);
+    virtual Vec3 getPosition3D() const { return {position_.x, position_.y, positionZ_}; }
+    virtual void setPositionZ(float positionZ);
+    virtual void setVertexZ(float vertexZ) { setPositionZ(vertexZ); }
+    virtual float getPositionZ() const { return positionZ_; }
+    virtual float getVertexZ() const { return getPositionZ(); }
+
+    virtual void setSkewX(float skewX);
+    virtual float getSkewX() const { return skewX_; }
+    virtual void setSkewY(float skewY);
+    virtual float getSkewY() const { return skewY_; }
+
+    virtual void setAnchorPoint(const Vec2& anchorPoint);
+    virtual const Vec2& getAnchorPoint() const { return anchorPoint_; }
+    virtual const Vec2& getAnchorPointInPoints() const { return anchorPointInPoints_; }
+    virtual void setContentSize(const Size& contentSize);
+    virtual const Size& getContentSize() const { return contentSize_; }
+
+    virtual void setVisible(bool visible);
     virtual bool isVisible() const { return visible_; }
+
+    virtual void setRotation(float rotation);
+    virtual float getRotation() const { return rotationZ_X_; }
+    virtual void setRotation3D(const Vec3& rotation);
+    virtual Vec3 getRotation3D() const { return {rotationX_, rotationY_, rotationZ_X_}; }
+    virtual void setRotationSkewX(float rotationX);
+    virtual void setRotationX(float rotationX) { setRotationSkewX(rotationX); }
+    virtual float getRotationSkewX() const { return rotationZ_X_; }
+    virtual float getRotationX() const { return getRotationSkewX(); }
+    virtual void setRotationSkewY(float rotationY);
+    virtual void setRotationY(float rotationY) { setRotationSkewY(rotationY); }
+    virtual float getRotationSkewY() const { return rotationZ_Y_; }
+    virtual float getRotationY() const { return getRotationSkewY(); }
+
+    virtual void ignoreAnchorPointForPosition(bool ignore);
+    virtual bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
 
     virtual void addChild(Node* child);
     virtual void addChild(Node* child, int localZOrder);
@@ -45,6 +121,10 @@ public:
 
     virtual Node* getChildByTag(int tag) const;
     virtual Node* getChildByName(const std::string& name) const;
+    // name may be a pattern: "//x" searches every depth, "a/b" walks down,
+    // "x/.." matches x one level below any child. The callback answers true
+    // to stop the search.
+    virtual void enumerateChildren(const std::string& name, std::function<bool(Node* node)> callback) const;
 
     virtual Vector<Node*>& getChildren() { return children_; }
     virtual const Vector<Node*>& getChildren() const { return children_; }
@@ -69,6 +149,16 @@ public:
     virtual std::string getName() const { return name_; }
     virtual void setName(const std::string& name);
 
+    virtual void* getUserData() { return userData_; }
+    virtual const void* getUserData() const { return userData_; }
+    virtual void setUserData(void* userData) { userData_ = userData; }
+    virtual Ref* getUserObject() { return userObject_; }
+    virtual const Ref* getUserObject() const { return userObject_; }
+    virtual void setUserObject(Ref* userObject);
+
+    virtual void setGLProgramState(GLProgramState* glProgramState);
+    virtual void setGLProgram(GLProgram* glprogram);
+
     virtual bool isRunning() const { return running_; }
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();
@@ -77,12 +167,19 @@ public:
     virtual void cleanup();
 
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    virtual void draw();
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
+    virtual void visit();
 
     virtual Scene* getScene() const;
+    virtual Rect getBoundingBox() const;
+    virtual Rect boundingBox() const { return getBoundingBox(); }
 
     virtual void setEventDispatcher(EventDispatcher* dispatcher);
     virtual EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
+    virtual void setActionManager(ActionManager* actionManager);
+    virtual ActionManager* getActionManager() { return actionManager_; }
+    virtual const ActionManager* getActionManager() const { return actionManager_; }
     virtual void setScheduler(Scheduler* scheduler);
     virtual Scheduler* getScheduler() { return scheduler_; }
     virtual const Scheduler* getScheduler() const { return scheduler_; }
@@ -90,8 +187,55 @@ public:
     virtual void resume();
     virtual void pause();
     virtual void update(float delta);
+    virtual void updateTransform();
+
+    virtual const Mat4& getNodeToParentTransform() const;
+    virtual AffineTransform getNodeToParentAffineTransform() const;
+    virtual void setNodeToParentTransform(const Mat4& transform);
+    virtual AffineTransform nodeToParentTransform() const { return getNodeToParentAffineTransform(); }
+    virtual const Mat4& getParentToNodeTransform() const;
+    virtual AffineTransform getParentToNodeAffineTransform() const;
+    virtual AffineTransform parentToNodeTransform() const { return getParentToNodeAffineTransform(); }
+    virtual Mat4 getNodeToWorldTransform() const;
+    virtual AffineTransform getNodeToWorldAffineTransform() const;
+    virtual AffineTransform nodeToWorldTransform() const { return getNodeToWorldAffineTransform(); }
+    virtual Mat4 getWorldToNodeTransform() const;
+    virtual AffineTransform getWorldToNodeAffineTransform() const;
+    virtual AffineTransform worldToNodeTransform() const { return getWorldToNodeAffineTransform(); }
+
+    virtual bool addComponent(Component* component);
+    virtual bool removeComponent(const std::string& name);
+    virtual bool removeComponent(Component* component);
+    virtual void removeAllComponents();
+
+    virtual uint8_t getOpacity() const { return realOpacity_; }
+    virtual uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
+    virtual void setOpacity(uint8_t opacity);
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual bool isCascadeOpacityEnabled() const { return cascadeOpacityEnabled_; }
+    virtual void setCascadeOpacityEnabled(bool cascadeOpacityEnabled);
+    virtual const Color3B& getColor() const { return realColor_; }
+    virtual const Color3B& getDisplayedColor() const { return displayedColor_; }
+    virtual void setColor(const Color3B& color);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+    virtual bool isCascadeColorEnabled() const { return cascadeColorEnabled_; }
+    virtual void setCascadeColorEnabled(bool cascadeColorEnabled);
+    virtual void setOpacityModifyRGB(bool) {}
+    virtual bool isOpacityModifyRGB() const { return false; }
 
     virtual bool init() { return true; }
+
+    virtual void updateCascadeOpacity();
+    virtual void disableCascadeOpacity();
+    virtual void updateCascadeColor();
+    virtual void disableCascadeColor();
+    virtual void updateColor() {}
+
+    virtual void updatePhysicsBodyPosition(Scene* scene);
+    virtual void updatePhysicsBodyRotation(Scene* scene);
+    virtual void updatePhysicsBodyScale(Scene* scene);
+
+    // ---- non-virtual operations ----
 
     // Lifecycle callbacks, each called first by its operation.
     void setOnEnterCallback(std::function<void()> callback) { onEnterCallback_ = std::move(callback); }
@@ -107,6 +251,26 @@ public:
     void setOrderOfArrival(int orderOfArrival) { orderOfArrival_ = orderOfArrival; }
     bool isTransitionFinished() const { return transitionFinished_; }
 
+    // Transforms and conversion between node and world (scene root) space.
+    uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
+    Mat4 transform(const Mat4& parentTransform);
+    bool isVisitableByVisitingCamera() const;
+    void setAdditionalTransform(const Mat4* additionalTransform);
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(Touch* touch) const;
+    const Mat4& getModelViewTransform() const { return modelViewTransform_; }
+    unsigned short getCameraMask() const { return cameraMask_; }
+    void setCameraMask(unsigned short mask, bool applyChildren = true);
+
+    // Actions: forwarded to the node's action manager.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag);
+    ssize_t getNumberOfRunningActions() const;
+
     // Scheduling; registrations made while not running start paused.
     void scheduleUpdate() { scheduleUpdateWithPriority(0); }
     void scheduleUpdateWithPriority(int priority);
@@ -118,12 +282,53 @@ public:
     void unschedule(SEL_SCHEDULE selector);
     void unscheduleAllCallbacks();
 
+    GLProgramState* getGLProgramState() const { return glProgramState_; }
+    GLProgram* getGLProgram() const;
+
+    Component* getComponent(const std::string& name);
+
+    void setPhysicsBody(PhysicsBody* body) { physicsBody_ = body; }
+    PhysicsBody* getPhysicsBody() const { return physicsBody_; }
+
 protected:
     Node();
 
     void insertChild(Node* child, int z, int tag, const std::string& name, bool setTag);
     void detachChild(Node* child, ssize_t index, bool cleanup);
+    bool doEnumerate(std::string name, std::function<bool(Node*)> callback) const;
+    bool doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const;
+    // Sets transform dirty, inverse dirty and transform updated.
+    void markTransformDirty() { transformDirty_ = inverseDirty_ = transformUpdated_ = true; }
 
+    // Shared by every node: each add or reorder takes a new, larger number.
+    static int globalOrderOfArrival_;
+
+    float rotationX_ = 0.0f;
+    float rotationY_ = 0.0f;
+    float rotationZ_X_ = 0.0f;
+    float rotationZ_Y_ = 0.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float scaleZ_ = 1.0f;
+    Vec2 position_;
+    float positionZ_ = 0.0f;
+    Vec2 normalizedPosition_;
+    bool usingNormalizedPosition_ = false;
+    bool normalizedPositionDirty_ = false;
+    float skewX_ = 0.0f;
+    float skewY_ = 0.0f;
+    Vec2 anchorPointInPoints_;
+    Vec2 anchorPoint_;
+    Size contentSize_;
+    bool contentSizeDirty_ = true;
+    Mat4 modelViewTransform_;
+    mutable Mat4 transform_;
+    mutable bool transformDirty_ = true;
+    mutable Mat4 inverse_;
+    mutable bool inverseDirty_ = true;
+    Mat4 additionalTransform_;
+    bool useAdditionalTransform_ = false;
+    bool transformUpdated_ = true;
     int localZOrder_ = 0;
     float globalZOrder_ = 0.0f;
     Vector<Node*> children_;
@@ -131,13 +336,31 @@ protected:
     int tag_ = -1;
     std::string name_;
     size_t hashOfName_ = 0;
+    void* userData_ = nullptr;
+    Ref* userObject_ = nullptr;
+    GLProgramState* glProgramState_ = nullptr;
     int orderOfArrival_ = 0;
     Scheduler* scheduler_ = nullptr;
+    ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;
     bool running_ = false;
     bool visible_ = true;
+    bool ignoreAnchorPointForPosition_ = false;
     bool reorderChildDirty_ = false;
     bool transitionFinished_ = false;
+    int scriptHandler_ = 0;
+    int scriptType_ = 0;
+    ComponentContainer* componentContainer_ = nullptr;
+    PhysicsBody* physicsBody_ = nullptr;
+    float physicsScaleStartX_ = 1.0f;
+    float physicsScaleStartY_ = 1.0f;
+    uint8_t displayedOpacity_ = 255;
+    uint8_t realOpacity_ = 255;
+    Color3B displayedColor_ = Color3B::WHITE;
+    Color3B realColor_ = Color3B::WHITE;
+    bool cascadeColorEnabled_ = false;
+    bool cascadeOpacityEnabled_ = false;
+    unsigned short cameraMask_ = 1;
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;
     std::function<void()> onEnterTransitionDidFinishCallback_;

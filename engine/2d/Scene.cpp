@@ -3,7 +3,15 @@
 #include <cstdio>
 #include <new>
 
+#include "engine/2d/Camera.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerCustom.h"
 #include "engine/math/Mat4.h"
+#if __has_include("engine/renderer/Renderer.h")  // TEMP until the renderer lands
+#include "engine/renderer/Renderer.h"
+#define TEMP_HAS_RENDERER 1
+#endif
 
 namespace engine {
 
@@ -17,30 +25,83 @@ Scene* Scene::create() {
     return nullptr;
 }
 
+Scene::Scene() {
+    ignoreAnchorPointForPosition_ = true;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+
+    defaultCamera_ = Camera::create();
+    Node::addChild(defaultCamera_);
+
+    projectionListener_ = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+        Director::EVENT_PROJECTION_CHANGED, [this](EventCustom* event) { onProjectionChanged(event); });
+    if (projectionListener_) projectionListener_->retain();
+}
+
+Scene::~Scene() {
+    if (projectionListener_) {
+        Director::getInstance()->getEventDispatcher()->removeEventListener(projectionListener_);
+        projectionListener_->release();
+    }
+    // Cameras still listed (the scene was never exited) forget it.
+    std::vector<Camera*> cameras = cameras_;
+    for (Camera* camera : cameras) camera->setScene(nullptr);
+}
+
 std::string Scene::getDescription() const {
     char buf[64];
     std::snprintf(buf, sizeof(buf), "<Scene | tag = %d>", tag_);
     return buf;
 }
 
-// No physics world exists, so adding a child is the node's own add.
-void Scene::addChild(Node* child, int localZOrder, int tag) { Node::addChild(child, localZOrder, tag); }
+void Scene::addChild(Node* child, int localZOrder, int tag) {
+    Node::addChild(child, localZOrder, tag);
+    addChildToPhysicsWorld(child);
+}
 
 void Scene::addChild(Node* child, int localZOrder, const std::string& name) {
     Node::addChild(child, localZOrder, name);
+    addChildToPhysicsWorld(child);
 }
 
 void Scene::update(float delta) { Node::update(delta); }
 
 bool Scene::init() {
-    // The content size takes the director's window size once nodes have one.
+    setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
 
+void Scene::onProjectionChanged(EventCustom*) {
+    if (defaultCamera_) defaultCamera_->initDefault();
+}
+
 void Scene::render(Renderer* renderer) {
-    // One pass from the identity, as the default camera's pass; cameras and
-    // their projection stack joins come with the scene graph.
-    visit(renderer, Mat4::IDENTITY, 0);
+    Director* director = Director::getInstance();
+    const Camera* remembered = nullptr;
+
+    auto pass = [&](const Camera* camera) {
+        Camera::setVisitingCamera(camera);
+        director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+        director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION, camera->getViewProjectionMatrix());
+        visit(renderer, Mat4::IDENTITY, 0);
+#ifdef TEMP_HAS_RENDERER
+        if (renderer) renderer->render();
+#endif
+        director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    };
+
+    // A node's visit may add or remove cameras: walk the list as it was.
+    Vector<Camera*> cameras;
+    for (Camera* camera : cameras_) cameras.pushBack(camera);
+    for (const Camera* camera : cameras) {
+        if (camera->getCameraFlag() == 1) {
+            // The default-flag camera draws last, on top; only the last one draws.
+            remembered = camera;
+            continue;
+        }
+        pass(camera);
+    }
+    if (remembered) pass(remembered);
+    Camera::setVisitingCamera(nullptr);
 }
 
 }  // namespace engine

@@ -1,16 +1,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/2d/Node.h"
 
 namespace engine {
 
-// Root of what the director shows. The director renders the running scene
-// once per frame through render().
+class Camera;
+class EventCustom;
+class EventListenerCustom;
+
+// Root of what the director shows: a full-window node that carries its own
+// cameras. The director renders the running scene once per frame through
+// render(), which draws the scene once per registered camera.
 class Scene : public Node {
 public:
     static Scene* create();
+
+    ~Scene() override;
 
     std::string getDescription() const override;
 
@@ -25,8 +33,24 @@ public:
 
     void render(Renderer* renderer);
 
+    // Registered cameras in the order they entered; not retained.
+    const std::vector<Camera*>& getCameras() const { return cameras_; }
+    Camera* getDefaultCamera() const { return defaultCamera_; }
+
+    void onProjectionChanged(EventCustom* event);
+
 protected:
-    Scene() = default;
+    friend class Camera;
+
+    Scene();
+
+    void addChildToPhysicsWorld(Node*) {}
+
+    std::vector<Camera*> cameras_;
+    Camera* defaultCamera_ = nullptr;
+    EventListenerCustom* projectionListener_ = nullptr;
+    std::vector<Node*> nodes3D_;  // nothing fills it
+    void* physicsWorld_ = nullptr;
 };
 
 }  // namespace engine

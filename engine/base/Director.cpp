@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/2d/Scene.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
@@ -22,7 +23,9 @@
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Image.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
 
@@ -76,8 +79,10 @@ bool Director::init() {
     contentScaleFactor_ = 1.0f;
 
     scheduler_ = new Scheduler();
-    // The action manager is created here and scheduled at
-    // kPriorityActionManager, so actions step before every other callback.
+    // Scheduled at the lowest priority so actions step before every other
+    // per-frame callback.
+    actionManager_ = new ActionManager();
+    scheduler_->scheduleUpdate(actionManager_, kPriorityActionManager, false);
 
     eventDispatcher_ = new EventDispatcher();
     eventAfterDraw_ = new EventCustom(EVENT_AFTER_DRAW);
@@ -89,8 +94,9 @@ bool Director::init() {
     eventProjectionChanged_ = new EventCustom(EVENT_PROJECTION_CHANGED);
     eventProjectionChanged_->setUserData(this);
 
+    initTextureCache();
     initMatrixStack();
-    // The texture cache and the renderer are created here once they exist.
+    renderer_ = new Renderer();
     console_ = new Console();
     Console::setLive(console_);
     return true;
@@ -98,10 +104,14 @@ bool Director::init() {
 
 Director::~Director() {
     if (scheduler_) scheduler_->release();
+    if (actionManager_) actionManager_->release();
     if (openGLView_) openGLView_->release();
     if (eventDispatcher_) eventDispatcher_->release();
     for (EventCustom* event : {eventAfterDraw_, eventAfterVisit_, eventAfterUpdate_, eventProjectionChanged_})
         if (event) event->release();
+    destroyTextureCache();
+    delete renderer_;
+    renderer_ = nullptr;
     if (console_) console_->release();
     Configuration::destroyInstance();
     if (s_sharedDirector == this) s_sharedDirector = nullptr;
@@ -220,12 +230,12 @@ void Director::drawScene() {
 
     pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     if (runningScene_) {
-        // The renderer's draw-call and vertex counters are reset here.
+        renderer_->clearDrawStats();
         runningScene_->render(renderer_);
         dispatch(eventAfterVisit_);
     }
-    // The statistics overlay is drawn here while displayStats_ is set, then
-    // the renderer flushes its queue.
+    // The statistics overlay is drawn here while displayStats_ is set.
+    renderer_->render();
     dispatch(eventAfterDraw_);
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     totalFrames_++;
@@ -277,13 +287,34 @@ void Director::purgeDirector() {
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
     GL::invalidateStateCache();
+    destroyTextureCache();
 
     if (openGLView_) {
+        // Ending the view takes the GL context with it.
+        renderer_->releaseGLObjects();
         openGLView_->end();
         openGLView_->release();
         openGLView_ = nullptr;
     }
     release();
+}
+
+void Director::initTextureCache() { textureCache_ = new TextureCache(); }
+
+void Director::destroyTextureCache() {
+    if (!textureCache_) return;
+    textureCache_->waitForQuit();
+    textureCache_->release();
+    textureCache_ = nullptr;
+}
+
+void Director::purgeCachedData() {
+    // The font caches and sprite frames are purged here as they join.
+    if (openGLView_ && textureCache_) {
+        textureCache_->removeUnusedTextures();
+        log("%s\n", textureCache_->getCachedTextureInfo().c_str());
+    }
+    FileUtils::getInstance()->purgeCachedEntries();
 }
 
 // ---------------------------------------------------------------- GL state
@@ -297,7 +328,7 @@ void Director::setOpenGLView(GLView* view) {
     if (openGLView_) winSizeInPoints_ = openGLView_->getDesignResolutionSize();
     // The statistics labels are created here once labels exist.
     if (openGLView_) setGLDefaultValues();
-    // The renderer's GL set-up joins here.
+    if (openGLView_) renderer_->initGLView();
     eventDispatcher_->setEnabled(true);
 }
 

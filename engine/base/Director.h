@@ -13,11 +13,13 @@
 namespace engine {
 
 class Scheduler;
+class ActionManager;
 class Console;
 class GLView;
 class EventDispatcher;
 class EventCustom;
 class Renderer;
+class TextureCache;
 
 enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW = 0, MATRIX_STACK_PROJECTION = 1, MATRIX_STACK_TEXTURE = 2 };
 
@@ -91,8 +93,13 @@ public:
     float getContentScaleFactor() const { return contentScaleFactor_; }
 
     Scheduler* getScheduler() const { return scheduler_; }
+    ActionManager* getActionManager() const { return actionManager_; }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_; }
     Renderer* getRenderer() const { return renderer_; }
+    TextureCache* getTextureCache() const { return textureCache_; }
+    // Drops the textures that only the texture cache holds and logs what
+    // is left.
+    void purgeCachedData();
     Console* getConsole() const { return console_; }
 
 protected:
@@ -102,6 +109,8 @@ protected:
     void calculateDeltaTime();
     void setNextScene();
     void purgeDirector();
+    void initTextureCache();
+    void destroyTextureCache();
     void dispatch(EventCustom* event);
     static double now();
 
@@ -110,7 +119,7 @@ protected:
     std::vector<Mat4> textureMatrixStack_;
     bool purgeDirectorInNextLoop_ = false;
     Scheduler* scheduler_ = nullptr;
-    // The action manager joins here.
+    ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;
     EventCustom* eventProjectionChanged_ = nullptr;
     EventCustom* eventAfterDraw_ = nullptr;
@@ -118,7 +127,7 @@ protected:
     EventCustom* eventAfterUpdate_ = nullptr;
     float deltaTime_ = 0.0f;
     GLView* openGLView_ = nullptr;
-    // The texture cache joins here.
+    TextureCache* textureCache_ = nullptr;
     double animationInterval_ = 0.0;
     double oldAnimationInterval_ = 0.0;
     bool displayStats_ = false;

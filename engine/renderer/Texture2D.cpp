@@ -1,5 +1,17 @@
 #include "engine/renderer/Texture2D.h"
 
+#include "engine/base/Configuration.h"
+#include "engine/base/Console.h"
+#include "engine/base/Director.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FontDefinition.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/Image.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -153,8 +165,10 @@ PF convertFrom(const unsigned char* data, ssize_t dataLen, PF origin, PF to,
 
 Texture2D::Texture2D() = default;
 
-// The GL half releases the program and deletes the GL texture here.
-Texture2D::~Texture2D() = default;
+Texture2D::~Texture2D() {
+    if (shaderProgram_) shaderProgram_->release();
+    if (name_) GL::deleteTexture(name_);
+}
 
 std::string Texture2D::getDescription() const {
     char text[160];
@@ -240,6 +254,248 @@ PF Texture2D::convertDataToFormat(const unsigned char* data, ssize_t dataLen, Pi
         *outDataLen = dataLen;
         return originFormat;
     }
+}
+
+// ---------------------------------------------------------------- GL half
+
+namespace {
+
+// The largest of 8, 4, 2, 1 that divides the row length.
+GLint unpackAlignment(int bitsPerPixel, int pixelsWide) {
+    const long bytesPerRow = long(bitsPerPixel) * pixelsWide / 8;
+    if (bytesPerRow % 8 == 0) return 8;
+    if (bytesPerRow % 4 == 0) return 4;
+    if (bytesPerRow % 2 == 0) return 2;
+    return 1;
+}
+
+void drainGLErrors() {
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+int maxTextureSize() {
+    int size = Configuration::getInstance()->getMaxTextureSize();
+    if (size <= 0) {
+        // Facts not gathered yet: ask the driver itself.
+        GLint value = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+        size = value;
+    }
+    return size;
+}
+
+}  // namespace
+
+bool Texture2D::initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide,
+                             int pixelsHigh, const Size& /*contentSize*/) {
+    if (dataLen < 0 || dataLen > INT32_MAX) return false;
+    MipmapInfo mipmap;
+    mipmap.address = static_cast<unsigned char*>(const_cast<void*>(data));
+    mipmap.len = static_cast<int>(dataLen);
+    return initWithMipmaps(&mipmap, 1, pixelFormat, pixelsWide, pixelsHigh);
+}
+
+bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixelFormat, int pixelsWide,
+                                int pixelsHigh) {
+    if (count < 1 || !mipmaps || pixelsWide < 0 || pixelsHigh < 0) return false;
+    const PixelFormatInfo* info = findPixelFormatInfo(pixelFormat);
+    if (!info) return false;
+    if (info->compressed) {
+        Configuration* conf = Configuration::getInstance();
+        if (!conf->supportsPVRTC() && !conf->supportsETC() && !conf->supportsS3TC() && !conf->supportsATITC())
+            return false;
+    }
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, count == 1 && !info->compressed ? unpackAlignment(info->bpp, pixelsWide) : 1);
+
+    if (name_) {
+        GL::deleteTexture(name_);
+        name_ = 0;
+    }
+    glGenTextures(1, &name_);
+    GL::bindTexture2D(name_);
+
+    GLint minFilter;
+    if (count == 1)
+        minFilter = antialiasEnabled_ ? GL_LINEAR : GL_NEAREST;
+    else
+        minFilter = antialiasEnabled_ ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, antialiasEnabled_ ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    drainGLErrors();
+    int width = pixelsWide;
+    int height = pixelsHigh;
+    for (int level = 0; level < count; ++level) {
+        unsigned char* data = mipmaps[level].address;
+        const int len = mipmaps[level].len;
+        if (info->compressed) {
+            if (!data || len <= 0) return false;
+            glCompressedTexImage2D(GL_TEXTURE_2D, level, info->internalFormat, width, height, 0, len, data);
+        } else {
+            // GL reads a whole level from the pointer whatever its length.
+            const int64_t needed = int64_t(width) * height * info->bpp / 8;
+            if (data && (len < 0 || int64_t(len) < needed)) {
+                log("Texture2D: level %d holds %d bytes, %lld needed", level, len, static_cast<long long>(needed));
+                return false;
+            }
+            glTexImage2D(GL_TEXTURE_2D, level, GLint(info->internalFormat), width, height, 0, info->format,
+                         info->type, data);
+        }
+        if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+            log("Texture2D: level %d of %d x %d failed to upload: GL error 0x%04x", level, width, height,
+                unsigned(error));
+            return false;
+        }
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+    }
+
+    contentSize_ = Size(float(pixelsWide), float(pixelsHigh));
+    pixelFormat_ = pixelFormat;
+    pixelsWide_ = pixelsWide;
+    pixelsHigh_ = pixelsHigh;
+    maxS_ = 1.0f;
+    maxT_ = 1.0f;
+    hasPremultipliedAlpha_ = false;
+    hasMipmaps_ = count > 1;
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
+    return true;
+}
+
+bool Texture2D::updateWithData(const void* data, int offsetX, int offsetY, int width, int height) {
+    if (!name_) return false;
+    const PixelFormatInfo* info = findPixelFormatInfo(pixelFormat_);
+    if (!info || info->compressed || !data || width <= 0 || height <= 0 || offsetX < 0 || offsetY < 0 ||
+        offsetX > pixelsWide_ - width || offsetY > pixelsHigh_ - height) {
+        log("Texture2D: update of %d x %d at (%d, %d) refused", width, height, offsetX, offsetY);
+        return false;
+    }
+    GL::bindTexture2D(name_);
+    // The rows handed in are tightly packed.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, offsetX, offsetY, width, height, info->format, info->type, data);
+    return true;
+}
+
+bool Texture2D::initWithImage(Image* image) { return initWithImage(image, getDefaultAlphaPixelFormat()); }
+
+bool Texture2D::initWithImage(Image* image, PixelFormat format) {
+    if (!image) return false;
+    const int maxSize = maxTextureSize();
+    if (image->getWidth() > maxSize || image->getHeight() > maxSize) {
+        log("Texture2D: image of %d x %d is larger than the GPU's %d x %d", image->getWidth(), image->getHeight(),
+            maxSize, maxSize);
+        return false;
+    }
+    const PixelFormat renderFormat = image->getRenderFormat();
+    const PixelFormat wanted = (format == PixelFormat::AUTO || format == PixelFormat::NONE) ? renderFormat : format;
+
+    if (image->getNumberOfMipmaps() > 1) {
+        return initWithMipmaps(const_cast<MipmapInfo*>(image->getMipmaps()), image->getNumberOfMipmaps(), renderFormat,
+                               image->getWidth(), image->getHeight());
+    }
+    if (image->isCompressed()) {
+        return initWithData(image->getData(), image->getDataLen(), renderFormat, image->getWidth(),
+                            image->getHeight(), Size(float(image->getWidth()), float(image->getHeight())));
+    }
+
+    unsigned char* out = nullptr;
+    ssize_t outLen = 0;
+    const PixelFormat uploaded =
+        convertDataToFormat(image->getData(), image->getDataLen(), renderFormat, wanted, &out, &outLen);
+    const bool ok = initWithData(out, outLen, uploaded, image->getWidth(), image->getHeight(),
+                                 Size(float(image->getWidth()), float(image->getHeight())));
+    if (out && out != image->getData()) std::free(out);
+    if (ok) hasPremultipliedAlpha_ = image->hasPremultipliedAlpha();
+    return ok;
+}
+
+bool Texture2D::initWithString(const char* text, const FontDefinition& textDefinition) {
+    if (!text || !*text) return false;
+
+    int vertical;
+    switch (textDefinition._vertAlignment) {
+        case TextVAlignment::TOP: vertical = 1; break;
+        case TextVAlignment::CENTER: vertical = 3; break;
+        case TextVAlignment::BOTTOM: vertical = 2; break;
+        default: return false;
+    }
+    int horizontal;
+    switch (textDefinition._alignment) {
+        case TextHAlignment::LEFT: horizontal = 1; break;
+        case TextHAlignment::CENTER: horizontal = 3; break;
+        default: horizontal = 2; break;
+    }
+    const auto align = static_cast<Device::TextAlign>(16 * vertical + horizontal);
+
+    const PixelFormat wanted = getDefaultAlphaPixelFormat();
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    FontDefinition definition = textDefinition;
+    definition._fontSize = static_cast<int>(float(definition._fontSize) * scale);
+    definition._dimensions.width *= scale;
+    definition._dimensions.height *= scale;
+    definition._stroke._strokeSize *= scale;
+    definition._shadow._shadowEnabled = false;
+
+    int width = 0;
+    int height = 0;
+    bool premultiplied = false;
+    Data data = Device::getTextureDataForText(text, definition, align, width, height, premultiplied);
+    if (data.isNull() || width <= 0 || height <= 0 || data.getSize() < ssize_t(width) * height * 4) return false;
+
+    const unsigned char* bytes = data.getBytes();
+    const ssize_t length = ssize_t(width) * height * 4;
+    unsigned char* out = const_cast<unsigned char*>(bytes);
+    ssize_t outLen = length;
+    PixelFormat format = PixelFormat::RGBA8888;
+    if (wanted != PixelFormat::AUTO && wanted != PixelFormat::RGBA8888)
+        format = convertRGBA8888ToFormat(bytes, length, wanted, &out, &outLen);
+    const bool ok = initWithData(out, outLen, format, width, height, Size(float(width), float(height)));
+    if (out != bytes) std::free(out);
+    hasPremultipliedAlpha_ = premultiplied;
+    return ok;
+}
+
+void Texture2D::setTexParameters(const TexParams& texParams) {
+    GL::bindTexture2D(name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(texParams.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(texParams.wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(texParams.wrapT));
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (!antialiasEnabled_) return;
+    antialiasEnabled_ = false;
+    if (!name_) return;
+    GL::bindTexture2D(name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, hasMipmaps_ ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (antialiasEnabled_) return;
+    antialiasEnabled_ = true;
+    if (!name_) return;
+    GL::bindTexture2D(name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, hasMipmaps_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+Size Texture2D::getContentSize() const {
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    return Size(contentSize_.width / scale, contentSize_.height / scale);
+}
+
+void Texture2D::setGLProgram(GLProgram* program) {
+    if (program == shaderProgram_) return;
+    if (program) program->retain();
+    if (shaderProgram_) shaderProgram_->release();
+    shaderProgram_ = program;
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 namespace engine {
 
 class GLProgram;
+class Image;
+struct FontDefinition;
 
 // One mipmap level handed to a texture; the caller keeps the bytes.
 struct MipmapInfo {
@@ -68,6 +70,31 @@ public:
     Texture2D();
     ~Texture2D() override;
     virtual std::string getDescription() const;
+
+    // GL half: every call below needs the GL context current. An init that
+    // fails leaves no usable texture; the old GL texture is gone already.
+
+    // The content size becomes the pixel size; `contentSize` is not used.
+    bool initWithData(const void* data, ssize_t dataLen, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh,
+                      const Size& contentSize);
+    // Uploads `count` levels, each side halved from one to the next. A level
+    // with fewer bytes than its size needs is refused (null data allocates).
+    bool initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixelFormat, int pixelsWide, int pixelsHigh);
+    // Replaces a rectangle of level 0 in the texture's own format.
+    bool updateWithData(const void* data, int offsetX, int offsetY, int width, int height);
+    // With the default alpha pixel format; answers what the upload did.
+    bool initWithImage(Image* image);
+    bool initWithImage(Image* image, PixelFormat format);
+    // Renders the text through the device's system-font service.
+    bool initWithString(const char* text, const FontDefinition& textDefinition);
+
+    void setTexParameters(const TexParams& texParams);
+    void setAliasTexParameters();
+    void setAntiAliasTexParameters();
+
+    // Content size in points (pixels / the director's content scale).
+    Size getContentSize() const;
+    void setGLProgram(GLProgram* program);
 
     int getPixelsWide() const { return pixelsWide_; }
     int getPixelsHigh() const { return pixelsHigh_; }

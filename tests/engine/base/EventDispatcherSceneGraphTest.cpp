@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,103 @@ TEST_F(SceneGraphDispatch, SwallowingNodeListenerHidesTheTouchFromNodesBelow) {
     dispatcher_->dispatchEvent(&event);
     touch->release();
     EXPECT_EQ(calls_, (Calls{"above"}));
+}
+
+TEST_F(SceneGraphDispatch, ListenersOfAWholeExitedSubtreeArePausedAndResumeOnReEntry) {
+    Node* screen = child(scene_, "screen");
+    Node* button = child(screen, "button");
+    Node* icon = child(button, "icon");
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("button"), button);
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("icon"), icon);
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"icon", "button"}));
+
+    screen->retain();
+    screen->removeFromParentAndCleanup(false);
+    calls_.clear();
+    sendKey();
+    EXPECT_TRUE(calls_.empty()) << "every node of the subtree paused its listeners";
+
+    // Registered while outside the running scene: paused until it enters.
+    Node* late = child(button, "late", 1);
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("late"), late);
+    scene_->addChild(screen);
+    screen->release();
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"late", "icon", "button"}));
+}
+
+TEST_F(SceneGraphDispatch, NodesDestroyedWhileDispatchingAreSkippedAndForgotten) {
+    // A top screen whose listener closes the screen below it (destroying its
+    // nodes, which hold listeners of their own) and dispatches again.
+    Node* lower = child(scene_, "lower");
+    Node* lowerButton = child(lower, "lowerButton");
+    Node* top = child(scene_, "top");
+    auto* closer = EventListenerKeyboard::create();
+    int nested = 0;
+    closer->onKeyPressed = [&](EventKeyboard::KeyCode, Event*) {
+        calls_.push_back("closer");
+        if (lower) {
+            lower->removeFromParent();
+            lower = nullptr;
+            lowerButton = nullptr;
+            PoolManager::getInstance()->getCurrentPool()->clear();  // nodes really gone
+            ++nested;
+            sendKey();
+        }
+    };
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("lower"), lower);
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("lowerButton"), lowerButton);
+    dispatcher_->addEventListenerWithSceneGraphPriority(closer, top);
+    dispatcher_->addEventListenerWithFixedPriority(keyListener("fixed"), 1);
+
+    sendKey();
+    EXPECT_EQ(nested, 1);
+    // Outer: closer, (nested: closer, fixed), then the rest of the outer walk.
+    EXPECT_EQ(calls_, (Calls{"closer", "closer", "fixed", "fixed"}));
+
+    calls_.clear();
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"closer", "fixed"}));
+    for (Node* n : targets_) EXPECT_TRUE(n == nullptr || n == top);
+}
+
+TEST_F(SceneGraphDispatch, TouchInsideATouchAfterARemovalKeepsTheOuterWalk) {
+    Node* a = child(scene_, "a");
+    Node* b = child(scene_, "b");
+    Node* c = child(scene_, "c");
+    tick();
+    Touch* touch = new Touch();
+    touch->setTouchInfo(0, 1, 1);
+    auto send = [&] {
+        EventTouch event;
+        event.setEventCode(EventTouch::EventCode::BEGAN);
+        event.setTouches({touch});
+        dispatcher_->dispatchEvent(&event);
+    };
+    auto make = [this](const std::string& name, std::function<void()> extra = {}) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [this, name, extra](Touch*, Event*) {
+            calls_.push_back(name);
+            if (extra) extra();
+            return false;
+        };
+        return l;
+    };
+    auto* la = make("a");
+    int depth = 0;
+    // Listeners are called topmost first: c, b, a.
+    dispatcher_->addEventListenerWithSceneGraphPriority(la, a);
+    dispatcher_->addEventListenerWithSceneGraphPriority(make("b"), b);
+    dispatcher_->addEventListenerWithSceneGraphPriority(make("c", [&] {
+        if (depth++ == 0) {
+            dispatcher_->removeEventListener(la);
+            send();
+        }
+    }), c);
+    send();
+    touch->release();
+    EXPECT_EQ(calls_, (Calls{"c", "c", "b", "b"}));
 }
 
 }  // namespace

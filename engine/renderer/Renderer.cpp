@@ -1,0 +1,575 @@
+#include "engine/renderer/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/base/Console.h"
+#include "engine/base/Director.h"
+#include "engine/math/MathUtil.h"
+#include "engine/renderer/BatchCommand.h"
+#include "engine/renderer/CustomCommand.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLStateCache.h"
+#include "engine/renderer/GLSupport.h"
+#include "engine/renderer/GroupCommand.h"
+#include "engine/renderer/MeshCommand.h"
+#include "engine/renderer/PrimitiveCommand.h"
+#include "engine/renderer/QuadCommand.h"
+#include "engine/renderer/TrianglesCommand.h"
+
+namespace engine {
+
+namespace {
+
+Renderer* g_current = nullptr;
+
+bool compareRenderCommand(RenderCommand* a, RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); }
+
+bool compareTransparentRenderCommand(RenderCommand* a, RenderCommand* b) {
+    return a->getGlobalOrder() > b->getGlobalOrder();
+}
+
+const GLvoid* byteOffset(size_t offset) { return reinterpret_cast<const GLvoid*>(offset); }
+
+// Positions, colours and texture coordinates of the 24-byte vertex.
+void setVertexPointers() {
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          byteOffset(offsetof(V3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V3F_C4B_T2F),
+                          byteOffset(offsetof(V3F_C4B_T2F, colors)));
+    glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_TEX_COORD, 2, GL_FLOAT, GL_FALSE, sizeof(V3F_C4B_T2F),
+                          byteOffset(offsetof(V3F_C4B_T2F, texCoords)));
+}
+
+// Orphans the bound array buffer and fills it with `bytes` of `data`,
+// mapped when the map-buffer extension is there.
+void uploadArrayBuffer(const void* data, GLsizeiptr bytes, bool mapBuffer) {
+    if (mapBuffer) {
+        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+        if (void* buf = glext::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
+            std::memcpy(buf, data, size_t(bytes));
+            glext::unmapBufferOES(GL_ARRAY_BUFFER);
+            return;
+        }
+    }
+    glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- queues
+
+void RenderQueue::push_back(RenderCommand* command) {
+    const float z = command->getGlobalOrder();
+    if (z < 0)
+        commands_[GLOBALZ_NEG].push_back(command);
+    else if (z > 0)
+        commands_[GLOBALZ_POS].push_back(command);
+    else
+        commands_[GLOBALZ_ZERO].push_back(command);
+}
+
+ssize_t RenderQueue::size() const {
+    return ssize_t(commands_[0].size() + commands_[1].size() + commands_[2].size());
+}
+
+void RenderQueue::sort() {
+    std::sort(commands_[GLOBALZ_NEG].begin(), commands_[GLOBALZ_NEG].end(), compareRenderCommand);
+    std::sort(commands_[GLOBALZ_POS].begin(), commands_[GLOBALZ_POS].end(), compareRenderCommand);
+}
+
+RenderCommand* RenderQueue::operator[](ssize_t index) const {
+    if (index < 0) return nullptr;
+    for (const auto& bucket : commands_) {
+        if (size_t(index) < bucket.size()) return bucket[size_t(index)];
+        index -= ssize_t(bucket.size());
+    }
+    return nullptr;
+}
+
+void RenderQueue::clear() {
+    for (auto& bucket : commands_) bucket.clear();
+}
+
+void TransparentRenderQueue::sort() {
+    std::sort(commands_.begin(), commands_.end(), compareTransparentRenderCommand);
+}
+
+// ---------------------------------------------------------------- set-up
+
+Renderer::Renderer() {
+    groupCommandManager_ = new GroupCommandManager(this);
+    commandGroupStack_.push(0);
+    renderGroups_.emplace_back();
+    visiting_.push_back(false);
+    // The vertex arrays start zeroed by their members' initialisers.
+    std::fill(std::begin(indices_), std::end(indices_), uint16_t(0));
+    std::fill(std::begin(quadIndices_), std::end(quadIndices_), uint16_t(0));
+    batchQuadCommands_.reserve(256);
+    batchedCommands_.reserve(256);
+}
+
+Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
+    renderGroups_.clear();
+    groupCommandManager_->detachRenderer();
+    groupCommandManager_->release();
+    releaseGLObjects();
+}
+
+void Renderer::releaseGLObjects() {
+    if (!glViewAssigned_) return;
+    glDeleteBuffers(2, buffersVBO_);
+    glDeleteBuffers(2, quadbuffersVBO_);
+    if (useVAO_) {
+        glext::deleteVertexArraysOES(1, &vao_);
+        glext::deleteVertexArraysOES(1, &quadVAO_);
+        GL::bindVAO(0);
+    }
+    buffersVBO_[0] = buffersVBO_[1] = quadbuffersVBO_[0] = quadbuffersVBO_[1] = 0;
+    vao_ = quadVAO_ = 0;
+    glViewAssigned_ = false;
+}
+
+void Renderer::initGLView() {
+    if (glViewAssigned_) return;
+    for (int i = 0; i < MAX_QUADS; ++i) {
+        const auto v = static_cast<uint16_t>(i * 4);
+        uint16_t* q = quadIndices_ + i * 6;
+        q[0] = v;
+        q[1] = uint16_t(v + 1);
+        q[2] = uint16_t(v + 2);
+        q[3] = uint16_t(v + 3);
+        q[4] = uint16_t(v + 2);
+        q[5] = uint16_t(v + 1);
+    }
+    GLSupport::refresh();
+    useVAO_ = GLSupport::vertexArrayObjects();
+    useMapBuffer_ = GLSupport::mapBuffer();
+    setupBuffer();
+    glViewAssigned_ = true;
+}
+
+void Renderer::setupBuffer() {
+    if (useVAO_) {
+        setupVBOAndVAO();
+    } else {
+        glGenBuffers(2, buffersVBO_);
+        glGenBuffers(2, quadbuffersVBO_);
+        setupVBO();
+    }
+}
+
+void Renderer::setupVBOAndVAO() {
+    struct Set {
+        GLuint* vao;
+        GLuint* buffers;
+        const void* verts;
+        const void* indices;
+    };
+    for (const Set& set : {Set{&vao_, buffersVBO_, verts_, indices_},
+                           Set{&quadVAO_, quadbuffersVBO_, quadVerts_, quadIndices_}}) {
+        glext::genVertexArraysOES(1, set.vao);
+        GL::bindVAO(*set.vao);
+        glGenBuffers(2, set.buffers);
+        glBindBuffer(GL_ARRAY_BUFFER, set.buffers[0]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(verts_), set.verts, GL_DYNAMIC_DRAW);
+        for (GLuint attrib : {GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::VERTEX_ATTRIB_COLOR,
+                              GLProgram::VERTEX_ATTRIB_TEX_COORD})
+            glEnableVertexAttribArray(attrib);
+        setVertexPointers();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.buffers[1]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices_), set.indices, GL_STATIC_DRAW);
+        GL::bindVAO(0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}
+
+void Renderer::setupVBO() {
+    GL::bindVAO(0);
+    glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(verts_), verts_, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, quadbuffersVBO_[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quadVerts_), quadVerts_, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices_), indices_, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quadIndices_), quadIndices_, GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+// ---------------------------------------------------------------- queueing
+
+void Renderer::addCommand(RenderCommand* command) { addCommand(command, commandGroupStack_.top()); }
+
+void Renderer::addCommand(RenderCommand* command, int renderQueueID) {
+    if (!command) return;
+    if (command->isTransparent()) {
+        transparentRenderQueue_.push_back(command);
+        return;
+    }
+    if (renderQueueID < 0 || size_t(renderQueueID) >= renderGroups_.size()) {
+        log("Renderer: no render queue %d; command dropped", renderQueueID);
+        return;
+    }
+    renderGroups_[size_t(renderQueueID)].push_back(command);
+}
+
+void Renderer::pushGroup(int renderQueueID) { commandGroupStack_.push(renderQueueID); }
+
+void Renderer::popGroup() {
+    // The main queue stays at the bottom whatever callers do.
+    if (commandGroupStack_.size() > 1)
+        commandGroupStack_.pop();
+    else
+        log("Renderer: popGroup without a matching pushGroup");
+}
+
+int Renderer::createRenderQueue() {
+    renderGroups_.emplace_back();
+    visiting_.push_back(false);
+    return int(renderGroups_.size()) - 1;
+}
+
+// ---------------------------------------------------------------- frame
+
+Renderer* Renderer::current() { return g_current ? g_current : Director::getInstance()->getRenderer(); }
+
+void Renderer::render() {
+    if (glViewAssigned_) {
+        Renderer* outer = g_current;
+        g_current = this;
+        for (auto& queue : renderGroups_) queue.sort();
+        visitRenderQueue(0);
+        flush();
+        if (!transparentRenderQueue_.empty()) {
+            transparentRenderQueue_.sort();
+            glEnable(GL_DEPTH_TEST);
+            visitTransparentRenderQueue();
+            glDisable(GL_DEPTH_TEST);
+        }
+        g_current = outer;
+    }
+    clean();
+}
+
+void Renderer::clean() {
+    for (auto& queue : renderGroups_) queue.clear();
+    batchedCommands_.clear();
+    batchQuadCommands_.clear();
+    transparentRenderQueue_.clear();
+    filledVertex_ = 0;
+    filledIndex_ = 0;
+    numberQuads_ = 0;
+    lastMaterialID_ = 0;
+    lastBatchedMeshCommand_ = nullptr;
+}
+
+void Renderer::visitRenderQueue(int queueID) {
+    // A group naming a queue already being drawn would recurse for ever.
+    if (queueID < 0 || size_t(queueID) >= renderGroups_.size() || visiting_[size_t(queueID)]) {
+        log("Renderer: render queue %d cannot be drawn here", queueID);
+        return;
+    }
+    visiting_[size_t(queueID)] = true;
+    const RenderQueue& queue = renderGroups_[size_t(queueID)];
+    const ssize_t size = queue.size();
+    for (ssize_t index = 0; index < size; ++index) {
+        RenderCommand* command = queue[index];
+        switch (command->getType()) {
+            case RenderCommand::Type::QUAD:
+                processQuadCommand(static_cast<QuadCommand*>(command));
+                break;
+            case RenderCommand::Type::CUSTOM:
+                flush();
+                static_cast<CustomCommand*>(command)->execute();
+                break;
+            case RenderCommand::Type::BATCH:
+                flush();
+                static_cast<BatchCommand*>(command)->execute();
+                break;
+            case RenderCommand::Type::PRIMITIVE:
+                flush();
+                static_cast<PrimitiveCommand*>(command)->execute();
+                break;
+            case RenderCommand::Type::GROUP:
+                flush();
+                visitRenderQueue(static_cast<GroupCommand*>(command)->getRenderQueueID());
+                break;
+            case RenderCommand::Type::MESH: {
+                flushQuads();
+                flushTriangles();
+                auto* mesh = static_cast<MeshCommand*>(command);
+                if (lastBatchedMeshCommand_ && lastBatchedMeshCommand_->getMaterialID() == mesh->getMaterialID()) {
+                    mesh->batchDraw();
+                } else {
+                    if (lastBatchedMeshCommand_) lastBatchedMeshCommand_->postBatchDraw();
+                    mesh->preBatchDraw();
+                    mesh->batchDraw();
+                    lastBatchedMeshCommand_ = mesh;
+                }
+                break;
+            }
+            case RenderCommand::Type::TRIANGLES:
+                processTrianglesCommand(static_cast<TrianglesCommand*>(command));
+                break;
+            default:
+                break;
+        }
+    }
+    visiting_[size_t(queueID)] = false;
+}
+
+void Renderer::processQuadCommand(QuadCommand* command) {
+    if (lastBatchedMeshCommand_) {
+        lastBatchedMeshCommand_->postBatchDraw();
+        lastBatchedMeshCommand_ = nullptr;
+    }
+    if (filledIndex_ > 0) {
+        drawBatchedTriangles();
+        lastMaterialID_ = 0;
+    }
+    const ssize_t count = command->getQuadCount();
+    if (count <= 0 || !command->getQuads()) return;
+    if (numberQuads_ + count > MAX_QUADS) drawBatchedQuads();
+    // A command larger than the staging array is drawn in pieces; each piece
+    // keeps the material so runs still merge.
+    ssize_t first = 0;
+    while (first < count) {
+        const int room = MAX_QUADS - numberQuads_;
+        if (room == 0) {
+            drawBatchedQuads();
+            continue;
+        }
+        const int piece = int(std::min<ssize_t>(room, count - first));
+        batchQuadCommands_.push_back({command, piece});
+        fillQuads(command, first, piece);
+        first += piece;
+    }
+}
+
+bool Renderer::processTrianglesCommand(TrianglesCommand* command) {
+    if (lastBatchedMeshCommand_) {
+        lastBatchedMeshCommand_->postBatchDraw();
+        lastBatchedMeshCommand_ = nullptr;
+    }
+    if (numberQuads_ > 0) {
+        drawBatchedQuads();
+        lastMaterialID_ = 0;
+    }
+    const ssize_t vertexCount = command->getVertexCount();
+    const ssize_t indexCount = command->getIndexCount();
+    // Indices may point anywhere in the command's vertices, so a command that
+    // does not fit empty staging arrays cannot be split: it is refused.
+    if (vertexCount < 0 || indexCount < 0 || vertexCount > VBO_SIZE || indexCount > INDEX_VBO_SIZE ||
+        (vertexCount > 0 && !command->getVertices()) || (indexCount > 0 && !command->getIndices())) {
+        log("Renderer: triangles command with %ld vertices and %ld indices refused", long(vertexCount),
+            long(indexCount));
+        return false;
+    }
+    if (filledVertex_ + vertexCount > VBO_SIZE || filledIndex_ + indexCount > INDEX_VBO_SIZE) drawBatchedTriangles();
+    batchedCommands_.push_back(command);
+    fillVerticesAndIndices(command);
+    return true;
+}
+
+void Renderer::flushQuads() {
+    drawBatchedQuads();
+    lastMaterialID_ = 0;
+}
+
+void Renderer::flushTriangles() {
+    drawBatchedTriangles();
+    lastMaterialID_ = 0;
+}
+
+void Renderer::flush() {
+    flushQuads();
+    flushTriangles();
+    if (lastBatchedMeshCommand_) {
+        lastBatchedMeshCommand_->postBatchDraw();
+        lastBatchedMeshCommand_ = nullptr;
+    }
+}
+
+void Renderer::fillQuads(QuadCommand* command, ssize_t first, int count) {
+    const Mat4& modelView = command->getModelView();
+    V3F_C4B_T2F* out = quadVerts_ + numberQuads_ * 4;
+    std::memcpy(static_cast<void*>(out), command->getQuads() + first, sizeof(V3F_C4B_T2F_Quad) * size_t(count));
+    for (int i = 0; i < count * 4; ++i) modelView.transformPoint(&out[i].vertices);
+    numberQuads_ += count;
+}
+
+void Renderer::fillVerticesAndIndices(const TrianglesCommand* command) {
+    const ssize_t vertexCount = command->getVertexCount();
+    const ssize_t indexCount = command->getIndexCount();
+    V3F_C4B_T2F* out = verts_ + filledVertex_;
+    if (vertexCount > 0) std::memcpy(static_cast<void*>(out), command->getVertices(), sizeof(V3F_C4B_T2F) * size_t(vertexCount));
+    const Mat4& modelView = command->getModelView();
+    for (ssize_t i = 0; i < vertexCount; ++i) modelView.transformPoint(&out[i].vertices);
+    const uint16_t* indices = command->getIndices();
+    for (ssize_t i = 0; i < indexCount; ++i) indices_[filledIndex_ + i] = uint16_t(filledVertex_ + indices[i]);
+    filledVertex_ += int(vertexCount);
+    filledIndex_ += int(indexCount);
+}
+
+void Renderer::drawBatchedQuads() {
+    if (numberQuads_ <= 0 || batchQuadCommands_.empty()) return;
+
+    const GLsizeiptr bytes = GLsizeiptr(sizeof(V3F_C4B_T2F_Quad)) * numberQuads_;
+    if (useVAO_) {
+        GL::bindVAO(quadVAO_);
+        glBindBuffer(GL_ARRAY_BUFFER, quadbuffersVBO_[0]);
+        uploadArrayBuffer(quadVerts_, bytes, useMapBuffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, quadbuffersVBO_[0]);
+        uploadArrayBuffer(quadVerts_, bytes, useMapBuffer_);
+        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setVertexPointers();
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
+    }
+
+    int indexToDraw = 0;
+    int startIndex = 0;
+    auto drawRun = [&] {
+        if (indexToDraw <= 0) return;
+        glDrawElements(GL_TRIANGLES, indexToDraw, GL_UNSIGNED_SHORT,
+                       byteOffset(sizeof(quadIndices_[0]) * size_t(startIndex)));
+        drawnBatches_++;
+        drawnVertices_ += uint64_t(indexToDraw);
+        startIndex += indexToDraw;
+        indexToDraw = 0;
+    };
+    for (const QuadRun& run : batchQuadCommands_) {
+        const uint32_t materialID = run.command->getMaterialID();
+        if (materialID != lastMaterialID_ || materialID == 0) {
+            drawRun();
+            run.command->useMaterial();
+            lastMaterialID_ = materialID;
+        }
+        indexToDraw += run.quadCount * 6;
+    }
+    drawRun();
+
+    if (useVAO_) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    batchQuadCommands_.clear();
+    numberQuads_ = 0;
+}
+
+void Renderer::drawBatchedTriangles() {
+    if (filledVertex_ <= 0 || filledIndex_ <= 0 || batchedCommands_.empty()) return;
+
+    const GLsizeiptr bytes = GLsizeiptr(sizeof(V3F_C4B_T2F)) * filledVertex_;
+    if (useVAO_) {
+        GL::bindVAO(vao_);
+        glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
+        uploadArrayBuffer(verts_, bytes, useMapBuffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
+        uploadArrayBuffer(verts_, bytes, useMapBuffer_);
+        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setVertexPointers();
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(indices_[0])) * filledIndex_, indices_, GL_STATIC_DRAW);
+
+    int indexToDraw = 0;
+    int startIndex = 0;
+    auto drawRun = [&] {
+        if (indexToDraw <= 0) return;
+        glDrawElements(GL_TRIANGLES, indexToDraw, GL_UNSIGNED_SHORT,
+                       byteOffset(sizeof(indices_[0]) * size_t(startIndex)));
+        drawnBatches_++;
+        drawnVertices_ += uint64_t(indexToDraw);
+        startIndex += indexToDraw;
+        indexToDraw = 0;
+    };
+    for (TrianglesCommand* command : batchedCommands_) {
+        const uint32_t materialID = command->getMaterialID();
+        if (materialID != lastMaterialID_ || materialID == 0) {
+            drawRun();
+            command->useMaterial();
+            lastMaterialID_ = materialID;
+        }
+        indexToDraw += int(command->getIndexCount());
+    }
+    drawRun();
+
+    if (useVAO_) {
+        GL::bindVAO(0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+    batchedCommands_.clear();
+    filledVertex_ = 0;
+    filledIndex_ = 0;
+}
+
+void Renderer::visitTransparentRenderQueue() {
+    batchedCommands_.clear();
+    filledVertex_ = 0;
+    filledIndex_ = 0;
+    const ssize_t size = transparentRenderQueue_.size();
+    for (ssize_t index = 0; index < size; ++index) {
+        RenderCommand* command = transparentRenderQueue_[index];
+        switch (command->getType()) {
+            case RenderCommand::Type::QUAD:
+                processQuadCommand(static_cast<QuadCommand*>(command));
+                drawBatchedQuads();
+                break;
+            case RenderCommand::Type::TRIANGLES:
+                if (processTrianglesCommand(static_cast<TrianglesCommand*>(command))) drawBatchedTriangles();
+                break;
+            case RenderCommand::Type::CUSTOM:
+                static_cast<CustomCommand*>(command)->execute();
+                break;
+            case RenderCommand::Type::BATCH:
+                static_cast<BatchCommand*>(command)->execute();
+                break;
+            case RenderCommand::Type::PRIMITIVE:
+                static_cast<PrimitiveCommand*>(command)->execute();
+                break;
+            case RenderCommand::Type::GROUP:
+                visitRenderQueue(static_cast<GroupCommand*>(command)->getRenderQueueID());
+                flush();  // the group's last batch would otherwise be dropped
+                break;
+            case RenderCommand::Type::MESH:
+                static_cast<MeshCommand*>(command)->execute();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- culling
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+    Director* director = Director::getInstance();
+    const Size winSize = director->getWinSize();
+    const float halfW = winSize.width / 2, halfH = winSize.height / 2;
+    const float hw = size.width / 2, hh = size.height / 2;
+    float v[4];
+    MathUtil::transformVec4(transform.m, hw, hh, 0.0f, 1.0f, v);
+    const float x = v[0] - halfW;
+    const float y = v[1] - halfH;
+    const float* m = transform.m;
+    const float ex = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
+    if (std::fabs(x) - ex >= halfW) return false;
+    const float ey = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));
+    return std::fabs(y) - ey < halfH;
+}
+
+}  // namespace engine

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+
+namespace {
+
+using engine::Node;
+using Names = std::vector<std::string>;
+
+struct NodeHierarchyTest : ::testing::Test {
+    ~NodeHierarchyTest() override { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
+
+    static Node* named(Node* parent, const std::string& name, int z = 0) {
+        Node* n = Node::create();
+        parent->addChild(n, z, name);
+        return n;
+    }
+    static Names childNames(const Node* n) {
+        Names out;
+        for (Node* c : n->getChildren()) out.push_back(c->getName());
+        return out;
+    }
+    static void visit(Node* n) { n->visit(nullptr, engine::Mat4::IDENTITY, 0); }
+};
+
+TEST_F(NodeHierarchyTest, ChildrenSortByLocalZThenArrivalOnlyAtTheNextVisit) {
+    Node* root = Node::create();
+    named(root, "z1", 1);
+    named(root, "zm1", -1);
+    EXPECT_EQ(childNames(root), (Names{"z1", "zm1"})) << "insertion order until the visit";
+    visit(root);
+    EXPECT_EQ(childNames(root), (Names{"zm1", "z1"}));
+
+    Node* a = named(root, "a");
+    named(root, "b");
+    named(root, "c");
+    visit(root);
+    EXPECT_EQ(childNames(root), (Names{"zm1", "a", "b", "c", "z1"}));
+
+    // Setting a z (even back and forth) renews the arrival: a goes behind its equals.
+    a->setLocalZOrder(1);
+    a->setLocalZOrder(0);
+    visit(root);
+    EXPECT_EQ(childNames(root), (Names{"zm1", "b", "c", "a", "z1"}));
+
+    // The same z through setLocalZOrder is no change at all.
+    Node* b = root->getChildByName("b");
+    const int arrival = b->getOrderOfArrival();
+    b->setLocalZOrder(0);
+    EXPECT_EQ(b->getOrderOfArrival(), arrival);
+    b->setZOrder(2);
+    EXPECT_EQ(b->getLocalZOrder(), 2);
+    EXPECT_EQ(b->getZOrder(), 2);
+    visit(root);
+    EXPECT_EQ(childNames(root), (Names{"zm1", "c", "a", "z1", "b"}));
+}
+
+TEST_F(NodeHierarchyTest, EnumerateChildrenPatterns) {
+    // root
+    //   hero          item1   item22   itemX   panel          x
+    //     x (depth 2)                           button   label   deep
+    //                                                             x (depth 3)
+    Node* root = Node::create();
+    Node* hero = named(root, "hero");
+    named(hero, "x");
+    named(root, "item1");
+    named(root, "item22");
+    named(root, "itemX");
+    Node* panel = named(root, "panel");
+    named(panel, "button");
+    named(panel, "label");
+    Node* deep = named(panel, "deep");
+    named(deep, "x");
+    named(root, "x");
+
+    auto collect = [&](const std::string& pattern) {
+        Names found;
+        root->enumerateChildren(pattern, [&](Node* n) {
+            found.push_back((n->getParent() ? n->getParent()->getName() : "?") + "/" + n->getName());
+            return false;
+        });
+        return found;
+    };
+    struct Case {
+        const char* pattern;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"hero", {"/hero"}},
+        {"item[0-9]+", {"/item1", "/item22"}},
+        {"item", {}},  // the whole name must match
+        {"panel/button", {"panel/button"}},
+        {"panel/.*", {"panel/button", "panel/label", "panel/deep"}},
+        {"button/..", {"panel/button"}},
+        // Recursive: all matches of one node before any of its children's.
+        {"//x", {"/x", "hero/x", "deep/x"}},
+        {"//", {}},   // two characters: the pattern is "//" itself, not recursive
+        {"x", {"/x"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(collect(c.pattern), c.expected) << c.pattern;
+
+    // Answering true stops the whole search at the first match.
+    Names first;
+    root->enumerateChildren("//x", [&](Node* n) {
+        first.push_back(n->getParent()->getName());
+        return true;
+    });
+    EXPECT_EQ(first, (Names{""}));
+
+    EXPECT_THROW(root->enumerateChildren("(", [](Node*) { return false; }), std::regex_error);
+}
+
+// Node whose exit hook takes a sibling away.
+class SiblingRemover : public Node {
+public:
+    static SiblingRemover* create() {
+        auto* n = new SiblingRemover();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void onExit() override {
+        Node::onExit();
+        if (victim) getParent()->removeChild(victim, true);
+    }
+    Node* victim = nullptr;
+};
+
+TEST_F(NodeHierarchyTest, RemovingAChildWhoseExitHookRemovesASiblingRemovesTheRightOne) {
+    Node* root = Node::create();
+    root->retain();
+    Node* a = named(root, "a");
+    SiblingRemover* b = SiblingRemover::create();
+    b->setName("b");
+    root->addChild(b);
+    named(root, "c");
+    b->victim = a;
+    root->onEnter();
+
+    b->retain();
+    root->removeChild(b, true);  // b's exit removes a: b's index moves from 1 to 0
+    EXPECT_EQ(childNames(root), (Names{"c"}));
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_FALSE(b->isRunning());
+    b->release();
+
+    root->onExit();
+    root->release();
+}
+
+TEST_F(NodeHierarchyTest, RemoveAllChildrenCopesWithHooksThatRemoveSiblings) {
+    Node* root = Node::create();
+    root->retain();
+    SiblingRemover* a = SiblingRemover::create();
+    root->addChild(a);
+    Node* b = named(root, "b");
+    a->victim = b;
+    b->retain();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    root->onEnter();
+
+    root->removeAllChildren();
+    EXPECT_EQ(root->getChildrenCount(), 0);
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_EQ(b->getReferenceCount(), 1u) << "released exactly once";
+    b->release();
+    root->onExit();
+    root->release();
+}
+
+// Records its hooks in a shared log.
+class Hooked : public Node {
+public:
+    static Hooked* create(Names* log, std::string name) {
+        auto* n = new Hooked(log, std::move(name));
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void onEnter() override {
+        log_->push_back(name_ + ".enter");
+        Node::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        log_->push_back(name_ + ".done");
+        Node::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        log_->push_back(name_ + ".start");
+        Node::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        log_->push_back(name_ + ".exit");
+        Node::onExit();
+    }
+    void cleanup() override {
+        log_->push_back(name_ + ".cleanup");
+        Node::cleanup();
+    }
+
+private:
+    Hooked(Names* log, std::string name) : log_(log), name_(std::move(name)) {}
+    Names* log_;
+    std::string name_;
+};
+
+TEST_F(NodeHierarchyTest, SceneReplacementRunsTheHooksOfBothWholeSubtrees) {
+    double now = 10.0;
+    engine::Director::setTimeSource([&now] { return now; });
+    auto* director = engine::Director::getInstance();
+    auto tick = [&] {
+        now += 1.0 / 60.0;
+        director->mainLoop();
+    };
+
+    Names log;
+    auto buildScene = [&](const std::string& p) {
+        engine::Scene* scene = engine::Scene::create();
+        Hooked* top = Hooked::create(&log, p);
+        Hooked* inner = Hooked::create(&log, p + "1");
+        scene->addChild(top);
+        top->addChild(inner);
+        inner->addChild(Hooked::create(&log, p + "2"));
+        return std::pair<engine::Scene*, Hooked*>(scene, top);
+    };
+    auto [sceneA, topA] = buildScene("a");
+    director->runWithScene(sceneA);
+    tick();
+    tick();
+    EXPECT_EQ(log, (Names{"a.enter", "a1.enter", "a2.enter", "a.done", "a1.done", "a2.done"}));
+    EXPECT_TRUE(topA->isRunning());
+
+    log.clear();
+    auto [sceneB, topB] = buildScene("b");
+    director->replaceScene(sceneB);
+    tick();
+    EXPECT_EQ(log, (Names{"a.start", "a1.start", "a2.start", "a.exit", "a1.exit", "a2.exit", "a.cleanup",
+                          "a1.cleanup", "a2.cleanup", "b.enter", "b1.enter", "b2.enter", "b.done", "b1.done",
+                          "b2.done"}));
+    EXPECT_TRUE(topB->isRunning());
+
+    director->end();
+    director->mainLoop();
+    engine::Director::setTimeSource(nullptr);
+}
+
+TEST_F(NodeHierarchyTest, OnlyNodesWithWholeSubtreeEnteredAreRunning) {
+    // While children enter, their parent is not marked running yet.
+    Node* root = Node::create();
+    Node* child = Node::create();
+    bool parentRunningDuringChildEnter = true;
+    child->setOnEnterCallback([&] { parentRunningDuringChildEnter = root->isRunning(); });
+    root->addChild(child);
+    root->onEnter();
+    EXPECT_FALSE(parentRunningDuringChildEnter);
+    EXPECT_TRUE(root->isRunning());
+    root->onExit();
+}
+
+}  // namespace
