@@ -1,0 +1,150 @@
+#include "engine/renderer/TextureCache.h"
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/engine/renderer/ImageTestSupport.h"
+#include "tests/engine/renderer/RenderTestSupport.h"
+
+namespace engine::test {
+namespace {
+
+class TextureCacheTest : public RendererGLTest {
+protected:
+    void SetUp() override {
+        RendererGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        FileUtils* files = FileUtils::getInstance();
+        oldSearchPaths_ = files->getSearchPaths();
+        files->setSearchPaths({imagetest::dataRoot() + "/images/", imagetest::dataRoot() + "/render/"});
+        cache_ = new TextureCache();
+    }
+    void TearDown() override {
+        if (cache_) cache_->release();
+        FileUtils::getInstance()->setSearchPaths(oldSearchPaths_);
+        RendererGLTest::TearDown();
+    }
+
+    // Steps the director's scheduler until `done` or a few seconds pass.
+    template <typename Done>
+    bool stepUntil(Done done) {
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            scheduler->update(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+    bool stepScheduled() const {
+        return Director::getInstance()->getScheduler()->isScheduled(
+            ENGINE_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), cache_);
+    }
+
+    TextureCache* cache_ = nullptr;
+    std::vector<std::string> oldSearchPaths_;
+};
+
+TEST_F(TextureCacheTest, OneTexturePerFileWhateverTheName) {
+    const std::string full = FileUtils::getInstance()->fullPathForFilename("png_rgba.png");
+    ASSERT_FALSE(full.empty());
+    Texture2D* byName = cache_->addImage("png_rgba.png");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(cache_->addImage(full), byName);
+    EXPECT_EQ(cache_->getTextureForKey("png_rgba.png"), byName);
+    EXPECT_EQ(cache_->getTextureForKey(full), byName);
+    EXPECT_EQ(byName->getReferenceCount(), 1u);  // the cache's own
+    EXPECT_EQ(cache_->getTextureCount(), 1u);
+    EXPECT_EQ(cache_->getDescription(), "<TextureCache | Number of textures = 1>");
+
+    const std::string info = cache_->getCachedTextureInfo();
+    const std::string size = std::to_string(byName->getPixelsWide()) + " x " + std::to_string(byName->getPixelsHigh());
+    EXPECT_NE(info.find("\"" + full + "\" rc=1 id=" + std::to_string(byName->getName()) + " " + size + " @ 32 bpp"),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("TextureCache dumpDebugInfo: 1 textures"), std::string::npos) << info;
+
+    cache_->removeTextureForKey("png_rgba.png");
+    EXPECT_EQ(cache_->getTextureCount(), 0u);
+    cache_->removeTextureForKey("png_rgba.png");  // not cached: nothing
+}
+
+TEST_F(TextureCacheTest, MissingAndUndecodableFilesGiveNullAndCacheNothing) {
+    EXPECT_EQ(cache_->addImage("no_such_file.png"), nullptr);
+    EXPECT_EQ(cache_->addImage("truncated.png"), nullptr);
+    EXPECT_EQ(cache_->getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, PurgeKeepsTexturesHeldElsewhere) {
+    Texture2D* held = cache_->addImage("png_rgb.png");
+    Texture2D* loose = cache_->addImage("png_grey.png");
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(loose, nullptr);
+    held->retain();  // as a sprite would
+    cache_->removeUnusedTextures();
+    EXPECT_EQ(cache_->getTextureCount(), 1u);
+    EXPECT_EQ(cache_->getTextureForKey("png_rgb.png"), held);
+    EXPECT_EQ(cache_->getTextureForKey("png_grey.png"), nullptr);
+    cache_->removeAllTextures();
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    held->release();
+}
+
+TEST_F(TextureCacheTest, AsyncLoadsCallBackOnTheMainThread) {
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<Texture2D*> delivered;
+    bool offThread = false;
+    auto callback = [&](Texture2D* texture) {
+        offThread |= std::this_thread::get_id() != mainThread;
+        delivered.push_back(texture);
+    };
+    // Two requests for one file: decoded once, both get the same texture.
+    cache_->addImageAsync("png_rgba.png", callback);
+    cache_->addImageAsync("png_rgba.png", callback);
+    EXPECT_EQ(cache_->getAsyncRefCount(), 2);
+    EXPECT_TRUE(stepScheduled());
+    ASSERT_TRUE(stepUntil([&] { return delivered.size() == 2; }));
+    EXPECT_FALSE(offThread);
+    ASSERT_NE(delivered[0], nullptr);
+    EXPECT_EQ(delivered[0], delivered[1]);
+    EXPECT_EQ(cache_->getTextureForKey("png_rgba.png"), delivered[0]);
+    EXPECT_EQ(cache_->getAsyncRefCount(), 0);
+    EXPECT_FALSE(stepScheduled());
+
+    // Already cached: called back at once, nothing scheduled.
+    cache_->addImageAsync("png_rgba.png", callback);
+    EXPECT_EQ(delivered.size(), 3u);
+    EXPECT_EQ(delivered[2], delivered[0]);
+    EXPECT_FALSE(stepScheduled());
+}
+
+TEST_F(TextureCacheTest, FailedAsyncDecodesCallBackWithNull) {
+    std::vector<std::pair<std::string, Texture2D*>> delivered;
+    for (const char* name : {"truncated.png", "no_such_file.png", "png_grey.png"})
+        cache_->addImageAsync(name, [&delivered, name](Texture2D* texture) { delivered.emplace_back(name, texture); });
+    ASSERT_TRUE(stepUntil([&] { return delivered.size() == 3; }));
+    EXPECT_EQ(delivered[0], (std::pair<std::string, Texture2D*>{"truncated.png", nullptr}));
+    EXPECT_EQ(delivered[1], (std::pair<std::string, Texture2D*>{"no_such_file.png", nullptr}));
+    EXPECT_EQ(delivered[2].first, "png_grey.png");
+    EXPECT_NE(delivered[2].second, nullptr);
+    EXPECT_EQ(cache_->getTextureCount(), 1u);
+    EXPECT_EQ(cache_->getAsyncRefCount(), 0);
+    EXPECT_FALSE(stepScheduled());
+}
+
+TEST_F(TextureCacheTest, DirectorOwnsACacheAndPurgesIt) {
+    TextureCache* shared = TextureCache::getInstance();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, Director::getInstance()->getTextureCache());
+    ASSERT_NE(shared->addImage("png_rgb.png"), nullptr);
+    EXPECT_EQ(shared->getTextureCount(), 1u);
+    shared->removeUnusedTextures();
+    EXPECT_EQ(shared->getTextureCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine::test
