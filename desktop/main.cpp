@@ -164,8 +164,9 @@ int main(int argc, char** argv) {
             auto* view = dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView());
             const bool closing = view && view->windowShouldClose();
             // Read back only the frame that will be the last, unless the
-            // window decides when that is.
-            const bool capture = view && !options.screenshot.empty() &&
+            // window decides when that is. A closing tick only purges (and
+            // frees the view): nothing to read then.
+            const bool capture = view && !closing && !options.screenshot.empty() &&
                                  (options.frames == 0 || link->getStats().ticks + 1 == options.frames);
             if (capture) {
                 view->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& px) {
