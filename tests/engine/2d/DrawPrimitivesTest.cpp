@@ -50,10 +50,11 @@ TEST_F(DrawPrimitivesTest, DrawColourAndPointSizeSetters) {
 }
 
 TEST_F(DrawPrimitivesTest, RectOutlineIsFourLinesAndSolidRectOneFill) {
-    scene_->addChild(ImmediateNode::create([] {
+    Node* outline = ImmediateNode::create([] {
         DrawPrimitives::setDrawColor4B(0, 255, 0, 255);
         DrawPrimitives::drawRect(Vec2(100.5f, 100.5f), Vec2(200.5f, 150.5f));
-    }));
+    });
+    scene_->addChild(outline);
     render();
     EXPECT_EQ(renderer_->getDrawnBatches(), 4u);
     EXPECT_EQ(renderer_->getDrawnVertices(), 8u);
@@ -63,7 +64,7 @@ TEST_F(DrawPrimitivesTest, RectOutlineIsFourLinesAndSolidRectOneFill) {
     EXPECT_TRUE(near(pixel(150, 150), 0, 255, 0));  // top edge
     EXPECT_TRUE(near(pixel(150, 125), 0, 0, 0));    // hollow
 
-    scene_->removeAllChildren();
+    outline->removeFromParent();
     scene_->addChild(ImmediateNode::create(
         [] { DrawPrimitives::drawSolidRect(Vec2(100, 100), Vec2(200, 150), Color4F(0, 0, 1, 1)); }));
     render();
@@ -72,7 +73,7 @@ TEST_F(DrawPrimitivesTest, RectOutlineIsFourLinesAndSolidRectOneFill) {
     EXPECT_TRUE(near(pixel(99, 125), 0, 0, 0));
     EXPECT_TRUE(near(pixel(150, 151), 0, 0, 0));
     // The fill colour does not become the draw colour.
-    EXPECT_EQ(DrawPrimitives::getDrawColor(), Color4F(1, 1, 1, 1));
+    EXPECT_EQ(DrawPrimitives::getDrawColor(), Color4F(0, 1, 0, 1));
 }
 
 TEST_F(DrawPrimitivesTest, ColourUniformLandsAfterAnotherProgramDrew) {

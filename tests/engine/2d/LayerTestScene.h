@@ -36,7 +36,12 @@ protected:
         runScene(scene_);
     }
     void TearDown() override {
-        if (director_) runScene(engine::Scene::create());
+        if (director_) {
+            runScene(engine::Scene::create());
+            // A later test may end the director: that must not close the
+            // shared headless view.
+            director_->setOpenGLView(nullptr);
+        }
         for (engine::Texture2D* t : textures_) t->release();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         engine::Director::setTimeSource(nullptr);
