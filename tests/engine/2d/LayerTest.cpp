@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/2d/Layer.h"
+#include "engine/base/EventAcceleration.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/platform/Device.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "tests/engine/2d/LayerTestScene.h"
@@ -33,6 +35,7 @@ public:
     }
     void onTouchesEnded(const std::vector<Touch*>&, Event*) override { log_->push_back(name_ + ":touchesEnded"); }
     void onKeyPressed(EventKeyboard::KeyCode, Event*) override { log_->push_back(name_ + ":key"); }
+    void onAcceleration(Acceleration* a, Event*) override { log_->push_back(name_ + ":accel" + std::to_string(int(a->x))); }
     bool claims = true;
 
 private:
@@ -153,6 +156,36 @@ TEST_F(LayerTest, LayerOffSceneGetsNoTouchAndKeyboardListenerCalls) {
 
     log_.clear();
     layer->setKeypadEnabled(false);
+    director_->getEventDispatcher()->dispatchEvent(&key);
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(LayerTest, AccelerometerSwitchesTheDeviceAndForwardsSamples) {
+    auto* layer = LoggingLayer::create(&log_, "m");
+    layer->setAccelerometerEnabled(true);
+    EXPECT_TRUE(Device::isAccelerometerEnabled());
+    EXPECT_NE(layer->getAccelerationListener(), nullptr);
+    scene_->addChild(layer);
+    EventAcceleration sample(Acceleration(3, 0, 0, 0));
+    director_->getEventDispatcher()->dispatchEvent(&sample);
+    EXPECT_EQ(log_, std::vector<std::string>{"m:accel3"});
+
+    layer->setAccelerometerEnabled(false);
+    EXPECT_FALSE(Device::isAccelerometerEnabled());
+    EXPECT_EQ(layer->getAccelerationListener(), nullptr);
+    director_->getEventDispatcher()->dispatchEvent(&sample);
+    EXPECT_EQ(log_.size(), 1u);
+}
+
+TEST_F(LayerTest, DestroyedLayerLeavesNoListenerBehind) {
+    auto* layer = LoggingLayer::create(&log_, "gone");
+    scene_->addChild(layer);
+    layer->setTouchEnabled(true);
+    layer->setKeyboardEnabled(true);
+    layer->removeFromParent();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // the last reference goes
+    touch(1);
+    EventKeyboard key(EventKeyboard::KeyCode::KEY_ESCAPE, true);
     director_->getEventDispatcher()->dispatchEvent(&key);
     EXPECT_TRUE(log_.empty());
 }
