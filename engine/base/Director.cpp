@@ -6,13 +6,17 @@
 #include <chrono>
 #include <string>
 
+#include "engine/2d/DrawPrimitives.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/sprites/Animation.h"
+#include "engine/2d/sprites/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/ObjectFactory.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/math/Vec3.h"
@@ -281,12 +285,15 @@ void Director::purgeDirector() {
     scenesStack_.clear();
 
     stopAnimation();
-    // The stats labels, font caches, primitive drawing, sprite-frame and
-    // animation caches, user defaults and texture cache are released here as
-    // they join, in the engine's purge order around these.
+    // The stats labels and font caches are released here too once they exist,
+    // before primitive drawing.
+    DrawPrimitives::free();
+    AnimationCache::destroyInstance();
+    SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
     FileUtils::destroyInstance();
+    UserDefault::destroyInstance();
     GL::invalidateStateCache();
     destroyTextureCache();
 
@@ -310,8 +317,9 @@ void Director::destroyTextureCache() {
 }
 
 void Director::purgeCachedData() {
-    // The font caches and sprite frames are purged here as they join.
+    // The font caches are purged here first once they exist.
     if (openGLView_ && textureCache_) {
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         textureCache_->removeUnusedTextures();
         log("%s\n", textureCache_->getCachedTextureInfo().c_str());
     }
