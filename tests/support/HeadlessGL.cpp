@@ -42,4 +42,9 @@ void GLTest::SetUp() {
     ASSERT_NE(view_, nullptr) << "no headless OpenGL ES 2.0 context";
 }
 
+void GLTest::TearDown() {
+    engine::Director* director = engine::Director::getInstance();
+    if (view_ && director->getOpenGLView() == view_) director->setOpenGLView(nullptr);
+}
+
 }  // namespace testsupport

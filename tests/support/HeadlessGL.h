@@ -33,6 +33,9 @@ public:
 class GLTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Takes the shared view back from the director, so that a later test that
+    // ends the director cannot close it.
+    void TearDown() override;
     engine::GLViewImpl* view_ = nullptr;
 };
 

@@ -37,10 +37,12 @@ protected:
     }
     void TearDown() override {
         if (director_) {
-            runScene(engine::Scene::create());
-            // A later test may end the director: that must not close the
-            // shared headless view.
+            // The next test starts from a new director with no running scene;
+            // ending this one must not close the shared headless view.
             director_->setOpenGLView(nullptr);
+            director_->end();
+            director_->mainLoop();
+            director_ = nullptr;
         }
         for (engine::Texture2D* t : textures_) t->release();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();

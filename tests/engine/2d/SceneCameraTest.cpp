@@ -57,6 +57,8 @@ protected:
     }
     void TearDown() override {
         Camera::setVisitingCamera(nullptr);
+        // A later test may end the director: that must not close the shared view.
+        director_->setOpenGLView(nullptr);
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         GLTest::TearDown();
     }
