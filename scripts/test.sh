@@ -17,12 +17,12 @@ cmake --build build -j "$jobs"
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   sanitized_tests=(test_engine_base test_engine_platform test_engine_renderer test_game_base test_tools test_game_data)
   CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVANTOR_FUZZ=ON -DVANTOR_BENCH=OFF >/dev/null
+      -DVANTOR_FUZZ=ON -DVANTOR_BENCH=OFF -DFUZZ_SECONDS="$fuzz_seconds" >/dev/null
   targets=()
   for t in "${sanitized_tests[@]}"; do
     if cmake --build build-san --target help | grep -q "^$t:"; then targets+=("$t"); fi
   done
-  mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p')
+  mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | grep -v '^fuzz_run_')
   cmake --build build-san -j "$jobs" --target vantor2 "${targets[@]}" "${fuzzers[@]}"
 
   # Mesa and SDL keep allocations until exit; leaks are not what this pass looks for.
@@ -32,15 +32,12 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
     build-san/bin/"$t" --gtest_brief=1
   done
 
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
+  # fuzz_run_<name> runs one target over a copy of its seed corpus.
+  log=$(mktemp)
+  trap 'rm -f "$log"' EXIT
   for f in "${fuzzers[@]}"; do
-    name=${f#fuzz_}
-    mkdir -p "$work/$name"
-    if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$work/$name/"; fi
-    echo "== fuzz: $name for ${fuzz_seconds}s"
-    build-san/bin/"$f" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$work/$name" 2>"$work/$name.log" \
-      || { tail -50 "$work/$name.log"; exit 1; }
+    echo "== fuzz: ${f#fuzz_} for ${fuzz_seconds}s"
+    cmake --build build-san --target "fuzz_run_${f#fuzz_}" >"$log" 2>&1 || { tail -50 "$log"; exit 1; }
   done
 fi
 
