@@ -60,20 +60,31 @@ void ExtraAction::step(float) {}
 
 void ExtraAction::update(float) {}
 
-// ----------------------------------------------------------------- Sequence
+namespace {
 
-Sequence* Sequence::createFromList(std::initializer_list<FiniteTimeAction*> list) {
+// Longer lists nest to the left as pairs; a list of one is padded with an
+// empty action. The list ends at its first null.
+template <class Pair>
+Pair* pairUp(std::initializer_list<FiniteTimeAction*> list) {
     auto it = list.begin();
     if (it == list.end() || !*it) return nullptr;
     FiniteTimeAction* prev = *it++;
     bool paired = false;
     for (; it != list.end() && *it; ++it) {
-        prev = createWithTwoActions(prev, *it);
+        prev = Pair::createWithTwoActions(prev, *it);
         if (!prev) return nullptr;
         paired = true;
     }
-    if (!paired) return createWithTwoActions(prev, ExtraAction::create());
-    return static_cast<Sequence*>(prev);
+    if (!paired) return Pair::createWithTwoActions(prev, ExtraAction::create());
+    return static_cast<Pair*>(prev);
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------- Sequence
+
+Sequence* Sequence::createFromList(std::initializer_list<FiniteTimeAction*> list) {
+    return pairUp<Sequence>(list);
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
@@ -154,19 +165,7 @@ void Sequence::update(float t) {
 
 // -------------------------------------------------------------------- Spawn
 
-Spawn* Spawn::createFromList(std::initializer_list<FiniteTimeAction*> list) {
-    auto it = list.begin();
-    if (it == list.end() || !*it) return nullptr;
-    FiniteTimeAction* prev = *it++;
-    bool paired = false;
-    for (; it != list.end() && *it; ++it) {
-        prev = createWithTwoActions(prev, *it);
-        if (!prev) return nullptr;
-        paired = true;
-    }
-    if (!paired) return createWithTwoActions(prev, ExtraAction::create());
-    return static_cast<Spawn*>(prev);
-}
+Spawn* Spawn::createFromList(std::initializer_list<FiniteTimeAction*> list) { return pairUp<Spawn>(list); }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     auto* spawn = new (std::nothrow) Spawn();
