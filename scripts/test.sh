@@ -23,7 +23,8 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
     if cmake --build build-san --target help | grep -q "^$t:"; then targets+=("$t"); fi
   done
   mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | grep -v '^fuzz_run_')
-  cmake --build build-san -j "$jobs" --target vantor2 "${targets[@]}" "${fuzzers[@]}"
+  # The programs some tests run as child processes are built too.
+  cmake --build build-san -j "$jobs" --target vantor2 vantor2-resdb "${targets[@]}" "${fuzzers[@]}"
 
   # Mesa and SDL keep allocations until exit; leaks are not what this pass looks for.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
