@@ -26,8 +26,13 @@ Scene::Scene() {
     ignoreAnchorPointForPosition_ = true;
     setAnchorPoint(Vec2(0.5f, 0.5f));
 
+    // Held as well as parented: the camera may be removed from the scene while
+    // the scene still answers for it.
     defaultCamera_ = Camera::create();
-    Node::addChild(defaultCamera_);
+    if (defaultCamera_) {
+        defaultCamera_->retain();
+        Node::addChild(defaultCamera_);
+    }
 
     // The node holds the director's dispatcher; unregistering goes through it
     // too, so a scene outliving the director reaches no new one.
@@ -44,6 +49,7 @@ Scene::~Scene() {
     // Cameras still listed (the scene was never exited) forget it.
     std::vector<Camera*> cameras = cameras_;
     for (Camera* camera : cameras) camera->setScene(nullptr);
+    if (defaultCamera_) defaultCamera_->release();
 }
 
 std::string Scene::getDescription() const {

@@ -278,10 +278,11 @@ void Renderer::visitRenderQueue(int queueID) {
         return;
     }
     visiting_[size_t(queueID)] = true;
-    const RenderQueue& queue = renderGroups_[size_t(queueID)];
-    const ssize_t size = queue.size();
+    // Commands may create render queues while they run, which can move the
+    // queues: look the queue up again for every command.
+    const ssize_t size = renderGroups_[size_t(queueID)].size();
     for (ssize_t index = 0; index < size; ++index) {
-        RenderCommand* command = queue[index];
+        RenderCommand* command = renderGroups_[size_t(queueID)][index];
         switch (command->getType()) {
             case RenderCommand::Type::QUAD:
                 processQuadCommand(static_cast<QuadCommand*>(command));

@@ -66,6 +66,19 @@ protected:
     std::vector<std::string> log_;
 };
 
+// The scene answers for its default camera even after it was removed.
+TEST_F(SceneCameraTest, RemovedDefaultCameraStaysAliveForItsScene) {
+    Scene* scene = Scene::create();
+    scene->retain();
+    Camera* camera = scene->getDefaultCamera();
+    scene->removeChild(camera);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    EXPECT_EQ(camera->getReferenceCount(), 1u);
+    director_->setProjection(engine::Director::Projection::_2D);  // re-initialises the camera
+    EXPECT_EQ(scene->getDefaultCamera(), camera);
+    scene->release();
+}
+
 TEST_F(SceneCameraTest, NewSceneHasItsDefaultCameraAsOnlyChildAndRegistersItOnEnter) {
     Scene* scene = Scene::create();
     ASSERT_EQ(scene->getChildrenCount(), 1);

@@ -1,5 +1,6 @@
 #include "engine/renderer/Renderer.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -286,6 +287,28 @@ TEST_F(RendererGLTest, GroupCommandDrawsItsQueueInPlace) {
     EXPECT_EQ(next.getRenderQueueID(), releasedID);
     GroupCommand another;
     EXPECT_NE(another.getRenderQueueID(), releasedID);
+}
+
+// A command may make new render queues while its own queue is drawn (a node
+// that creates a clipping node or render texture): the walk goes on safely.
+TEST_F(RendererGLTest, CommandThatCreatesQueuesWhileDrawnLetsTheQueueGoOn) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->initGLView();
+    std::vector<std::unique_ptr<GroupCommand>> made;
+    std::vector<std::string> order;
+    CustomCommand grow, after;
+    grow.init(0);
+    grow.func = [&] {
+        order.push_back("grow");
+        for (int i = 0; i < 64; ++i) made.push_back(std::make_unique<GroupCommand>());
+    };
+    after.init(0);
+    after.func = [&] { order.push_back("after"); };
+    renderer->addCommand(&grow);
+    renderer->addCommand(&after);
+    renderer->render();
+    EXPECT_EQ(order, (std::vector<std::string>{"grow", "after"}));
+    EXPECT_GT(made.back()->getRenderQueueID(), 0);
 }
 
 // A command larger than the staging array is drawn in pieces, all of it.
