@@ -112,6 +112,50 @@ bool verifyKey(CodecFile* f, Codec* c) {
     return c->keyVerified;
 }
 
+const uint8_t kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+constexpr size_t kJournalHeaderBytes = 28;
+
+enum class JournalKey { Fits, Wrong, NoPageOne };
+
+// Page 1 as the journal holds it, which is always under the read key: a crash
+// in the middle of a re-key leaves page 1 on disk under the new key, so only
+// the journal's copy tells whether this key is the one to replay with.
+JournalKey journalKeyCheck(CodecFile* j, const Codec* c) {
+    sqlite3_int64 size = 0;
+    if (j->real->pMethods->xFileSize(j->real, &size) != SQLITE_OK) return JournalKey::Wrong;
+    std::vector<uint8_t> page;
+    sqlite3_int64 header = 0;
+    size_t pageSize = 0;
+    while (header + sqlite3_int64(kJournalHeaderBytes) <= size) {
+        uint8_t h[kJournalHeaderBytes];
+        if (rawRead(j, h, int(sizeof h), header) != SQLITE_OK) return JournalKey::Wrong;
+        if (std::memcmp(h, kJournalMagic, sizeof kJournalMagic) != 0) break;
+        uint32_t records = getBE32(h + 8);
+        uint32_t sector = getBE32(h + 20);
+        if (header == 0) pageSize = getBE32(h + 24);
+        if (!isPageSize(pageSize) || sector < kJournalHeaderBytes || sector > kMaxPageSize) break;
+        sqlite3_int64 recordBytes = sqlite3_int64(pageSize) + 8;
+        sqlite3_int64 first = header + sector;
+        // Without syncs the count is not kept and the file size decides.
+        if (records == 0xffffffffu) records = uint32_t(std::max<sqlite3_int64>(0, (size - first) / recordBytes));
+        if (records == 0) break;
+        page.resize(pageSize);
+        for (uint32_t i = 0; i < records; ++i) {
+            sqlite3_int64 off = first + sqlite3_int64(i) * recordBytes;
+            if (off + recordBytes > size) return JournalKey::NoPageOne;
+            uint8_t number[4];
+            if (rawRead(j, number, 4, off) != SQLITE_OK) return JournalKey::Wrong;
+            if (getBE32(number) != 1) continue;
+            if (rawRead(j, page.data(), int(pageSize), off + 4) != SQLITE_OK) return JournalKey::Wrong;
+            decipherPage(page.data(), pageSize, 1, c->readKey);
+            return std::memcmp(page.data(), kMagic, sizeof kMagic) == 0 ? JournalKey::Fits : JournalKey::Wrong;
+        }
+        sqlite3_int64 end = first + sqlite3_int64(records) * recordBytes;
+        header = (end + sector - 1) / sector * sector;
+    }
+    return JournalKey::NoPageOne;
+}
+
 Codec* activeCodec(CodecFile* f) {
     Codec* c = nullptr;
     if (f->kind == Kind::MainDb) c = f->codec;
@@ -178,7 +222,12 @@ int xRead(sqlite3_file* file, void* buf, int n, sqlite3_int64 off) {
     if (!isJournalPage(n, off)) return rawRead(f, buf, n, off);
     // Never replay a journal through a key that does not open the database:
     // the deciphered garbage would fail its checksum and the journal be lost.
-    if (c->hasReadKey && !verifyKey(f->mainFile, c)) return SQLITE_NOTADB;
+    if (c->hasReadKey && !c->keyVerified) {
+        JournalKey check = journalKeyCheck(f, c);
+        if (check == JournalKey::Wrong) return SQLITE_NOTADB;
+        if (check == JournalKey::Fits) c->keyVerified = true;
+        else if (!verifyKey(f->mainFile, c)) return SQLITE_NOTADB;
+    }
     int rc = rawRead(f, buf, n, off);
     if (rc != SQLITE_OK) return rc;
     uint32_t pgno = journalPageNumber(f, off, n);
@@ -242,6 +291,17 @@ int xFileControl(sqlite3_file* file, int op, void* arg) {
         if (arg) *static_cast<sqlite3_int64*>(arg) = 0;
         return SQLITE_OK;
     }
+    // Exclusive locking makes WAL possible without shared memory; refused
+    // here, before the database header is switched to the WAL format that
+    // could then no longer be opened.
+    if (op == SQLITE_FCNTL_PRAGMA && arg) {
+        char** words = static_cast<char**>(arg);
+        if (words[1] && words[2] && sqlite3_stricmp(words[1], "journal_mode") == 0 &&
+            sqlite3_stricmp(words[2], "wal") == 0) {
+            words[0] = sqlite3_mprintf("journal mode WAL is not available: its log would hold pages in clear");
+            return SQLITE_ERROR;
+        }
+    }
     return f->real->pMethods->xFileControl(f->real, op, arg);
 }
 int xSectorSize(sqlite3_file* file) {
@@ -258,7 +318,7 @@ int xDeviceCharacteristics(sqlite3_file* file) {
                     SQLITE_IOCAP_ATOMIC32K | SQLITE_IOCAP_ATOMIC64K | SQLITE_IOCAP_BATCH_ATOMIC);
 }
 
-// Version 1: no shared memory (so no WAL) and no memory mapping.
+// Version 1: no shared memory and no memory mapping.
 const sqlite3_io_methods kIoMethods = {
     1,         xClose,       xRead,       xWrite,
     xTruncate, xSync,        xFileSize,   xLock,
@@ -273,6 +333,11 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     CodecFile* f = reinterpret_cast<CodecFile*>(file);
     std::memset(f, 0, sizeof *f);
     f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+    // The write-ahead log would hold pages in clear.
+    if (flags & SQLITE_OPEN_WAL) {
+        f->base.pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     sqlite3_vfs* real = realVfs();
     int rc = real->xOpen(real, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK) {
@@ -369,20 +434,29 @@ int dbIndex(sqlite3* db, const char* dbName) {
 
 // Pages rewritten under the new key before a failed re-key go back to the
 // key the rest of the file still has.
-void restoreRekeyedPages(CodecFile* f, Codec* c) {
+int restoreRekeyedPages(CodecFile* f, Codec* c) {
     size_t p = c->pageSize;
-    if (!p) return;
+    if (!p) return SQLITE_OK;
     sqlite3_int64 size = 0;
-    if (f->real->pMethods->xFileSize(f->real, &size) != SQLITE_OK) return;
+    int rc = f->real->pMethods->xFileSize(f->real, &size);
+    if (rc != SQLITE_OK) return rc;
+    int result = SQLITE_OK;
     for (uint32_t pgno : c->rekeyed) {
         sqlite3_int64 off = sqlite3_int64(pgno - 1) * sqlite3_int64(p);
         if (off + sqlite3_int64(p) > size) continue;
-        if (rawRead(f, c->buffer, int(p), off) != SQLITE_OK) continue;
+        // Keep going: every page put back is one less lost.
+        rc = rawRead(f, c->buffer, int(p), off);
+        if (rc != SQLITE_OK) {
+            result = rc;
+            continue;
+        }
         if (c->hasWriteKey) decipherPage(c->buffer, p, pgno, c->writeKey);
         if (c->hasReadKey) encipherPage(c->buffer, p, pgno, c->readKey);
-        rawWrite(f, c->buffer, int(p), off);
+        rc = rawWrite(f, c->buffer, int(p), off);
+        if (rc != SQLITE_OK) result = rc;
     }
-    f->real->pMethods->xSync(f->real, SQLITE_SYNC_NORMAL);
+    rc = f->real->pMethods->xSync(f->real, SQLITE_SYNC_NORMAL);
+    return result != SQLITE_OK ? result : rc;
 }
 
 }  // namespace
@@ -519,8 +593,10 @@ int sqlite3_rekey_v2(sqlite3* db, const char* dbName, const void* key, int lengt
         c->hasWriteKey = true;
     }
 
-    // VACUUM rewrites every page in one journaled transaction: a crash
-    // leaves the old key in force through the journal.
+    // VACUUM rewrites every page in one journaled transaction. The journal
+    // keeps the old pages under the old key while page 1 on disk may already
+    // be under the new one: after a crash the old key opens the database and
+    // replays the journal, and the new key is refused while the journal lasts.
     c->rekeying = true;
     c->rekeyed.clear();
     std::string sql = "VACUUM \"";
@@ -535,7 +611,11 @@ int sqlite3_rekey_v2(sqlite3* db, const char* dbName, const void* key, int lengt
             c->encrypted = false;
         }
     } else {
-        restoreRekeyedPages(f, c);
+        int restored = restoreRekeyedPages(f, c);
+        if (restored != SQLITE_OK) {
+            engine::log("database codec: pages of a failed re-key could not be put back (error %d)", restored);
+            rc = restored;
+        }
         if (c->hasReadKey) {
             std::memcpy(c->writeKey, c->readKey, kKeySize);
             c->hasWriteKey = true;

@@ -13,8 +13,9 @@ KVStorage2D::KVStorage2D(const std::shared_ptr<SQLite>& db, const std::string& t
         return;
     }
     if (!db_ || !db_->handle()) return;
-    usable_ = true;
     db_->execute("CREATE TABLE IF NOT EXISTS " + quotedName() + "( key BLOB PRIMARY KEY, value BLOB );");
+    usable_ = db_->good();
+    if (!usable_) engine::log("table %s cannot be created: %s", name_.c_str(), db_->errorMessage().c_str());
 }
 
 bool KVStorage2D::isValidTableName(const std::string& name) {
@@ -89,7 +90,7 @@ void KVStorage2D::load() {
                      Row& row = rows_[rowKey];
                      for (auto& [k, v] : stored) row[k] = std::move(v);
                  });
-    db_->transactionCommit();
+    if (!db_->transactionCommit()) db_->transactionRollback();
 }
 
 bool KVStorage2D::save() {
@@ -116,14 +117,15 @@ bool KVStorage2D::save() {
             insert.reset();
         }
     }
-    if (!ok) {
+    // A busy commit leaves the transaction open: end it, and keep the
+    // pending removals for the next try.
+    if (!ok || !db_->transactionCommit()) {
         engine::log("table %s: save failed: %s", name_.c_str(), db_->errorMessage().c_str());
         db_->transactionRollback();
         return false;
     }
     removed_.clear();
-    db_->transactionCommit();
-    return db_->good();
+    return true;
 }
 
 bool KVStorage2D::set(unsigned row, unsigned key, const std::string& value) {

@@ -71,6 +71,12 @@ bool setParameters(const std::string& padding, const std::string& salt) {
     if (padding.size() != kPaddingSize || salt.size() != kSaltSize) return false;
     std::lock_guard<std::mutex> lock(parametersMutex());
     Parameters& p = parameters();
+    // Open databases were keyed with the values in force: other values now
+    // would make them unreadable and their new pages unreadable later.
+    if (p.set) {
+        return std::memcmp(p.padding, padding.data(), kPaddingSize) == 0 &&
+               std::memcmp(p.salt, salt.data(), kSaltSize) == 0;
+    }
     std::memcpy(p.padding, padding.data(), kPaddingSize);
     std::memcpy(p.salt, salt.data(), kSaltSize);
     p.set = true;

@@ -18,7 +18,8 @@ constexpr size_t kSaltSize = 4;
 constexpr size_t kMaxPageSize = 65536;
 
 // The padding string and salt come from the shared key settings; they must be
-// set before any key is derived. False when their sizes are wrong.
+// set before any key is derived. They are set once: false when their sizes
+// are wrong or other values are already in force.
 bool setParameters(const std::string& padding, const std::string& salt);
 bool hasParameters();
 

@@ -85,8 +85,13 @@ std::string SQLite::errorMessage() const {
 void SQLite::execute(const std::string& sql, const RowCallback& rowCallback) {
     sqlite3_stmt* stmt = nullptr;
     resultCode_ = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
-    if (!good()) engine::log("database %s: %s", path_.c_str(), errorMessage().c_str());
-    TW_CHECK(good());
+    if (!good()) {
+        engine::log("database %s: %s", path_.c_str(), errorMessage().c_str());
+        // A locked or unreadable file is the caller's to handle; only SQL
+        // that does not compile is a fault of the program.
+        TW_CHECK(resultCode_ != SQLITE_ERROR);
+        return;
+    }
     run(stmt, rowCallback);
     sqlite3_finalize(stmt);
 }
@@ -124,7 +129,10 @@ void SQLite::run(sqlite3_stmt* stmt, const RowCallback& rowCallback) {
 }
 
 void SQLite::transactionStart() { execute("BEGIN;"); }
-void SQLite::transactionCommit() { execute("COMMIT;"); }
+bool SQLite::transactionCommit() {
+    execute("COMMIT;");
+    return good();
+}
 
 void SQLite::transactionRollback() {
     if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);

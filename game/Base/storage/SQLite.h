@@ -40,13 +40,16 @@ public:
     sqlite3* handle() const { return db_; }
 
     // Compiles and runs the statement; a statement that does not compile is
-    // a fatal check (the system's SQL texts are fixed).
+    // a fatal check (the system's SQL texts are fixed). A busy or unreadable
+    // file only sets the result code.
     void execute(const std::string& sql, const RowCallback& rowCallback = RowCallback());
     // Runs a compiled statement without finalizing it.
     void execute(SQLiteQuery& query, const RowCallback& rowCallback = RowCallback());
 
     void transactionStart();
-    void transactionCommit();
+    // False when the commit failed; a busy database leaves the transaction
+    // open (roll it back or retry).
+    bool transactionCommit();
     // Ends a failed transaction without keeping any of it.
     void transactionRollback();
 

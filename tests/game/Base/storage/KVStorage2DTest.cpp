@@ -266,4 +266,50 @@ TEST_F(KVStorage2DTest, TableNamesAreCheckedAndFieldsBounded) {
     EXPECT_EQ(KVStorage2D::slotTableName("Pack age", 1, 5), "");
 }
 
+TEST_F(KVStorage2DTest, SaveThatCannotCommitRollsBackAndKeepsItsRemovals) {
+    {
+        KVStorage2D kv(db_, "Slots");
+        kv.set(1, 1, "a");
+        kv.set(2, 1, "b");
+        ASSERT_TRUE(kv.save());
+    }
+    // A reader in another connection keeps its shared lock: the commit
+    // cannot take the file.
+    SQLite reader;
+    ASSERT_EQ(reader.open(db_->path(), tw::test::testKeys().passphrase), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader.handle(), "SELECT * FROM Slots;", -1, &read, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    sqlite3_busy_timeout(db_->handle(), 0);
+
+    KVStorage2D kv(db_, "Slots");
+    kv.load();
+    ASSERT_TRUE(kv.remove(2u));
+    kv.set(1, 1, "changed");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(kv.save());
+    testing::internal::GetCapturedStdout();
+    EXPECT_NE(sqlite3_get_autocommit(db_->handle()), 0) << "transaction left open";
+
+    sqlite3_finalize(read);
+    ASSERT_TRUE(kv.save()) << db_->errorMessage();
+    auto rows = stored("Slots");
+    EXPECT_EQ(rows.count(IntCode::encode(2)), 0u);
+    EXPECT_EQ(rows[IntCode::encode(1)], bytes({0, 4, 0, 0, 0, 1, 0, 7}) + "changed");
+}
+
+TEST_F(KVStorage2DTest, TableThatCannotBeCreatedLeavesTheObjectUnusable) {
+    SQLite other;
+    ASSERT_EQ(other.open(db_->path(), tw::test::testKeys().passphrase), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other.handle(), "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(db_->handle(), 0);
+    testing::internal::CaptureStdout();
+    KVStorage2D kv(db_, "Locked");
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(kv.usable());
+    EXPECT_FALSE(kv.save());
+    sqlite3_exec(other.handle(), "COMMIT;", nullptr, nullptr, nullptr);
+    EXPECT_TRUE(KVStorage2D(db_, "Locked").usable());
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <nettle/md5.h>
 #include <nettle/sha2.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -52,6 +55,39 @@ std::string integrity(sqlite3* db) {
 
 bool contains(const std::string& haystack, const std::string& needle) {
     return haystack.find(needle) != std::string::npos;
+}
+
+// Child processes only: a "unix" file system in front of the real one that
+// kills the process right after page 1 of a database was written, once armed.
+sqlite3_vfs* gRealUnix = nullptr;
+const sqlite3_io_methods* gRealMethods = nullptr;
+sqlite3_io_methods gKillingMethods;
+bool gArmed = false;
+
+int killingWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    int rc = gRealMethods->xWrite(f, buf, n, off);
+    if (gArmed && off == 0) raise(SIGKILL);
+    return rc;
+}
+
+int killingOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    int rc = gRealUnix->xOpen(gRealUnix, name, f, flags, outFlags);
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_MAIN_DB) && f->pMethods) {
+        gRealMethods = f->pMethods;
+        gKillingMethods = *f->pMethods;
+        gKillingMethods.xWrite = killingWrite;
+        f->pMethods = &gKillingMethods;
+    }
+    return rc;
+}
+
+void killAfterPageOneWrite() {
+    static sqlite3_vfs vfs;
+    gRealUnix = sqlite3_vfs_find("unix");
+    vfs = *gRealUnix;
+    vfs.pNext = nullptr;
+    vfs.xOpen = killingOpen;
+    sqlite3_vfs_register(&vfs, 0);  // found before the real one by name
 }
 
 class PageCodecTest : public ::testing::Test {
@@ -261,6 +297,47 @@ TEST_F(PageCodecTest, FailedRekeyKeepsTheOldKey) {
     EXPECT_EQ(countRows(again), 20);
 }
 
+TEST_F(PageCodecTest, RekeyCutOffAfterPageOneReplaysUnderTheOldKey) {
+    std::string path = dir_.file("a.db");
+    const std::string newPass = "the passphrase after the re-key";
+    {
+        SQLite db;
+        ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+        fill(db, 40);
+    }
+    const std::string before = readBinary(path).substr(0, 16);
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        killAfterPageOneWrite();
+        SQLite db;
+        if (db.open(path, pass_) != SQLITE_OK) _exit(3);
+        gArmed = true;
+        sqlite3_rekey(db.handle(), newPass.data(), int(newPass.size()));
+        _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exit " << WEXITSTATUS(status);
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+    ASSERT_NE(readBinary(path).substr(0, 16), before) << "page 1 was not rewritten before the kill";
+
+    {
+        // The new key fits page 1 on disk but not the journal: refused, and
+        // the journal stays for the old key.
+        SQLite fresh;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(fresh.open(path, newPass), SQLITE_NOTADB);
+        testing::internal::GetCapturedStdout();
+    }
+    ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
+    SQLite old;
+    ASSERT_EQ(old.open(path, pass_), SQLITE_OK) << old.errorMessage();
+    EXPECT_EQ(integrity(old.handle()), "ok");
+    EXPECT_EQ(countRows(old), 40);
+}
+
 TEST_F(PageCodecTest, JournalHoldsNoClearPageAndRollsBackAfterACrash) {
     std::string path = dir_.file("a.db");
     SQLite db;
@@ -299,16 +376,48 @@ TEST_F(PageCodecTest, JournalHoldsNoClearPageAndRollsBackAfterACrash) {
     EXPECT_EQ(countRows(after), 150);
 }
 
-TEST_F(PageCodecTest, WalAndMemoryMappingStayOff) {
-    SQLite db;
-    ASSERT_EQ(db.open(dir_.file("a.db"), pass_), SQLITE_OK);
+std::string journalModeAfter(sqlite3* db, const char* sql) {
     std::string mode;
-    db.execute("PRAGMA journal_mode=WAL;", [&](int, int, const char* b, unsigned long n) { mode.assign(b, n); });
-    EXPECT_EQ(mode, "delete");
-    fill(db, 10);
-    db.execute("PRAGMA mmap_size=1000000;");
-    EXPECT_EQ(countRows(db), 10);
-    EXPECT_FALSE(contains(readBinary(dir_.file("a.db")), kMarker));
+    sqlite3_exec(
+        db, sql,
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        },
+        &mode, nullptr);
+    return mode;
+}
+
+TEST_F(PageCodecTest, WalAndMemoryMappingStayOff) {
+    // Exclusive locking needs no shared memory, so only the codec stands
+    // between the pager and a log of clear pages.
+    for (bool exclusive : {false, true}) {
+        TempDir dir;
+        std::string path = dir.file("a.db");
+        {
+            SQLite db;
+            ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
+            if (exclusive) {
+                ASSERT_EQ(sqlite3_exec(db.handle(), "PRAGMA locking_mode=EXCLUSIVE;", nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            journalModeAfter(db.handle(), "PRAGMA journal_mode=WAL;");
+            EXPECT_EQ(journalModeAfter(db.handle(), "PRAGMA journal_mode;"), "delete") << exclusive;
+            ASSERT_EQ(sqlite3_exec(db.handle(), "CREATE TABLE t(id INTEGER PRIMARY KEY, body BLOB);", nullptr,
+                                   nullptr, nullptr),
+                      SQLITE_OK)
+                << exclusive;
+            std::string insert = "INSERT INTO t(body) VALUES('" + std::string(kMarker) + "');";
+            for (int i = 0; i < 10; ++i) sqlite3_exec(db.handle(), insert.c_str(), nullptr, nullptr, nullptr);
+            db.execute("PRAGMA mmap_size=1000000;");
+            EXPECT_EQ(countRows(db), 10);
+        }
+        EXPECT_FALSE(contains(readBinary(path), kMarker));
+        EXPECT_FALSE(contains(readBinary(path + "-wal"), kMarker)) << exclusive;
+        SQLite again;
+        ASSERT_EQ(again.open(path, pass_), SQLITE_OK) << exclusive;
+        EXPECT_EQ(countRows(again), 10);
+    }
 }
 
 TEST_F(PageCodecTest, SqliteCryptSaltsAndVerifies) {
@@ -373,6 +482,24 @@ TEST_F(PageCodecTest, AttachedDatabaseTakesItsOwnKey) {
     int rows = -1;
     aux.execute("SELECT count(*) FROM t;", [&](int, int, const char* b, unsigned long n) { rows = std::stoi(std::string(b, n)); });
     EXPECT_EQ(rows, 1);
+}
+
+TEST_F(PageCodecTest, KeySettingsCannotChangeOnceSet) {
+    const tw::KeySettings& keys = tw::test::testKeys();
+    uint8_t before[tw::codec::kKeySize], after[tw::codec::kKeySize];
+    tw::codec::deriveKey("pass", 4, before);
+    EXPECT_TRUE(tw::codec::setParameters(keys.padding, keys.salt));
+    std::string otherSalt = keys.salt;
+    otherSalt[0] = char(otherSalt[0] ^ 1);
+    EXPECT_FALSE(tw::codec::setParameters(keys.padding, otherSalt));
+    EXPECT_FALSE(tw::codec::setParameters(std::string(32, 'x'), keys.salt));
+    tw::codec::deriveKey("pass", 4, after);
+    EXPECT_EQ(0, std::memcmp(before, after, sizeof before));
+    uint8_t k1[tw::codec::kKeySize], k2[tw::codec::kKeySize];
+    tw::codec::pageKey(before, 7, k1);
+    EXPECT_TRUE(tw::codec::setParameters(keys.padding, keys.salt));
+    tw::codec::pageKey(before, 7, k2);
+    EXPECT_EQ(0, std::memcmp(k1, k2, sizeof k1));
 }
 
 }  // namespace
