@@ -230,6 +230,16 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
     const auto& listenerID = listener->getListenerID();
     auto& record = listenerMap_[listenerID];
     if (!record) record = std::make_unique<EventListenerVector>();
+    // A listener removed during a dispatch keeps its slot (and that slot's
+    // reference) until its lists are cleaned; registered again before that,
+    // it must not be filed twice.
+    for (auto* list : {record->getFixedPriorityListeners(), record->getSceneGraphPriorityListeners()}) {
+        if (!list) continue;
+        auto stale = std::find(list->begin(), list->end(), listener);
+        if (stale == list->end()) continue;
+        list->erase(stale);
+        listener->release();
+    }
     record->push_back(listener);
 
     if (listener->getFixedPriority() == 0) {
@@ -342,8 +352,8 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
 
 void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
                                                const std::function<bool(EventListener*)>& onEvent) {
-    // Walk by index and re-read the size: a nested dispatch may re-sort, but
-    // vectors never shrink or grow while a dispatch is under way.
+    // Walk by index and re-read the size: vectors are neither sorted, shrunk
+    // nor grown while a dispatch is under way.
     auto* fixed = listeners->getFixedPriorityListeners();
     auto* sceneGraph = listeners->getSceneGraphPriorityListeners();
     auto callable = [](EventListener* l) { return l->isEnabled() && !l->isPaused() && l->isRegistered(); };
@@ -383,7 +393,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
 
     const auto listenerID = listenerIDOf(event);
-    sortEventListeners(listenerID);
+    // Only the outermost dispatch sorts: a nested one walks the order the
+    // outer walk is using, and the next outermost dispatch sorts.
+    if (inDispatch_ == 1) sortEventListeners(listenerID);
 
     if (EventListenerVector* listeners = getListeners(listenerID)) {
         dispatchEventToListeners(listeners, [event](EventListener* l) {
@@ -402,8 +414,10 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
-    sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
-    sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (inDispatch_ == 1) {
+        sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
+        sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
+    }
 
     EventListenerVector* oneByOne = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
     EventListenerVector* allAtOnce = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);

@@ -209,6 +209,53 @@ TEST_F(EventDispatcherTest, NestedDispatchAfterARemovalKeepsTheOuterWalkIntact) 
     EXPECT_EQ(calls_, (Calls{"victim", "remover", "remover", "last", "last"}));
 }
 
+TEST_F(EventDispatcherTest, NestedDispatchDoesNotResortTheOuterWalk) {
+    // A callback changes a priority and dispatches the same id again: the
+    // outer walk must still call every listener exactly once.
+    EventListenerKeyboard* third = keyListener("third");
+    auto* first = EventListenerKeyboard::create();
+    int depth = 0;
+    first->onKeyPressed = [&](EventKeyboard::KeyCode, Event*) {
+        calls_.push_back(depth ? "in:first" : "first");
+        if (depth == 0) {
+            ++depth;
+            dispatcher_->setPriority(third, -1);
+            sendKey();
+            --depth;
+        }
+    };
+    dispatcher_->addEventListenerWithFixedPriority(first, 1);
+    dispatcher_->addEventListenerWithFixedPriority(keyListener("second"), 2);
+    dispatcher_->addEventListenerWithFixedPriority(third, 3);
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"first", "in:first", "second", "third", "second", "third"}));
+    calls_.clear();
+    sendKey();  // the next outermost dispatch sorts; the nested one inside "first" repeats that order
+    EXPECT_EQ(calls_, (Calls{"third", "first", "third", "in:first", "second", "second"}));
+}
+
+TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainDuringADispatchIsFiledOnce) {
+    auto* self = EventListenerKeyboard::create();
+    bool first = true;
+    self->onKeyPressed = [&](EventKeyboard::KeyCode, Event*) {
+        calls_.push_back("self");
+        if (first) {
+            first = false;
+            dispatcher_->removeEventListener(self);
+            dispatcher_->addEventListenerWithFixedPriority(self, 1);
+        }
+    };
+    dispatcher_->addEventListenerWithFixedPriority(self, 1);
+    sendKey();
+    calls_.clear();
+    sendKey();
+    EXPECT_EQ(calls_, Calls{"self"});
+    dispatcher_->removeEventListener(self);
+    calls_.clear();
+    sendKey();
+    EXPECT_TRUE(calls_.empty());
+}
+
 TEST_F(EventDispatcherTest, CustomListenersHearTheirNameAndGoWithRemoveByID) {
     int a = 0, b = 0, other = 0;
     dispatcher_->addCustomEventListener("score", [&](EventCustom* e) { a += *static_cast<int*>(e->getUserData()); });
