@@ -144,22 +144,7 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     afterDrawStencilCmd_.func = [this] { onAfterDrawStencil(); };
     renderer->addCommand(&afterDrawStencilCmd_);
 
-    const bool visibleByCamera = isVisitableByVisitingCamera();
-    if (children_.empty()) {
-        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
-    } else {
-        sortAllChildren();
-        size_t i = 0;
-        for (; i < children_.size(); ++i) {
-            Node* child = children_.at(i);
-            if (!child || child->getLocalZOrder() >= 0) break;
-            child->visit(renderer, modelViewTransform_, flags);
-        }
-        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
-        for (; i < children_.size(); ++i) {
-            if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
-        }
-    }
+    visitChildrenAndSelf(renderer, flags);
 
     afterVisitCmd_.init(globalZOrder_);
     afterVisitCmd_.func = [this] { onAfterVisit(); };

@@ -532,6 +532,12 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, modelViewTransform_);
 
+    visitChildrenAndSelf(renderer, flags);
+
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void Node::visitChildrenAndSelf(Renderer* renderer, uint32_t flags) {
     const bool visibleByCamera = isVisitableByVisitingCamera();
     if (children_.empty()) {
         if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
@@ -548,8 +554,6 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
             if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
         }
     }
-
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 bool Node::isVisitableByVisitingCamera() const {

@@ -255,6 +255,9 @@ public:
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
     Mat4 transform(const Mat4& parentTransform);
     bool isVisitableByVisitingCamera() const;
+    // The body of a visit: children below 0 in z, then this node's draw (when
+    // the visiting camera sees it), then the other children.
+    void visitChildrenAndSelf(Renderer* renderer, uint32_t flags);
     void setAdditionalTransform(const Mat4* additionalTransform);
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;

@@ -73,22 +73,7 @@ void NodeGrid::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t p
 
     if (gridTarget_) gridTarget_->visit(renderer, modelViewTransform_, flags);
 
-    const bool visibleByCamera = isVisitableByVisitingCamera();
-    if (children_.empty()) {
-        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
-    } else {
-        sortAllChildren();
-        size_t i = 0;
-        for (; i < children_.size(); ++i) {
-            Node* child = children_.at(i);
-            if (!child || child->getLocalZOrder() >= 0) break;
-            child->visit(renderer, modelViewTransform_, flags);
-        }
-        if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
-        for (; i < children_.size(); ++i) {
-            if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
-        }
-    }
+    visitChildrenAndSelf(renderer, flags);
 
     if (activeGrid) director->setProjection(beforeProjection);
 
