@@ -420,51 +420,75 @@ void Renderer::fillVerticesAndIndices(const TrianglesCommand* command) {
     filledIndex_ += int(indexCount);
 }
 
-void Renderer::drawBatchedQuads() {
-    if (numberQuads_ <= 0 || batchQuadCommands_.empty()) return;
+namespace {
 
-    const GLsizeiptr bytes = GLsizeiptr(sizeof(V3F_C4B_T2F_Quad)) * numberQuads_;
-    if (useVAO_) {
-        GL::bindVAO(quadVAO_);
-        glBindBuffer(GL_ARRAY_BUFFER, quadbuffersVBO_[0]);
-        uploadArrayBuffer(quadVerts_, bytes, useMapBuffer_);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, quadbuffersVBO_[0]);
-        uploadArrayBuffer(quadVerts_, bytes, useMapBuffer_);
-        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        setVertexPointers();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
-    }
-
+// Draws the merged runs of a batch: neighbouring commands of one material
+// (other than 0, which never merges) share one glDrawElements.
+template <class Runs, class CommandOf, class IndexCountOf>
+void drawMaterialRuns(const Runs& runs, CommandOf commandOf, IndexCountOf indexCountOf, uint32_t& lastMaterialID,
+                      uint64_t& drawnBatches, uint64_t& drawnVertices) {
     int indexToDraw = 0;
     int startIndex = 0;
     auto drawRun = [&] {
         if (indexToDraw <= 0) return;
         glDrawElements(GL_TRIANGLES, indexToDraw, GL_UNSIGNED_SHORT,
-                       byteOffset(sizeof(quadIndices_[0]) * size_t(startIndex)));
-        drawnBatches_++;
-        drawnVertices_ += uint64_t(indexToDraw);
+                       byteOffset(sizeof(GLushort) * size_t(startIndex)));
+        drawnBatches++;
+        drawnVertices += uint64_t(indexToDraw);
         startIndex += indexToDraw;
         indexToDraw = 0;
     };
-    for (const QuadRun& run : batchQuadCommands_) {
-        const uint32_t materialID = run.command->getMaterialID();
-        if (materialID != lastMaterialID_ || materialID == 0) {
+    for (const auto& run : runs) {
+        auto* command = commandOf(run);
+        const uint32_t materialID = command->getMaterialID();
+        if (materialID != lastMaterialID || materialID == 0) {
             drawRun();
-            run.command->useMaterial();
-            lastMaterialID_ = materialID;
+            command->useMaterial();
+            lastMaterialID = materialID;
         }
-        indexToDraw += run.quadCount * 6;
+        indexToDraw += indexCountOf(run);
     }
     drawRun();
+}
 
+}  // namespace
+
+void Renderer::bindAndUploadVertices(GLuint vao, GLuint vbo, const void* data, size_t size) {
+    const auto bytes = GLsizeiptr(size);
+    if (useVAO_) {
+        GL::bindVAO(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        uploadArrayBuffer(data, bytes, useMapBuffer_);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        uploadArrayBuffer(data, bytes, useMapBuffer_);
+        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
+        setVertexPointers();
+    }
+}
+
+void Renderer::unbindVertices() {
     if (useVAO_) {
         GL::bindVAO(0);
     } else {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
+}
+
+void Renderer::drawBatchedQuads() {
+    if (numberQuads_ <= 0 || batchQuadCommands_.empty()) return;
+
+    bindAndUploadVertices(quadVAO_, quadbuffersVBO_[0], quadVerts_, sizeof(V3F_C4B_T2F_Quad) * size_t(numberQuads_));
+    // The quad indices never change; the vertex array object keeps their binding.
+    if (!useVAO_) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
+
+    drawMaterialRuns(
+        batchQuadCommands_, [](const QuadRun& run) { return run.command; },
+        [](const QuadRun& run) { return run.quadCount * 6; }, lastMaterialID_, drawnBatches_, drawnVertices_);
+
+    unbindVertices();
     batchQuadCommands_.clear();
     numberQuads_ = 0;
 }
@@ -472,49 +496,16 @@ void Renderer::drawBatchedQuads() {
 void Renderer::drawBatchedTriangles() {
     if (filledVertex_ <= 0 || filledIndex_ <= 0 || batchedCommands_.empty()) return;
 
-    const GLsizeiptr bytes = GLsizeiptr(sizeof(V3F_C4B_T2F)) * filledVertex_;
-    if (useVAO_) {
-        GL::bindVAO(vao_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-        uploadArrayBuffer(verts_, bytes, useMapBuffer_);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-        uploadArrayBuffer(verts_, bytes, useMapBuffer_);
-        GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
-        setVertexPointers();
-    }
+    bindAndUploadVertices(vao_, buffersVBO_[0], verts_, sizeof(V3F_C4B_T2F) * size_t(filledVertex_));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(indices_[0])) * filledIndex_, indices_, GL_STATIC_DRAW);
 
-    int indexToDraw = 0;
-    int startIndex = 0;
-    auto drawRun = [&] {
-        if (indexToDraw <= 0) return;
-        glDrawElements(GL_TRIANGLES, indexToDraw, GL_UNSIGNED_SHORT,
-                       byteOffset(sizeof(indices_[0]) * size_t(startIndex)));
-        drawnBatches_++;
-        drawnVertices_ += uint64_t(indexToDraw);
-        startIndex += indexToDraw;
-        indexToDraw = 0;
-    };
-    for (TrianglesCommand* command : batchedCommands_) {
-        const uint32_t materialID = command->getMaterialID();
-        if (materialID != lastMaterialID_ || materialID == 0) {
-            drawRun();
-            command->useMaterial();
-            lastMaterialID_ = materialID;
-        }
-        indexToDraw += int(command->getIndexCount());
-    }
-    drawRun();
+    drawMaterialRuns(
+        batchedCommands_, [](TrianglesCommand* command) { return command; },
+        [](TrianglesCommand* command) { return int(command->getIndexCount()); }, lastMaterialID_, drawnBatches_,
+        drawnVertices_);
 
-    if (useVAO_) {
-        GL::bindVAO(0);
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    }
+    unbindVertices();
     batchedCommands_.clear();
     filledVertex_ = 0;
     filledIndex_ = 0;

@@ -123,6 +123,8 @@ protected:
     void flushTriangles();
     void drawBatchedQuads();
     void drawBatchedTriangles();
+    void bindAndUploadVertices(GLuint vao, GLuint vbo, const void* data, size_t bytes);
+    void unbindVertices();
     void fillQuads(QuadCommand* command, ssize_t first, int count);
     void fillVerticesAndIndices(const TrianglesCommand* command);
 
