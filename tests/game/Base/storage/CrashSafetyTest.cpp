@@ -106,7 +106,7 @@ TEST(CrashSafety, KilledSaverLeavesTheLastOrTheNextCommittedState) {
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "round " << round << ": saver stopped by itself with " << WEXITSTATUS(status);
+            << "round " << round << ": saver stopped by itself with " << WEXITSTATUS(status) << " sig " << WTERMSIG(status);
         int reported = committed;
         int n;
         while (read(fds[0], &n, sizeof n) == sizeof n) reported = n;
