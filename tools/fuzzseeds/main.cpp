@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/CommandLine.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
@@ -76,27 +77,11 @@ std::vector<DataTable> tables() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (options && a == "--") {
-            options = false;
-        } else if (options && (a == "--help" || a == "-h")) {
-            std::fputs(kUsage, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        } else if (options && a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "vantor2-fuzzseeds: unknown option %s\nTry 'vantor2-fuzzseeds --help'.\n", a.c_str());
-            return 2;
-        } else {
-            args.push_back(a);
-        }
-    }
-    if (args.size() != 1) {
-        std::fprintf(stderr, "vantor2-fuzzseeds: %s\nTry 'vantor2-fuzzseeds --help'.\n",
-                     args.empty() ? "no folder given" : "one folder only");
-        return 2;
-    }
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, "vantor2-fuzzseeds", kUsage);
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.size() != 1)
+        return tw::tools::misuse("vantor2-fuzzseeds", line.args.empty() ? "no folder given" : "one folder only");
+    const std::vector<std::string>& args = line.args;
     g_root = args[0];
     std::error_code ec;
     fs::create_directories(g_root, ec);

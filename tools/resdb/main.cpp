@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/Base/file/KeySettings.h"
+#include "tools/common/CommandLine.h"
 #include "tools/datafmt/ResourceDatabase.h"
 
 namespace {
@@ -43,11 +44,7 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// Wrong use: what was wrong, then where to read more.
-int misuse(const std::string& message) {
-    std::fprintf(stderr, "vantor2-resdb: %s\nTry 'vantor2-resdb --help'.\n", message.c_str());
-    return 2;
-}
+int misuse(const std::string& message) { return tw::tools::misuse("vantor2-resdb", message); }
 
 struct Command {
     const char* name;
@@ -65,27 +62,10 @@ const Command kCommands[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string keyFile;
-    std::vector<std::string> args;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (options && a == "--") {
-            options = false;
-        } else if (options && (a == "--help" || a == "-h")) {
-            std::fputs(kUsage, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
-        } else if (options && a == "--keys") {
-            if (i + 1 >= argc) return misuse("--keys needs a file");
-            keyFile = argv[++i];
-        } else if (options && a.rfind("--keys=", 0) == 0) {
-            keyFile = a.substr(7);
-        } else if (options && a.size() > 1 && a[0] == '-') {
-            return misuse("unknown option " + a);
-        } else {
-            args.push_back(a);
-        }
-    }
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, "vantor2-resdb", kUsage, {"--keys"});
+    if (line.exitCode >= 0) return line.exitCode;
+    const std::vector<std::string>& args = line.args;
+    const std::string keyFile = line.values.count("--keys") ? line.values["--keys"] : std::string();
     if (args.empty()) return misuse("no command given");
     const Command* command = nullptr;
     for (const Command& c : kCommands) {

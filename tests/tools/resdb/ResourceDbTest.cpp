@@ -289,7 +289,7 @@ TEST_F(ResourceDbTest, CommandLineMistakesSayWhatWasWrong) {
         {{"extract", "a"}, "extract takes DB NAME [OUT]"},
         {{"build", "a", "b", "c"}, "build takes OUT.bin DIR"},
         {{}, "no command given"},
-        {{"--keys"}, "--keys needs a file"},
+        {{"--keys"}, "--keys needs a value"},
     };
     for (const auto& [args, message] : cases) {
         std::vector<std::string> argv = {toolPath()};
