@@ -1,7 +1,5 @@
 #include "engine/base/Director.h"
 
-#include <GLES2/gl2.h>
-
 #include <cfloat>
 #include <chrono>
 #include <string>
@@ -18,11 +16,12 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/ObjectFactory.h"
 #include "engine/base/Scheduler.h"
-#include "engine/platform/Application.h"
 #include "engine/math/Vec3.h"
 #include "engine/math/Vec4.h"
-#include "engine/platform/GLView.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"

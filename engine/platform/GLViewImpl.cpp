@@ -1,6 +1,5 @@
 #include "engine/platform/GLViewImpl.h"
 
-#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "engine/platform/DisplayLink.h"
 #include "engine/platform/IMEDispatcher.h"
 #include "engine/platform/PlatformSettings.h"
+#include "engine/renderer/GLHeaders.h"
 
 namespace engine {
 
