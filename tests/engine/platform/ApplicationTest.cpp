@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/platform/Application.h"
-#include "engine/platform/DisplayLink.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/DisplayLink.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 
 using namespace engine;
 

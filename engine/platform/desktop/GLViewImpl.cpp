@@ -1,4 +1,4 @@
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 
 #include <SDL.h>
 
@@ -10,9 +10,9 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DisplayLink.h"
+#include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/IMEDispatcher.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/GLHeaders.h"
 
 namespace engine {
