@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
 #include "engine/platform/PlatformBackend.h"
 
 namespace engine {
@@ -14,10 +14,7 @@ Application* g_sharedApplication = nullptr;
 char g_languageCode[3] = {};
 }  // namespace
 
-ApplicationProtocol::~ApplicationProtocol() {
-    // No script engine is ever registered, so only the pools go.
-    PoolManager::destroyInstance();
-}
+ApplicationProtocol::~ApplicationProtocol() { Director::purgeProcessServices(); }
 
 Application::Application() { g_sharedApplication = this; }
 
