@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/Mission/MissionData.h"
+#include "game/Game/GameData/MissionData.h"
 #include "tests/golden/GoldenBytes.h"
 #include "tools/datafmt/GameDataFormats.h"
 
