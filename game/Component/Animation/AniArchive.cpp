@@ -165,9 +165,10 @@ bool loadImageFile(int k, bool deferred, ContractionMLG*& slot, std::string& err
 // Opens an archive by name; a missing or empty one is fatal.
 std::unique_ptr<TWInputStream> openArchive(const char* fileName, const std::string& logName) {
     engine::log("Ready to load :%s", logName.c_str());
-    auto anifile = std::make_unique<TWInputStream>(fileName);
-    if (!hasData(*anifile, logName.c_str())) TW_CHECK(anifile->getDataSize() > 0);
-    return anifile;
+    auto stream = std::make_unique<TWInputStream>(fileName);
+    const TWInputStream& anifile = *stream;
+    if (!hasData(anifile, logName.c_str())) TW_CHECK(anifile.getDataSize() > 0);
+    return stream;
 }
 
 int firstOf(int table, int row, int column) {
