@@ -42,11 +42,15 @@ void ShaderNode::initShader() {
     if (setter_) setter_(this);
 }
 
+float ShaderNode::timeUniformFor(unsigned int frames, double interval) {
+    return std::fmod(static_cast<float>(static_cast<double>(frames) * interval), 25.0f);
+}
+
 void ShaderNode::update(float) {
     Director* director = Director::getInstance();
-    double t = static_cast<double>(director->getTotalFrames()) * director->getAnimationInterval();
-    time_ = static_cast<float>(t);
-    if (GLProgramState* state = getGLProgramState()) state->setUniformFloat("shadertime", std::fmod(time_, 25.0f));
+    time_ = static_cast<float>(static_cast<double>(director->getTotalFrames()) * director->getAnimationInterval());
+    if (GLProgramState* state = getGLProgramState())
+        state->setUniformFloat("shadertime", timeUniformFor(director->getTotalFrames(), director->getAnimationInterval()));
 }
 
 }  // namespace engine

@@ -27,6 +27,8 @@ public:
     void update(float delta) override;
 
     float getTime() const { return time_; }
+    // The "shadertime" value after frames frames of interval seconds.
+    static float timeUniformFor(unsigned int frames, double interval);
     const std::string& getFragmentFile() const { return fragmentFile_; }
 
 protected:
