@@ -133,15 +133,18 @@ void MapManager::updateVisibleTiles(int x, int y, bool force) {
         window_[2] = r0;
         window_[3] = r1;
     } else {
+        // Strips are cut to the new window: after a jump wider than the
+        // ring, drawing every column in between would leave the far ones
+        // over the ones the view needs.
         if (window_[0] != c0 || window_[1] != c1) {
-            if (window_[0] < c0) drawTiles(window_[1] + 1, r0, c1, r1);
-            else drawTiles(c0, r0, window_[0] - 1, r1);
+            if (window_[0] < c0) drawTiles(std::max(window_[1] + 1, c0), r0, c1, r1);
+            else drawTiles(c0, r0, std::min(window_[0] - 1, c1), r1);
             window_[0] = c0;
             window_[1] = c1;
         }
         if (window_[2] != r0 || window_[3] != r1) {
-            if (window_[2] < r0) drawTiles(c0, window_[3] + 1, c1, r1);
-            else drawTiles(c0, r0, c1, window_[2] - 1);
+            if (window_[2] < r0) drawTiles(c0, std::max(window_[3] + 1, r0), c1, r1);
+            else drawTiles(c0, r0, c1, std::min(window_[2] - 1, r1));
             window_[2] = r0;
             window_[3] = r1;
         }
