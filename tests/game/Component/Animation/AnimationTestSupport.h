@@ -113,6 +113,9 @@ protected:
     }
     void TearDown() override {
         runPosted();
+        // Commands queued without a draw (map strips) still point at
+        // autoreleased sprites: run them before the pool lets those go.
+        if (renderer_) renderer_->render();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         GLTest::TearDown();
     }
