@@ -377,7 +377,8 @@ void AniData::setLevelContextHook(std::function<LevelContext()> hook) { g_levelC
 AniData::IdList AniData::loadLevelAnimations(int sceneId) {
     // The level list reads the hero and the carried soul fighter of the
     // game manager, which installs this hook.
-    TW_CHECK(g_levelContext);
+    const bool gameManagerSuppliesLevelContext = static_cast<bool>(g_levelContext);
+    TW_CHECK(gameManagerSuppliesLevelContext);
     const GlobalResourceTables& global = ResourceLoader::globals();
     engine::log("LoadAnimaionID In Level:%d", sceneId);
     const int count = std::max<int>(global.animationCount, 0);

@@ -448,7 +448,8 @@ void AniPlayer::createDismemberedBody(int x, int y, int vx, int vy, int z) {
     int n = set.framePlacementCounts[static_cast<uint32_t>(f)];
     if (n <= 0) return;
     // Body pieces are game objects: the object factory supplies them.
-    TW_CHECK(g_bodyPieces.create);
+    const bool objectFactorySuppliesBodyPieces = static_cast<bool>(g_bodyPieces.create);
+    TW_CHECK(objectFactorySuppliesBodyPieces);
     AniData::setCurrentMLGTable(*tablesFor(source_).images);
     int a = std::abs(vx), b = std::abs(vy);
     int sign = vy > 0 ? 1 : (vy < 0 ? -1 : 0);

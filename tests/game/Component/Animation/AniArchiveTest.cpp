@@ -3,7 +3,9 @@
 #include "engine/renderer/Texture2D.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
+#include "game/Game/GameData/GameDataManager.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
+#include "tools/datafmt/GameDataFormats.h"
 
 namespace tw::test {
 namespace {
@@ -258,6 +260,78 @@ TEST_F(AniArchiveTest, BrokenArchivesAreRefused) {
     bundle_.put("ani/ani.a", archive.substr(0, 30));
     EXPECT_DEATH(AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true),
                  "ani/ani.a: ");
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// Game data tables 0, 3, 7 and 11 with the pair cells the level list reads.
+void loadLevelListTables() {
+    using namespace datafmt;
+    std::vector<DataTable> tables(12);
+    auto table = [&](int t, int rows, int columns) -> DataTable& {
+        tables[size_t(t)].name = "t" + std::to_string(t);
+        tables[size_t(t)].types.assign(size_t(columns), 2);
+        tables[size_t(t)].rows.assign(size_t(rows), DataRow{{}, std::vector<DataCell>(size_t(columns), DataCell::pair(-1, 0))});
+        return tables[size_t(t)];
+    };
+    for (int t = 0; t < 12; ++t) table(t, 1, 1);
+    table(0, 1, 36).rows[0].cells[35] = DataCell::pair(12, 0);
+    DataTable& roles = table(3, 2, 20);
+    roles.rows[1].cells[19] = DataCell::pair(10, 0);
+    roles.rows[1].cells[18] = DataCell::pair(11, 0);
+    DataTable& bullets = table(7, 3, 4);
+    bullets.rows[2].cells[1] = DataCell::pair(22, 0);
+    bullets.rows[2].cells[3] = DataCell::pair(23, 0);
+    DataTable& souls = table(11, 2, 74);
+    souls.rows[0].cells[2] = DataCell::pair(13, 0);
+    souls.rows[1].cells[2] = DataCell::pair(20, 0);
+    souls.rows[1].cells[73] = DataCell::pair(21, 0);
+    souls.rows[1].cells[32] = DataCell::pair(0, 2);
+    std::string bytes, error;
+    ASSERT_TRUE(writeGameData(tables, bytes, error)) << error;
+    auto in = streamOf(bytes);
+    ASSERT_TRUE(GameDataManager::instance().loadTables(*in, error)) << error;
+}
+
+TEST(LevelAnimationList, SceneActorsHeroAndSoulFighter) {
+    loadLevelListTables();
+    LevelTables tables(40, 4);
+    auto& global = ResourceLoader::globals();
+    global.sceneAnimationLists.init(1);
+    global.sceneAnimationLists[0] = [] {
+        TWVectorT<short> list;
+        list.init(3);
+        list[0] = 5, list[1] = 6, list[2] = 7;
+        return list;
+    }();
+    // Animation 5 is a hero-role animation used by one actor: left out.
+    global.actorCountByAnimation = {{5, 1}, {6, 2}};
+    AniData::LevelContext context;
+    context.heroRole = 1;
+    context.gameMode = 1;
+    AniData::setLevelContextHook([&] { return context; });
+    auto ids = [](const AniData::IdList& l) {
+        std::vector<int> v;
+        for (uint32_t i = 0; i < l.getSize(); ++i) v.push_back(l[i]);
+        return v;
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ids(AniData::loadLevelAnimations(0)), (std::vector<int>{6, 7, 10, 11, 12, 13}));
+    context.gameMode = 0;
+    context.soulFighterRow = 1;
+    EXPECT_EQ(ids(AniData::loadLevelAnimations(0)), (std::vector<int>{6, 7, 10, 11, 20, 21, 22, 23}));
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("ERROR:所携带斗魂BOSS动画数据有误！"), std::string::npos);
+    EXPECT_NE(log.find("--AnimationCountInLevel:8"), std::string::npos);
+    AniData::setLevelContextHook(nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(AniData::loadLevelAnimations(0), "gameManagerSuppliesLevelContext");
+    global.sceneAnimationLists.clear();
+    global.actorCountByAnimation.clear();
 }
 
 }  // namespace
