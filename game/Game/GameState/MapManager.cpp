@@ -278,6 +278,20 @@ void MapManager::addMapObject(engine::Layer* layer, int x, int y, int objectNumb
 
 // ------------------------------------------------------------ collision
 
+namespace {
+// The edge of the first blocking cell from cell first to cell last along a
+// row (or a column), just outside it on the mover's side; -1 when none.
+float firstWall(int first, int last, int across, int size, bool alongRow) {
+    const MapData& map = MapData::instance();
+    int step = first < last ? 1 : -1;
+    for (int k = first;; k += step) {
+        int type = alongRow ? map.getCellType(k, across) : map.getCellType(across, k);
+        if (type >= 1) return step > 0 ? float(k * size - 1) : float((k + 1) * size + 1);
+        if (k == last) return -1.0f;
+    }
+}
+}  // namespace
+
 float MapManager::findWallX(float fromX, float toX, float y) const {
     const MapData& map = MapData::instance();
     int cw = map.cellWidth, ch = map.cellHeight;
@@ -285,11 +299,7 @@ float MapManager::findWallX(float fromX, float toX, float y) const {
     int c0 = static_cast<int>(fromX / float(cw)), c1 = static_cast<int>(toX / float(cw));
     int row = static_cast<int>(y / float(ch));
     if (c0 == c1) return map.getCellType(c0, row) >= 1 ? fromX : -1.0f;
-    int step = c0 < c1 ? 1 : -1;
-    for (int c = c0;; c += step) {
-        if (map.getCellType(c, row) >= 1) return step > 0 ? float(c * cw - 1) : float((c + 1) * cw + 1);
-        if (c == c1) return -1.0f;
-    }
+    return firstWall(c0, c1, row, cw, true);
 }
 
 float MapManager::findWallY(float fromY, float toY, float x) const {
@@ -299,11 +309,7 @@ float MapManager::findWallY(float fromY, float toY, float x) const {
     int r0 = static_cast<int>(fromY / float(ch)), r1 = static_cast<int>(toY / float(ch));
     int column = static_cast<int>(x / float(cw));
     if (r0 == r1) return -1.0f;
-    int step = r0 < r1 ? 1 : -1;
-    for (int r = r0;; r += step) {
-        if (map.getCellType(column, r) >= 1) return step > 0 ? float(r * ch - 1) : float((r + 1) * ch + 1);
-        if (r == r1) return -1.0f;
-    }
+    return firstWall(r0, r1, column, ch, false);
 }
 
 int MapManager::getColumnZone(const engine::Vec2& p) const {
