@@ -1,6 +1,7 @@
 // Animation archives: the record directory, the requested-id walk and the
 // loaders that fill and empty the animation and image tables.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -38,7 +39,8 @@ bool readOffsets(TWInputStream& in, int count, std::vector<int32_t>& offsets, co
     offsets.resize(static_cast<size_t>(count) + 1);
     for (auto& o : offsets) o = in.readInt32();
     for (int k = 0; k < count; ++k) {
-        if (offsets[static_cast<size_t>(k) + 1] < offsets[static_cast<size_t>(k)]) {
+        int64_t length = int64_t(offsets[static_cast<size_t>(k) + 1]) - offsets[static_cast<size_t>(k)];
+        if (length < 0 || length > INT32_MAX) {
             error = std::string(what) + ": entry " + std::to_string(k) + " has a negative length";
             return false;
         }
