@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/Random.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "game/Component/Animation/AniPlayer.h"
@@ -172,6 +173,51 @@ TEST_F(AnimationDrawTest, PlayerDestroyedInTheFrameItsLightWasPostedStaysValid) 
     EXPECT_EQ(held, 3u) << "parent, pool and the posted addition";
     runPosted();  // adds the light to the player, then lets both go
     parent->release();
+}
+
+TEST_F(AnimationDrawTest, DismemberedBodyPiecesAreAddedToTheRootOnTheNextUpdate) {
+    load(playerArchive());
+    AniPlayer* p = AniPlayer::create(CompactFrameID(0, 0, 0), {0, 0});
+    p->setActionAtFrame(0, 1, 0);  // two parts: 10 x 10 at x 5, 16 x 16 at x 20
+    std::vector<int> sounds;
+    AniData::setPlaySoundHook([&](int id) { sounds.push_back(id); });
+    engine::Node* root = engine::Node::create();
+    root->retain();
+    std::vector<std::pair<engine::Node*, engine::Vec3>> placed;
+    std::vector<std::array<int, 4>> floating;
+    AniPlayer::BodyPieceHooks hooks;
+    hooks.create = [](int animation, int action, engine::Sprite** sprite) {
+        engine::Node* piece = engine::Node::create();
+        *sprite = engine::Sprite::create();
+        piece->addChild(*sprite);
+        return piece;
+    };
+    hooks.place = [&](engine::Node* piece, float x, float y, float z) { placed.push_back({piece, {x, y, z}}); };
+    hooks.startFloating = [&](engine::Node*, int mode, int a, int b, int c) { floating.push_back({mode, a, b, c}); };
+    hooks.gameRoot = [&] { return root; };
+    AniPlayer::setBodyPieceHooks(hooks);
+    engine::RandomHelper::seed(7);
+    p->createDismemberedBody(100, 200, -10, 4, 30);
+    EXPECT_EQ(sounds, std::vector<int>{AniPlayer::kBodyPieceSound});
+    ASSERT_EQ(placed.size(), 2u);
+    // Each piece keeps its part's offset: centre of the 10 x 10 part at (10, -5).
+    EXPECT_EQ(placed[0].second, engine::Vec3(100 + 10, 200, 30 + 5));
+    for (const auto& f : floating) {
+        EXPECT_EQ(f[0], 1);
+        EXPECT_LE(f[1], -10);
+        EXPECT_GE(f[1], -18);
+        EXPECT_GE(f[2], 4) << "moving down";
+        EXPECT_LE(f[2], 12);
+        EXPECT_GE(f[3], -2);
+        EXPECT_LE(f[3], 2);
+    }
+    EXPECT_EQ(root->getChildrenCount(), 0) << "added on the next update";
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    runPosted();  // the posted additions hold their pieces and the root
+    EXPECT_EQ(root->getChildrenCount(), 2);
+    root->release();
+    AniPlayer::setBodyPieceHooks({});
+    AniData::setPlaySoundHook(nullptr);
 }
 
 TEST_F(AnimationDrawTest, OutlineEffectDrawsAroundTheFigure) {
