@@ -29,6 +29,7 @@ protected:
         CameraManager::setGameValuesHook(nullptr);
         camera().follow(nullptr, nullptr);
         camera().disable();
+        renderer_->render();  // strips queued by the camera's updates draw into the map's buffer
         MapManager::instance().releaseMap();
         MapManager::instance().reset();
         gameRoot_->release();
@@ -126,6 +127,7 @@ TEST_F(CameraTest, UpdateFollowsAndRedrawsTheGround) {
     // The followed object is destroyed: the camera forgets it and goes on
     // with the fixed point (no read of the freed object).
     hero->release();
+    renderer_->render();  // as a frame does before its pool is cleared
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(camera().getFollowedObject(), nullptr);
     camera().update();
