@@ -18,6 +18,7 @@
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/LoaderTestSupport.h"
+#include "tests/engine/2d/ClippingDrawFixture.h"
 #include "tests/support/HeadlessGL.h"
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/ImageEncode.h"
@@ -98,26 +99,17 @@ inline AniData::IdList idList(std::vector<int> ids) {
     return list;
 }
 
-// Draws node trees on the headless 1280 x 720 surface, one point per pixel.
-class AnimDrawTest : public testsupport::GLTest {
+// The engine's draw fixture (headless 1280 x 720, one point per pixel) that
+// also runs the functions posted to the main thread and the commands still
+// queued before the autorelease pool lets their sprites go.
+class AnimDrawTest : public engine::test::DrawFixture {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
-        testsupport::HeadlessGL::viewOnDirector();
-        view_->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
-        director_ = engine::Director::getInstance();
-        director_->setProjection(engine::Director::Projection::_2D);
-        renderer_ = director_->getRenderer();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
     void TearDown() override {
         runPosted();
         // Commands queued without a draw (map strips) still point at
         // autoreleased sprites: run them before the pool lets those go.
         if (renderer_) renderer_->render();
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        GLTest::TearDown();
+        DrawFixture::TearDown();
     }
     void drawFrame(engine::Node* root, float r = 0, float g = 0, float b = 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -126,10 +118,6 @@ protected:
         root->visit(renderer_, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
         renderer_->render();
     }
-    static Pixel at(int x, int y) { return testsupport::HeadlessGL::readPixel(x, y); }
-
-    engine::Director* director_ = nullptr;
-    engine::Renderer* renderer_ = nullptr;
 };
 
 }  // namespace tw::test
