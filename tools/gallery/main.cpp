@@ -6,8 +6,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GLViewImpl.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 #include "tools/gallery/Gallery.h"
 
 namespace {

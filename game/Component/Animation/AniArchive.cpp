@@ -12,7 +12,7 @@
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/GameData/DataLoad.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Game/GameData/GameDataManager.h"
 
 namespace tw {

@@ -11,7 +11,7 @@
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/GameData/DataLoad.h"
+#include "game/Base/file/DataLoad.h"
 
 namespace tw {
 

@@ -10,7 +10,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "game/Base/file/TWInputStream.h"
