@@ -2,14 +2,15 @@
 
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/LoaderTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/AssetFormats.h"
 
 namespace {
 
 using tw::MapData;
 using namespace tw::datafmt;
-using tw::test::streamOf;
+using testsupport::streamOf;
 
 MapRecordSpec grid(int16_t w, int16_t h, int16_t version, int8_t tileSet, uint8_t objectSet) {
     MapRecordSpec m;
@@ -141,7 +142,7 @@ TEST(MapFile, BrokenFilesAreRefused) {
     MapFileSpec spec = sampleMaps(true, 203);
     spec.objectSets.pop_back();
     std::string bytes = written(spec);
-    tw::test::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
+    testsupport::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
         MapData map;
         testing::internal::CaptureStdout();
         bool ok = map.loadMapRecord(in, 1, e);
@@ -166,7 +167,7 @@ TEST(MapFile, BrokenFilesAreRefused) {
 }
 
 TEST(MapFile, LoadsByNameWithItsImagesOnceAndClears) {
-    tw::test::BundleFiles bundle;
+    testsupport::BundleDir bundle;
     bundle.put("map/map.mapm", written(sampleMaps(false, 203)));
     bundle.put("map/2.mapmm", "image two");
     bundle.put("map/70.mapmm", "image seventy");
