@@ -225,4 +225,36 @@ TEST_F(NodeHierarchyTest, OnlyNodesWithWholeSubtreeEnteredAreRunning) {
     root->onExit();
 }
 
+// Removes itself from its parent during its own visit, as a game object's
+// tick may; after that it touches only the flags it was given.
+class LeavesDuringVisit : public Node {
+public:
+    LeavesDuringVisit(bool* destroyed, bool* destroyedInVisit) : destroyed_(destroyed), inVisit_(destroyedInVisit) {}
+    ~LeavesDuringVisit() override { *destroyed_ = true; }
+    void visit(engine::Renderer*, const engine::Mat4&, uint32_t) override {
+        bool* destroyed = destroyed_;
+        bool* inVisit = inVisit_;
+        removeFromParent();
+        *inVisit = *destroyed;
+    }
+
+private:
+    bool* destroyed_;
+    bool* inVisit_;
+};
+
+// Known fault, left alone: the parent's visit holds no reference to the child
+// it visits, so a child whose only owner is its parent is freed while its own
+// visit is still running (any member use after the removal is a use after free).
+TEST_F(NodeHierarchyTest, DISABLED_NodeLeavingItsParentDuringItsVisitLivesUntilTheVisitEnds) {
+    bool destroyed = false, destroyedInVisit = false;
+    Node* parent = Node::create();
+    auto* child = new LeavesDuringVisit(&destroyed, &destroyedInVisit);
+    parent->addChild(child);
+    child->release();  // the parent holds it now
+    parent->visit(nullptr, engine::Mat4::IDENTITY, 0);
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(destroyedInVisit) << "freed while its visit was running";
+}
+
 }  // namespace
