@@ -13,6 +13,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "tests/support/Files.h"
+#include "tests/support/Golden.h"
 #include "tests/support/SceneTest.h"
 #include "tests/support/Textures.h"
 
@@ -156,6 +157,7 @@ TEST_F(SpriteTest, AtlasFramesDrawUpright_RotatedTrimmedAndFlipped) {
     EXPECT_TRUE(near(at(600, br), 0, 0, 255));
     EXPECT_TRUE(near(at(700, tl), 0, 0, 255));
     EXPECT_TRUE(near(at(700, br), 0, 255, 0));
+    EXPECT_TRUE(testsupport::matchesGoldenScreen("sprites/atlas_frames", 2));
 }
 
 TEST_F(SpriteTest, ColourAndOpacityFollowTheTexturesAlphaKind) {
