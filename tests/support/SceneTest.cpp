@@ -27,7 +27,7 @@ SceneTest::~SceneTest() {
     engine::Camera::setVisitingCamera(nullptr);
     textures_.clear();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
-    // clock_ ends the director next; GLTest takes the view back after it.
+    // clock_ goes next: it takes the view back and ends the director.
 }
 
 void SceneTest::runScene(engine::Scene* scene) {
