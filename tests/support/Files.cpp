@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/FileUtilsDesktop.h"
+#include "engine/platform/desktop/FileUtilsDesktop.h"
 
 namespace testsupport {
 

@@ -13,7 +13,7 @@
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"

@@ -4,7 +4,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/GLHeaders.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/GLTest.h"

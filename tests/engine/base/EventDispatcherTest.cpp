@@ -6,13 +6,13 @@
 #include "engine/2d/Node.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/EventCustom.h"
-#include "engine/base/RefPtr.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/Touch.h"
 
 using namespace engine;

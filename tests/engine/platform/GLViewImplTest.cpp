@@ -11,9 +11,9 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/GLViewImpl.h"
 #include "engine/platform/IMEDispatcher.h"
 #include "engine/platform/Touch.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/Pixels.h"
 

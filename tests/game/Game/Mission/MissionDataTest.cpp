@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/Mission/MissionData.h"
+#include "game/Game/Mission/MissionManager.h"
 #include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/GameDataFormats.h"
 
