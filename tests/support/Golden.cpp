@@ -52,9 +52,11 @@ std::vector<uint8_t> flipRows(int width, int height, const std::vector<uint8_t>&
 }  // namespace
 
 ::testing::AssertionResult matchesGolden(const std::string& name, int width, int height,
-                                         const std::vector<uint8_t>& rgbaBottomUp, int tolerance) {
+                                         const std::vector<uint8_t>& frame, int tolerance) {
     const std::string golden = dataPath("golden/" + name + ".png");
-    const std::vector<uint8_t> frame = flipRows(width, height, rgbaBottomUp);
+    if (frame.size() != size_t(width) * size_t(height) * 4)
+        return ::testing::AssertionFailure() << name << ": " << frame.size() << " bytes are not " << width << " x "
+                                             << height << " RGBA pixels";
     if (const char* update = std::getenv("VANTOR_UPDATE_GOLDEN"); update && std::string(update) == "1") {
         if (!writePNG(golden, width, height, frame)) return ::testing::AssertionFailure() << "cannot write " << golden;
         return ::testing::AssertionSuccess() << "wrote " << golden;
@@ -86,13 +88,13 @@ std::vector<uint8_t> flipRows(int width, int height, const std::vector<uint8_t>&
     const auto pixel = [](const std::vector<uint8_t>& px, size_t i) { return RGBA{px[i], px[i + 1], px[i + 2], px[i + 3]}; };
     const size_t index = first / 4;
     return ::testing::AssertionFailure() << differing << " pixels differ from " << golden << " by more than "
-                                         << tolerance << "; the first at (" << index % size_t(width) << ", "
-                                         << height - 1 - int(index / size_t(width)) << "): " << pixel(frame, first)
+                                         << tolerance << "; the first at column " << index % size_t(width) << ", row "
+                                         << index / size_t(width) << " from the top: " << pixel(frame, first)
                                          << ", golden " << pixel(expected, first) << ". The frame is in " << out;
 }
 
 ::testing::AssertionResult matchesGoldenScreen(const std::string& name, int tolerance, int width, int height) {
-    return matchesGolden(name, width, height, readPixels(0, 0, width, height), tolerance);
+    return matchesGolden(name, width, height, flipRows(width, height, readPixels(0, 0, width, height)), tolerance);
 }
 
 }  // namespace testsupport

@@ -35,11 +35,17 @@ void SceneTest::runScene(engine::Scene* scene) {
     clock_.runScene(scene);
 }
 
-uint64_t SceneTest::render(engine::Color4F clear) {
+namespace {
+void clearScreen(const engine::Color4F& clear) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+}  // namespace
+
+uint64_t SceneTest::render(engine::Color4F clear) {
+    clearScreen(clear);
     director_->pushMatrix(engine::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     renderer_->clearDrawStats();
     scene_->render(renderer_);
@@ -48,11 +54,8 @@ uint64_t SceneTest::render(engine::Color4F clear) {
     return renderer_->getDrawnBatches();
 }
 
-uint64_t SceneTest::drawFrame(engine::Node* root) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(0, 0, 0, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+uint64_t SceneTest::drawFrame(engine::Node* root, engine::Color4F clear) {
+    clearScreen(clear);
     renderer_->clearDrawStats();
     root->visit(renderer_, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
     renderer_->render();

@@ -40,7 +40,7 @@ protected:
     // calls it took.
     uint64_t render(engine::Color4F clear = engine::Color4F(0, 0, 0, 1));
     // The same for any tree, visited once with the director's projection.
-    uint64_t drawFrame(engine::Node* root);
+    uint64_t drawFrame(engine::Node* root, engine::Color4F clear = engine::Color4F(0, 0, 0, 1));
     static RGBA pixel(int x, int y) { return readPixel(x, y); }
 
     // A texture of one colour kept for the test (see solidTexture).
