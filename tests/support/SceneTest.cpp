@@ -24,6 +24,9 @@ SceneTest::SceneTest() {
 }
 
 SceneTest::~SceneTest() {
+    // Commands a test queued without rendering them point at nodes the pool
+    // is about to free.
+    if (renderer_) renderer_->clean();
     engine::Camera::setVisitingCamera(nullptr);
     textures_.clear();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
