@@ -8,10 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
 #include <string>
 
-#include "game/Base/file/TWInputStream.h"
+#include "tests/support/LoaderChecks.h"
 
 namespace tw::golden {
 
@@ -43,11 +42,7 @@ inline std::string bytes(std::initializer_list<const char*> parts) {
     return out;
 }
 
-inline std::unique_ptr<TWInputStream> streamOf(const std::string& data) {
-    auto buffer = std::make_unique<FileBuffer>();
-    buffer->bytes = data;
-    return std::make_unique<TWInputStream>(std::move(buffer));
-}
+using testsupport::streamOf;
 
 // Where two byte strings first differ, with the bytes around it.
 inline ::testing::AssertionResult sameBytes(const std::string& expected, const std::string& actual) {

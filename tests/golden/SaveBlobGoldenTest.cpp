@@ -7,8 +7,8 @@
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
-#include "game/Base/TestSupport.h"
 #include "tests/golden/GoldenBytes.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ TEST(GoldenSaveBlob, StoredRowKeyAndBlob) {
     const std::string rowKey = bytes({"00 00 00 00"});          // row 0
     const std::string blob = bytes({"00 04 00 00 00 05",        // key 5
                                     "00 01 78"});               //   value 78
-    tw::test::TempDir dir;
+    testsupport::TempDir dir;
     auto db = std::make_shared<tw::SQLite>();
-    ASSERT_EQ(db->openPlain(dir.file("save.db")), 0);
+    ASSERT_EQ(db->openPlain(dir / "save.db"), 0);
     {
         tw::KVStorage2D table(db, "Role");
         ASSERT_TRUE(table.set(0, 5, "\x78"));

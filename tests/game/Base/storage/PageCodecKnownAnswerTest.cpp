@@ -47,8 +47,8 @@
 #include <string>
 #include <vector>
 
-#include "game/Base/TestSupport.h"
 #include "game/Base/storage/PageCodec.h"
+#include "tests/support/GameKeys.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ const char kPage1Cipher[] =
 class PageCodecKnownAnswer : public ::testing::Test {
 protected:
     void SetUp() override {
-        const tw::KeySettings& keys = tw::test::testKeys();
+        const tw::KeySettings& keys = testsupport::testKeys();
         ASSERT_EQ(keys.passphrase, "test-passphrase-for-vantor2");
         tw::codec::deriveKey(keys.passphrase.data(), keys.passphrase.size(), key_);
     }
