@@ -284,6 +284,13 @@ GLint unpackAlignment(int bitsPerPixel, int pixelsWide) {
     return 1;
 }
 
+// Levels from the given size down to 1 x 1.
+int mipmapChainLength(int width, int height) {
+    int levels = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2) ++levels;
+    return levels;
+}
+
 void drainGLErrors() {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
@@ -336,7 +343,7 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixe
     const PixelFormatInfo* info = findPixelFormatInfo(pixelFormat);
     if (!info) return false;
     if (info->compressed && !gpuTakes(pixelFormat)) {
-        log("Texture2D: the GPU takes no compressed format %d", int(pixelFormat));
+        log("Texture2D: the GPU does not take compressed format %d", int(pixelFormat));
         return false;
     }
 
@@ -349,8 +356,11 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixe
     glGenTextures(1, &name_);
     GL::bindTexture2D(name_);
 
+    // GLES2 samples nothing from a texture whose mipmap filter meets a chain
+    // that stops short of 1 x 1: such a chain is drawn from its first level.
+    const bool mipmapped = count > 1 && count >= mipmapChainLength(pixelsWide, pixelsHigh);
     GLint minFilter;
-    if (count == 1)
+    if (!mipmapped)
         minFilter = antialiasEnabled_ ? GL_LINEAR : GL_NEAREST;
     else
         minFilter = antialiasEnabled_ ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
@@ -394,7 +404,7 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixe
     maxS_ = 1.0f;
     maxT_ = 1.0f;
     hasPremultipliedAlpha_ = false;
-    hasMipmaps_ = count > 1;
+    hasMipmaps_ = mipmapped;
     setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
     return true;
 }

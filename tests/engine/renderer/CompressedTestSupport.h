@@ -116,10 +116,11 @@ inline std::vector<Container> compressedContainers() {
                               : writePVRv3(format, w, h, count, payload);
         out.push_back(c);
     };
+    // Chains run down to 1 x 1, except the first: a part of a chain.
     pvrtc("PVR2 PVRTC 4bpp", 2, 0x19, PF::PVRTC4A, 16, 16, 3);
-    pvrtc("PVR2 PVRTC 2bpp", 2, 0x18, PF::PVRTC2A, 32, 16, 2);
+    pvrtc("PVR2 PVRTC 2bpp", 2, 0x18, PF::PVRTC2A, 32, 16, 6);
     pvrtc("PVR3 PVRTC 2bpp RGB", 3, 0, PF::PVRTC2, 16, 8, 1);
-    pvrtc("PVR3 PVRTC 2bpp RGBA", 3, 1, PF::PVRTC2A, 8, 8, 2);
+    pvrtc("PVR3 PVRTC 2bpp RGBA", 3, 1, PF::PVRTC2A, 8, 8, 4);
     pvrtc("PVR3 PVRTC 4bpp RGB", 3, 2, PF::PVRTC4, 32, 32, 1);
     pvrtc("PVR3 PVRTC 4bpp RGBA", 3, 3, PF::PVRTC4A, 8, 8, 4);
 
@@ -127,7 +128,7 @@ inline std::vector<Container> compressedContainers() {
     auto etc1Bytes = [](int w, int h) { return blocks4x4(w, h, 8); };
     {
         Container c{"PVR3 ETC1", {}, PF::RGB888, PF::RGB888, 12, 8, {}, {}};
-        c.file = writePVRv3(6, 12, 8, 2, levels(c, 2, etc1Bytes, etc1Level));
+        c.file = writePVRv3(6, 12, 8, 4, levels(c, 4, etc1Bytes, etc1Level));
         out.push_back(c);
     }
     {
