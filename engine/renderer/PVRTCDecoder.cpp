@@ -1,6 +1,7 @@
 // PVRTC 2 and 4 bpp: every pixel blends two colours, each interpolated
 // bilinearly from the four blocks around it, by its modulation weight.
 #include <algorithm>
+#include <vector>
 
 #include "engine/renderer/TextureDecoders.h"
 
@@ -36,36 +37,32 @@ Colour colourB(uint32_t word) {
             int(((word >> 28) & 7) << 1)};
 }
 
-// The 2 × 2 blocks around a pixel: colours and the modulation of every
-// pixel they cover, [row][column] over 8 rows and two block widths.
-struct Window {
-    Colour a[4], b[4];  // P, Q, R, S
-    int value[8][16];
-    int mode[8][16];
+// One block unpacked: its two colours and the modulation of each of its
+// pixels, [row][column].
+struct Block {
+    Colour a, b;
+    bool mode;
+    uint8_t value[4][8];
 };
 
-void unpackModulation(uint32_t modulation, bool modeFlag, bool twoBit, int row0, int col0, Window& w) {
+Block unpack(const unsigned char* data, bool twoBit) {
+    const uint32_t modulation = le32(data), colour = le32(data + 4);
+    Block block{colourA(colour), colourB(colour), (colour & 1) != 0, {}};
     if (!twoBit) {
-        for (int i = 0; i < 16; ++i) {
-            w.value[row0 + i / 4][col0 + i % 4] = int((modulation >> (2 * i)) & 3);
-            w.mode[row0 + i / 4][col0 + i % 4] = modeFlag;
-        }
-        return;
+        for (int i = 0; i < 16; ++i) block.value[i / 4][i % 4] = uint8_t((modulation >> (2 * i)) & 3);
+        return block;
     }
     int next = 0;
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 8; ++x) {
-            int& value = w.value[row0 + y][col0 + x];
-            w.mode[row0 + y][col0 + x] = modeFlag;
-            if (!modeFlag) {
-                value = (modulation >> (y * 8 + x)) & 1 ? 3 : 0;
-            } else if (((x + y) & 1) == 0) {
-                value = int((modulation >> (2 * next++)) & 3);
-            } else {
-                value = 0;  // filled from the neighbours when used
-            }
+            if (!block.mode)
+                block.value[y][x] = (modulation >> (y * 8 + x)) & 1 ? 3 : 0;
+            else if (((x + y) & 1) == 0)
+                block.value[y][x] = uint8_t((modulation >> (2 * next++)) & 3);
+            // else: taken from the neighbours when used
         }
     }
+    return block;
 }
 
 // P × W + (Q − P) × u across, then the same down, in fixed point.
@@ -122,36 +119,41 @@ void pvrtcDecompress(const unsigned char* data, int width, int height, unsigned 
     if (width <= 0 || height <= 0) return;
     const int blockWidth = twoBit ? 8 : 4;
     const int across = std::max(width / blockWidth, 2), down = std::max(height / 4, 2);
-    Window w;
-    int windowX = -1, windowY = -1;
+    // The two rows of blocks around the current pixel row, unpacked once for
+    // the four pixel rows that share them.
+    std::vector<Block> rows[2] = {std::vector<Block>(size_t(across)), std::vector<Block>(size_t(across))};
+    int cachedRow = -1;
     for (int y = 0; y < height; ++y) {
         const int yy = (y - 2) & (height - 1);
         const int row0 = yy / 4, row1 = (row0 + 1) & (down - 1);
         const int v = yy - row0 * 4;
+        if (row0 != cachedRow) {
+            cachedRow = row0;
+            for (int col = 0; col < across; ++col) {
+                rows[0][size_t(col)] = unpack(data + size_t(pvrtcTwiddle(down, across, row0, col)) * 8, twoBit);
+                rows[1][size_t(col)] = unpack(data + size_t(pvrtcTwiddle(down, across, row1, col)) * 8, twoBit);
+            }
+        }
         for (int x = 0; x < width; ++x) {
             const int xx = (x - blockWidth / 2) & (width - 1);
             const int col0 = xx / blockWidth, col1 = (col0 + 1) & (across - 1);
             const int u = xx - col0 * blockWidth;
-            if (col0 != windowX || row0 != windowY) {
-                windowX = col0;
-                windowY = row0;
-                const int rows[4] = {row0, row0, row1, row1}, cols[4] = {col0, col1, col0, col1};
-                for (int k = 0; k < 4; ++k) {
-                    const unsigned char* block = data + size_t(pvrtcTwiddle(down, across, rows[k], cols[k])) * 8;
-                    const uint32_t modulation = le32(block), colour = le32(block + 4);
-                    w.a[k] = colourA(colour);
-                    w.b[k] = colourB(colour);
-                    unpackModulation(modulation, colour & 1, twoBit, (k / 2) * 4, (k % 2) * blockWidth, w);
-                }
-            }
-            const Colour a = interpolateColours(w.a, u, v, twoBit);
-            const Colour b = interpolateColours(w.b, u, v, twoBit);
+            const Block* window[4] = {&rows[0][size_t(col0)], &rows[0][size_t(col1)], &rows[1][size_t(col0)],
+                                      &rows[1][size_t(col1)]};
+            const Colour as[4] = {window[0]->a, window[1]->a, window[2]->a, window[3]->a};
+            const Colour bs[4] = {window[0]->b, window[1]->b, window[2]->b, window[3]->b};
+            const Colour a = interpolateColours(as, u, v, twoBit);
+            const Colour b = interpolateColours(bs, u, v, twoBit);
 
+            // Position inside the 2 × 2 window: two block widths, 8 rows.
+            auto blockAt = [&](int wr, int wc) { return window[(wr >= 4) * 2 + (wc >= blockWidth)]; };
+            auto valueAt = [&](int wr, int wc) { return blockAt(wr, wc)->value[wr & 3][wc & (blockWidth - 1)]; };
             const int wr = v + 2, wc = u + blockWidth / 2;
-            const int value = w.value[wr][wc];
+            const Block* own = blockAt(wr, wc);
+            const int value = valueAt(wr, wc);
             int weight;
             bool punchThrough = false;
-            if (!w.mode[wr][wc]) {
+            if (!own->mode) {
                 weight = kStandardWeights[value];
             } else if (!twoBit) {
                 weight = kPunchThroughWeights[value];
@@ -159,8 +161,8 @@ void pvrtcDecompress(const unsigned char* data, int width, int height, unsigned 
             } else if (((wr + wc) & 1) == 0) {
                 weight = kStandardWeights[value];
             } else {
-                weight = (kStandardWeights[w.value[wr][wc - 1]] + kStandardWeights[w.value[wr][wc + 1]] +
-                          kStandardWeights[w.value[wr - 1][wc]] + kStandardWeights[w.value[wr + 1][wc]] + 2) /
+                weight = (kStandardWeights[valueAt(wr, wc - 1)] + kStandardWeights[valueAt(wr, wc + 1)] +
+                          kStandardWeights[valueAt(wr - 1, wc)] + kStandardWeights[valueAt(wr + 1, wc)] + 2) /
                          4;
             }
 

@@ -11,6 +11,7 @@
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceFormats.h"
+#include "tools/datafmt/TextureContainers.h"
 
 using namespace tw::datafmt;
 namespace fs = std::filesystem;
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
     map.wideCount = true;
     require(writeMapFile(map, wideBytes, error), error);
     put("map_data", {prefixed({0}, mapBytes), prefixed({1}, mapBytes), prefixed({1}, wideBytes)});
+
+    for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
 
     return g_ok ? 0 : 1;
 }
