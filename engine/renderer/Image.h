@@ -106,7 +106,7 @@ protected:
     bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
     bool initWithTGAData(ImageTGA* tgaData);
 
-    // GPU texture containers (ImagePVR.cpp, ImageBlockContainers.cpp). Each
+    // GPU texture containers (ImagePVR.cpp, ImageCompressed.cpp). Each
     // keeps the levels compressed where the GPU takes the family and decodes
     // them otherwise; a file shorter than its levels is refused.
     bool initWithPVRData(const unsigned char* data, ssize_t dataLen);

@@ -65,34 +65,42 @@ Block unpack(const unsigned char* data, bool twoBit) {
     return block;
 }
 
-// P × W + (Q − P) × u across, then the same down, in fixed point.
-int interpolate(int p, int q, int r, int s, int u, int v, int blockWidth) {
-    const int top = p * blockWidth + (q - p) * u;
-    const int bottom = r * blockWidth + (s - r) * u;
-    return top * 4 + (bottom - top) * v;
+// Colours A and B of a pixel, bilinear over the four blocks P, Q, R, S
+// around it: top = P × W + (Q − P) × u, bottom = R × W + (S − R) × u, value
+// = top × 4 + (bottom − top) × v. Along a row of one window that is
+// start + step × u per channel, worked out once per window.
+struct Ramp {
+    int start[8], step[8];  // A red, green, blue, alpha, then B's
+};
+
+inline int channel(const Block& block, int k) {
+    const Colour& c = k < 4 ? block.a : block.b;
+    switch (k & 3) {
+    case 0: return c.r;
+    case 1: return c.g;
+    case 2: return c.b;
+    default: return c.a;
+    }
 }
 
-Colour interpolateColours(const Colour c[4], int u, int v, bool twoBit) {
-    const int width = twoBit ? 8 : 4;
-    Colour out = {interpolate(c[0].r, c[1].r, c[2].r, c[3].r, u, v, width),
-                  interpolate(c[0].g, c[1].g, c[2].g, c[3].g, u, v, width),
-                  interpolate(c[0].b, c[1].b, c[2].b, c[3].b, u, v, width),
-                  interpolate(c[0].a, c[1].a, c[2].a, c[3].a, u, v, width)};
-    if (twoBit) {
-        out.r >>= 2;
-        out.g >>= 2;
-        out.b >>= 2;
-        out.a >>= 1;
-    } else {
-        out.r >>= 1;
-        out.g >>= 1;
-        out.b >>= 1;
+void makeRamp(const Block* const window[4], int v, int blockWidth, Ramp& ramp) {
+    for (int k = 0; k < 8; ++k) {
+        const int p = channel(*window[0], k), q = channel(*window[1], k);
+        const int r = channel(*window[2], k), s = channel(*window[3], k);
+        ramp.start[k] = (p * (4 - v) + r * v) * blockWidth;
+        ramp.step[k] = (q - p) * (4 - v) + (s - r) * v;
     }
-    out.r += out.r >> 5;
-    out.g += out.g >> 5;
-    out.b += out.b >> 5;
-    out.a += out.a >> 4;
-    return out;
+}
+
+// Channel k at column u, scaled to 8 bits.
+inline int rampAt(const Ramp& ramp, int k, int u, bool twoBit) {
+    int value = ramp.start[k] + ramp.step[k] * u;
+    if ((k & 3) == 3) {
+        if (twoBit) value >>= 1;
+        return value + (value >> 4);
+    }
+    value >>= twoBit ? 2 : 1;
+    return value + (value >> 5);
 }
 
 }  // namespace
@@ -122,28 +130,37 @@ void pvrtcDecompress(const unsigned char* data, int width, int height, unsigned 
     // The two rows of blocks around the current pixel row, unpacked once for
     // the four pixel rows that share them.
     std::vector<Block> rows[2] = {std::vector<Block>(size_t(across)), std::vector<Block>(size_t(across))};
-    int cachedRow = -1;
+    auto unpackRow = [&](std::vector<Block>& into, int row) {
+        for (int col = 0; col < across; ++col)
+            into[size_t(col)] = unpack(data + size_t(pvrtcTwiddle(down, across, row, col)) * 8, twoBit);
+    };
+    int cachedRow = -1, cachedNext = -1;
     for (int y = 0; y < height; ++y) {
         const int yy = (y - 2) & (height - 1);
         const int row0 = yy / 4, row1 = (row0 + 1) & (down - 1);
         const int v = yy - row0 * 4;
         if (row0 != cachedRow) {
+            // Moving down one block row: the lower row becomes the upper one.
+            if (row0 == cachedNext)
+                rows[0].swap(rows[1]);
+            else
+                unpackRow(rows[0], row0);
+            unpackRow(rows[1], row1);
             cachedRow = row0;
-            for (int col = 0; col < across; ++col) {
-                rows[0][size_t(col)] = unpack(data + size_t(pvrtcTwiddle(down, across, row0, col)) * 8, twoBit);
-                rows[1][size_t(col)] = unpack(data + size_t(pvrtcTwiddle(down, across, row1, col)) * 8, twoBit);
-            }
+            cachedNext = row1;
         }
+        Ramp ramp;
+        int rampColumn = -1;
         for (int x = 0; x < width; ++x) {
             const int xx = (x - blockWidth / 2) & (width - 1);
             const int col0 = xx / blockWidth, col1 = (col0 + 1) & (across - 1);
             const int u = xx - col0 * blockWidth;
-            const Block* window[4] = {&rows[0][size_t(col0)], &rows[0][size_t(col1)], &rows[1][size_t(col0)],
-                                      &rows[1][size_t(col1)]};
-            const Colour as[4] = {window[0]->a, window[1]->a, window[2]->a, window[3]->a};
-            const Colour bs[4] = {window[0]->b, window[1]->b, window[2]->b, window[3]->b};
-            const Colour a = interpolateColours(as, u, v, twoBit);
-            const Colour b = interpolateColours(bs, u, v, twoBit);
+            const Block* const window[4] = {&rows[0][size_t(col0)], &rows[0][size_t(col1)], &rows[1][size_t(col0)],
+                                            &rows[1][size_t(col1)]};
+            if (col0 != rampColumn) {
+                rampColumn = col0;
+                makeRamp(window, v, blockWidth, ramp);
+            }
 
             // Position inside the 2 × 2 window: two block widths, 8 rows.
             auto blockAt = [&](int wr, int wc) { return window[(wr >= 4) * 2 + (wc >= blockWidth)]; };
@@ -167,10 +184,11 @@ void pvrtcDecompress(const unsigned char* data, int width, int height, unsigned 
             }
 
             unsigned char* out = rgba + (size_t(y) * size_t(width) + size_t(x)) * 4;
-            out[0] = static_cast<unsigned char>(((b.r - a.r) * weight + a.r * 8) >> 3);
-            out[1] = static_cast<unsigned char>(((b.g - a.g) * weight + a.g * 8) >> 3);
-            out[2] = static_cast<unsigned char>(((b.b - a.b) * weight + a.b * 8) >> 3);
-            out[3] = punchThrough ? 0 : static_cast<unsigned char>(((b.a - a.a) * weight + a.a * 8) >> 3);
+            for (int k = 0; k < 4; ++k) {
+                const int a = rampAt(ramp, k, u, twoBit), b = rampAt(ramp, k + 4, u, twoBit);
+                out[k] = static_cast<unsigned char>(((b - a) * weight + a * 8) >> 3);
+            }
+            if (punchThrough) out[3] = 0;
         }
     }
 }
