@@ -14,7 +14,7 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/renderer/Image.h"
-#include "support/HeadlessGL.h"
+#include "tests/support/GLTest.h"
 #include "tests/engine/renderer/ReferenceBlockDecoders.h"
 #include "tools/datafmt/TextureContainers.h"
 
@@ -43,23 +43,17 @@ inline const char* kAllFamilies =
 // the PVR premultiplied switch come back afterwards.
 class GpuFactsTest : public testsupport::GLTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
-        engine::Configuration::getInstance()->gatherGPUInfo();
-        pvrPremultiplied_ = engine::Image::getPVRImagesHavePremultipliedAlpha();
-    }
-    void TearDown() override {
+    GpuFactsTest() : pvrPremultiplied_(engine::Image::getPVRImagesHavePremultipliedAlpha()) {}
+    ~GpuFactsTest() override {
         if (view_) {
             testsupport::HeadlessGL::view();
             engine::Configuration::getInstance()->gatherGPUInfo();
         }
         engine::Image::setPVRImagesHavePremultipliedAlpha(pvrPremultiplied_);
-        GLTest::TearDown();
     }
     static void gpuTakes(const char* extensions) { engine::Configuration::getInstance()->setGLExtensions(extensions); }
 
-    bool pvrPremultiplied_ = false;
+    const bool pvrPremultiplied_;
 };
 
 // A container file and what an image must make of it.

@@ -3,11 +3,7 @@
 // family and compressed where it takes it (Mesa takes S3TC and ETC1).
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +15,8 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/renderer/TextureDecoders.h"
 #include "tests/engine/renderer/CompressedTestSupport.h"
+#include "tests/engine/renderer/RenderTestSupport.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -31,27 +29,13 @@ using engine::Texture2D;
 class TextureDrawer {
 public:
     TextureDrawer() {
-        const char* vs =
+        program_ = engine::test::linkRawProgram(
             "attribute vec2 a_position; attribute vec2 a_uv; varying vec2 v_uv;"
-            "void main() { v_uv = a_uv; gl_Position = vec4(a_position, 0.0, 1.0); }";
-        const char* fs =
+            "void main() { v_uv = a_uv; gl_Position = vec4(a_position, 0.0, 1.0); }",
             "precision highp float; uniform sampler2D u_texture; uniform float u_alpha; varying vec2 v_uv;"
             "void main() { vec4 c = texture2D(u_texture, v_uv);"
-            " gl_FragColor = u_alpha > 0.5 ? vec4(c.aaa, 1.0) : vec4(c.rgb, 1.0); }";
-        program_ = glCreateProgram();
-        for (auto [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), vs}, std::pair{GLenum(GL_FRAGMENT_SHADER), fs}}) {
-            const GLuint shader = glCreateShader(type);
-            glShaderSource(shader, 1, &source, nullptr);
-            glCompileShader(shader);
-            glAttachShader(program_, shader);
-            glDeleteShader(shader);
-        }
-        glBindAttribLocation(program_, 0, "a_position");
-        glBindAttribLocation(program_, 1, "a_uv");
-        glLinkProgram(program_);
-        GLint linked = GL_FALSE;
-        glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-        EXPECT_EQ(linked, GL_TRUE);
+            " gl_FragColor = u_alpha > 0.5 ? vec4(c.aaa, 1.0) : vec4(c.rgb, 1.0); }",
+            {"a_position", "a_uv"});
     }
     ~TextureDrawer() {
         glDeleteProgram(program_);
@@ -100,26 +84,16 @@ private:
 
 class CompressedTextureDrawTest : public GpuFactsTest {
 protected:
-    void SetUp() override {
-        GpuFactsTest::SetUp();
-        if (HasFatalFailure()) return;
-        char folder[] = "/tmp/vantor-textures-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+    CompressedTextureDrawTest() {
+        if (!view_) return;
         cache_ = new engine::TextureCache();
-        drawer_ = std::make_unique<TextureDrawer>();  // with the context current
+        drawer_ = std::make_unique<TextureDrawer>();
     }
-    void TearDown() override {
+    ~CompressedTextureDrawTest() override {
         drawer_.reset();
         if (cache_) cache_->release();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-        GpuFactsTest::TearDown();
     }
-    std::string write(const std::string& name, const std::string& content) {
-        const std::string path = dir_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
+    std::string write(const std::string& name, const std::string& content) { return dir_.write(name, content); }
 
     // The colour channels and the alpha of a decoded level, as the drawer
     // answers them: RGB888 levels are opaque.
@@ -148,7 +122,7 @@ protected:
         EXPECT_LE(worst, tolerance) << what << " level " << index;
     }
 
-    std::string dir_;
+    testsupport::TempDir dir_;
     engine::TextureCache* cache_ = nullptr;
     std::unique_ptr<TextureDrawer> drawer_;
 };
