@@ -23,30 +23,21 @@ void reportPixels(benchmark::State& state) {
     state.counters["Mpixels"] = benchmark::Counter(double(kSide) * kSide / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_S3TC(benchmark::State& state) {
+// DXT and ATC share their block sizes and modes: 1 colour only (DXT1, ATC
+// RGB), 3 explicit alpha, 5 interpolated alpha.
+template <void (*Decode)(const unsigned char*, unsigned char*, int, int, int)>
+void BM_Blocks(benchmark::State& state) {
     const int mode = int(state.range(0));
     const auto blocks = randomBlocks(engine::s3tcLevelSize(kSide, kSide, mode));
     std::vector<unsigned char> out(size_t(kSide) * kSide * 4);
     for (auto _ : state) {
-        engine::s3tcDecode(blocks.data(), out.data(), kSide, kSide, mode);
+        Decode(blocks.data(), out.data(), kSide, kSide, mode);
         benchmark::DoNotOptimize(out.data());
     }
     reportPixels(state);
 }
-BENCHMARK(BM_S3TC)->Arg(1)->Arg(3)->Arg(5)->ArgName("DXT");
-
-void BM_ATC(benchmark::State& state) {
-    const int mode = int(state.range(0));
-    const auto blocks = randomBlocks(engine::s3tcLevelSize(kSide, kSide, mode));
-    std::vector<unsigned char> out(size_t(kSide) * kSide * 4);
-    for (auto _ : state) {
-        engine::atitcDecode(blocks.data(), out.data(), kSide, kSide, mode);
-        benchmark::DoNotOptimize(out.data());
-    }
-    reportPixels(state);
-}
-// 1 RGB, 3 explicit alpha, 5 interpolated alpha.
-BENCHMARK(BM_ATC)->Arg(1)->Arg(3)->Arg(5)->ArgName("mode");
+BENCHMARK(BM_Blocks<engine::s3tcDecode>)->Name("BM_S3TC")->Arg(1)->Arg(3)->Arg(5)->ArgName("DXT");
+BENCHMARK(BM_Blocks<engine::atitcDecode>)->Name("BM_ATC")->Arg(1)->Arg(3)->Arg(5)->ArgName("mode");
 
 void BM_ETC1(benchmark::State& state) {
     const auto blocks = randomBlocks(engine::etc1LevelSize(kSide, kSide));

@@ -129,8 +129,7 @@ TEST_F(CompressedContainerTest, EveryCompressedFormatDecodesInSoftwareWhereTheGP
     gpuTakes(kNoFamilies);
     for (const Container& c : compressedContainers()) {
         Image image;
-        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(c.file.data()),
-                                            ssize_t(c.file.size())))
+        ASSERT_TRUE(load(image, c.file))
             << c.name;
         expectLevels(image, c, c.decoded, c.decodedLevels, "decoded");
         EXPECT_FALSE(image.isCompressed()) << c.name;
@@ -141,8 +140,7 @@ TEST_F(CompressedContainerTest, LevelsStayCompressedWhereTheGPUTakesTheFamily) {
     gpuTakes(kAllFamilies);
     for (const Container& c : compressedContainers()) {
         Image image;
-        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(c.file.data()),
-                                            ssize_t(c.file.size())))
+        ASSERT_TRUE(load(image, c.file))
             << c.name;
         // ETC1 is never handed to the GPU, whatever it lists.
         if (c.compressed == c.decoded) {
@@ -158,8 +156,7 @@ TEST_F(CompressedContainerTest, EveryUncompressedPVRFormatKeepsItsLevels) {
     gpuTakes(kAllFamilies);  // BGRA8888 needs its extension
     for (const Container& c : uncompressedPVRs()) {
         Image image;
-        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(c.file.data()),
-                                            ssize_t(c.file.size())))
+        ASSERT_TRUE(load(image, c.file))
             << c.name;
         expectLevels(image, c, c.decoded, c.stored, "uncompressed");
     }
@@ -167,8 +164,7 @@ TEST_F(CompressedContainerTest, EveryUncompressedPVRFormatKeepsItsLevels) {
     gpuTakes(kNoFamilies);
     for (const Container& c : uncompressedPVRs()) {
         Image image;
-        const bool ok = image.initWithImageData(reinterpret_cast<const unsigned char*>(c.file.data()),
-                                                ssize_t(c.file.size()));
+        const bool ok = load(image, c.file);
         EXPECT_EQ(ok, c.decoded != PF::BGRA8888) << c.name;
     }
 }
@@ -192,8 +188,7 @@ TEST_F(CompressedContainerTest, PremultipliedAlphaByContainer) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         Image::setPVRImagesHavePremultipliedAlpha(cases[i].switchOn);
         Image image;
-        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(cases[i].file.data()),
-                                            ssize_t(cases[i].file.size())))
+        ASSERT_TRUE(load(image, cases[i].file))
             << i;
         EXPECT_EQ(image.hasPremultipliedAlpha(), cases[i].expected) << i;
     }
@@ -228,8 +223,7 @@ TEST_F(CompressedContainerTest, RefusedFilesLeaveNoPixels) {
     for (const Case& c : cases) {
         gpuTakes(c.extensions);
         Image image;
-        EXPECT_FALSE(image.initWithImageData(reinterpret_cast<const unsigned char*>(c.file.data()),
-                                             ssize_t(c.file.size())))
+        EXPECT_FALSE(load(image, c.file))
             << c.name;
         EXPECT_EQ(image.getData(), nullptr) << c.name;
         EXPECT_EQ(image.getNumberOfMipmaps(), 0) << c.name;
@@ -239,7 +233,7 @@ TEST_F(CompressedContainerTest, RefusedFilesLeaveNoPixels) {
     gpuTakes(kAllFamilies);
     const std::string rgba = writePVRv2(0x12, 3, 5, 0, 32, blocks.substr(0, 60));
     Image image;
-    EXPECT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(rgba.data()), ssize_t(rgba.size())));
+    EXPECT_TRUE(load(image, rgba));
 }
 
 // A file cut anywhere before its end, or with a header that promises more
@@ -303,7 +297,7 @@ TEST_F(CompressedContainerTest, AnnouncedLevelCountsAreClampedToTheChain) {
     };
     for (const Case& c : cases) {
         Image image;
-        ASSERT_TRUE(image.initWithImageData(reinterpret_cast<const unsigned char*>(c.file.data()), ssize_t(c.file.size())))
+        ASSERT_TRUE(load(image, c.file))
             << c.name;
         EXPECT_EQ(image.getNumberOfMipmaps(), c.levels) << c.name;
         EXPECT_LE(image.getNumberOfMipmaps(), Image::MAX_MIPMAPS);

@@ -201,6 +201,11 @@ inline std::vector<Container> uncompressedPVRs() {
     return out;
 }
 
+// Reads a container file into an image.
+inline bool load(engine::Image& image, const std::string& file) {
+    return image.initWithImageData(reinterpret_cast<const unsigned char*>(file.data()), ssize_t(file.size()));
+}
+
 // The image's level i as bytes.
 inline Bytes level(const engine::Image& image, int i) {
     const engine::MipmapInfo& m = image.getMipmaps()[i];
