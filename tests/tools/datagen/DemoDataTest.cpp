@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/SoundPlayer.h"
+#include "game/Base/TestSupport.h"
+#include "tests/tools/datagen/DemoSupport.h"
+#include "tools/datacheck/DataCheck.h"
+#include "tools/datagen/DataGen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using tw::test::demo::builtDemo;
+using tw::test::demo::demoSourceDir;
+using tw::test::demo::inMemorySet;
+using tw::test::demo::programPath;
+using tw::test::demo::run;
+
+// Every file under root, relative name to bytes.
+std::map<std::string, std::string> readTree(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = tw::test::readBinary(e.path().string());
+    return files;
+}
+
+TEST(DemoData, TwoBuildsInSeparateRunsAreByteIdentical) {
+    tw::test::TempDir a, b;
+    std::string keys = tw::test::dataPath("gamebase/test.keys");
+    for (const auto* dir : {&a, &b}) {
+        auto result = run({programPath("vantor2-datagen"), "--keys", keys, demoSourceDir(), dir->path()});
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    auto first = readTree(a.path()), second = readTree(b.path());
+    ASSERT_EQ(first.size(), second.size());
+    ASSERT_TRUE(first.count("encode.bin"));
+    for (const auto& [name, bytes] : first) {
+        auto other = second.find(name);
+        ASSERT_NE(other, second.end()) << name << " is made by one run only";
+        EXPECT_TRUE(bytes == other->second) << name << " differs between two builds";
+    }
+}
+
+TEST(DemoData, TheBuiltSetPassesTheChecker) {
+    const tw::datagen::Outputs& outputs = builtDemo();
+    auto problems = tw::datacheck::check(inMemorySet(outputs));
+    for (const auto& p : problems) ADD_FAILURE() << p.text();
+    // What goes where: the file manager's files in the database, the rest loose.
+    EXPECT_TRUE(outputs.at("GameDataNew.bin").inDatabase);
+    EXPECT_TRUE(outputs.at("script.bin").inDatabase);
+    EXPECT_FALSE(outputs.at("sound/tiger.mp3").inDatabase);
+    EXPECT_FALSE(outputs.at("fonts/msyh.ttf").inDatabase);
+}
+
+TEST(DemoData, TheSetOnDiskReadsBackThroughTheDatabase) {
+    const tw::datagen::Outputs& outputs = builtDemo();
+    tw::test::TempDir dir;
+    const tw::KeySettings& keys = tw::test::testKeys();
+    std::vector<std::string> written;
+    std::string error;
+    ASSERT_TRUE(tw::datagen::writeOutputs(outputs, dir.path(), keys.passphrase, written, error)) << error;
+    tw::datacheck::DataSet set;
+    ASSERT_TRUE(tw::datacheck::loadDataSet(dir.path(), tw::test::dataPath("gamebase/test.keys"), set, error)) << error;
+    for (const auto& [name, file] : outputs) {
+        const std::string* found = set.find(name);
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_TRUE(*found == file.bytes) << name;
+        EXPECT_EQ(set.fromDatabase.count(name), file.inDatabase ? 1u : 0u) << name;
+    }
+    // Nothing the database holds is also written loose.
+    EXPECT_FALSE(fs::exists(dir.file("GameDataNew.bin")));
+}
+
+// The sounds are MP3 streams the engine's mixer decodes, as effects and as
+// music, under the names the game asks for.
+TEST(DemoData, SoundsDecodeWithTheMixer) {
+    const tw::datagen::Outputs& outputs = builtDemo();
+    auto* player = audio::SoundPlayer::getInstance();
+    if (!player->isReady()) GTEST_SKIP() << "no audio device (not even SDL's dummy driver)";
+    tw::test::TempDir dir;
+    for (const char* name : {"sound/lanceratt1.mp3", "sound/baoxiang.mp3", "getgold.mp3", "mainmenu.mp3"}) {
+        std::string path = dir.file(fs::path(name).filename().string());
+        std::ofstream(path, std::ios::binary) << outputs.at(name).bytes;
+        EXPECT_TRUE(player->preloadEffect(path)) << name;
+        player->unloadEffect(path);
+    }
+    EXPECT_TRUE(player->preloadMusic(dir.file("mainmenu.mp3")));
+    audio::SoundPlayer::destroyInstance();
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "tools/datagen/DataGen.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/datafmt/ResourceDatabase.h"
+#include "tools/datagen/Context.h"
+
+namespace fs = std::filesystem;
+
+namespace tw::datagen {
+
+bool Context::add(const std::string& name, std::string bytes, bool inDatabase, std::string& error) {
+    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) {
+        error = "\"" + name + "\" is not a name under the resource root";
+        return false;
+    }
+    auto [it, added] = outputs.emplace(name, OutputFile{std::move(bytes), inDatabase});
+    if (!added) {
+        error = name + ": built twice";
+        return false;
+    }
+    return true;
+}
+
+bool generate(const std::string& sourceDir, Outputs& outputs, std::string& error) {
+    Context c;
+    c.root = sourceDir;
+    std::error_code ec;
+    if (!fs::is_directory(sourceDir, ec)) {
+        error = sourceDir + ": not a folder of data sources";
+        return false;
+    }
+    // Every name is known before any value is resolved: tables, scenes and
+    // AI types refer to each other.
+    bool ok = declareSounds(c, error) && declareQuests(c, error) && declareAnimations(c, error) &&
+              declareActorTypes(c, error) && declareAI(c, error) && declareScenes(c, error) &&
+              declareTables(c, error) && buildTables(c, error) && buildStringTable(c, error) &&
+              buildQuests(c, error) && buildAI(c, error) && buildAnimations(c, error) && buildScenes(c, error) &&
+              buildSounds(c, error) && buildFonts(c, error) && buildPictures(c, error);
+    if (!ok) return false;
+    outputs = std::move(c.outputs);
+    return true;
+}
+
+namespace {
+
+bool sameBytes(const fs::path& path, const std::string& bytes) {
+    std::error_code ec;
+    if (fs::file_size(path, ec) != bytes.size() || ec) return false;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return in.good() || in.eof() ? ss.str() == bytes : false;
+}
+
+// Beside the target and renamed over it, so a reader never sees half a file.
+bool writeFile(const fs::path& path, const std::string& bytes, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (ec) {
+        error = path.parent_path().string() + ": cannot create: " + ec.message();
+        return false;
+    }
+    fs::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            error = temporary.string() + ": cannot write: " + std::strerror(errno);
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        error = path.string() + ": cannot replace: " + ec.message();
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool writeOutputs(const Outputs& outputs, const std::string& outputDir, const std::string& passphrase,
+                  std::vector<std::string>& written, std::string& error) {
+    std::vector<datafmt::ResourceEntry> entries;
+    written.clear();
+    for (const auto& [name, file] : outputs) {
+        if (file.inDatabase) {
+            entries.push_back({name, file.bytes});
+            continue;
+        }
+        fs::path path = fs::path(outputDir) / name;
+        if (!sameBytes(path, file.bytes) && !writeFile(path, file.bytes, error)) return false;
+        written.push_back(name);
+    }
+    std::error_code ec;
+    fs::create_directories(outputDir, ec);
+    // The database is built aside and kept only when its bytes changed.
+    fs::path database = fs::path(outputDir) / kDatabaseName;
+    fs::path fresh = database;
+    fresh += ".new";
+    if (!datafmt::writeResourceDatabase(fresh.string(), entries, passphrase, error)) return false;
+    std::ifstream in(fresh, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    in.close();
+    if (sameBytes(database, ss.str())) {
+        fs::remove(fresh, ec);
+    } else {
+        fs::rename(fresh, database, ec);
+        if (ec) {
+            error = database.string() + ": cannot replace: " + ec.message();
+            return false;
+        }
+    }
+    written.push_back(kDatabaseName);
+    std::sort(written.begin(), written.end());
+    return true;
+}
+
+}  // namespace tw::datagen

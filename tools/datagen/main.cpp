@@ -1,0 +1,92 @@
+// vantor2-datagen: builds the game's data set from its readable sources.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/Base/file/KeySettings.h"
+#include "tools/datagen/DataGen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kUsage[] =
+    "usage: vantor2-datagen [--keys FILE] [--manifest FILE] SOURCE OUTPUT\n"
+    "Builds the data set under the folder SOURCE (data/demo) into the resource root\n"
+    "OUTPUT: the files the game reads through its file manager go into OUTPUT/encode.bin,\n"
+    "enciphered with the keys of FILE (else $VANTOR_KEYS); sounds, fonts and pictures\n"
+    "lie loose under OUTPUT. With --manifest, the files written are listed in FILE and\n"
+    "files that an earlier run listed there and this run no longer makes are removed.\n";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vantor2-datagen: %s\n", message.c_str());
+    return 1;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string keyFile, manifest;
+    std::vector<std::string> positional;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if ((a == "--keys" || a == "--manifest") && i + 1 < args.size()) {
+            (a == "--keys" ? keyFile : manifest) = args[++i];
+        } else if (!a.empty() && a[0] == '-') {
+            std::fprintf(stderr, "vantor2-datagen: unknown option %s\n%s", a.c_str(), kUsage);
+            return 2;
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) {
+        std::fprintf(stderr, "vantor2-datagen: expected SOURCE and OUTPUT\n%s", kUsage);
+        return 2;
+    }
+
+    tw::KeySettings keys;
+    std::string error;
+    if (keyFile.empty() && !std::getenv(tw::KeySettings::kFileVariable))
+        return fail("no key settings: pass --keys FILE or set $VANTOR_KEYS");
+    if (!tw::KeySettings::loadFile(keyFile, keys, error, !keyFile.empty())) return fail(error);
+    if (!keys.applyToCodec()) return fail(keys.origin + ": the codec settings could not be applied");
+
+    tw::datagen::Outputs outputs;
+    if (!tw::datagen::generate(positional[0], outputs, error)) return fail(error);
+    std::vector<std::string> written;
+    if (!tw::datagen::writeOutputs(outputs, positional[1], keys.passphrase, written, error)) return fail(error);
+
+    if (!manifest.empty()) {
+        std::set<std::string> now(written.begin(), written.end());
+        for (const std::string& old : readLines(manifest)) {
+            if (now.count(old) || old.find("..") != std::string::npos || old[0] == '/') continue;
+            std::error_code ec;
+            fs::remove(fs::path(positional[1]) / old, ec);
+        }
+        std::ofstream out(manifest, std::ios::trunc);
+        for (const std::string& name : written) out << name << '\n';
+        out.close();
+        if (!out) return fail(manifest + ": cannot write");
+    }
+    size_t packed = 0;
+    for (const auto& [name, file] : outputs) packed += file.inDatabase;
+    std::printf("vantor2-datagen: %zu files in %s/%s, %zu beside it\n", packed, positional[1].c_str(),
+                tw::datagen::kDatabaseName, written.size() - 1);
+    return 0;
+}
