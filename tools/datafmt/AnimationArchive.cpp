@@ -24,7 +24,7 @@ bool writeOffsets(BinaryWriter& w, const std::vector<std::string>& blocks, std::
 
 }  // namespace
 
-bool writeAniArchive(const AniArchiveSpec& a, std::string& out, std::string& error) {
+bool writeAniArchiveBlocks(const AniArchiveBlocks& a, std::string& out, std::string& error) {
     if (a.records.size() > 32767 || a.imageCount < 0 || a.imageCount > 32767) {
         error = "more than 32767 animations or images";
         return false;

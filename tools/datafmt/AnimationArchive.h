@@ -9,7 +9,7 @@ namespace tw::datafmt {
 // and the records back to back; in the inline form ("uires.bin") the image
 // offsets and the images follow. In the split form ("ani/ani.a") the images
 // live in files of their own and imageCount is only stated.
-struct AniArchiveSpec {
+struct AniArchiveBlocks {
     std::vector<std::string> records;  // each written with writeAniRecord
     int imageCount = 0;                // split form: the number of "ani/%d.am" files
     bool inlineImages = false;
@@ -18,6 +18,6 @@ struct AniArchiveSpec {
 
 // Refuses counts beyond 16 bits, an image count that the inline images do
 // not match, and images in the split form.
-bool writeAniArchive(const AniArchiveSpec& archive, std::string& out, std::string& error);
+bool writeAniArchiveBlocks(const AniArchiveBlocks& archive, std::string& out, std::string& error);
 
 }  // namespace tw::datafmt

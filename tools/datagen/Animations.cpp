@@ -158,11 +158,11 @@ bool buildAnimations(Context& c, std::string& error) {
         if (!filled[id] && !makeRecord(Json::object(), a.file.at("placeholder animation " + std::to_string(id)), records[id]))
             return false;
 
-    datafmt::AniArchiveSpec archive;
+    datafmt::AniArchiveBlocks archive;
     archive.records = std::move(records);
     archive.imageCount = c.animationImageCount;
     std::string bytes;
-    if (!datafmt::writeAniArchive(archive, bytes, error)) {
+    if (!datafmt::writeAniArchiveBlocks(archive, bytes, error)) {
         error = "ani/ani.a: " + error;
         return false;
     }

@@ -27,7 +27,7 @@ int demoAnimationCount() {
 // An archive of stand-in records of one action of one frame each; the
 // record at `odd` plays `sound` on that frame.
 std::string archive(int records, int odd, int sound) {
-    datafmt::AniArchiveSpec spec;
+    datafmt::AniArchiveBlocks spec;
     for (int k = 0; k < records; ++k) {
         datafmt::AniRecordSpec r;
         r.version = 203;
@@ -48,7 +48,7 @@ std::string archive(int records, int odd, int sound) {
         spec.records.push_back(w.bytes());
     }
     std::string out, error;
-    EXPECT_TRUE(datafmt::writeAniArchive(spec, out, error)) << error;
+    EXPECT_TRUE(datafmt::writeAniArchiveBlocks(spec, out, error)) << error;
     return out;
 }
 
