@@ -1,5 +1,8 @@
 #include "tools/datacheck/DataCheck.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -693,5 +696,19 @@ bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& o
 }
 
 std::vector<Problem> check(const DataSet& set) { return Checker(set).run(); }
+
+std::vector<Problem> checkQuietly(const DataSet& set) {
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    std::vector<Problem> problems = check(set);
+    std::fflush(stdout);
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return problems;
+}
 
 }  // namespace tw::datacheck

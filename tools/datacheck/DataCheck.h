@@ -35,5 +35,7 @@ struct Problem {
 // Loads the set with the game's own loaders and checks what the loaders and
 // the code rely on. An empty result means the set is sound.
 std::vector<Problem> check(const DataSet& set);
+// The same with the loaders' log lines (standard output) silenced.
+std::vector<Problem> checkQuietly(const DataSet& set);
 
 }  // namespace tw::datacheck

@@ -1,5 +1,11 @@
 #include "tools/datacheck/Requirements.h"
 
+#include "game/Base/file/KeySettings.h"
+#include "game/Component/AI/AIDataLoader.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/Script/ScriptData.h"
+
 namespace tw::datacheck {
 
 namespace {
@@ -337,19 +343,20 @@ const std::vector<FixedSound>& fixedSounds() {
 }
 
 std::vector<RequiredFile> requiredFiles() {
+    // The loaders' own names, so that a renamed file shows here.
     std::vector<RequiredFile> files = {
-        {"GameDataNew.bin", true, "game data tables"},
-        {"xml/string.xml", true, "string table"},
-        {"questvar.bin", true, "system variables and missions"},
-        {"AIData.bin", true, "AI data loader"},
-        {"config.bin", true, "resource loader"},
-        {"scenes.bin", true, "resource loader (scenes)"},
-        {"string.bin", true, "resource loader (string sections)"},
-        {"keyArray.bin", true, "resource loader (key arrays)"},
-        {"script.bin", true, "script data loader"},
+        {GameDataManager::kTableFile, true, "game data tables"},
+        {GameDataManager::kStringFile, true, "string table"},
+        {GameDataManager::kQuestVarFile, true, "system variables and missions"},
+        {AIDataLoader::kFileName, true, "AI data loader"},
+        {ResourceLoader::kConfigFile, true, "resource loader"},
+        {ResourceLoader::kScenesFile, true, "resource loader (scenes)"},
+        {ResourceLoader::kStringFile, true, "resource loader (string sections)"},
+        {ResourceLoader::kKeyArrayFile, true, "resource loader (key arrays)"},
+        {ScriptData::kFileName, true, "script data loader"},
         {"ani/ani.a", true, "animation loader"},
         {"encode.bin", false, "file manager (the shipped resource database)"},
-        {"vantor2.keys", false, "file manager and tools (database keys)"},
+        {KeySettings::kFileName, false, "file manager and tools (database keys)"},
         {"fonts/msyh.ttf", false, "labels (CJK)"},
         {"fonts/arial.ttf", false, "labels (Latin)"},
     };

@@ -1,8 +1,5 @@
 // vantor2-datacheck: loads a built data set with the game's own loaders and
 // reports every violation of what the loaders and the code rely on.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -48,35 +45,18 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The loaders log every file they read; the report is what matters here.
-    std::fflush(stdout);
-    int saved = -1;
-    if (!verbose) {
-        saved = dup(STDOUT_FILENO);
-        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null >= 0) {
-            dup2(null, STDOUT_FILENO);
-            close(null);
-        }
-    }
     tw::datacheck::DataSet set;
     std::string error;
-    bool loaded = tw::datacheck::loadDataSet(root, keyFile, set, error);
-    std::vector<tw::datacheck::Problem> problems;
-    if (loaded) problems = tw::datacheck::check(set);
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-
-    if (!loaded) {
+    if (!tw::datacheck::loadDataSet(root, keyFile, set, error)) {
         std::fprintf(stderr, "vantor2-datacheck: %s\n", error.c_str());
         return 1;
     }
+    // The loaders log every file they read; the report is what matters here.
+    std::vector<tw::datacheck::Problem> problems = verbose ? tw::datacheck::check(set) : tw::datacheck::checkQuietly(set);
     for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.text().c_str());
     if (!problems.empty()) {
-        std::fprintf(stderr, "vantor2-datacheck: %zu problems in %s\n", problems.size(), root.c_str());
+        std::fprintf(stderr, "vantor2-datacheck: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                     root.c_str());
         return 1;
     }
     std::printf("vantor2-datacheck: %s: %zu files, no problems\n", root.c_str(), set.files.size());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/Base/file/KeySettings.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datagen/Context.h"
 
@@ -42,6 +43,17 @@ bool generate(const std::string& sourceDir, Outputs& outputs, std::string& error
     if (!ok) return false;
     outputs = std::move(c.outputs);
     return true;
+}
+
+datacheck::DataSet dataSetOf(const Outputs& outputs, const std::string& keyOrigin) {
+    datacheck::DataSet set;
+    for (const auto& [name, file] : outputs) {
+        set.files[name] = file.bytes;
+        if (file.inDatabase) set.fromDatabase.insert(name);
+    }
+    set.files[kDatabaseName] = "";
+    set.files[KeySettings::kFileName] = keyOrigin;
+    return set;
 }
 
 namespace {

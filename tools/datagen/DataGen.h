@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/datacheck/DataCheck.h"
+
 namespace tw::datagen {
 
 // One built file: its bytes and where it goes. Files that the game reads
@@ -22,6 +24,11 @@ bool generate(const std::string& sourceDir, Outputs& outputs, std::string& error
 
 // The name of the resource database the file-manager files go into.
 constexpr const char* kDatabaseName = "encode.bin";
+
+// The built set as the game will find it, for the checker: the database
+// files and the loose ones, the database itself and the key file the game
+// reads beside it (keyOrigin stands for its content).
+datacheck::DataSet dataSetOf(const Outputs& outputs, const std::string& keyOrigin);
 
 // Writes the loose files under outputDir and the database files into
 // outputDir/encode.bin, enciphered with passphrase (the codec settings must

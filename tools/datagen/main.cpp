@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/Base/file/KeySettings.h"
+#include "tools/datacheck/DataCheck.h"
 #include "tools/datagen/DataGen.h"
 
 namespace fs = std::filesystem;
@@ -14,12 +15,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] =
-    "usage: vantor2-datagen [--keys FILE] [--manifest FILE] SOURCE OUTPUT\n"
+    "usage: vantor2-datagen [--keys FILE] [--manifest FILE] [--no-check] SOURCE OUTPUT\n"
     "Builds the data set under the folder SOURCE (data/demo) into the resource root\n"
     "OUTPUT: the files the game reads through its file manager go into OUTPUT/encode.bin,\n"
     "enciphered with the keys of FILE (else $VANTOR_KEYS); sounds, fonts and pictures\n"
-    "lie loose under OUTPUT. With --manifest, the files written are listed in FILE and\n"
-    "files that an earlier run listed there and this run no longer makes are removed.\n";
+    "lie loose under OUTPUT. The built set is checked as vantor2-datacheck does before\n"
+    "anything is written (--no-check writes it anyway). With --manifest, the files\n"
+    "written are listed in FILE and files that an earlier run listed there and this\n"
+    "run no longer makes are removed.\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vantor2-datagen: %s\n", message.c_str());
@@ -39,6 +42,7 @@ std::vector<std::string> readLines(const std::string& path) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string keyFile, manifest;
+    bool checkFirst = true;
     std::vector<std::string> positional;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -46,7 +50,9 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if ((a == "--keys" || a == "--manifest") && i + 1 < args.size()) {
+        if (a == "--no-check") {
+            checkFirst = false;
+        } else if ((a == "--keys" || a == "--manifest") && i + 1 < args.size()) {
             (a == "--keys" ? keyFile : manifest) = args[++i];
         } else if (!a.empty() && a[0] == '-') {
             std::fprintf(stderr, "vantor2-datagen: unknown option %s\n%s", a.c_str(), kUsage);
@@ -69,6 +75,14 @@ int main(int argc, char** argv) {
 
     tw::datagen::Outputs outputs;
     if (!tw::datagen::generate(positional[0], outputs, error)) return fail(error);
+    if (checkFirst) {
+        std::vector<tw::datacheck::Problem> problems =
+            tw::datacheck::checkQuietly(tw::datagen::dataSetOf(outputs, keys.origin));
+        for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.text().c_str());
+        if (!problems.empty())
+            return fail(std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
+                        " in the built set; nothing written");
+    }
     std::vector<std::string> written;
     if (!tw::datagen::writeOutputs(outputs, positional[1], keys.passphrase, written, error)) return fail(error);
 

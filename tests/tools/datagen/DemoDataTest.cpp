@@ -47,6 +47,32 @@ TEST(DemoData, TwoBuildsInSeparateRunsAreByteIdentical) {
     }
 }
 
+// The builder checks what it built before writing; the checker finds the
+// same problem in a set written anyway.
+TEST(DemoData, TheToolsRefuseASetTheGameCannotUse) {
+    tw::test::TempDir dir;
+    std::string sources = dir.file("demo"), out = dir.file("out"), error;
+    ASSERT_TRUE(tw::test::demo::copyWithEdit(sources, "tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]",
+                                             "\"animation\": [99, 0]", error))
+        << error;
+    std::string keys = tw::test::dataPath("gamebase/test.keys");
+    const char* problem = "GameDataNew.bin: table 3 row 1 column 19 (hero animation): 99 is not an animation id";
+
+    auto refused = run({programPath("vantor2-datagen"), "--keys", keys, sources, out});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(problem), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("nothing written"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(out + "/encode.bin"));
+
+    auto written = run({programPath("vantor2-datagen"), "--keys", keys, "--no-check", sources, out});
+    ASSERT_EQ(written.status, 0) << written.err;
+    fs::copy_file(keys, out + "/vantor2.keys");  // staged beside the database, as the build does
+    auto checked = run({programPath("vantor2-datacheck"), "--keys", keys, out});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find(problem), std::string::npos) << checked.err;
+    EXPECT_NE(checked.err.find("1 problem in"), std::string::npos) << checked.err;
+}
+
 TEST(DemoData, TheBuiltSetPassesTheChecker) {
     const tw::datagen::Outputs& outputs = builtDemo();
     auto problems = tw::datacheck::check(inMemorySet(outputs));

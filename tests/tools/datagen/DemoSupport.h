@@ -76,17 +76,9 @@ inline const datagen::Outputs& builtDemo() {
     return outputs;
 }
 
-// A data set as the checker sees it, from built outputs: the database and
-// its key file are there as the game would find them.
+// A data set as the checker sees it, from built outputs.
 inline datacheck::DataSet inMemorySet(const datagen::Outputs& outputs) {
-    datacheck::DataSet set;
-    for (const auto& [name, file] : outputs) {
-        set.files[name] = file.bytes;
-        if (file.inDatabase) set.fromDatabase.insert(name);
-    }
-    set.files["encode.bin"] = "";
-    set.files["vantor2.keys"] = "passphrase = x";
-    return set;
+    return datagen::dataSetOf(outputs, "passphrase = x");
 }
 
 }  // namespace tw::test::demo
