@@ -21,6 +21,7 @@
 #include "game/Game/Mission/MissionData.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/Requirements.h"
+#include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ScriptCode.h"
 
@@ -640,15 +641,6 @@ private:
     std::vector<Problem> problems_;
 };
 
-bool readWhole(const fs::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    bytes = ss.str();
-    return true;
-}
-
 }  // namespace
 
 bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& out, std::string& error) {
@@ -682,7 +674,7 @@ bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& o
         std::string name = fs::relative(it->path(), root, ec).generic_string();
         if (out.files.count(name)) continue;
         std::string bytes;
-        if (name != "encode.bin" && !readWhole(it->path(), bytes)) {
+        if (name != "encode.bin" && !datafmt::readFileBytes(it->path().string(), bytes)) {
             error = it->path().string() + ": cannot read";
             return false;
         }

@@ -13,11 +13,6 @@ namespace {
 constexpr const char* kTypesFile = "ai.json";
 constexpr int kMaxAITypes = 32767;
 
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
-
 struct TypeDecl {
     int id = 0;
     std::vector<int16_t> elements;
@@ -117,27 +112,7 @@ bool readCall(const Json& call, const std::map<std::string, TypeDecl>& types, co
 }  // namespace
 
 bool declareAI(Context& c, std::string& error) {
-    c.aiTypes.clear();
-    std::vector<IdRequest> requests;
-    for (const std::string& path : listSources(c.root, "ai")) {
-        Declared d;
-        if (!c.read(path, d.file, error)) return false;
-        IdRequest r;
-        r.where = path;
-        if (!getString(d.file.doc.value("key", Json()), r.key, d.file.at("key"), error) ||
-            !getPinned(d.file.doc, "id", c.names, r.pinned, path, error))
-            return false;
-        requests.push_back(r);
-        c.aiTypes.push_back(std::move(d));
-    }
-    std::vector<int> ids;
-    if (!assignIds(requests, 0, kMaxAITypes - 1, "ai", c.names, ids, error)) return false;
-    c.aiTypeCount = 0;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        c.aiTypes[i].number = ids[i];
-        c.aiTypeCount = std::max(c.aiTypeCount, ids[i] + 1);
-    }
-    return true;
+    return declareFolder(c, "ai", "ai", kMaxAITypes - 1, c.aiTypes, c.aiTypeCount, error);
 }
 
 bool buildAI(Context& c, std::string& error) {
@@ -219,12 +194,8 @@ bool buildAI(Context& c, std::string& error) {
         file.types[static_cast<size_t>(d.number)] = std::move(type);
     }
 
-    std::string bytes;
-    if (!datafmt::writeAIData(file, bytes, error)) {
-        error = "AIData.bin: " + error;
-        return false;
-    }
-    return c.add("AIData.bin", std::move(bytes), true, error);
+    return c.write("AIData.bin", [&](std::string& out, std::string& e) { return datafmt::writeAIData(file, out, e); },
+                   error);
 }
 
 }  // namespace tw::datagen

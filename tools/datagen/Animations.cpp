@@ -17,11 +17,6 @@ constexpr int kVersion = 203;  // frame details with sounds
 constexpr int kNoSound = 254;
 constexpr int kMaxTicks = 31;  // five bits of the control word
 
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
-
 bool readBox(const Json& v, std::array<int16_t, 4>& box, const Names& names, const std::string& where,
              std::string& error) {
     if (!v.is_array() || v.size() != 4) return refuse(error, where + ": a box is [x1, y1, x2, y2]");
@@ -101,11 +96,7 @@ bool buildAnimations(Context& c, std::string& error) {
         if (!given.is_object()) return refuse(error, where + " actions: an object of action index: frames");
         for (auto it = given.begin(); it != given.end(); ++it) {
             int index = -1;
-            try {
-                index = std::stoi(it.key());
-            } catch (const std::exception&) {
-            }
-            if (index < 0 || index >= actionCount)
+            if (!keyIndex(it.key(), index) || index >= actionCount)
                 return refuse(error, where + " actions: \"" + it.key() + "\" is not an action below " + std::to_string(actionCount));
             actions[static_cast<size_t>(index)].clear();
             if (!readAction(it.value(), c.names, actions[static_cast<size_t>(index)],
@@ -161,12 +152,8 @@ bool buildAnimations(Context& c, std::string& error) {
     datafmt::AniArchiveBlocks archive;
     archive.records = std::move(records);
     archive.imageCount = c.animationImageCount;
-    std::string bytes;
-    if (!datafmt::writeAniArchiveBlocks(archive, bytes, error)) {
-        error = "ani/ani.a: " + error;
-        return false;
-    }
-    return c.add("ani/ani.a", std::move(bytes), true, error);
+    return c.write("ani/ani.a",
+                   [&](std::string& out, std::string& e) { return datafmt::writeAniArchiveBlocks(archive, out, e); }, error);
 }
 
 }  // namespace tw::datagen

@@ -33,10 +33,26 @@ struct Context {
     Declared quests, sounds, animations, actors, sections;
 
     bool add(const std::string& name, std::string bytes, bool inDatabase, std::string& error);
+    // Runs a writer (bytes, error) for the named database file and adds
+    // what it wrote; its error is prefixed with the file's name.
+    template <typename Write>
+    bool write(const std::string& name, Write writer, std::string& error) {
+        std::string bytes;
+        if (!writer(bytes, error)) {
+            error = name + ": " + error;
+            return false;
+        }
+        return add(name, std::move(bytes), true, error);
+    }
     bool read(const std::string& relative, SourceFile& out, std::string& error) const {
         return readSource(root, relative, out, error);
     }
 };
+
+// One item per file under folder (its "key", its optional pinned "id"):
+// the files in out with their ids, count one past the highest id.
+bool declareFolder(Context& c, const char* folder, const char* space, int last, std::vector<Declared>& out, int& count,
+                   std::string& error);
 
 // The builders, in the order generate() runs them. A declare step gives the
 // names of its sources their ids; a build step writes its files.

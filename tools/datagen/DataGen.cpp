@@ -1,10 +1,12 @@
 #include "tools/datagen/DataGen.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "game/Base/file/KeySettings.h"
+#include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datagen/Context.h"
 
@@ -21,6 +23,31 @@ bool Context::add(const std::string& name, std::string bytes, bool inDatabase, s
     if (!added) {
         error = name + ": built twice";
         return false;
+    }
+    return true;
+}
+
+bool declareFolder(Context& c, const char* folder, const char* space, int last, std::vector<Declared>& out, int& count,
+                   std::string& error) {
+    out.clear();
+    std::vector<IdRequest> requests;
+    for (const std::string& path : listSources(c.root, folder)) {
+        Declared d;
+        if (!c.read(path, d.file, error)) return false;
+        IdRequest r;
+        r.where = path;
+        if (!getString(d.file.doc.value("key", Json()), r.key, d.file.at("key"), error) ||
+            !getPinned(d.file.doc, "id", c.names, r.pinned, path, error))
+            return false;
+        requests.push_back(r);
+        out.push_back(std::move(d));
+    }
+    std::vector<int> ids;
+    if (!assignIds(requests, 0, last, space, c.names, ids, error)) return false;
+    count = 0;
+    for (size_t i = 0; i < ids.size(); ++i) {
+        out[i].number = ids[i];
+        count = std::max(count, ids[i] + 1);
     }
     return true;
 }
@@ -60,11 +87,9 @@ namespace {
 
 bool sameBytes(const fs::path& path, const std::string& bytes) {
     std::error_code ec;
+    std::string old;
     if (fs::file_size(path, ec) != bytes.size() || ec) return false;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return in.good() || in.eof() ? ss.str() == bytes : false;
+    return datafmt::readFileBytes(path.string(), old) && old == bytes;
 }
 
 // Beside the target and renamed over it, so a reader never sees half a file.
@@ -118,11 +143,9 @@ bool writeOutputs(const Outputs& outputs, const std::string& outputDir, const st
     fs::path fresh = database;
     fresh += ".new";
     if (!datafmt::writeResourceDatabase(fresh.string(), entries, passphrase, error)) return false;
-    std::ifstream in(fresh, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
-    if (sameBytes(database, ss.str())) {
+    std::string built;
+    if (!datafmt::readFileBytes(fresh.string(), built)) return refuse(error, fresh.string() + ": cannot read back");
+    if (sameBytes(database, built)) {
         fs::remove(fresh, ec);
     } else {
         fs::rename(fresh, database, ec);

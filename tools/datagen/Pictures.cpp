@@ -7,10 +7,8 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <fstream>
-#include <memory>
-#include <sstream>
 
+#include "tools/datafmt/FileBytes.h"
 #include "tools/datagen/Context.h"
 
 namespace tw::datagen {
@@ -20,11 +18,6 @@ namespace {
 constexpr const char* kPicturesFile = "pictures.json";
 constexpr const char* kFontsFile = "fonts.json";
 constexpr double kPi = 3.14159265358979323846;
-
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
 
 struct Rgba {
     double r = 0, g = 0, b = 0, a = 1;
@@ -44,15 +37,6 @@ bool readColour(const Json& v, Rgba& out, const std::string& where, std::string&
     if (text.size() == 7) value = (value << 8) | 0xFF;
     out = {((value >> 24) & 0xFF) / 255.0, ((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
            (value & 0xFF) / 255.0};
-    return true;
-}
-
-bool readFile(const std::string& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return refuse(error, path + ": cannot read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    bytes = ss.str();
     return true;
 }
 
@@ -241,10 +225,9 @@ bool buildFonts(Context& c, std::string& error) {
     if (!readFonts(c, fonts, error)) return false;
     for (const auto& [name, path] : fonts) {
         std::string bytes;
-        if (!readFile(path, bytes, error)) {
-            error = std::string(kFontsFile) + ": " + name + ": " + error + " (install the Debian font package)";
-            return false;
-        }
+        if (!datafmt::readFileBytes(path, bytes))
+            return refuse(error, std::string(kFontsFile) + ": " + name + ": cannot read " + path +
+                                     " (install the Debian font package)");
         if (!c.add(name, std::move(bytes), false, error)) return false;
     }
     return true;

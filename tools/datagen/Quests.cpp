@@ -12,11 +12,6 @@ constexpr const char* kQuestFile = "questvar.json";
 constexpr const char* kStringsFile = "strings.json";
 constexpr int kMaxVariables = 128;  // indices are signed bytes
 
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
-
 const Json& listOf(const Json& doc, const char* field) {
     static const Json empty = Json::array();
     return doc.contains(field) ? doc[field] : empty;
@@ -138,12 +133,8 @@ bool buildQuests(Context& c, std::string& error) {
     std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [id, r] : records) file.missions.push_back(std::move(r));
 
-    std::string bytes;
-    if (!datafmt::writeQuestVar(file, bytes, error)) {
-        error = "questvar.bin: " + error;
-        return false;
-    }
-    return c.add("questvar.bin", std::move(bytes), true, error);
+    return c.write("questvar.bin", [&](std::string& out, std::string& e) { return datafmt::writeQuestVar(file, out, e); },
+                   error);
 }
 
 bool buildStringTable(Context& c, std::string& error) {
@@ -155,14 +146,8 @@ bool buildStringTable(Context& c, std::string& error) {
     std::map<int, std::string> table;
     for (auto it = strings.begin(); it != strings.end(); ++it) {
         std::string where = file.at("string " + it.key());
-        size_t used = 0;
         int index = 0;
-        try {
-            index = std::stoi(it.key(), &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != it.key().size() || index < 0) return refuse(error, where + ": the key is a string index");
+        if (!keyIndex(it.key(), index)) return refuse(error, where + ": the key is a string index");
         if (!getString(it.value(), table[index], where, error)) return false;
     }
     return c.add("xml/string.xml", datafmt::writeStringTable(table), true, error);

@@ -19,11 +19,6 @@ constexpr const char* kConfigFile = "config.json";
 constexpr int kActorWords = 24;  // words 0..23: type .. name index
 constexpr int kMaxActorTypes = 127;
 
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
-
 std::string keyOf(const Json& item) {
     return item.is_object() && item.contains("key") && item["key"].is_string() ? item["key"].get<std::string>()
                                                                                  : std::string();
@@ -165,11 +160,7 @@ bool readWords(const Json& object, const Names& names, int scriptCount, int name
         if (!raw.is_object()) return refuse(error, where + " words: an object of word index: value");
         for (auto it = raw.begin(); it != raw.end(); ++it) {
             int index = -1;
-            try {
-                index = std::stoi(it.key());
-            } catch (const std::exception&) {
-            }
-            if (index < 1 || index > 255) return refuse(error, where + " words: \"" + it.key() + "\" is no word index");
+            if (!keyIndex(it.key(), index) || index < 1 || index > 255) return refuse(error, where + " words: \"" + it.key() + "\" is no word index");
             if (static_cast<size_t>(index) >= words.size()) words.resize(static_cast<size_t>(index) + 1, 0);
             if (!names.resolve(it.value(), words[static_cast<size_t>(index)], where + " word " + it.key(), error))
                 return false;
@@ -217,29 +208,10 @@ bool declareActorTypes(Context& c, std::string& error) {
 }
 
 bool declareScenes(Context& c, std::string& error) {
-    c.scenes.clear();
-    std::vector<IdRequest> requests;
-    for (const std::string& path : listSources(c.root, "scenes")) {
-        Declared d;
-        if (!c.read(path, d.file, error)) return false;
-        IdRequest r;
-        r.where = path;
-        if (!getString(d.file.doc.value("key", Json()), r.key, d.file.at("key"), error) ||
-            !getPinned(d.file.doc, "id", c.names, r.pinned, path, error))
-            return false;
-        requests.push_back(r);
-        c.scenes.push_back(std::move(d));
-    }
-    std::vector<int> ids;
-    if (!assignIds(requests, 0, 32766, "scene", c.names, ids, error)) return false;
-    c.sceneCount = 0;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        c.scenes[i].number = ids[i];
-        c.sceneCount = std::max(c.sceneCount, ids[i] + 1);
-    }
-    if (static_cast<int>(ids.size()) != c.sceneCount)
-        return refuse(error, "scenes: the scene ids have a gap (" + std::to_string(ids.size()) + " scenes, the last id " +
-                                 std::to_string(c.sceneCount - 1) + ")");
+    if (!declareFolder(c, "scenes", "scene", 32766, c.scenes, c.sceneCount, error)) return false;
+    if (static_cast<int>(c.scenes.size()) != c.sceneCount)
+        return refuse(error, "scenes: the scene ids have a gap (" + std::to_string(c.scenes.size()) +
+                                 " scenes, the last id " + std::to_string(c.sceneCount - 1) + ")");
     std::sort(c.scenes.begin(), c.scenes.end(), [](const Declared& a, const Declared& b) { return a.number < b.number; });
     return true;
 }
@@ -413,7 +385,7 @@ bool buildScenes(Context& c, std::string& error) {
         scripts.dialogues.push_back(std::move(lines));
     }
 
-    std::string scenesBytes, configBytes, stringBytes, keyBytes, scriptBytes;
+    std::string scenesBytes;
     std::vector<int32_t> offsets;
     if (!datafmt::writeScenes(records, scenesBytes, offsets, error)) return refuse(error, "scenes.bin: " + error);
 
@@ -438,15 +410,13 @@ bool buildScenes(Context& c, std::string& error) {
     cfg.aniMLGCount = static_cast<int16_t>(c.animationImageCount);
     cfg.sceneAnimationLists = animationLists;
     cfg.actorTypes = actorTypes;
-    if (!datafmt::writeConfig(cfg, configBytes, error)) return refuse(error, "config.bin: " + error);
-    if (!datafmt::writeStringSections(sections, stringBytes, error)) return refuse(error, "string.bin: " + error);
-    if (!datafmt::writeKeyArrays(keySections, keyBytes, error)) return refuse(error, "keyArray.bin: " + error);
-    if (!datafmt::writeScripts(scripts, scriptBytes, error)) return refuse(error, "script.bin: " + error);
-    return c.add("config.bin", std::move(configBytes), true, error) &&
+    return c.write("config.bin", [&](std::string& out, std::string& e) { return datafmt::writeConfig(cfg, out, e); }, error) &&
            c.add("scenes.bin", std::move(scenesBytes), true, error) &&
-           c.add("string.bin", std::move(stringBytes), true, error) &&
-           c.add("keyArray.bin", std::move(keyBytes), true, error) &&
-           c.add("script.bin", std::move(scriptBytes), true, error);
+           c.write("string.bin", [&](std::string& out, std::string& e) { return datafmt::writeStringSections(sections, out, e); },
+                   error) &&
+           c.write("keyArray.bin", [&](std::string& out, std::string& e) { return datafmt::writeKeyArrays(keySections, out, e); },
+                   error) &&
+           c.write("script.bin", [&](std::string& out, std::string& e) { return datafmt::writeScripts(scripts, out, e); }, error);
 }
 
 }  // namespace tw::datagen

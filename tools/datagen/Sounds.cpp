@@ -21,11 +21,6 @@ constexpr int kBitRate = 48;
 constexpr int kMaxMilliseconds = 20000;
 constexpr double kPi = 3.14159265358979323846;
 
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
-
 struct Note {
     double from = 440, to = 440;
     int ms = 150;

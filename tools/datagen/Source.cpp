@@ -2,20 +2,15 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "tools/datafmt/FileBytes.h"
 
 namespace fs = std::filesystem;
 
 namespace tw::datagen {
 
 namespace {
-
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
 
 std::string lineAndColumn(const std::string& text, size_t byte) {
     size_t line = 1, column = 1;
@@ -34,11 +29,8 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
 
 bool readSource(const std::string& root, const std::string& relative, SourceFile& out, std::string& error) {
     out.name = relative;
-    std::ifstream in(fs::path(root) / relative, std::ios::binary);
-    if (!in) return refuse(error, relative + ": cannot read");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    std::string text;
+    if (!datafmt::readFileBytes((fs::path(root) / relative).string(), text)) return refuse(error, relative + ": cannot read");
     try {
         out.doc = Json::parse(text, nullptr, true, true);
     } catch (const Json::parse_error& e) {
@@ -135,6 +127,12 @@ bool assignIds(const std::vector<IdRequest>& requests, int first, int last, cons
             if (!requests[i].key.empty() && !names.declare(space, requests[i].key, ids[i], requests[i].where, error))
                 return false;
     }
+    return true;
+}
+
+bool keyIndex(const std::string& key, int& out) {
+    if (key.empty() || key.size() > 9 || key.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(key);
     return true;
 }
 

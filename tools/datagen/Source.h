@@ -59,6 +59,16 @@ struct IdRequest {
 bool assignIds(const std::vector<IdRequest>& requests, int first, int last, const std::string& space, Names& names,
                std::vector<int>& ids, std::string& error);
 
+// Sets error and answers false: the builders' way out.
+inline bool refuse(std::string& error, std::string text) {
+    error = std::move(text);
+    return false;
+}
+
+// An object key that stands for a number ("3" in {"3": ...}); false for
+// anything else.
+bool keyIndex(const std::string& key, int& out);
+
 // Small readers with messages that name the place.
 bool getInt(const Json& value, int& out, const std::string& where, std::string& error);
 bool getString(const Json& value, std::string& out, const std::string& where, std::string& error);

@@ -18,11 +18,6 @@ struct Column {
     Json fallback;  // the cell a row gets when it leaves the column out
 };
 
-bool refuse(std::string& error, std::string text) {
-    error = std::move(text);
-    return false;
-}
-
 std::string rowName(const Json& row, size_t index) {
     if (row.is_object() && row.contains("key") && row["key"].is_string())
         return "row \"" + row["key"].get<std::string>() + "\"";
@@ -222,12 +217,8 @@ bool buildTables(Context& c, std::string& error) {
         }
     }
 
-    std::string bytes;
-    if (!datafmt::writeGameData(tables, bytes, error)) {
-        error = "GameDataNew.bin: " + error;
-        return false;
-    }
-    return c.add("GameDataNew.bin", std::move(bytes), true, error);
+    return c.write("GameDataNew.bin",
+                   [&](std::string& out, std::string& e) { return datafmt::writeGameData(tables, out, e); }, error);
 }
 
 }  // namespace tw::datagen
