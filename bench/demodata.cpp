@@ -17,7 +17,7 @@
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/Mission/MissionData.h"
+#include "game/Game/GameData/MissionData.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datafmt/ResourceDatabase.h"
 

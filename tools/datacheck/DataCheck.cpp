@@ -18,7 +18,7 @@
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/Mission/MissionData.h"
+#include "game/Game/GameData/MissionData.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
