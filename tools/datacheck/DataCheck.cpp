@@ -16,6 +16,7 @@
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Animation/AniData.h"
+#include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/MissionData.h"
@@ -75,6 +76,7 @@ struct Facts {
     int animationCount = -1;
     int aiTypeCount = -1;
     std::vector<int> scriptCounts;  // per scene; -1 when unknown
+    std::vector<int> actionCounts;  // per level animation
 };
 
 class Checker {
@@ -89,6 +91,8 @@ public:
         ai();
         config();
         animations();
+        uiAnimations();
+        maps();
         scripts();
         scenes();
         references();
@@ -535,23 +539,82 @@ private:
         }
     }
 
-    // ---- ani/ani.a ----
+    // ---- ani/ani.a, uires.bin ----
+
+    // An archive's records (and, inline, its images) walked by their offsets;
+    // each record read with the game's record reader. Returns the record
+    // count (-1 when the directory is damaged); actions gets each record's
+    // action count and images the stated image count.
+    int walkArchive(const char* name, const std::string& bytes, bool inlineImages, std::vector<int>& actions,
+                    int& images) {
+        auto in = streamOf(bytes);
+        int count = in->readInt16();
+        images = in->readInt16();
+        auto offsetsOf = [&](int n, std::vector<int32_t>& offsets) {
+            for (int k = 0; k <= n && !in->failed(); ++k) offsets.push_back(in->readInt32());
+            return n >= 0 && !in->failed();
+        };
+        std::vector<int32_t> offsets, imageOffsets;
+        if (!offsetsOf(count, offsets) || images < 0) {
+            report(name, "", "the header or record offsets are damaged");
+            return -1;
+        }
+        int64_t first = in->tell(), end = first + offsets.back();
+        if (inlineImages) {
+            in->skip(static_cast<int32_t>(offsets.back()));
+            if (!offsetsOf(images, imageOffsets)) {
+                report(name, "image offsets", "damaged or missing");
+                return -1;
+            }
+            end = in->tell() + imageOffsets.back();
+        }
+        if (end != static_cast<int64_t>(bytes.size()))
+            report(name, "offsets", "end at byte " + std::to_string(end) + ", the file holds " + std::to_string(bytes.size()));
+        int bulletRows = facts_.tablesLoaded ? facts_.data.getRowCount(AniData::kBulletTable) : -1;
+        actions.assign(static_cast<size_t>(count), 0);
+        for (int k = 0; k < count; ++k) {
+            std::string at = "animation " + std::to_string(k);
+            int64_t from = first + offsets[size_t(k)], to = first + offsets[size_t(k) + 1];
+            if (from < first || to < from || to > static_cast<int64_t>(bytes.size())) {
+                report(name, at, "its offsets lie outside the file");
+                return -1;
+            }
+            auto record = streamOf(bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+            AniData data;
+            std::string error;
+            if (!AniData::readRecord(data, *record, &error)) {
+                report(name, at, error);
+                continue;
+            }
+            actions[size_t(k)] = data.actionCount;
+            if (record->remaining() != 0)
+                report(name, at, "the record leaves " + std::to_string(record->remaining()) + " of its bytes unread");
+            for (int a = 0; a < data.actionCount; ++a) {
+                int firstFrame = data.actionFirstWord[a] / 2;
+                for (int f = 0; f < data.actionFrameCounts[a]; ++f) {
+                    uint32_t s = static_cast<uint32_t>(firstFrame + f);
+                    if (s >= data.sequenceSounds.getSize()) break;
+                    int sound = data.sequenceSounds[s];
+                    if (sound >= kSoundTableSize && sound != kNoSound)
+                        report(name, at + " action " + std::to_string(a) + " frame " + std::to_string(f) + " sound",
+                               std::to_string(sound) + " is neither a sound table id (below 89) nor 254 (none)");
+                }
+            }
+            for (const auto& [key, value] : data.sequenceValues)
+                if ((key & 0xFFFF) == AniData::kBulletValueKind && bulletRows >= 0 && (value < 0 || value >= bulletRows))
+                    report(name, at + " frame " + std::to_string(key >> 16) + " bullet",
+                           "row " + std::to_string(value) + " is not a row of the bullet table");
+        }
+        return count;
+    }
 
     void animations() {
-        const std::string* bytes = file("ani/ani.a");
+        const std::string* bytes = file(AniData::kSplitArchive);
         if (!bytes) return;
-        auto in = streamOf(*bytes);
-        int count = in->readInt16(), images = in->readInt16();
-        std::vector<int32_t> offsets;
-        for (int k = 0; k <= count && !in->failed(); ++k) offsets.push_back(in->readInt32());
-        if (count < 0 || images < 0 || in->failed()) {
-            report("ani/ani.a", "", "the header or record offsets are damaged");
-            return;
-        }
-        int64_t first = in->tell();
-        if (first + offsets.back() != static_cast<int64_t>(bytes->size()))
-            report("ani/ani.a", "record offsets", "end at byte " + std::to_string(first + offsets.back()) + ", the file holds " +
-                                                      std::to_string(bytes->size()));
+        animationFormatVersion = 0;
+        int images = 0;
+        int count = walkArchive(AniData::kSplitArchive, *bytes, false, facts_.actionCounts, images);
+        if (count < 0) return;
         if (facts_.animationCount >= 0 && facts_.animationCount != count)
             report("config.bin", "animation count", std::to_string(facts_.animationCount) + ", while ani/ani.a holds " +
                                                         std::to_string(count) + " animations");
@@ -561,39 +624,48 @@ private:
         for (int k = 0; k < images; ++k)
             if (!set_.find("ani/" + std::to_string(k) + ".am"))
                 report("ani/" + std::to_string(k) + ".am", "", "missing (image " + std::to_string(k) + " of ani/ani.a)");
-        int bulletRows = facts_.tablesLoaded ? facts_.data.getRowCount(AniData::kBulletTable) : -1;
-        animationFormatVersion = 0;
-        for (int k = 0; k < count; ++k) {
-            std::string at = "animation " + std::to_string(k);
-            int64_t from = first + offsets[size_t(k)], to = first + offsets[size_t(k) + 1];
-            if (from < first || to < from || to > static_cast<int64_t>(bytes->size())) {
-                report("ani/ani.a", at, "its offsets lie outside the file");
-                return;
-            }
-            auto record = streamOf(bytes->substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
-            AniData data;
+    }
+
+    void uiAnimations() {
+        const std::string* bytes = file("uires.bin");
+        if (!bytes) return;
+        std::vector<int> actions;
+        int images = 0;
+        int count = walkArchive("uires.bin", *bytes, true, actions, images);
+        if (count < 0 || !facts_.globalLoaded) return;
+        if (facts_.global.uiAnimationCount != count || facts_.global.uiMLGCount != images)
+            report("config.bin", "UI animation and image counts",
+                   std::to_string(facts_.global.uiAnimationCount) + " and " + std::to_string(facts_.global.uiMLGCount) +
+                       ", while uires.bin holds " + std::to_string(count) + " and " + std::to_string(images));
+    }
+
+    // ---- map/map.mapm ----
+
+    // The level loader reads the map of the scene's own id.
+    void maps() {
+        const std::string* bytes = file(MapData::kFileName);
+        if (!bytes || !facts_.globalLoaded) return;
+        int images = facts_.global.mapMLGCount;
+        for (int k = 0; k < images; ++k)
+            if (!set_.find("map/" + std::to_string(k) + ".mapmm"))
+                report("map/" + std::to_string(k) + ".mapmm", "", "missing (map image " + std::to_string(k) + ")");
+        for (int scene = 0; scene < facts_.sceneCount; ++scene) {
+            MapData map;
+            auto in = streamOf(*bytes);
             std::string error;
-            if (!AniData::readRecord(data, *record, &error)) {
-                report("ani/ani.a", at, error);
+            if (!map.loadMapRecord(*in, scene, error)) {
+                report(MapData::kFileName, "map " + std::to_string(scene) + " (scene " + std::to_string(scene) + ")", error);
                 continue;
             }
-            if (record->remaining() != 0)
-                report("ani/ani.a", at, "the record leaves " + std::to_string(record->remaining()) + " of its bytes unread");
-            for (int a = 0; a < data.actionCount; ++a) {
-                int firstFrame = data.actionFirstWord[a] / 2;
-                for (int f = 0; f < data.actionFrameCounts[a]; ++f) {
-                    uint32_t s = static_cast<uint32_t>(firstFrame + f);
-                    if (s >= data.sequenceSounds.getSize()) break;
-                    int sound = data.sequenceSounds[s];
-                    if (sound >= kSoundTableSize && sound != kNoSound)
-                        report("ani/ani.a", at + " action " + std::to_string(a) + " frame " + std::to_string(f) + " sound",
-                               std::to_string(sound) + " is neither a sound table id (below 89) nor 254 (none)");
-                }
-            }
-            for (const auto& [key, value] : data.sequenceValues)
-                if ((key & 0xFFFF) == AniData::kBulletValueKind && bulletRows >= 0 && (value < 0 || value >= bulletRows))
-                    report("ani/ani.a", at + " frame " + std::to_string(key >> 16) + " bullet",
-                           "row " + std::to_string(value) + " is not a row of the bullet table");
+            const auto& used = map.usedMLGIds();
+            for (uint32_t w = 0; w < used.getSize(); ++w)
+                for (int b = 0; b < 64; ++b)
+                    if ((used[w] >> b) & 1) {
+                        int id = static_cast<int>(w) * 64 + b;
+                        if (id >= images)
+                            report(MapData::kFileName, "map " + std::to_string(scene) + " image " + std::to_string(id),
+                                   "not among the " + std::to_string(images) + " map images of config.bin");
+                    }
         }
     }
 
@@ -627,11 +699,20 @@ private:
                 } else {
                     continue;  // a missing column is reported by the column check
                 }
-                if ((value < 0 && ref.allowNegative) || (value >= 0 && value < limit)) continue;
-                report("GameDataNew.bin",
-                       "table " + std::to_string(ref.table) + " row " + std::to_string(r) + " column " + std::to_string(ref.column) +
-                           " (" + ref.what + ")",
-                       std::to_string(value) + " is not " + target + " (0 to " + std::to_string(limit - 1) + ")");
+                std::string at = "table " + std::to_string(ref.table) + " row " + std::to_string(r) + " column " +
+                                 std::to_string(ref.column) + " (" + ref.what + ")";
+                if (value < 0 && ref.allowNegative) continue;
+                if (value < 0 || value >= limit) {
+                    report("GameDataNew.bin", at, std::to_string(value) + " is not " + target + " (0 to " +
+                                                      std::to_string(limit - 1) + ")");
+                    continue;
+                }
+                if (!ref.withAction || size_t(value) >= facts_.actionCounts.size()) continue;
+                const std::vector<int>* pair = d.getPairData(ref.table, r, ref.column);
+                int action = pair ? (*pair)[1] : -1, actions = facts_.actionCounts[size_t(value)];
+                if (action >= actions)
+                    report("GameDataNew.bin", at, "action " + std::to_string(action) + " is not one of animation " +
+                                                      std::to_string(value) + "'s " + std::to_string(actions) + " actions");
             }
         }
     }

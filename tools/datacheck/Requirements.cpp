@@ -2,6 +2,8 @@
 
 #include "game/Base/file/KeySettings.h"
 #include "game/Component/AI/AIDataLoader.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/Script/ScriptData.h"
@@ -226,21 +228,38 @@ const std::vector<RowUse>& rowUses() {
 }
 
 const std::vector<Reference>& references() {
+    // {animation, action} pairs of the level animations.
+    constexpr Target A = Target::Animation;
     static const std::vector<Reference> refs = {
-        {0, 2, 0, Target::Animation, 0, false, "shadow animation"},
-        {0, 3, 0, Target::Animation, 0, false, "level-up effect"},
-        {0, 18, 0, Target::Animation, 0, false, "prompt marker"},
-        {0, 35, 0, Target::Animation, 0, true, "hub animation"},
-        {3, 18, 0, Target::Animation, 0, true, "hero animation"},
-        {3, 19, 0, Target::Animation, 0, false, "hero animation"},
+        {0, 2, 0, A, 0, false, "shadow animation", true},
+        {0, 3, 0, A, 0, false, "level-up effect", true},
+        {0, 4, 0, A, 0, false, "copper heap", true},
+        {0, 17, 0, A, 0, false, "boss marker", true},
+        {0, 18, 0, A, 0, false, "prompt marker", true},
+        {0, 35, 0, A, 0, true, "hub animation", true},
+        {3, 18, 0, A, 0, true, "hero animation", true},
+        {3, 19, 0, A, 0, false, "hero animation", true},
+        {3, 36, 0, A, 0, true, "dialogue portrait", true},
+        {4, 3, 0, A, 0, true, "head icon", true},
+        {5, 10, 0, A, 0, true, "effect animation", true},
+        {6, 6, 0, A, 0, true, "skill action 0", true},
+        {6, 7, 0, A, 0, true, "skill action 1", true},
+        {6, 8, 0, A, 0, true, "skill action 2", true},
+        {6, 12, 0, A, 0, true, "skill action 4", true},
+        {6, 38, 0, A, 0, true, "skill preview", true},
+        {7, 1, 0, A, 0, true, "launch animation", true},
+        {7, 2, 0, A, 0, true, "flight animation", true},
+        {7, 3, 0, A, 0, true, "end animation", true},
+        {11, 2, 0, A, 0, true, "soul fighter figure", true},
+        {11, 30, 0, A, 0, true, "merged form", true},
+        {11, 37, 0, A, 0, true, "figure animation", true},
+        {11, 73, 0, A, 0, true, "boss figure", true},
+        {12, 2, 0, A, 0, true, "soul skill action", true},
+        {12, 4, 0, A, 0, true, "soul skill picture", true},
         {3, 20, 0, Target::Scene, 0, false, "first scene"},
         {3, 21, 0, Target::AIType, 0, false, "hero AI"},
         {4, 19, 1, Target::TableRow, 17, true, "drop row"},
         {4, 25, 0, Target::AIType, 0, true, "monster AI"},
-        {7, 1, 0, Target::Animation, 0, true, "launch animation"},
-        {7, 2, 0, Target::Animation, 0, true, "flight animation"},
-        {7, 3, 0, Target::Animation, 0, true, "end animation"},
-        {11, 2, 0, Target::Animation, 0, true, "soul fighter figure"},
         {11, 3, 0, Target::AIType, 0, true, "soul fighter AI"},
         {11, 31, 0, Target::AIType, 0, true, "merged AI"},
         {11, 32, 1, Target::TableRow, 7, true, "soul orb bullet"},
@@ -354,7 +373,9 @@ std::vector<RequiredFile> requiredFiles() {
         {ResourceLoader::kStringFile, true, "resource loader (string sections)"},
         {ResourceLoader::kKeyArrayFile, true, "resource loader (key arrays)"},
         {ScriptData::kFileName, true, "script data loader"},
-        {"ani/ani.a", true, "animation loader"},
+        {AniData::kSplitArchive, true, "animation loader"},
+        {"uires.bin", true, "UI resources"},
+        {MapData::kFileName, true, "map loader"},
         {"encode.bin", false, "file manager (the shipped resource database)"},
         {KeySettings::kFileName, false, "file manager and tools (database keys)"},
         {"fonts/msyh.ttf", false, "labels (CJK)"},

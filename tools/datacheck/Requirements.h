@@ -37,6 +37,9 @@ struct Reference {
     int targetTable;  // for TableRow
     bool allowNegative;  // -1 (or any negative) means none
     const char* what;
+    // For a level animation named by a pair {animation, action}: the
+    // action must be one of the animation's.
+    bool withAction = false;
 };
 
 struct RequiredFile {

@@ -1,12 +1,14 @@
-// ani/ani.a: stand-in animation records until drawn animations exist. Every
-// record has the actions its users ask for, each of one or more frames with
-// a duration and a sound, one body box and one attack box, and no images.
+// ani/ani.a and its images ani/%d.am: the demo art's drawn figures at the
+// ids it gives them, then stand-in records for everything not drawn yet.
+// A stand-in has the actions its users ask for, each of one or more frames
+// with a duration and a sound, one body box and one attack box, and no
+// images.
 #include <algorithm>
+#include <set>
 
-#include "tools/datafmt/AnimationArchive.h"
-#include "tools/datafmt/AssetFormats.h"
-#include "tools/datafmt/BinaryWriter.h"
+#include "tools/datafmt/AnimationFormats.h"
 #include "tools/datagen/Context.h"
+#include "tools/demoart/DemoArt.h"
 
 namespace tw::datagen {
 
@@ -59,6 +61,7 @@ bool declareAnimations(Context& c, std::string& error) {
     if (!onlyKeys(a.file.doc, {"actionCount", "animations"}, kFile, error)) return false;
     const Json& list = a.file.doc.value("animations", Json::array());
     std::vector<IdRequest> requests;
+    std::set<std::string> drawnNamed;
     for (size_t i = 0; i < list.size(); ++i) {
         IdRequest r;
         r.where = a.file.at("animation " + std::to_string(i));
@@ -66,12 +69,32 @@ bool declareAnimations(Context& c, std::string& error) {
             !getPinned(list[i], "id", c.names, r.pinned, r.where, error))
             return false;
         r.where = a.file.at("animation \"" + r.key + "\"");
+        if (list[i].contains("drawn")) {
+            // A drawn figure keeps the id the demo art gives it.
+            std::string figure;
+            if (!getString(list[i]["drawn"], figure, r.where + " drawn", error)) return false;
+            int id = demoart::figureId(figure);
+            if (id < 0) return refuse(error, r.where + " drawn: the demo art has no figure \"" + figure + "\"");
+            if (r.pinned) return refuse(error, r.where + ": a drawn animation takes the demo art's id");
+            r.pinned = id;
+            drawnNamed.insert(figure);
+        }
         requests.push_back(r);
     }
-    if (!assignIds(requests, 0, 32766, "anim", c.names, a.ids, error)) return false;
+    // Every drawn figure holds its id, named here or not.
+    size_t named = requests.size();
+    for (const auto& figure : demoart::levelFigures()) {
+        if (drawnNamed.count(figure.name)) continue;
+        IdRequest r;
+        r.pinned = figure.animationId;
+        r.where = a.file.at("the drawn figure \"" + figure.name + "\"");
+        requests.push_back(r);
+    }
+    std::vector<int> ids;
+    if (!assignIds(requests, 0, 32766, "anim", c.names, ids, error)) return false;
+    a.ids.assign(ids.begin(), ids.begin() + static_cast<long>(named));
     c.animationCount = 0;
-    for (int id : a.ids) c.animationCount = std::max(c.animationCount, id + 1);
-    c.animationImageCount = 0;
+    for (int id : ids) c.animationCount = std::max(c.animationCount, id + 1);
     return true;
 }
 
@@ -82,10 +105,13 @@ bool buildAnimations(Context& c, std::string& error) {
     if (doc.contains("actionCount") && !getInt(doc["actionCount"], defaultActions, a.file.at("actionCount"), error))
         return false;
     const Json& list = doc.value("animations", Json::array());
-    std::vector<std::string> records(static_cast<size_t>(c.animationCount));
-    std::vector<bool> filled(records.size(), false);
+    datafmt::AniArchiveSpec archive = demoart::levelArchive();
+    size_t drawn = archive.records.size();
+    archive.records.resize(static_cast<size_t>(c.animationCount));
+    std::vector<bool> filled(archive.records.size(), false);
+    for (size_t id = 0; id < drawn; ++id) filled[id] = true;
 
-    auto makeRecord = [&](const Json& spec, const std::string& where, std::string& out) {
+    auto makeRecord = [&](const Json& spec, const std::string& where, datafmt::AniRecordSpec& r) {
         if (!onlyKeys(spec, {"key", "id", "actionCount", "box", "attackBox", "actions"}, where, error)) return false;
         int actionCount = defaultActions;
         if (spec.contains("actionCount") && !getInt(spec["actionCount"], actionCount, where + " actionCount", error))
@@ -108,7 +134,7 @@ bool buildAnimations(Context& c, std::string& error) {
         if (spec.contains("attackBox") && !readBox(spec["attackBox"], attack, c.names, where + " attackBox", error))
             return false;
 
-        datafmt::AniRecordSpec r;
+        r = datafmt::AniRecordSpec();
         r.version = kVersion;
         r.frameBoxIndices = {0, 0};
         r.framePlacementCounts = {0};
@@ -130,30 +156,30 @@ bool buildAnimations(Context& c, std::string& error) {
             }
         }
         r.actionFirstWord.push_back(word);
-        datafmt::BinaryWriter w;
-        if (!datafmt::writeAniRecord(r, kVersion, w, error)) {
-            error = where + ": " + error;
-            return false;
-        }
-        out = w.bytes();
         return true;
     };
 
     for (size_t i = 0; i < list.size(); ++i) {
         size_t id = static_cast<size_t>(a.ids[i]);
-        if (!makeRecord(list[i], a.file.at("animation \"" + list[i]["key"].get<std::string>() + "\""), records[id]))
-            return false;
+        std::string where = a.file.at("animation \"" + list[i]["key"].get<std::string>() + "\"");
+        if (list[i].contains("drawn")) {
+            if (!onlyKeys(list[i], {"key", "drawn"}, where, error)) return false;  // its frames are drawn
+            continue;
+        }
+        if (!makeRecord(list[i], where, archive.records[id])) return false;
         filled[id] = true;
     }
-    for (size_t id = 0; id < records.size(); ++id)
-        if (!filled[id] && !makeRecord(Json::object(), a.file.at("placeholder animation " + std::to_string(id)), records[id]))
+    for (size_t id = 0; id < filled.size(); ++id)
+        if (!filled[id] &&
+            !makeRecord(Json::object(), a.file.at("placeholder animation " + std::to_string(id)), archive.records[id]))
             return false;
 
-    datafmt::AniArchiveBlocks archive;
-    archive.records = std::move(records);
-    archive.imageCount = c.animationImageCount;
-    return c.write("ani/ani.a",
-                   [&](std::string& out, std::string& e) { return datafmt::writeAniArchiveBlocks(archive, out, e); }, error);
+    std::map<std::string, std::string> files;
+    if (!datafmt::writeSplitArchive(archive, files, error)) return refuse(error, "ani/ani.a: " + error);
+    c.animationImageCount = static_cast<int>(archive.images.size());
+    for (auto& [name, bytes] : files)
+        if (!c.add(name, std::move(bytes), true, error)) return false;
+    return true;
 }
 
 }  // namespace tw::datagen

@@ -27,6 +27,7 @@ struct Context {
     int sceneCount = 0;
     int animationCount = 0;
     int animationImageCount = 0;
+    int uiAnimationCount = 0, uiImageCount = 0, mapImageCount = 0;
     int aiTypeCount = 0;
 
     std::vector<Declared> tables, scenes, aiTypes;
@@ -70,6 +71,7 @@ bool declareScenes(Context& c, std::string& error);
 bool buildScenes(Context& c, std::string& error);
 bool declareTables(Context& c, std::string& error);
 bool buildTables(Context& c, std::string& error);
+bool buildArt(Context& c, std::string& error);
 bool buildPictures(Context& c, std::string& error);
 bool buildFonts(Context& c, std::string& error);
 

@@ -391,22 +391,19 @@ bool buildScenes(Context& c, std::string& error) {
 
     SourceFile config;
     if (!c.read(kConfigFile, config, error)) return false;
-    if (!onlyKeys(config.doc, {"dialoguePortraitAnimation", "uiAnimationCount", "uiImageCount", "mapImageCount"},
-                  kConfigFile, error))
-        return false;
+    if (!onlyKeys(config.doc, {"dialoguePortraitAnimation"}, kConfigFile, error)) return false;
     datafmt::ConfigFile cfg;
-    int portrait = 0, uiAnimations = 0, uiImages = 0, mapImages = 0;
-    if (!c.names.resolve(config.doc.value("dialoguePortraitAnimation", Json(0)), portrait, config.at("dialoguePortraitAnimation"), error) ||
-        !getInt(config.doc.value("uiAnimationCount", Json(0)), uiAnimations, config.at("uiAnimationCount"), error) ||
-        !getInt(config.doc.value("uiImageCount", Json(0)), uiImages, config.at("uiImageCount"), error) ||
-        !getInt(config.doc.value("mapImageCount", Json(0)), mapImages, config.at("mapImageCount"), error))
+    int portrait = 0;
+    if (!c.names.resolve(config.doc.value("dialoguePortraitAnimation", Json(0)), portrait,
+                         config.at("dialoguePortraitAnimation"), error))
         return false;
     cfg.sceneOffsets = offsets;
     cfg.dialoguePortraitAnimationID = static_cast<int16_t>(portrait);
     cfg.animationCount = static_cast<int16_t>(c.animationCount);
-    cfg.uiAnimationCount = static_cast<int16_t>(uiAnimations);
-    cfg.uiMLGCount = static_cast<int16_t>(uiImages);
-    cfg.mapMLGCount = static_cast<int16_t>(mapImages);
+    // The counts of what the builders wrote: the tables are sized by them.
+    cfg.uiAnimationCount = static_cast<int16_t>(c.uiAnimationCount);
+    cfg.uiMLGCount = static_cast<int16_t>(c.uiImageCount);
+    cfg.mapMLGCount = static_cast<int16_t>(c.mapImageCount);
     cfg.aniMLGCount = static_cast<int16_t>(c.animationImageCount);
     cfg.sceneAnimationLists = animationLists;
     cfg.actorTypes = actorTypes;

@@ -5,11 +5,12 @@
 #include "game/Base/TestSupport.h"
 #include "tests/tools/datagen/DemoSupport.h"
 #include "tools/datacheck/DataCheck.h"
-#include "tools/datafmt/AnimationArchive.h"
+#include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/demoart/DemoArt.h"
 
 namespace {
 
@@ -17,17 +18,19 @@ using tw::datacheck::DataSet;
 using tw::datacheck::Problem;
 namespace datafmt = tw::datafmt;
 
-// The demo set's animation count, so that a rebuilt archive agrees with
-// config.bin unless a case wants otherwise.
-int demoAnimationCount() {
+// The demo archive's animation and image counts, so that a rebuilt archive
+// agrees with config.bin unless a case wants otherwise.
+int demoArchiveCount(int at) {
     const std::string& a = tw::test::demo::builtDemo().at("ani/ani.a").bytes;
-    return (static_cast<uint8_t>(a[0]) << 8) | static_cast<uint8_t>(a[1]);
+    return (static_cast<uint8_t>(a[at]) << 8) | static_cast<uint8_t>(a[at + 1]);
 }
+int demoAnimationCount() { return demoArchiveCount(0); }
 
 // An archive of stand-in records of one action of one frame each; the
-// record at `odd` plays `sound` on that frame.
+// record at `odd` plays `sound` on that frame. Its images stay the demo's.
 std::string archive(int records, int odd, int sound) {
-    datafmt::AniArchiveBlocks spec;
+    datafmt::AniArchiveSpec spec;
+    spec.declaredImageCount = static_cast<int16_t>(demoArchiveCount(2));
     for (int k = 0; k < records; ++k) {
         datafmt::AniRecordSpec r;
         r.version = 203;
@@ -42,14 +45,12 @@ std::string archive(int records, int odd, int sound) {
         r.details[0].sound = static_cast<uint8_t>(k == odd ? sound : 254);
         r.boxes1 = {{0, 0, 1, 1}};
         r.boxes2 = {{0, 0, 1, 1}};
-        datafmt::BinaryWriter w;
-        std::string error;
-        EXPECT_TRUE(datafmt::writeAniRecord(r, 203, w, error)) << error;
-        spec.records.push_back(w.bytes());
+        spec.records.push_back(r);
     }
-    std::string out, error;
-    EXPECT_TRUE(datafmt::writeAniArchiveBlocks(spec, out, error)) << error;
-    return out;
+    std::map<std::string, std::string> files;
+    std::string error;
+    EXPECT_TRUE(datafmt::writeSplitArchive(spec, files, error)) << error;
+    return files["ani/ani.a"];
 }
 
 // A table file the writer would refuse: one table of two integer columns
@@ -213,6 +214,22 @@ const BrokenSet kCases[] = {
      "AIData.bin", "AI type 0 (walker) state \"stand\"", "used twice"},
     {"MissingSound", [](DataSet& s) { s.files.erase("sound/tiger.mp3"); },
      "sound/tiger.mp3", "", "missing"},
+    {"MissingMapImage", [](DataSet& s) { s.files.erase("map/4.mapmm"); },
+     "map/4.mapmm", "", "missing (map image 4)"},
+    {"SceneWithoutItsMap",
+     [](DataSet& s) {
+         datafmt::MapFileSpec maps = tw::demoart::mapFile();
+         maps.maps.pop_back();
+         std::string error;
+         EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
+     },
+     "map/map.mapm", "map 5 (scene 5)", ""},
+    {"ActionBeyondTheAnimation",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 2], \"action1\"",
+                                 "\"action0\": [\"@anim.swordsman\", 9], \"action1\"", true}});
+     },
+     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 9 is not one of animation 0's 5 actions"},
     {"HeroAnimationOutOfRange",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});
