@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "game/Base/TestSupport.h"
-#include "tests/tools/datagen/DemoSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/Programs.h"
 
 namespace fs = std::filesystem;
 
@@ -14,10 +14,10 @@ namespace {
 // byte. A writer change that alters a seed shows here until the corpus is
 // written again (vantor2-fuzzseeds fuzz/corpus).
 TEST(FuzzCorpus, CommittedSeedsMatchWhatTheWritersProduce) {
-    tw::test::TempDir dir;
-    auto result = tw::test::demo::run({tw::test::demo::programPath("vantor2-fuzzseeds"), dir.path()});
+    testsupport::TempDir dir;
+    auto result = testsupport::runProgram({testsupport::builtProgram("vantor2-fuzzseeds"), dir.path()});
     ASSERT_EQ(result.status, 0) << result.err;
-    fs::path committed = fs::weakly_canonical(fs::path(tw::test::dataPath("")) / ".." / ".." / "fuzz" / "corpus");
+    fs::path committed = fs::weakly_canonical(fs::path(testsupport::dataRoot()) / ".." / ".." / "fuzz" / "corpus");
     int seeds = 0;
     for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
         if (!e.is_regular_file()) continue;
@@ -25,7 +25,7 @@ TEST(FuzzCorpus, CommittedSeedsMatchWhatTheWritersProduce) {
         ++seeds;
         fs::path mine = committed / name;
         ASSERT_TRUE(fs::exists(mine)) << "fuzz/corpus/" << name << " is not committed";
-        EXPECT_TRUE(tw::test::readBinary(e.path().string()) == tw::test::readBinary(mine.string()))
+        EXPECT_TRUE(testsupport::readFile(e.path().string()) == testsupport::readFile(mine.string()))
             << "fuzz/corpus/" << name << " differs from what the writers produce";
     }
     EXPECT_GT(seeds, 0);

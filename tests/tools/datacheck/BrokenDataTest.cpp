@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
 #include "tests/tools/datagen/DemoSupport.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/datafmt/AnimationFormats.h"
@@ -21,7 +21,7 @@ namespace datafmt = tw::datafmt;
 // The demo archive's animation and image counts, so that a rebuilt archive
 // agrees with config.bin unless a case wants otherwise.
 int demoArchiveCount(int at) {
-    const std::string& a = tw::test::demo::builtDemo().at("ani/ani.a").bytes;
+    const std::string& a = demotest::builtDemo().at("ani/ani.a").bytes;
     return (static_cast<uint8_t>(a[at]) << 8) | static_cast<uint8_t>(a[at + 1]);
 }
 int demoAnimationCount() { return demoArchiveCount(0); }
@@ -151,7 +151,7 @@ class BrokenData : public ::testing::TestWithParam<BrokenSet> {};
 
 TEST_P(BrokenData, TheCheckerNamesTheFileAndTheField) {
     const BrokenSet& c = GetParam();
-    DataSet set = tw::test::demo::inMemorySet(tw::test::demo::builtDemo());
+    DataSet set = demotest::inMemorySet(demotest::builtDemo());
     c.breakIt(set);
     std::vector<Problem> problems = tw::datacheck::check(set);
     bool found = false;
@@ -166,13 +166,13 @@ TEST_P(BrokenData, TheCheckerNamesTheFileAndTheField) {
 
 // Sources the builder accepts but the game cannot use: the checker is the
 // net for them, so they are built from edited sources.
-DataSet fromEditedSources(const std::vector<tw::test::demo::Edit>& edits) {
-    tw::test::TempDir dir;
-    std::string root = dir.file("demo"), error;
-    EXPECT_TRUE(tw::test::demo::copyWithEdits(root, edits, error)) << error;
+DataSet fromEditedSources(const std::vector<demotest::Edit>& edits) {
+    testsupport::TempDir dir;
+    std::string root = dir / "demo", error;
+    EXPECT_TRUE(demotest::copyWithEdits(root, edits, error)) << error;
     tw::datagen::Outputs outputs;
     EXPECT_TRUE(tw::datagen::generate(root, outputs, error)) << error;
-    return tw::test::demo::inMemorySet(outputs);
+    return demotest::inMemorySet(outputs);
 }
 
 const BrokenSet kCases[] = {

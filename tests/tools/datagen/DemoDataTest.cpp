@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "engine/platform/SoundPlayer.h"
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
+#include "tests/support/Programs.h"
 #include "tests/tools/datagen/DemoSupport.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/datagen/DataGen.h"
@@ -16,25 +15,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using tw::test::demo::builtDemo;
-using tw::test::demo::demoSourceDir;
-using tw::test::demo::inMemorySet;
-using tw::test::demo::programPath;
-using tw::test::demo::run;
+using demotest::builtDemo;
+using demotest::demoSourceDir;
+using demotest::inMemorySet;
+using testsupport::builtProgram;
+using testsupport::runProgram;
 
 // Every file under root, relative name to bytes.
 std::map<std::string, std::string> readTree(const std::string& root) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = tw::test::readBinary(e.path().string());
+        if (e.is_regular_file()) files[fs::relative(e.path(), root).generic_string()] = testsupport::readFile(e.path().string());
     return files;
 }
 
 TEST(DemoData, TwoBuildsInSeparateRunsAreByteIdentical) {
-    tw::test::TempDir a, b;
-    std::string keys = tw::test::dataPath("gamebase/test.keys");
+    testsupport::TempDir a, b;
+    std::string keys = testsupport::dataPath("gamebase/test.keys");
     for (const auto* dir : {&a, &b}) {
-        auto result = run({programPath("vantor2-datagen"), "--keys", keys, demoSourceDir(), dir->path()});
+        auto result = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, demoSourceDir(), dir->path()});
         ASSERT_EQ(result.status, 0) << result.err;
     }
     auto first = readTree(a.path()), second = readTree(b.path());
@@ -50,24 +49,24 @@ TEST(DemoData, TwoBuildsInSeparateRunsAreByteIdentical) {
 // The builder checks what it built before writing; the checker finds the
 // same problem in a set written anyway.
 TEST(DemoData, TheToolsRefuseASetTheGameCannotUse) {
-    tw::test::TempDir dir;
-    std::string sources = dir.file("demo"), out = dir.file("out"), error;
-    ASSERT_TRUE(tw::test::demo::copyWithEdit(sources, "tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]",
+    testsupport::TempDir dir;
+    std::string sources = (dir / "demo"), out = (dir / "out"), error;
+    ASSERT_TRUE(demotest::copyWithEdit(sources, "tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]",
                                              "\"animation\": [99, 0]", error))
         << error;
-    std::string keys = tw::test::dataPath("gamebase/test.keys");
+    std::string keys = testsupport::dataPath("gamebase/test.keys");
     const char* problem = "GameDataNew.bin: table 3 row 1 column 19 (hero animation): 99 is not an animation id";
 
-    auto refused = run({programPath("vantor2-datagen"), "--keys", keys, sources, out});
+    auto refused = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, sources, out});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find(problem), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("nothing written"), std::string::npos) << refused.err;
     EXPECT_FALSE(fs::exists(out + "/encode.bin"));
 
-    auto written = run({programPath("vantor2-datagen"), "--keys", keys, "--no-check", sources, out});
+    auto written = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, "--no-check", sources, out});
     ASSERT_EQ(written.status, 0) << written.err;
     fs::copy_file(keys, out + "/vantor2.keys");  // staged beside the database, as the build does
-    auto checked = run({programPath("vantor2-datacheck"), "--keys", keys, out});
+    auto checked = runProgram({builtProgram("vantor2-datacheck"), "--keys", keys, out});
     EXPECT_EQ(checked.status, 1);
     EXPECT_NE(checked.err.find(problem), std::string::npos) << checked.err;
     EXPECT_NE(checked.err.find("1 problem in"), std::string::npos) << checked.err;
@@ -86,13 +85,13 @@ TEST(DemoData, TheBuiltSetPassesTheChecker) {
 
 TEST(DemoData, TheSetOnDiskReadsBackThroughTheDatabase) {
     const tw::datagen::Outputs& outputs = builtDemo();
-    tw::test::TempDir dir;
-    const tw::KeySettings& keys = tw::test::testKeys();
+    testsupport::TempDir dir;
+    const tw::KeySettings& keys = testsupport::testKeys();
     std::vector<std::string> written;
     std::string error;
     ASSERT_TRUE(tw::datagen::writeOutputs(outputs, dir.path(), keys.passphrase, written, error)) << error;
     tw::datacheck::DataSet set;
-    ASSERT_TRUE(tw::datacheck::loadDataSet(dir.path(), tw::test::dataPath("gamebase/test.keys"), set, error)) << error;
+    ASSERT_TRUE(tw::datacheck::loadDataSet(dir.path(), testsupport::dataPath("gamebase/test.keys"), set, error)) << error;
     for (const auto& [name, file] : outputs) {
         const std::string* found = set.find(name);
         ASSERT_NE(found, nullptr) << name;
@@ -100,7 +99,7 @@ TEST(DemoData, TheSetOnDiskReadsBackThroughTheDatabase) {
         EXPECT_EQ(set.fromDatabase.count(name), file.inDatabase ? 1u : 0u) << name;
     }
     // Nothing the database holds is also written loose.
-    EXPECT_FALSE(fs::exists(dir.file("GameDataNew.bin")));
+    EXPECT_FALSE(fs::exists((dir / "GameDataNew.bin")));
 }
 
 // The sounds are MP3 streams the engine's mixer decodes, as effects and as
@@ -109,14 +108,14 @@ TEST(DemoData, SoundsDecodeWithTheMixer) {
     const tw::datagen::Outputs& outputs = builtDemo();
     auto* player = audio::SoundPlayer::getInstance();
     if (!player->isReady()) GTEST_SKIP() << "no audio device (not even SDL's dummy driver)";
-    tw::test::TempDir dir;
+    testsupport::TempDir dir;
     for (const char* name : {"sound/lanceratt1.mp3", "sound/baoxiang.mp3", "getgold.mp3", "mainmenu.mp3"}) {
-        std::string path = dir.file(fs::path(name).filename().string());
+        std::string path = (dir / fs::path(name).filename().string());
         std::ofstream(path, std::ios::binary) << outputs.at(name).bytes;
         EXPECT_TRUE(player->preloadEffect(path)) << name;
         player->unloadEffect(path);
     }
-    EXPECT_TRUE(player->preloadMusic(dir.file("mainmenu.mp3")));
+    EXPECT_TRUE(player->preloadMusic((dir / "mainmenu.mp3")));
     audio::SoundPlayer::destroyInstance();
 }
 

@@ -1,89 +1,42 @@
 #pragma once
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/datagen/DataGen.h"
 
-namespace tw::test::demo {
+// The demo data set for the data tools' tests: its sources, built once in
+// memory, and copies of the sources broken on purpose.
+namespace demotest {
 
 // data/demo, beside the tests' fixtures folder.
 inline std::string demoSourceDir() {
-    return std::filesystem::weakly_canonical(std::filesystem::path(test::dataPath("")) / ".." / ".." / "data" / "demo")
+    return std::filesystem::weakly_canonical(std::filesystem::path(testsupport::dataRoot()) / ".." / ".." / "data" /
+                                             "demo")
         .string();
 }
 
-// A program built beside the test program.
-inline std::string programPath(const char* name) {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
-}
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs a program (no shell) and collects its output.
-inline Result run(const std::vector<std::string>& argv) {
-    int outPipe[2], errPipe[2];
-    Result r;
-    if (pipe(outPipe) || pipe(errPipe)) return r;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        close(outPipe[0]);
-        close(errPipe[0]);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    auto drain = [](int fd, std::string& into) {
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(fd, buf, sizeof buf)) > 0) into.append(buf, size_t(n));
-        close(fd);
-    };
-    drain(outPipe[0], r.out);  // the tools write little to standard output
-    drain(errPipe[0], r.err);
-    waitpid(pid, &r.status, 0);
-    r.status = WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1;
-    return r;
-}
-
 // The demo set built in memory once per test program.
-inline const datagen::Outputs& builtDemo() {
-    static const datagen::Outputs outputs = [] {
-        datagen::Outputs out;
+inline const tw::datagen::Outputs& builtDemo() {
+    static const tw::datagen::Outputs outputs = [] {
+        tw::datagen::Outputs out;
         std::string error;
-        if (!datagen::generate(demoSourceDir(), out, error)) ADD_FAILURE() << error;
+        if (!tw::datagen::generate(demoSourceDir(), out, error)) ADD_FAILURE() << error;
         return out;
     }();
     return outputs;
 }
 
 // A data set as the checker sees it, from built outputs.
-inline datacheck::DataSet inMemorySet(const datagen::Outputs& outputs) {
-    return datagen::dataSetOf(outputs, "passphrase = x");
+inline tw::datacheck::DataSet inMemorySet(const tw::datagen::Outputs& outputs) {
+    return tw::datagen::dataSetOf(outputs, "passphrase = x");
 }
-
-}  // namespace tw::test::demo
-
-namespace tw::test::demo {
 
 // One text replaced in a source file: exactly once, or every time it occurs
 // (at least once).
@@ -92,17 +45,13 @@ struct Edit {
     bool everywhere = false;
 };
 
-// A copy of the demo sources in a temporary folder with some texts
-// replaced, for sources broken on purpose.
+// A copy of the demo sources at `to` with some texts replaced.
 inline bool copyWithEdits(const std::string& to, const std::vector<Edit>& edits, std::string& error) {
     namespace fs = std::filesystem;
     fs::copy(demoSourceDir(), to, fs::copy_options::recursive);
     for (const Edit& e : edits) {
         fs::path path = fs::path(to) / e.file;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        std::string text = ss.str();
+        std::string text = testsupport::readFile(path.string());
         size_t at = text.find(e.from);
         if (at == std::string::npos || (!e.everywhere && text.find(e.from, at + 1) != std::string::npos)) {
             error = e.file + ": \"" + e.from + "\" is not there " + (e.everywhere ? "at all" : "exactly once");
@@ -119,4 +68,4 @@ inline bool copyWithEdit(const std::string& to, const std::string& file, const s
     return copyWithEdits(to, {{file, from, replacement}}, error);
 }
 
-}  // namespace tw::test::demo
+}  // namespace demotest

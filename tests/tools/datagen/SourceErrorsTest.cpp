@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
 #include "tests/tools/datagen/DemoSupport.h"
 #include "tools/datagen/DataGen.h"
 
@@ -20,9 +20,9 @@ class SourceErrors : public ::testing::TestWithParam<BrokenSource> {};
 
 TEST_P(SourceErrors, NameTheFileAndThePlace) {
     const BrokenSource& c = GetParam();
-    tw::test::TempDir dir;
-    std::string root = dir.file("demo"), error;
-    ASSERT_TRUE(tw::test::demo::copyWithEdit(root, c.file, c.from, c.to, error)) << error;
+    testsupport::TempDir dir;
+    std::string root = dir / "demo", error;
+    ASSERT_TRUE(demotest::copyWithEdit(root, c.file, c.from, c.to, error)) << error;
     tw::datagen::Outputs outputs;
     ASSERT_FALSE(tw::datagen::generate(root, outputs, error)) << "the broken source was accepted";
     for (const char* part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << "\"" << part << "\" not in: " << error;
