@@ -4,46 +4,30 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/CommandLine.h"
 #include "tools/datacheck/DataCheck.h"
 
 namespace {
 
+const char kProgram[] = "vantor2-datacheck";
 const char kUsage[] =
     "usage: vantor2-datacheck [--keys FILE] [--verbose] DIR\n"
     "Checks the data set under the resource root DIR (encode.bin and the loose\n"
     "files): every problem is printed as FILE: RECORD FIELD: WHAT, and the exit\n"
     "status is 1 when there is any. Keys come from FILE, else DIR/vantor2.keys.\n"
-    "--verbose keeps the loaders' log lines.\n";
+    "  --verbose   keep the loaders' log lines\n"
+    "  -h, --help  this text\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string keyFile, root;
-    bool verbose = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (args[i] == "--keys" && i + 1 < args.size()) {
-            keyFile = args[++i];
-        } else if (args[i] == "--verbose") {
-            verbose = true;
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            std::fprintf(stderr, "vantor2-datacheck: unknown option %s\n%s", args[i].c_str(), kUsage);
-            return 2;
-        } else if (root.empty()) {
-            root = args[i];
-        } else {
-            std::fprintf(stderr, "vantor2-datacheck: one folder only\n%s", kUsage);
-            return 2;
-        }
-    }
-    if (root.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, kProgram, kUsage, {"--keys"}, {"--verbose"});
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.size() != 1)
+        return tw::tools::misuse(kProgram, line.args.empty() ? "no folder given" : "one folder only");
+    const std::string& root = line.args[0];
+    std::string keyFile = line.values.count("--keys") ? line.values["--keys"] : std::string();
+    bool verbose = line.has("--verbose");
 
     tw::datacheck::DataSet set;
     std::string error;

@@ -92,7 +92,8 @@ bool sameBytes(const fs::path& path, const std::string& bytes) {
     return datafmt::readFileBytes(path.string(), old) && old == bytes;
 }
 
-// Beside the target and renamed over it, so a reader never sees half a file.
+// Folders first; the file is written beside its place, synced and renamed
+// over it, so a reader never sees half a file.
 bool writeFile(const fs::path& path, const std::string& bytes, std::string& error) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
@@ -100,25 +101,7 @@ bool writeFile(const fs::path& path, const std::string& bytes, std::string& erro
         error = path.parent_path().string() + ": cannot create: " + ec.message();
         return false;
     }
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            error = temporary.string() + ": cannot write: " + std::strerror(errno);
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        error = path.string() + ": cannot replace: " + ec.message();
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return datafmt::replaceFile(path.string(), bytes, error);
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "game/Base/file/KeySettings.h"
+#include "tools/common/CommandLine.h"
 #include "tools/datacheck/DataCheck.h"
+#include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datagen/DataGen.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+const char kProgram[] = "vantor2-datagen";
 const char kUsage[] =
     "usage: vantor2-datagen [--keys FILE] [--manifest FILE] [--no-check] SOURCE OUTPUT\n"
     "Builds the data set under the folder SOURCE (data/demo) into the resource root\n"
@@ -22,7 +25,8 @@ const char kUsage[] =
     "lie loose under OUTPUT. The built set is checked as vantor2-datacheck does before\n"
     "anything is written (--no-check writes it anyway). With --manifest, the files\n"
     "written are listed in FILE and files that an earlier run listed there and this\n"
-    "run no longer makes are removed.\n";
+    "run no longer makes are removed.\n"
+    "  -h, --help  this text\n";
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "vantor2-datagen: %s\n", message.c_str());
@@ -40,31 +44,14 @@ std::vector<std::string> readLines(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    std::string keyFile, manifest;
-    bool checkFirst = true;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (a == "--no-check") {
-            checkFirst = false;
-        } else if ((a == "--keys" || a == "--manifest") && i + 1 < args.size()) {
-            (a == "--keys" ? keyFile : manifest) = args[++i];
-        } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "vantor2-datagen: unknown option %s\n%s", a.c_str(), kUsage);
-            return 2;
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 2) {
-        std::fprintf(stderr, "vantor2-datagen: expected SOURCE and OUTPUT\n%s", kUsage);
-        return 2;
-    }
+    tw::tools::CommandLine line =
+        tw::tools::parseCommandLine(argc, argv, kProgram, kUsage, {"--keys", "--manifest"}, {"--no-check"});
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.size() != 2) return tw::tools::misuse(kProgram, "expected SOURCE and OUTPUT");
+    const std::vector<std::string>& positional = line.args;
+    std::string keyFile = line.values.count("--keys") ? line.values["--keys"] : std::string();
+    std::string manifest = line.values.count("--manifest") ? line.values["--manifest"] : std::string();
+    bool checkFirst = !line.has("--no-check");
 
     tw::KeySettings keys;
     std::string error;
@@ -93,10 +80,9 @@ int main(int argc, char** argv) {
             std::error_code ec;
             fs::remove(fs::path(positional[1]) / old, ec);
         }
-        std::ofstream out(manifest, std::ios::trunc);
-        for (const std::string& name : written) out << name << '\n';
-        out.close();
-        if (!out) return fail(manifest + ": cannot write");
+        std::string list;
+        for (const std::string& name : written) list += name + "\n";
+        if (!tw::datafmt::replaceFile(manifest, list, error)) return fail(error);
     }
     size_t packed = 0;
     for (const auto& [name, file] : outputs) packed += file.inDatabase;

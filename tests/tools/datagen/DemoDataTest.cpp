@@ -72,6 +72,32 @@ TEST(DemoData, TheToolsRefuseASetTheGameCannotUse) {
     EXPECT_NE(checked.err.find("1 problem in"), std::string::npos) << checked.err;
 }
 
+// The project's command-line conventions: --help ends well, misuse exits 2
+// with what was wrong, and an option is never taken for a folder.
+TEST(DemoData, TheToolsTakeHelpAndRefuseMisuse) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        int status;
+        const char* text;
+    } cases[] = {
+        {"vantor2-datagen", {"--help"}, 0, "usage: vantor2-datagen"},
+        {"vantor2-datagen", {"--frob", "a", "b"}, 2, "vantor2-datagen: unknown option --frob"},
+        {"vantor2-datagen", {"a"}, 2, "vantor2-datagen: expected SOURCE and OUTPUT"},
+        {"vantor2-datacheck", {"-h"}, 0, "usage: vantor2-datacheck"},
+        {"vantor2-datacheck", {"--keys"}, 2, "--keys needs a value"},
+        {"vantor2-datacheck", {}, 2, "vantor2-datacheck: no folder given"},
+        {"vantor2-datacheck", {"a", "b"}, 2, "vantor2-datacheck: one folder only"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {builtProgram(c.program)};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        auto r = runProgram(argv);
+        EXPECT_EQ(r.status, c.status) << c.program << " " << c.text;
+        EXPECT_NE((c.status ? r.err : r.out).find(c.text), std::string::npos) << r.out << r.err;
+    }
+}
+
 TEST(DemoData, TheBuiltSetPassesTheChecker) {
     const tw::datagen::Outputs& outputs = builtDemo();
     auto problems = tw::datacheck::check(inMemorySet(outputs));
