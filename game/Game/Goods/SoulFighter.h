@@ -44,6 +44,10 @@ public:
     OperationFunction getOperationFunction(GoodOperationGUIType screen, GoodOperationType operation) override;
     void initProperties(int32_t type, int32_t id) override;
 
+    // Makes this fighter the fighting one (the hero's slot 5) and refreshes
+    // the hero.
+    int32_t goToBattle();
+
     // Weighted sum of the statistics (the hero's own weights), stored in
     // property 67.
     int32_t computeFightValue();
