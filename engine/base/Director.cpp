@@ -107,6 +107,7 @@ bool Director::init() {
 }
 
 Director::~Director() {
+    releaseStatsLabels();
     // First: the cache unschedules its loading step from the scheduler.
     destroyTextureCache();
     if (scheduler_) scheduler_->release();
@@ -239,7 +240,7 @@ void Director::drawScene() {
         runningScene_->render(renderer_);
         dispatch(eventAfterVisit_);
     }
-    // The statistics overlay is drawn here while displayStats_ is set.
+    if (displayStats_) showStats();
     renderer_->render();
     dispatch(eventAfterDraw_);
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -285,8 +286,8 @@ void Director::purgeDirector() {
     scenesStack_.clear();
 
     stopAnimation();
-    // The stats labels and font caches are released here too once they exist,
-    // before primitive drawing.
+    releaseStatsLabels();
+    purgeTextCaches(true);
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -317,7 +318,7 @@ void Director::destroyTextureCache() {
 }
 
 void Director::purgeCachedData() {
-    // The font caches are purged here first once they exist.
+    purgeTextCaches(false);
     if (openGLView_ && textureCache_) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         textureCache_->removeUnusedTextures();
@@ -335,7 +336,7 @@ void Director::setOpenGLView(GLView* view) {
     if (openGLView_) openGLView_->release();
     openGLView_ = view;
     if (openGLView_) winSizeInPoints_ = openGLView_->getDesignResolutionSize();
-    // The statistics labels are created here once labels exist.
+    if (openGLView_) createStatsLabel();
     if (openGLView_) setGLDefaultValues();
     if (openGLView_) renderer_->initGLView();
     eventDispatcher_->setEnabled(true);
@@ -344,7 +345,7 @@ void Director::setOpenGLView(GLView* view) {
 void Director::onDesignResolutionChanged(GLView* view) {
     if (view != openGLView_) return;
     winSizeInPoints_ = view->getDesignResolutionSize();
-    // The statistics labels are re-created here once labels exist.
+    createStatsLabel();
     setGLDefaultValues();
 }
 

@@ -8,6 +8,7 @@
 
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
+#include "tools/datafmt/FontFormats.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceFormats.h"
@@ -190,6 +191,8 @@ int main(int argc, char** argv) {
     map.wideCount = true;
     require(writeMapFile(map, wideBytes, error), error);
     put("map_data", {prefixed({0}, mapBytes), prefixed({1}, mapBytes), prefixed({1}, wideBytes)});
+
+    for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);
 
     return g_ok ? 0 : 1;
 }
