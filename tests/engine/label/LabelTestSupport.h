@@ -115,7 +115,7 @@ inline std::vector<RGB> gridColors() {
             {0, 255, 255}, {255, 128, 0}, {128, 0, 255}, {0, 128, 255}, {255, 255, 255}, {128, 255, 0}};
 }
 
-// A headless 1280 x 720 frame, one point per pixel, with a scene for labels
+// A headless 1280 x 720 frame, one point per pixel (orthographic), with a scene for labels
 // and a folder for the font files the tests write.
 class LabelGLTest : public testsupport::GLTest {
 protected:
@@ -125,6 +125,9 @@ protected:
         testsupport::HeadlessGL::viewOnDirector();
         director_ = Director::getInstance();
         renderer_ = director_->getRenderer();
+        // The orthographic projection maps points to pixels exactly; the
+        // default perspective is a fraction of a pixel off at the edges.
+        director_->setProjection(Director::Projection::_2D);
         scene_ = Scene::create();
         ASSERT_NE(scene_, nullptr);
         scene_->retain();
@@ -140,6 +143,7 @@ protected:
         scene_ = nullptr;
         PoolManager::getInstance()->getCurrentPool()->clear();
         FontFNT::purgeCachedData();
+        if (director_) director_->setProjection(Director::Projection::DEFAULT);
         GLTest::TearDown();
     }
 
