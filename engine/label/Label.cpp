@@ -663,6 +663,16 @@ void Label::setBlendFunc(const BlendFunc& blendFunc) {
     }
 }
 
+int Label::getRecordedLetterCount() const {
+    getContentSize();
+    return limitShowCount_;
+}
+
+const Label::LetterInfo& Label::getLetterInfo(int index) const {
+    getContentSize();
+    return lettersInfo_[static_cast<size_t>(index)];
+}
+
 TextureAtlas* Label::getPageAtlas(int page) const {
     if (page < 0 || static_cast<size_t>(page) >= batchNodes_.size()) return nullptr;
     return batchNodes_[static_cast<size_t>(page)]->getTextureAtlas();

@@ -159,9 +159,10 @@ public:
     int getOutlineSize() const { return outlineSize_; }
     const FontDefinition& getFontDefinition() const { return fontDefinition_; }
 
-    // The laid-out letters (after a pending layout is applied).
-    int getRecordedLetterCount() const { return limitShowCount_; }
-    const LetterInfo& getLetterInfo(int index) const { return lettersInfo_[static_cast<size_t>(index)]; }
+    // The laid-out letters; a pending layout is applied first. The index
+    // must be below the recorded count.
+    int getRecordedLetterCount() const;
+    const LetterInfo& getLetterInfo(int index) const;
     // Quads of page `page` (0 is this node's own atlas); null past the pages.
     TextureAtlas* getPageAtlas(int page) const;
     int getPageBatchCount() const { return static_cast<int>(batchNodes_.size()); }
