@@ -71,12 +71,10 @@ void LabelAtlas::updateAtlasValues() {
 
 void LabelAtlas::updateColor() {
     if (!textureAtlas_) return;
-    Color4B color(displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_);
-    if (isOpacityModifyRGB_) {
-        color.r = static_cast<uint8_t>(color.r * displayedOpacity_ / 255);
-        color.g = static_cast<uint8_t>(color.g * displayedOpacity_ / 255);
-        color.b = static_cast<uint8_t>(color.b * displayedOpacity_ / 255);
-    }
+    // With opacity-modifies-RGB the atlas node has multiplied the opacity
+    // into the displayed colour already; doing it again here would fade the
+    // colour twice as fast as the alpha.
+    const Color4B color(displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_);
     const ssize_t count = std::min(static_cast<ssize_t>(string_.size()), textureAtlas_->getCapacity());
     V3F_C4B_T2F_Quad* quads = textureAtlas_->getQuads();
     for (ssize_t i = 0; i < count; ++i) {
