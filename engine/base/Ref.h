@@ -14,6 +14,8 @@ public:
     // changed here, the pool gives the reference up when it is cleared.
     Ref* autorelease();
     uint32_t getReferenceCount() const { return referenceCount_; }
+    // Engine objects alive in the process now, for leak checks.
+    static uint32_t getLiveObjectCount();
 
     uint32_t _ID;       // process-wide, never reused
     int _scriptId = 0;  // reserved for a script binding, unused here
