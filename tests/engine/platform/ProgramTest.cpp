@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/renderer/Image.h"
+
 namespace {
 
 // The program sits beside the test programs in build/bin.
@@ -82,6 +84,35 @@ TEST(Program, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(be32(20), 720u);
 }
 
+// The empty scene is black; with the overlay the three statistics lines
+// light up the bottom left corner.
+TEST(Program, StatsOverlayDrawsAtTheBottomLeft) {
+    auto shot = [](bool overlay) {
+        const std::string file = (std::filesystem::temp_directory_path() /
+                                  ("vantor2-overlay-" + std::to_string(getpid()) + ".png")).string();
+        std::vector<std::string> args = {"--headless", "--frames", "12", "--screenshot", file};
+        if (overlay) args.push_back("--stats-overlay");
+        EXPECT_EQ(run(args).status, 0);
+        std::ifstream in(file, std::ios::binary);
+        std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(file);
+        auto* image = new engine::Image();
+        int lit = -1;
+        if (image->initWithImageData(bytes.data(), ssize_t(bytes.size())) && image->getWidth() == 1280) {
+            lit = 0;
+            // Rows run top to bottom: the last 80 rows, the first 200 columns.
+            const unsigned char* px = image->getData();
+            const int bpp = int(image->getDataLen() / (1280 * 720));
+            for (int y = 720 - 80; y < 720; ++y)
+                for (int x = 0; x < 200; ++x) lit += px[(size_t(y) * 1280 + size_t(x)) * size_t(bpp)] > 100;
+        }
+        image->release();
+        return lit;
+    };
+    EXPECT_EQ(shot(false), 0);
+    EXPECT_GT(shot(true), 500);
+}
+
 TEST(Program, BadOptionsExitWithStatus2) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--no-such-option"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--seed", "-1"}}) {
@@ -90,7 +121,8 @@ TEST(Program, BadOptionsExitWithStatus2) {
     }
     const ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--headless", "--frames", "--screenshot", "--stats", "--data", "--save-dir", "--seed"})
+    for (const char* option :
+         {"--headless", "--frames", "--screenshot", "--stats", "--stats-overlay", "--data", "--save-dir", "--seed"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
