@@ -370,13 +370,12 @@ int* FontFreeType::getHorizontalKerningForTextUTF16(const std::u16string& text, 
 bool FontFreeType::fillHorizontalKerning(const std::u16string& text, std::vector<int>& out) const {
     out.assign(text.size(), 0);
     if (!fontRef_ || text.empty() || !FT_HAS_KERNING(fontRef_)) return false;
-    FT_UInt previous = FT_Get_Char_Index(fontRef_, text[0]);
     for (size_t i = 1; i < text.size(); ++i) {
-        const FT_UInt current = FT_Get_Char_Index(fontRef_, text[i]);
-        FT_Vector kerning;
-        if (previous && current && FT_Get_Kerning(fontRef_, previous, current, FT_KERNING_DEFAULT, &kerning) == 0)
-            out[i] = static_cast<int>(kerning.x >> 6);
-        previous = current;
+        const uint32_t key = (uint32_t(text[i - 1]) << 16) | text[i];
+        auto it = kerningCache_.find(key);
+        if (it == kerningCache_.end())
+            it = kerningCache_.emplace(key, getHorizontalKerningForChars(text[i - 1], text[i])).first;
+        out[i] = it->second;
     }
     return true;
 }

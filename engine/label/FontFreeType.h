@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/label/Font.h"
@@ -78,6 +80,9 @@ protected:
     bool distanceFieldEnabled_ = false;
     float outlineSize_ = 0.0f;
     bool holdsFontData_ = false;
+    // Kerning of the pairs met so far, (first << 16) | second: labels whose
+    // text changes every frame ask for the same pairs again and again.
+    mutable std::unordered_map<uint32_t, int> kerningCache_;
     // Per-glyph scratch, reused so that rendering allocates only to grow.
     std::vector<unsigned char> glyphPixels_;
     std::vector<unsigned char> outlinePixels_;

@@ -472,16 +472,20 @@ void Label::updateQuads() {
             atlas->resizeCapacity(std::min(pageQuadCounts_[page], TextureAtlas::MAX_CAPACITY));
     }
 
+    // Quads are written straight into each page's atlas (emptied by
+    // alignText), counted in pageQuadCounts_ as they go.
     const float scale = Director::getInstance()->getContentScaleFactor();
-    V3F_C4B_T2F_Quad quad;
     const Color4B white = Color4B::WHITE;
+    std::fill(pageQuadCounts_.begin(), pageQuadCounts_.end(), 0);
     for (int i = 0; i < limitShowCount_; ++i) {
         LetterInfo& letter = lettersInfo_[static_cast<size_t>(i)];
         const FontLetterDefinition& def = letter.def;
         if (!def.validDefinition || def.page < 0 || static_cast<size_t>(def.page) >= pages) continue;
-        TextureAtlas* atlas = batchNodes_[static_cast<size_t>(def.page)]->getTextureAtlas();
+        const auto page = static_cast<size_t>(def.page);
+        TextureAtlas* atlas = batchNodes_[page]->getTextureAtlas();
         Texture2D* texture = fontAtlas_->getTexture(def.page);
-        if (!atlas || !texture || atlas->getTotalQuads() >= atlas->getCapacity()) continue;
+        const ssize_t index = pageQuadCounts_[page];
+        if (!atlas || !texture || index >= atlas->getCapacity()) continue;
 
         // The letter's top-left corner sits on its position.
         const float left = letter.position.x;
@@ -494,14 +498,17 @@ void Label::updateQuads() {
         const float u1 = (def.U + def.width) * scale / texWidth;
         const float v0 = def.V * scale / texHeight;
         const float v1 = (def.V + def.height) * scale / texHeight;
+        V3F_C4B_T2F_Quad& quad = atlas->getQuads()[index];
         quad.bl = {Vec3(left, bottom, 0.0f), white, {u0, v1}};
         quad.br = {Vec3(right, bottom, 0.0f), white, {u1, v1}};
         quad.tl = {Vec3(left, top, 0.0f), white, {u0, v0}};
         quad.tr = {Vec3(right, top, 0.0f), white, {u1, v0}};
-
-        letter.atlasIndex = static_cast<int>(atlas->getTotalQuads());
-        atlas->insertQuad(&quad, atlas->getTotalQuads());
+        letter.atlasIndex = static_cast<int>(index);
+        ++pageQuadCounts_[page];
     }
+    for (size_t page = 0; page < pages; ++page)
+        if (TextureAtlas* atlas = batchNodes_[page]->getTextureAtlas())
+            atlas->increaseTotalQuadsWith(pageQuadCounts_[page] - atlas->getTotalQuads());
 }
 
 void Label::recordLetterInfo(const Vec2& point, const FontLetterDefinition& letterDef, int spriteIndex) {
