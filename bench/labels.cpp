@@ -14,8 +14,8 @@
 #include "engine/base/StringUtils.h"
 #include "engine/label/FontAtlas.h"
 #include "engine/label/Label.h"
-#include "engine/platform/GLViewImpl.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/Renderer.h"
 
 namespace {

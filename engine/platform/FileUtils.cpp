@@ -14,6 +14,7 @@
 #include <minizip/unzip.h>
 
 #include "engine/base/Console.h"
+#include "engine/platform/PlatformBackend.h"
 
 namespace engine {
 
@@ -64,6 +65,19 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 FileUtils::FileUtils() = default;
 
 FileUtils::~FileUtils() = default;
+
+FileUtils* FileUtils::getInstance() {
+    if (!s_sharedFileUtils) {
+        FileUtils* fu = backend::createFileUtils();
+        if (!fu) return nullptr;
+        if (!fu->init()) {
+            delete fu;
+            return nullptr;
+        }
+        s_sharedFileUtils = fu;
+    }
+    return s_sharedFileUtils;
+}
 
 void FileUtils::destroyInstance() {
     delete s_sharedFileUtils;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
-#include "game/Game/GameData/DataLoad.h"
 #include "game/Game/GameData/GameDataManager.h"
 
 namespace tw {

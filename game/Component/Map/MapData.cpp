@@ -5,9 +5,9 @@
 
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/GameData/DataLoad.h"
 
 namespace tw {
 

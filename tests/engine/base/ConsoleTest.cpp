@@ -20,7 +20,7 @@
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/Touch.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"

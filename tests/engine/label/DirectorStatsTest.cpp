@@ -7,7 +7,7 @@
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
 #include "engine/label/LabelAtlas.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/Image.h"
 #include "tests/engine/label/LabelTestSupport.h"
 
