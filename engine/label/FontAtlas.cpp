@@ -15,8 +15,7 @@ namespace engine {
 const char* const FontAtlas::CMD_PURGE_FONTATLAS = "__engine_FontAtlasPurgeTextures";
 
 FontAtlas::FontAtlas(Font& font) : font_(&font) {
-    font_->retain();
-    fontFreeType_ = dynamic_cast<FontFreeType*>(font_);
+    fontFreeType_ = dynamic_cast<FontFreeType*>(font_.get());
     if (!fontFreeType_) return;
 
     const float scale = Director::getInstance()->getContentScaleFactor();
@@ -30,19 +29,14 @@ FontAtlas::FontAtlas(Font& font) : font_(&font) {
         bytesPerTexel_ = 2;
     }
     currentPageData_.assign(rowBytes() * CacheTextureHeight, 0);
-    auto* texture = new (std::nothrow) Texture2D();
+    RefPtr<Texture2D> texture = adoptRef(new (std::nothrow) Texture2D());
     if (!texture) return;
     texture->initWithData(currentPageData_.data(), static_cast<ssize_t>(currentPageData_.size()), pixelFormat_,
                           CacheTextureWidth, CacheTextureHeight, Size(CacheTextureWidth, CacheTextureHeight));
     addTexture(texture, 0);
-    texture->release();
 }
 
-FontAtlas::~FontAtlas() {
-    for (Texture2D* texture : atlasTextures_)
-        if (texture) texture->release();
-    font_->release();
-}
+FontAtlas::~FontAtlas() = default;
 
 void FontAtlas::addLetterDefinition(const FontLetterDefinition& letterDefinition) {
     std::unique_ptr<LetterPage>& page = letterPages_[letterDefinition.character >> 8];
@@ -72,16 +66,14 @@ void FontAtlas::clearLetterDefinitions() {
 
 void FontAtlas::addTexture(Texture2D* texture, int page) {
     if (page < 0) return;
-    if (texture) texture->retain();
-    if (static_cast<size_t>(page) >= atlasTextures_.size()) atlasTextures_.resize(static_cast<size_t>(page) + 1, nullptr);
-    Texture2D*& slot = atlasTextures_[static_cast<size_t>(page)];
-    if (slot) slot->release();
-    slot = texture;
+    if (static_cast<size_t>(page) >= atlasTextures_.size()) atlasTextures_.resize(static_cast<size_t>(page) + 1);
+    atlasTextures_[static_cast<size_t>(page)] = texture;
 }
 
 Texture2D* FontAtlas::getTexture(int page) const {
-    return page >= 0 && static_cast<size_t>(page) < atlasTextures_.size() ? atlasTextures_[static_cast<size_t>(page)]
-                                                                          : nullptr;
+    return page >= 0 && static_cast<size_t>(page) < atlasTextures_.size()
+               ? atlasTextures_[static_cast<size_t>(page)].get()
+               : nullptr;
 }
 
 void FontAtlas::uploadRows(int fromRow, int toRow) {
@@ -94,7 +86,7 @@ void FontAtlas::uploadRows(int fromRow, int toRow) {
 
 bool FontAtlas::startNewPage() {
     std::fill(currentPageData_.begin(), currentPageData_.end(), 0);
-    auto* texture = new (std::nothrow) Texture2D();
+    RefPtr<Texture2D> texture = adoptRef(new (std::nothrow) Texture2D());
     if (!texture) return false;
     const bool made = texture->initWithData(currentPageData_.data(), static_cast<ssize_t>(currentPageData_.size()),
                                             pixelFormat_, CacheTextureWidth, CacheTextureHeight,
@@ -103,7 +95,6 @@ bool FontAtlas::startNewPage() {
         texture->setAntiAliasTexParameters();
         addTexture(texture, ++currentPage_);
     }
-    texture->release();
     currentPageOrigX_ = 0.0f;
     currentPageOrigY_ = 0.0f;
     rowHeight_ = 0;
@@ -188,8 +179,6 @@ bool FontAtlas::prepareLetterDefinitions(const std::u16string& text) {
 
 void FontAtlas::purgeTexturesAtlas() {
     if (!fontFreeType_ || atlasTextures_.size() <= 1) return;
-    for (size_t page = 1; page < atlasTextures_.size(); ++page)
-        if (atlasTextures_[page]) atlasTextures_[page]->release();
     atlasTextures_.resize(1);
     clearLetterDefinitions();
     std::fill(currentPageData_.begin(), currentPageData_.end(), 0);

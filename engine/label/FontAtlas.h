@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ public:
     int getPageCount() const { return static_cast<int>(atlasTextures_.size()); }
     float getCommonLineHeight() const { return commonLineHeight_; }
     void setCommonLineHeight(float newHeight) { commonLineHeight_ = newHeight; }
-    Font* getFont() const { return font_; }
+    Font* getFont() const { return font_.get(); }
 
     // TrueType atlases with more than one page: back to one empty page, then
     // the purge event.
@@ -82,12 +83,12 @@ private:
     bool startNewPage();
     size_t rowBytes() const { return size_t(CacheTextureWidth) * bytesPerTexel_; }
 
-    std::vector<Texture2D*> atlasTextures_;  // page number -> texture, each retained
+    std::vector<RefPtr<Texture2D>> atlasTextures_;  // page number -> texture
     // Two-level table over the 16-bit units: lookups are two indexings.
     std::unique_ptr<LetterPage> letterPages_[256];
     size_t letterCount_ = 0;
     float commonLineHeight_ = 0.0f;
-    Font* font_ = nullptr;  // retained
+    RefPtr<Font> font_;
     FontFreeType* fontFreeType_ = nullptr;  // font_ when it is a TrueType font
 
     // TrueType pages: the current page's pixels and the pen in it.

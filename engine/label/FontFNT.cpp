@@ -32,7 +32,7 @@ struct BMFontConfiguration::KerningHashElement {
 
 namespace {
 
-using ConfigurationCache = std::unordered_map<std::string, BMFontConfiguration*>;
+using ConfigurationCache = std::unordered_map<std::string, RefPtr<BMFontConfiguration>>;
 ConfigurationCache* s_configurations = nullptr;
 
 int kerningKey(unsigned int first, unsigned int second) {
@@ -302,12 +302,9 @@ BMFontConfiguration* loadBMFontConfiguration(const std::string& file) {
     if (!s_configurations) s_configurations = new (std::nothrow) ConfigurationCache();
     if (!s_configurations) return nullptr;
     auto it = s_configurations->find(file);
-    if (it != s_configurations->end()) return it->second;
+    if (it != s_configurations->end()) return it->second.get();
     BMFontConfiguration* config = BMFontConfiguration::create(file);
-    if (config) {
-        config->retain();
-        (*s_configurations)[file] = config;
-    }
+    if (config) (*s_configurations)[file] = config;
     return config;
 }
 
@@ -327,15 +324,10 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset
 
 FontFNT::FontFNT(BMFontConfiguration* configuration, const Vec2& imageOffset)
     : configuration_(configuration),
-      imageOffset_(imageOffset / Director::getInstance()->getContentScaleFactor()) {
-    configuration_->retain();
-}
-
-FontFNT::~FontFNT() { configuration_->release(); }
+      imageOffset_(imageOffset / Director::getInstance()->getContentScaleFactor()) {}
 
 void FontFNT::purgeCachedData() {
     if (!s_configurations) return;
-    for (auto& entry : *s_configurations) entry.second->release();
     delete s_configurations;
     s_configurations = nullptr;
 }

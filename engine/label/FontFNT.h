@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/label/Font.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
@@ -104,17 +105,16 @@ public:
     int* getHorizontalKerningForTextUTF16(const std::u16string& text, int& outNumLetters) const override;
     bool fillHorizontalKerning(const std::u16string& text, std::vector<int>& out) const override;
 
-    BMFontConfiguration* getConfiguration() const { return configuration_; }
+    BMFontConfiguration* getConfiguration() const { return configuration_.get(); }
     const Vec2& getImageOffset() const { return imageOffset_; }
 
 protected:
     FontFNT(BMFontConfiguration* configuration, const Vec2& imageOffset);
-    ~FontFNT() override;
     friend struct Creator;
 
     int getHorizontalKerningForChars(unsigned short firstChar, unsigned short secondChar) const;
 
-    BMFontConfiguration* configuration_ = nullptr;  // retained
+    RefPtr<BMFontConfiguration> configuration_;
     Vec2 imageOffset_;  // points
 };
 

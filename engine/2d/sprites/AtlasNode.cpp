@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/base/Create.h"
+
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
@@ -12,10 +14,6 @@
 
 namespace engine {
 
-AtlasNode::~AtlasNode() {
-    if (textureAtlas_) textureAtlas_->release();
-}
-
 bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender) {
     itemWidth_ = tileWidth;
     itemHeight_ = tileHeight;
@@ -23,11 +21,13 @@ bool AtlasNode::initWithTexture(Texture2D* texture, int tileWidth, int tileHeigh
     isOpacityModifyRGB_ = true;
     blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
 
-    auto* atlas = new (std::nothrow) TextureAtlas();
-    if (!atlas) return false;
-    atlas->initWithTexture(texture, itemsToRender);
-    if (textureAtlas_) textureAtlas_->release();
-    textureAtlas_ = atlas;
+    // The atlas's own initialisation result is not looked at: an empty
+    // texture still makes a node that draws nothing.
+    textureAtlas_ = makeRef<TextureAtlas>([&](TextureAtlas* atlas) {
+        atlas->initWithTexture(texture, itemsToRender);
+        return true;
+    });
+    if (!textureAtlas_) return false;
 
     updateBlendFunc();
     setOpacityModifyRGB(texture && texture->hasPremultipliedAlpha());

@@ -4,6 +4,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/sprites/TextureProtocol.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/renderer/QuadCommand.h"
 
@@ -16,8 +17,6 @@ class TextureAtlas;
 // Subclasses fill the atlas's quads (one per tile shown).
 class AtlasNode : public Node, public TextureProtocol {
 public:
-    ~AtlasNode() override;
-
     // ---- added virtual operations ----
     virtual void updateAtlasValues() {}
     Texture2D* getTexture() const override;
@@ -36,7 +35,7 @@ public:
     // No create of its own: subclasses initialise through this.
     bool initWithTexture(Texture2D* texture, int tileWidth, int tileHeight, int itemsToRender);
 
-    TextureAtlas* getTextureAtlas() const { return textureAtlas_; }
+    TextureAtlas* getTextureAtlas() const { return textureAtlas_.get(); }
     ssize_t getQuadsToDraw() const { return static_cast<ssize_t>(quadsToDraw_); }
     void setQuadsToDraw(ssize_t quadsToDraw) { quadsToDraw_ = quadsToDraw; }
     int getItemsPerRow() const { return itemsPerRow_; }
@@ -57,7 +56,7 @@ protected:
     int itemWidth_ = 0;
     int itemHeight_ = 0;
     Color3B colorUnmodified_ = Color3B::BLACK;  // the colour before opacity is multiplied in
-    TextureAtlas* textureAtlas_ = nullptr;  // owned
+    RefPtr<TextureAtlas> textureAtlas_;
     bool isOpacityModifyRGB_ = false;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     int64_t quadsToDraw_ = 0;
