@@ -9,36 +9,19 @@
 
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
 #include "engine/base/StringUtils.h"
 #include "engine/label/FontAtlas.h"
 #include "engine/label/Label.h"
-#include "engine/platform/desktop/GLViewImpl.h"
-#include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/Renderer.h"
+#include "bench/HeadlessView.h"
 
 namespace {
 
 constexpr const char* kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kCJKFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-// One headless GL ES 2.0 context on the director for the whole program.
-engine::GLViewImpl* headlessView() {
-    static engine::GLViewImpl* view = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        engine::PlatformSettings::get().headless = true;
-        engine::GLViewImpl* v = engine::GLViewImpl::create("bench");
-        if (v) {
-            v->retain();
-            engine::Director::getInstance()->setOpenGLView(v);
-        }
-        return v;
-    }();
-    if (view) view->makeContextCurrent();
-    return view;
-}
+engine::GLViewImpl* headlessView() { return bench::headlessView(true); }
 
 void renderFrame(engine::Scene* scene) {
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();

@@ -168,49 +168,34 @@ bool Label::setTTFConfig(const TTFConfig& ttfConfig) {
     return true;
 }
 
-bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset) {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(bmfontFilePath, imageOffset);
+bool Label::useAtlas(FontAtlas* atlas, LabelType type) {
     if (!atlas) {
         reset();
         return false;
     }
-    bmFontPath_ = bmfontFilePath;
-    currentLabelType_ = LabelType::BMFONT;
+    currentLabelType_ = type;
     setFontAtlas(atlas);
     return true;
+}
+
+bool Label::setBMFontFilePath(const std::string& bmfontFilePath, const Vec2& imageOffset) {
+    FontAtlas* atlas = FontAtlasCache::getFontAtlasFNT(bmfontFilePath, imageOffset);
+    if (atlas) bmFontPath_ = bmfontFilePath;
+    return useAtlas(atlas, LabelType::BMFONT);
 }
 
 bool Label::setCharMap(const std::string& charMapFile, int itemWidth, int itemHeight, int startCharMap) {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    currentLabelType_ = LabelType::CHARMAP;
-    setFontAtlas(atlas);
-    return true;
+    return useAtlas(FontAtlasCache::getFontAtlasCharMap(charMapFile, itemWidth, itemHeight, startCharMap),
+                    LabelType::CHARMAP);
 }
 
 bool Label::setCharMap(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    currentLabelType_ = LabelType::CHARMAP;
-    setFontAtlas(atlas);
-    return true;
+    return useAtlas(FontAtlasCache::getFontAtlasCharMap(texture, itemWidth, itemHeight, startCharMap),
+                    LabelType::CHARMAP);
 }
 
 bool Label::setCharMap(const std::string& plistFile) {
-    FontAtlas* atlas = FontAtlasCache::getFontAtlasCharMap(plistFile);
-    if (!atlas) {
-        reset();
-        return false;
-    }
-    currentLabelType_ = LabelType::CHARMAP;
-    setFontAtlas(atlas);
-    return true;
+    return useAtlas(FontAtlasCache::getFontAtlasCharMap(plistFile), LabelType::CHARMAP);
 }
 
 void Label::setFontAtlas(FontAtlas* atlas, bool distanceFieldEnabled, bool useA8Shader) {

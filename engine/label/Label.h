@@ -179,6 +179,9 @@ protected:
     friend class LabelTextFormatter;
 
     void reset();
+    // Takes a bitmap-font or character-map atlas from the cache; resets the
+    // label when there is none.
+    bool useAtlas(FontAtlas* atlas, LabelType type);
     void updateFont();
     void onPurgeTextures(EventCustom* event);
     void relayoutAfterPurge();

@@ -209,50 +209,39 @@ TEST_F(FontTest, AGlyphLargerThanAPageIsAMissingLetter) {
     EXPECT_EQ(atlas->getPageCount(), 1);
 }
 
-TEST(FontFreeTypeBitmaps, EveryPixelModeBecomesRowsOfBytes) {
+FT_Bitmap bitmapOf(unsigned char* buffer, unsigned width, unsigned rows, int pitch, unsigned char mode) {
     FT_Bitmap bitmap;
+    std::memset(&bitmap, 0, sizeof bitmap);
+    bitmap.buffer = buffer;
+    bitmap.width = width;
+    bitmap.rows = rows;
+    bitmap.pitch = pitch;
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = mode;
+    return bitmap;
+}
+
+TEST(FontFreeTypeBitmaps, EveryPixelModeBecomesRowsOfBytes) {
     std::vector<unsigned char> out;
 
     // 1-bit rows of 10 pixels padded to 4 bytes.
     unsigned char mono[] = {0xC0, 0x40, 0xAA, 0xAA, 0x01, 0x80, 0xAA, 0xAA};
-    std::memset(&bitmap, 0, sizeof bitmap);
-    bitmap.buffer = mono;
-    bitmap.width = 10;
-    bitmap.rows = 2;
-    bitmap.pitch = 4;
-    bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
-    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmap, out));
+    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmapOf(mono, 10, 2, 4, FT_PIXEL_MODE_MONO), out));
     EXPECT_EQ(out, (std::vector<unsigned char>{255, 255, 0, 0, 0, 0, 0, 0, 0, 255,  //
                                                0, 0, 0, 0, 0, 0, 0, 255, 255, 0}));
 
-    // 8-bit rows of 3 pixels padded to 4 bytes, stored bottom row first.
+    // 8-bit rows of 3 pixels padded to 4 bytes.
     unsigned char gray[] = {7, 8, 9, 0xEE, 1, 2, 3, 0xEE};
-    std::memset(&bitmap, 0, sizeof bitmap);
-    bitmap.buffer = gray + 4;  // FreeType points at the top row's memory
-    bitmap.width = 3;
-    bitmap.rows = 2;
-    bitmap.pitch = 4;
-    bitmap.num_grays = 256;
-    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
-    bitmap.buffer = gray;
-    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmap, out));
+    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmapOf(gray, 3, 2, 4, FT_PIXEL_MODE_GRAY), out));
     EXPECT_EQ(out, (std::vector<unsigned char>{7, 8, 9, 1, 2, 3}));
-    bitmap.pitch = -4;
-    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmap, out));
-    EXPECT_EQ(out, (std::vector<unsigned char>{1, 2, 3, 7, 8, 9})) << "a negative pitch lists the bottom row first";
+    // A negative pitch: the memory holds the bottom row first.
+    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmapOf(gray, 3, 2, -4, FT_PIXEL_MODE_GRAY), out));
+    EXPECT_EQ(out, (std::vector<unsigned char>{1, 2, 3, 7, 8, 9}));
 
     unsigned char bgra[] = {1, 2, 3, 40, 5, 6, 7, 80};
-    std::memset(&bitmap, 0, sizeof bitmap);
-    bitmap.buffer = bgra;
-    bitmap.width = 2;
-    bitmap.rows = 1;
-    bitmap.pitch = 8;
-    bitmap.pixel_mode = FT_PIXEL_MODE_BGRA;
-    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmap, out));
+    ASSERT_TRUE(FontFreeType::copyBitmapTo8Bit(bitmapOf(bgra, 2, 1, 8, FT_PIXEL_MODE_BGRA), out));
     EXPECT_EQ(out, (std::vector<unsigned char>{40, 80}));
-
-    bitmap.pixel_mode = FT_PIXEL_MODE_LCD;
-    EXPECT_FALSE(FontFreeType::copyBitmapTo8Bit(bitmap, out));
+    EXPECT_FALSE(FontFreeType::copyBitmapTo8Bit(bitmapOf(bgra, 2, 1, 8, FT_PIXEL_MODE_LCD), out));
 }
 
 // A straight vertical edge: full coverage left of column 5, half on it,
