@@ -115,6 +115,25 @@ TEST_F(FontTest, FontBytesAreReadOncePerFile) {
     EXPECT_EQ(FontFreeType::getFontDataUsers(kLatinFont), before);
 }
 
+// The director's purge shuts FreeType down; a label that outlives it keeps
+// working, and the library goes with the last font.
+TEST_F(FontTest, ShuttingFreeTypeDownWaitsForFontsInUse) {
+    RefPtr<Label> label = Label::createWithTTF("a", kLatinFont, 33);
+    ASSERT_TRUE(label);
+    label->getContentSize();
+    FontFreeType::shutdownFreeType();
+    label->setString("abcdef");
+    label->getContentSize();
+    const FontLetterDefinition* f = label->getFontAtlas()->findLetterDefinition(u'f');
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->validDefinition) << "rendered after the shutdown was asked for";
+    label = nullptr;
+    PoolManager::getInstance()->getCurrentPool()->clear();
+    Label* later = Label::createWithTTF("later", kLatinFont, 34);
+    ASSERT_NE(later, nullptr) << "a new font starts the library again";
+    EXPECT_EQ(later->getRecordedLetterCount(), 5);
+}
+
 TEST_F(FontTest, SpacesMissingLettersAndKerning) {
     AtlasRef atlas(TTFConfig(kLatinFont, 24));
     ASSERT_NE(atlas.atlas, nullptr);
