@@ -4,11 +4,12 @@
 // DejaVu Sans Mono Bold on transparent.
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "tools/datafmt/ImageEncode.h"
 
 namespace {
 
@@ -18,30 +19,6 @@ constexpr int kCellHeight = 32;
 constexpr int kBaseline = 24;
 constexpr char kFirst = '.';
 constexpr char kLast = 'z';
-
-void appendBytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-bool encode(int width, int height, const std::vector<unsigned char>& rgba, std::vector<unsigned char>& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_set_write_fn(png, &out, appendBytes, nullptr);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 9);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(&png, &info);
-    return ok;
-}
 
 }  // namespace
 
@@ -59,7 +36,7 @@ int main(int argc, char** argv) {
     }
     const int count = kLast - kFirst + 1;
     const int width = count * kCellWidth;
-    std::vector<unsigned char> rgba(size_t(width) * kCellHeight * 4, 0);
+    tw::datafmt::RgbaImage image(width, kCellHeight);
     for (int i = 0; i < count; ++i) {
         if (FT_Load_Char(face, FT_ULong(kFirst + i), FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
@@ -72,7 +49,7 @@ int main(int argc, char** argv) {
                 const int x = left + int(c);
                 const int y = top + int(r);
                 if (x < i * kCellWidth || x >= (i + 1) * kCellWidth || y < 0 || y >= kCellHeight) continue;
-                unsigned char* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                uint8_t* p = image.at(x, y);
                 p[0] = p[1] = p[2] = 255;
                 p[3] = bitmap.buffer[r * unsigned(bitmap.pitch) + c];
             }
@@ -80,8 +57,8 @@ int main(int argc, char** argv) {
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 
-    std::vector<unsigned char> png;
-    if (!encode(width, kCellHeight, rgba, png)) {
+    const std::string png = tw::datafmt::encodePNG(image);
+    if (png.empty()) {
         std::fprintf(stderr, "vantor2-fpsimages: PNG encoding failed\n");
         return 1;
     }
@@ -95,7 +72,7 @@ int main(int argc, char** argv) {
                  "// Written by vantor2-fpsimages (tools/fpsimages): do not edit.\n\n"
                  "namespace engine {\n\nconst unsigned char engine_fps_images_png[] = {\n");
     for (size_t i = 0; i < png.size(); ++i)
-        std::fprintf(out, "%s0x%02x,%s", i % 16 == 0 ? "    " : " ", png[i], i % 16 == 15 || i + 1 == png.size() ? "\n" : "");
+        std::fprintf(out, "%s0x%02x,%s", i % 16 == 0 ? "    " : " ", static_cast<unsigned char>(png[i]), i % 16 == 15 || i + 1 == png.size() ? "\n" : "");
     std::fprintf(out,
                  "};\n\nconst unsigned int engine_fps_images_len = sizeof(engine_fps_images_png);\n\n"
                  "}  // namespace engine\n");

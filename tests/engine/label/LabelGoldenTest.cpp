@@ -14,13 +14,13 @@ namespace {
 
 std::string goldenPath(const std::string& name) {
     const char* root = std::getenv("VANTOR_TEST_DATA");
-    return std::string(root ? root : "tests/data") + "/label/" + name;
+    return std::string(root ? root : "tests/data") + "/golden/label/" + name;
 }
 
 using LabelGoldenTest = LabelGLTest;
 
 // Every kind of label on one screen, compared with a picture people can
-// open: tests/data/label/showcase.png (VANTOR_UPDATE_GOLDEN=1 writes it).
+// open: tests/data/golden/label/showcase.png (VANTOR_UPDATE_GOLDEN=1 writes it).
 TEST_F(LabelGoldenTest, ShowcaseScreen) {
     auto add = [&](Label* label, float x, float y) {
         ASSERT_NE(label, nullptr);
@@ -75,7 +75,8 @@ TEST_F(LabelGoldenTest, ShowcaseScreen) {
     for (size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
 
     const std::string golden = goldenPath("showcase.png");
-    if (std::getenv("VANTOR_UPDATE_GOLDEN")) {
+    const char* update = std::getenv("VANTOR_UPDATE_GOLDEN");
+    if (update && *update == '1') {
         ASSERT_TRUE(writePng(golden, 1280, 720, topDown)) << golden;
         GTEST_SKIP() << "wrote " << golden;
     }
@@ -91,11 +92,12 @@ TEST_F(LabelGoldenTest, ShowcaseScreen) {
         if (i % 4 == 3) continue;
         const int d = std::abs(int(topDown[i]) - int(expected->getData()[i]));
         worst = std::max(worst, d);
-        off += d > 8;
+        off += d > 2;
     }
     expected->release();
-    // Rounding in the software rasteriser may move a value by a step or two.
-    EXPECT_LE(off, 20) << "channels more than 8 away from the golden picture (worst " << worst << ")";
+    // Glyphs land elsewhere in the shared atlas pages when other tests ran
+    // first; sampling rounds a step or two differently then, no more.
+    EXPECT_EQ(off, 0) << "channels more than 2 away from the golden picture (worst " << worst << ")";
 }
 
 }  // namespace

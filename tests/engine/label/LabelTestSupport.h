@@ -1,12 +1,11 @@
 #pragma once
 
-#include <png.h>
-
 #include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "support/HeadlessGL.h"
 #include "tests/engine/platform/TempDir.h"
 #include "tools/datafmt/FontFormats.h"
+#include "tools/datafmt/ImageEncode.h"
 
 namespace engine::test {
 
@@ -44,24 +44,12 @@ inline bool near(const RGB& got, const RGB& want, int tolerance = 3) {
 
 // Writes RGBA pixels, top row first, as a PNG.
 inline bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + size_t(y) * size_t(width) * 4);
-        png_write_end(png, nullptr);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return ok;
+    tw::datafmt::RgbaImage image(width, height);
+    image.pixels.assign(rgba.begin(), rgba.end());
+    const std::string bytes = tw::datafmt::encodePNG(image);
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return !bytes.empty() && bool(out);
 }
 
 // An image of solid cells: cell i of `colors` at (i * cellWidth, 0), the
