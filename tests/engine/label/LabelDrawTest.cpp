@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "tests/engine/label/LabelTestSupport.h"
 #include "tools/datafmt/FontFormats.h"
@@ -93,6 +94,27 @@ TEST_F(LabelDrawTest, TextColourAndNodeColourMultiply) {
     label->setOpacity(128);
     render();
     EXPECT_TRUE(near(rgb(x, y), {0, 64, 0}, 3)) << rgb(x, y);
+}
+
+// A label that changes font kind takes the new atlas's pages and blend: an
+// A8 TrueType page drawn with a premultiplied bitmap font's blend would
+// paint whole letter boxes.
+TEST_F(LabelDrawTest, SwitchingFontKindsTakesTheNewBlend) {
+    const std::string fnt = writeGridFont();
+    Label* label = place(Label::createWithBMFont(fnt, "ab"), 100, 100);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    ASSERT_TRUE(label->setTTFConfig(TTFConfig(kLatinFont, 40)));
+    label->setString("l");
+    EXPECT_EQ(label->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    render();
+    const Label::LetterInfo& info = label->getLetterInfo(0);
+    const Region cell = region(100 + int(info.position.x), 100 + int(info.position.y - info.contentSize.height),
+                               int(info.contentSize.width), int(info.contentSize.height));
+    int x0, y0, x1, y1;
+    const int lit = cell.lit(128, &x0, &y0, &x1, &y1);
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, int(info.contentSize.width * info.contentSize.height) * 9 / 10) << "a letter, not a box";
 }
 
 // The outline draws the effect colour in a border around the white body.
@@ -316,6 +338,18 @@ TEST_F(LabelDrawTest, SystemFontLabels) {
     for (int y = 80; y < 150; ++y)
         for (int x = 90; x < 300; ++x) green += shadowed.at(x, y, 1) > 200 && shadowed.at(x, y, 0) < 40;
     EXPECT_GT(green, lit / 4);
+
+    // A definition given from outside is kept: its fill colour is not the
+    // text colour, and the texture is not made again every frame for that.
+    FontDefinition definition;
+    definition._fontSize = 24;
+    definition._fontFillColor = Color3B::GREEN;
+    label->setFontDefinition(definition);
+    label->requestSystemFontRefresh();
+    render();
+    RefPtr<Sprite> kept = label->getTextSprite();  // held, so a new one cannot take its address
+    render();
+    EXPECT_EQ(label->getTextSprite(), kept.get());
 
     // A font change makes it a TrueType label again.
     EXPECT_TRUE(label->setTTFConfig(TTFConfig(kLatinFont, 20)));
