@@ -20,11 +20,11 @@
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/Touch.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
-#include "support/HeadlessGL.h"
+#include "tests/support/Files.h"
+#include "tests/support/GLTest.h"
 
 namespace {
 
@@ -154,15 +154,11 @@ TEST_F(ConsoleTest, SceneGraphPrintsDescriptionsByDepth) {
 }
 
 TEST_F(ConsoleTest, UploadWritesOnlyPlainNamesUnderTheWritablePath) {
-    char dir[] = "/tmp/vantor-console-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    console->setWritablePath(dir);
+    testsupport::TempDir dir;
+    console->setWritablePath(dir.path());
 
     console->execute("upload note.txt aGVsbG8=", out);  // "hello"
-    std::ifstream in(std::string(dir) + "/note.txt", std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    EXPECT_EQ(content.str(), "hello");
+    EXPECT_EQ(testsupport::readFile(dir / "note.txt"), "hello");
     EXPECT_TRUE(sent.empty());
 
     for (const char* line : {"upload ../escape.txt aGVsbG8=", "upload sub/x aGVsbG8=", "upload .. aGVsbG8="}) {
@@ -171,67 +167,54 @@ TEST_F(ConsoleTest, UploadWritesOnlyPlainNamesUnderTheWritablePath) {
         EXPECT_EQ(sent, "can't create file!\n") << line;
     }
     struct stat info;
-    EXPECT_NE(stat((std::string(dir) + "/../escape.txt").c_str(), &info), 0);
-
-    std::remove((std::string(dir) + "/note.txt").c_str());
-    rmdir(dir);
+    EXPECT_NE(stat((dir / "../escape.txt").c_str(), &info), 0);
 }
 
 // Replacing a file goes through a temporary file and a rename; a link is
 // never followed and a failed write is reported.
 TEST_F(ConsoleTest, UploadReplacesAtomicallyRefusesLinksAndReportsFailures) {
-    char dir[] = "/tmp/vantor-console-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    console->setWritablePath(dir);
-    const std::string base = std::string(dir) + "/";
-    auto content = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+    testsupport::TempDir dir;
+    console->setWritablePath(dir.path());
     auto entries = [&] {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     };
 
-    std::ofstream(base + "save.bin") << "old contents";
+    dir.write("save.bin", "old contents");
     console->execute("upload save.bin bmV3", out);  // "new"
-    EXPECT_EQ(content(base + "save.bin"), "new");
+    EXPECT_EQ(testsupport::readFile(dir / "save.bin"), "new");
     EXPECT_TRUE(sent.empty()) << sent;
     EXPECT_EQ(entries(), std::vector<std::string>{"save.bin"}) << "no temporary file is left";
 
-    std::ofstream(base + "target") << "keep me";
-    ASSERT_EQ(symlink((base + "target").c_str(), (base + "link").c_str()), 0);
+    dir.write("target", "keep me");
+    ASSERT_EQ(symlink((dir / "target").c_str(), (dir / "link").c_str()), 0);
     console->execute("upload link bmV3", out);
     EXPECT_EQ(sent, "can't create file!\n");
-    EXPECT_EQ(content(base + "target"), "keep me") << "the link's target is untouched";
+    EXPECT_EQ(testsupport::readFile(dir / "target"), "keep me") << "the link's target is untouched";
     struct stat info;
-    ASSERT_EQ(lstat((base + "link").c_str(), &info), 0);
+    ASSERT_EQ(lstat((dir / "link").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 
     // A name that cannot be replaced by a file: reported, nothing left over.
-    ASSERT_EQ(mkdir((base + "folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
     sent.clear();
     console->execute("upload folder bmV3", out);
     EXPECT_EQ(sent, "can't create file!\n");
     EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "link", "save.bin", "target"}));
-
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ConsoleTest, TextureCommandsPrintAndFlushTheCache) {
-    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     ASSERT_NE(testsupport::HeadlessGL::view(), nullptr);
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
     auto* image = new engine::Image();
     const unsigned char px[4 * 4 * 4] = {};
     ASSERT_TRUE(image->initWithRawData(px, sizeof px, 4, 4, 8, false));
-    engine::Texture2D* kept = cache->addImage(image, "/console-kept");
+    engine::RefPtr<engine::Texture2D> kept = cache->addImage(image, "/console-kept");
     cache->addImage(image, "/console-unused");
     image->release();
-    kept->retain();
 
     console->execute("texture", out);
     EXPECT_TRUE(sent.empty()) << "posted to the main thread";
@@ -245,42 +228,34 @@ TEST_F(ConsoleTest, TextureCommandsPrintAndFlushTheCache) {
     EXPECT_NE(cache->getTextureForKey("/console-unused"), nullptr);
     runPosted();
     EXPECT_EQ(cache->getTextureForKey("/console-unused"), nullptr) << "only the cache held it";
-    EXPECT_EQ(cache->getTextureForKey("/console-kept"), kept);
+    EXPECT_EQ(cache->getTextureForKey("/console-kept"), kept.get());
     cache->removeTexture(kept);
-    kept->release();
 }
 
 TEST_F(ConsoleTest, FileUtilsPrintsItsFullPathCache) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    char dir[] = "/tmp/vantor-console-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::ofstream(std::string(dir) + "/found.png") << "x";
-    const std::vector<std::string> searchPaths = files->getSearchPaths();
-    files->setSearchPaths({std::string(dir) + "/"});
+    testsupport::BundleDir bundle;
+    bundle.put("found.png", "x");
     const std::string found = files->fullPathForFilename("found.png");
-    EXPECT_EQ(found, std::string(dir) + "/found.png");
+    EXPECT_EQ(found, bundle / "found.png");
     console->execute("fileutils", out);
     runPosted();
     EXPECT_EQ(sent.rfind("\nSearch Paths:\n", 0), 0u);
     const size_t cache = sent.find("\nFull Path Cache:\n");
     ASSERT_NE(cache, std::string::npos);
+    EXPECT_FALSE(files->getFullPathCache().empty());
     for (const auto& [name, full] : files->getFullPathCache())
         EXPECT_NE(sent.find(name + " -> " + full + "\n", cache), std::string::npos) << name;
-    EXPECT_FALSE(files->getFullPathCache().empty());
-    EXPECT_EQ(sent.substr(sent.size() - 2), "> ");
-
     EXPECT_NE(sent.find("found.png -> " + found + "\n", cache), std::string::npos) << sent;
+    EXPECT_EQ(sent.substr(sent.size() - 2), "> ");
 
     console->execute("fileutils flush", out);
     EXPECT_TRUE(files->getFullPathCache().empty()) << "flushed at once";
-    files->setSearchPaths(searchPaths);
-    std::filesystem::remove_all(dir);
 }
 
 // Valid taps and swipes reach touch listeners through the GL view.
 TEST_F(ConsoleTest, TapAndSwipeReachTouchListeners) {
-    engine::GLViewImpl* view = testsupport::HeadlessGL::viewOnDirector();
-    ASSERT_NE(view, nullptr);
+    ASSERT_NE(testsupport::HeadlessGL::viewOnDirector(), nullptr);
     std::vector<std::string> seen;
     auto* listener = engine::EventListenerTouchOneByOne::create();
     auto note = [&seen](const char* phase, engine::Touch* touch) {

@@ -196,11 +196,11 @@ TEST_F(BitmapFontTest, TextAndBinaryLabelsDrawTheSameLetters) {
         ASSERT_NE(label, nullptr);
         render(0.2f, 0.2f, 0.2f);
         // Line 1 at the top (y 20..40 of the label), line 2 below.
-        EXPECT_TRUE(near(rgb(105, 230), {255, 0, 0})) << "a: " << rgb(105, 230);
-        EXPECT_TRUE(near(rgb(115, 230), {0, 255, 0})) << "b: " << rgb(115, 230);
-        EXPECT_TRUE(near(rgb(108, 210), {128, 0, 255})) << "\xE4\xB8\x80: " << rgb(108, 210);
-        EXPECT_TRUE(near(rgb(110, 230), {51, 51, 51})) << "the gap between a and b";
-        EXPECT_TRUE(near(rgb(105, 240), {51, 51, 51})) << "above the cells (y offset 2)";
+        EXPECT_TRUE(near(pixel(105, 230), 255, 0, 0)) << "a";
+        EXPECT_TRUE(near(pixel(115, 230), 0, 255, 0)) << "b";
+        EXPECT_TRUE(near(pixel(108, 210), 128, 0, 255)) << "\xE4\xB8\x80";
+        EXPECT_TRUE(near(pixel(110, 230), 51, 51, 51)) << "the gap between a and b";
+        EXPECT_TRUE(near(pixel(105, 240), 51, 51, 51)) << "above the cells (y offset 2)";
         const Region area = region(100, 200, 40, 40);
         int x0, y0, x1, y1;
         EXPECT_EQ(area.lit(60, &x0, &y0, &x1, &y1), 8 * 16 * 2 + 16 * 16);

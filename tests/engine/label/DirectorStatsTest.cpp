@@ -14,37 +14,19 @@
 namespace engine::test {
 namespace {
 
-double g_now = 0.0;
-
-// The director's own frames on a fixed clock of 1/60 s a tick, read back
-// just before each buffer swap.
-class DirectorStatsTest : public testsupport::GLTest {
+// The director's own frames on the harness's fixed clock (1/60 s a step),
+// read back just before each buffer swap.
+class DirectorStatsTest : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
-        g_now = 1000.0;
-        Director::setTimeSource([] { return g_now; });
-        director_ = Director::getInstance();
-        director_->setOpenGLView(view_);
-        view_->setFrameCapture([this](int w, int h, const std::vector<uint8_t>& px) {
+    DirectorStatsTest() {
+        if (!view_) return;
+        view_->setFrameCapture([this](int w, int, const std::vector<uint8_t>& px) {
             frameWidth_ = w;
             frame_ = px;
-            (void)h;
         });
     }
-    void TearDown() override {
+    ~DirectorStatsTest() override {
         if (view_) view_->setFrameCapture(nullptr);
-        if (director_) director_->setDisplayStats(false);
-        Director::setTimeSource(nullptr);
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        GLTest::TearDown();
-    }
-    void tick(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            g_now += 1.0 / 60.0;
-            director_->mainLoop();
-        }
     }
     // Lit pixels of the last frame in a rectangle.
     int lit(int x, int y, int w, int h) const {
@@ -56,8 +38,18 @@ protected:
             }
         return count;
     }
+    // Ends the director at once (this pass purges it); the fixture forgets
+    // what belonged to it.
+    void purgeNow(Director* director) {
+        director->setOpenGLView(nullptr);  // the shared window outlives it
+        director->end();
+        director->mainLoop();
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        director_ = nullptr;
+        renderer_ = nullptr;
+        scene_ = nullptr;
+    }
 
-    Director* director_ = nullptr;
     int frameWidth_ = 0;
     std::vector<uint8_t> frame_;
 };
@@ -80,17 +72,16 @@ TEST_F(DirectorStatsTest, OverlayShowsRateCallsAndVertices) {
     Sprite* sprite = Sprite::createWithTexture(texture);
     sprite->setPosition(640, 360);
     scene->addChild(sprite);
-    director_->runWithScene(scene);
-
-    tick(3);  // the first tick after starting is skipped
+    runScene(scene);
+    step();
     EXPECT_EQ(lit(0, 0, 300, 80), 0) << "off by default";
 
     director_->setDisplayStats(true);
-    tick(5);
+    step(5);
     EXPECT_EQ(director_->getFPSLabel()->getString(), "00.0") << "no refresh before 0.1 s";
     EXPECT_EQ(director_->getDrawnBatchesLabel()->getString(), "GL calls:     1");
     EXPECT_EQ(director_->getDrawnVerticesLabel()->getString(), "GL verts:     6");
-    tick(2);
+    step(2);
     EXPECT_EQ(director_->getFPSLabel()->getString(), "60.0 / 0.000") << "7 frames in 7/60 s; no time spent on the clock";
     const int fps = lit(0, 0, 12 * 12, 32);
     const int calls = lit(0, 32, 15 * 12, 22);
@@ -110,37 +101,29 @@ TEST_F(DirectorStatsTest, OverlayShowsRateCallsAndVertices) {
     // The console's "fps off" goes through the next scheduler step.
     Console console;
     console.execute("fps off", nullptr);
-    tick();
+    step();
     EXPECT_FALSE(director_->isDisplayStats());
-    tick();
+    step();
     EXPECT_EQ(lit(0, 0, 300, 80), 0);
     console.execute("fps on", nullptr);
-    tick(2);
+    step(2);
     EXPECT_GT(lit(0, 0, 300, 80), 450);
-
-    // Leave a running director for the next test.
-    director_->end();
-    director_->setOpenGLView(nullptr);
-    tick();
-    director_ = Director::getInstance();
+    director_->setDisplayStats(false);
 }
 
 // The director's purge frees every cache it owns or reaches: counted by the
 // engine objects still alive afterwards.
 TEST_F(DirectorStatsTest, PurgeFreesEveryCache) {
     // Start from a fresh director.
-    director_->setOpenGLView(nullptr);
-    director_->end();
-    director_->mainLoop();
-    PoolManager::getInstance()->getCurrentPool()->clear();
+    purgeNow(director_);
     // GL helpers made the configuration again after that director went.
     Configuration::destroyInstance();
     const uint32_t baseline = Ref::getLiveObjectCount();
 
-    director_ = Director::getInstance();
-    director_->setOpenGLView(view_);
-    director_->setDisplayStats(true);
-    testutil::TempDir dir;
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view_);
+    director->setDisplayStats(true);
+    testsupport::TempDir dir;
     Scene* scene = Scene::create();
     auto add = [&](Label* label, float y) {
         ASSERT_NE(label, nullptr);
@@ -167,7 +150,7 @@ TEST_F(DirectorStatsTest, PurgeFreesEveryCache) {
     system->setString("System");
     add(system, 400);
     Sprite* sprite = Sprite::create();
-    SpriteFrame* frame = SpriteFrame::createWithTexture(director_->getTextureCache()->addImage(dir / "grid.png"),
+    SpriteFrame* frame = SpriteFrame::createWithTexture(director->getTextureCache()->addImage(dir / "grid.png"),
                                                         Rect(0, 0, 16, 16));
     SpriteFrameCache::getInstance()->addSpriteFrame(frame, "cell");
     {
@@ -177,21 +160,16 @@ TEST_F(DirectorStatsTest, PurgeFreesEveryCache) {
     }
     sprite->setSpriteFrame("cell");
     scene->addChild(sprite);
-    director_->runWithScene(scene);
-    tick(10);
+    director->runWithScene(scene);
+    step(10);
     EXPECT_GT(Ref::getLiveObjectCount(), baseline + 50);
 
-    director_->purgeCachedData();
-    tick();
-    // Detached first: the shared test window outlives the director.
-    director_->setOpenGLView(nullptr);
-    director_->end();
-    tick();
-    PoolManager::getInstance()->getCurrentPool()->clear();
+    director->purgeCachedData();
+    step();
+    purgeNow(director);
     EXPECT_EQ(Ref::getLiveObjectCount(), baseline);
     EXPECT_EQ(FontAtlasCache::getCachedAtlasCount(), 0u);
     EXPECT_EQ(FontFNT::getCachedConfigurationCount(), 0u);
-    director_ = Director::getInstance();
 }
 
 }  // namespace

@@ -12,8 +12,11 @@ protected:
     // A 12 x 32 grid, 120 pixels wide: ten cells of grey levels for the
     // characters '.', '/', '0' ... '7'.
     Texture2D* digits() {
-        std::vector<RGB> colors;
-        for (int i = 0; i < 10; ++i) colors.push_back({20 + 20 * i, 20 + 20 * i, 20 + 20 * i});
+        std::vector<Color3B> colors;
+        for (int i = 0; i < 10; ++i) {
+            const auto level = static_cast<uint8_t>(20 + 20 * i);
+            colors.emplace_back(level, level, level);
+        }
         const std::vector<unsigned char> px = cellImage(120, 32, 12, 32, colors);
         auto* image = new Image();
         Texture2D* texture = nullptr;
@@ -63,14 +66,14 @@ TEST_F(LabelAtlasTest, DrawsTheCellsInARow) {
     place(label, 300, 300);
     render();
     EXPECT_EQ(renderer_->getDrawnBatches(), 1u);
-    EXPECT_TRUE(near(rgb(306, 316), {60, 60, 60})) << rgb(306, 316);
-    EXPECT_TRUE(near(rgb(318, 316), {200, 200, 200})) << rgb(318, 316);
-    EXPECT_TRUE(near(rgb(330, 316), {20, 20, 20})) << rgb(330, 316);
-    EXPECT_TRUE(near(rgb(342, 316), {0, 0, 0})) << rgb(342, 316);
+    EXPECT_TRUE(near(pixel(306, 316), 60, 60, 60));
+    EXPECT_TRUE(near(pixel(318, 316), 200, 200, 200));
+    EXPECT_TRUE(near(pixel(330, 316), 20, 20, 20));
+    EXPECT_TRUE(near(pixel(342, 316), 0, 0, 0));
     label->setOpacity(128);
     render();
     // The opacity scales the premultiplied colour once: 200 x 128 / 255.
-    EXPECT_TRUE(near(rgb(318, 316), {100, 100, 100})) << rgb(318, 316);
+    EXPECT_TRUE(near(pixel(318, 316), 100, 100, 100));
 }
 
 }  // namespace

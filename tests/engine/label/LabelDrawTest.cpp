@@ -87,13 +87,13 @@ TEST_F(LabelDrawTest, TextColourAndNodeColourMultiply) {
     const int y = 100 + int(info.position.y - info.contentSize.height / 2);
     label->setTextColor(Color4B(255, 128, 0, 255));
     render();
-    EXPECT_TRUE(near(rgb(x, y), {255, 128, 0})) << rgb(x, y);
+    EXPECT_TRUE(near(pixel(x, y), 255, 128, 0));
     label->setColor(Color3B(0, 255, 255));
     render();
-    EXPECT_TRUE(near(rgb(x, y), {0, 128, 0})) << rgb(x, y);
+    EXPECT_TRUE(near(pixel(x, y), 0, 128, 0));
     label->setOpacity(128);
     render();
-    EXPECT_TRUE(near(rgb(x, y), {0, 64, 0}, 3)) << rgb(x, y);
+    EXPECT_TRUE(near(pixel(x, y), 0, 64, 0, 3));
 }
 
 // A label that changes font kind takes the new atlas's pages and blend: an
@@ -181,22 +181,22 @@ TEST_F(LabelDrawTest, ShadowIsAnOffsetTintedCopy) {
     label->enableShadow(Color4B(0, 0, 255, 255), Size(5, -5));
     EXPECT_TRUE(label->isShadowEnabled());
     render(0.2f, 0.2f, 0.2f);
-    EXPECT_TRUE(near(rgb(108, 110), {255, 255, 255})) << "the letter on top: " << rgb(108, 110);
-    EXPECT_TRUE(near(rgb(118, 110), {0, 0, 255})) << "shadow right of it: " << rgb(118, 110);
-    EXPECT_TRUE(near(rgb(108, 99), {0, 0, 255})) << "shadow below it: " << rgb(108, 99);
-    EXPECT_TRUE(near(rgb(122, 110), {51, 51, 51})) << "past the shadow: " << rgb(122, 110);
-    EXPECT_TRUE(near(rgb(102, 99), {51, 51, 51})) << "the shadow starts 5 to the right: " << rgb(102, 99);
+    EXPECT_TRUE(near(pixel(108, 110), 255, 255, 255)) << "the letter on top";
+    EXPECT_TRUE(near(pixel(118, 110), 0, 0, 255)) << "shadow right of it";
+    EXPECT_TRUE(near(pixel(108, 99), 0, 0, 255)) << "shadow below it";
+    EXPECT_TRUE(near(pixel(122, 110), 51, 51, 51)) << "past the shadow";
+    EXPECT_TRUE(near(pixel(102, 99), 51, 51, 51)) << "the shadow starts 5 to the right";
     EXPECT_EQ(renderer_->getDrawnBatches(), 2u) << "one more draw for the shadow";
     // Moving the label moves the shadow with it.
     label->setPosition(300, 100);
     render(0.2f, 0.2f, 0.2f);
-    EXPECT_TRUE(near(rgb(318, 110), {0, 0, 255})) << rgb(318, 110);
-    EXPECT_TRUE(near(rgb(118, 110), {51, 51, 51})) << rgb(118, 110);
+    EXPECT_TRUE(near(pixel(318, 110), 0, 0, 255));
+    EXPECT_TRUE(near(pixel(118, 110), 51, 51, 51));
 
     label->disableEffect();
     EXPECT_FALSE(label->isShadowEnabled());
     render(0.2f, 0.2f, 0.2f);
-    EXPECT_TRUE(near(rgb(318, 110), {51, 51, 51})) << rgb(318, 110);
+    EXPECT_TRUE(near(pixel(318, 110), 51, 51, 51));
 }
 
 // Distance-field labels render from a 50-pixel field scaled to the font
@@ -255,11 +255,10 @@ TEST_F(LabelDrawTest, DistanceFieldAndGlow) {
 // cells in code order from the first character.
 TEST_F(LabelDrawTest, CharacterMapLabels) {
     // Cells of 12 x 32 for '.', '/', '0' ... '7': 120 pixels, 10 columns.
-    std::vector<RGB> colors;
-    for (int i = 0; i < 10; ++i) colors.push_back({25 * i + 20, 255 - 25 * i, 128});
-    ASSERT_TRUE(writePng(dir_ / "fonts/digits.png", 120, 32, cellImage(120, 32, 12, 32, colors)) ||
-                (dir_.write("fonts/.keep", ""), writePng(dir_ / "fonts/digits.png", 120, 32,
-                                                         cellImage(120, 32, 12, 32, colors))));
+    std::vector<Color3B> colors;
+    for (int i = 0; i < 10; ++i) colors.emplace_back(uint8_t(25 * i + 20), uint8_t(255 - 25 * i), uint8_t(128));
+    dir_.write("fonts/.keep", "");
+    ASSERT_TRUE(writePng(dir_ / "fonts/digits.png", 120, 32, cellImage(120, 32, 12, 32, colors)));
     const std::string plist = dir_.write("fonts/digits.plist", tw::datafmt::writeCharMapPlist("digits.png", 12, 32, '.'));
 
     Label* label = Label::create();
@@ -278,10 +277,10 @@ TEST_F(LabelDrawTest, CharacterMapLabels) {
     label->setString("0.7");
     place(label, 200, 200);
     render();
-    EXPECT_TRUE(near(rgb(206, 216), colors[2])) << rgb(206, 216);
-    EXPECT_TRUE(near(rgb(218, 216), colors[0])) << rgb(218, 216);
-    EXPECT_TRUE(near(rgb(230, 216), colors[9])) << rgb(230, 216);
-    EXPECT_TRUE(near(rgb(243, 216), {0, 0, 0})) << rgb(243, 216);
+    EXPECT_TRUE(near(pixel(206, 216), colors[2].r, colors[2].g, colors[2].b));
+    EXPECT_TRUE(near(pixel(218, 216), colors[0].r, colors[0].g, colors[0].b));
+    EXPECT_TRUE(near(pixel(230, 216), colors[9].r, colors[9].g, colors[9].b));
+    EXPECT_TRUE(near(pixel(243, 216), 0, 0, 0));
 
     // The same grid by file name or texture, shared by key.
     Label* byFile = Label::create();

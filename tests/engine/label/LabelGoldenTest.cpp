@@ -1,21 +1,14 @@
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "engine/label/LabelAtlas.h"
+#include "engine/renderer/GLHeaders.h"
 #include "engine/platform/FpsImages.h"
 #include "engine/renderer/Image.h"
 #include "tests/engine/label/LabelTestSupport.h"
+#include "tests/support/Golden.h"
 
 namespace engine::test {
 namespace {
-
-std::string goldenPath(const std::string& name) {
-    const char* root = std::getenv("VANTOR_TEST_DATA");
-    return std::string(root ? root : "tests/data") + "/golden/label/" + name;
-}
 
 using LabelGoldenTest = LabelGLTest;
 
@@ -66,38 +59,16 @@ TEST_F(LabelGoldenTest, ShowcaseScreen) {
     ASSERT_TRUE(atlasLabel->initWithString("GL calls: 12 / 3.45", digits, 12, 32, '.'));
     place(atlasLabel, 900, 180);
 
+    // An opaque picture: blending leaves the frame's alpha alone, so that the
+    // PNG looks like the screen.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     render(0.12f, 0.14f, 0.18f);
-    const std::vector<unsigned char> frame = testsupport::HeadlessGL::readPixels(0, 0, 1280, 720);
-    // Top row first, as PNG files run.
-    std::vector<unsigned char> topDown(frame.size());
-    for (int y = 0; y < 720; ++y)
-        std::copy_n(&frame[size_t(719 - y) * 1280 * 4], 1280 * 4, &topDown[size_t(y) * 1280 * 4]);
-    for (size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
-
-    const std::string golden = goldenPath("showcase.png");
-    const char* update = std::getenv("VANTOR_UPDATE_GOLDEN");
-    if (update && *update == '1') {
-        ASSERT_TRUE(writePng(golden, 1280, 720, topDown)) << golden;
-        GTEST_SKIP() << "wrote " << golden;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto* expected = new Image();
-    ASSERT_TRUE(expected->initWithImageData(bytes.data(), ssize_t(bytes.size()))) << golden;
-    ASSERT_EQ(expected->getWidth(), 1280);
-    ASSERT_EQ(expected->getHeight(), 720);
-    ASSERT_EQ(expected->getDataLen(), ssize_t(topDown.size()));
-    int off = 0, worst = 0;
-    for (size_t i = 0; i < topDown.size(); ++i) {
-        if (i % 4 == 3) continue;
-        const int d = std::abs(int(topDown[i]) - int(expected->getData()[i]));
-        worst = std::max(worst, d);
-        off += d > 2;
-    }
-    expected->release();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Glyphs land elsewhere in the shared atlas pages when other tests ran
-    // first; sampling rounds a step or two differently then, no more.
-    EXPECT_EQ(off, 0) << "channels more than 2 away from the golden picture (worst " << worst << ")";
+    // first; sampling then rounds a step or two differently, no more.
+    EXPECT_TRUE(testsupport::matchesGoldenScreen("label/showcase", 2));
 }
 
 }  // namespace

@@ -196,8 +196,8 @@ TEST_F(LabelLayoutTest, LetterSpritesMoveTheirQuads) {
     const V3F_C4B_T2F_Quad& quad = label->getPageAtlas(0)->getQuads()[label->getLetterInfo(1).atlasIndex];
     EXPECT_FLOAT_EQ(quad.bl.vertices.x, 111);
     EXPECT_FLOAT_EQ(quad.tr.vertices.y, 18);
-    EXPECT_TRUE(near(rgb(115, 10), {0, 255, 0})) << rgb(115, 10);
-    EXPECT_TRUE(near(rgb(15, 10), {0, 0, 0})) << rgb(15, 10);
+    EXPECT_TRUE(near(pixel(115, 10), 0, 255, 0));
+    EXPECT_TRUE(near(pixel(15, 10), 0, 0, 0));
 
     // A shorter text drops the sprite of a letter that is gone.
     label->setString("a");

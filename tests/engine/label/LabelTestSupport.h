@@ -1,12 +1,8 @@
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,8 +15,9 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/renderer/TextureCache.h"
-#include "support/HeadlessGL.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/Files.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/SceneTest.h"
 #include "tools/datafmt/FontFormats.h"
 #include "tools/datafmt/ImageEncode.h"
 
@@ -30,17 +27,8 @@ namespace engine::test {
 inline const char* const kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline const char* const kCJKFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-struct RGB {
-    int r, g, b;
-    bool operator==(const RGB& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-inline std::ostream& operator<<(std::ostream& os, const RGB& c) {
-    return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-inline bool near(const RGB& got, const RGB& want, int tolerance = 3) {
-    return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
-           std::abs(got.b - want.b) <= tolerance;
-}
+using testsupport::near;
+using testsupport::RGBA;
 
 // Writes RGBA pixels, top row first, as a PNG.
 inline bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba) {
@@ -55,15 +43,15 @@ inline bool writePng(const std::string& path, int width, int height, const std::
 // An image of solid cells: cell i of `colors` at (i * cellWidth, 0), the
 // rest transparent.
 inline std::vector<unsigned char> cellImage(int width, int height, int cellWidth, int cellHeight,
-                                            const std::vector<RGB>& colors) {
+                                            const std::vector<Color3B>& colors) {
     std::vector<unsigned char> px(size_t(width) * size_t(height) * 4, 0);
     for (size_t i = 0; i < colors.size(); ++i)
         for (int y = 0; y < cellHeight && y < height; ++y)
             for (int x = int(i) * cellWidth; x < int(i + 1) * cellWidth && x < width; ++x) {
                 unsigned char* p = &px[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                p[0] = static_cast<unsigned char>(colors[i].r);
-                p[1] = static_cast<unsigned char>(colors[i].g);
-                p[2] = static_cast<unsigned char>(colors[i].b);
+                p[0] = colors[i].r;
+                p[1] = colors[i].g;
+                p[2] = colors[i].b;
                 p[3] = 255;
             }
     return px;
@@ -97,44 +85,17 @@ inline tw::datafmt::FntSpec gridFont(const std::string& page) {
     return font;
 }
 
-// The colours of gridFont's cells in page order (16 pixels apart).
-inline std::vector<RGB> gridColors() {
+// The colours of gridFont's cells in page order (16 pixels apart): a b c d A V
+// w 一 二 三 四.
+inline std::vector<Color3B> gridColors() {
     return {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0}, {255, 0, 255},
             {0, 255, 255}, {255, 128, 0}, {128, 0, 255}, {0, 128, 255}, {255, 255, 255}, {128, 255, 0}};
 }
 
-// A headless 1280 x 720 frame, one point per pixel (orthographic), with a scene for labels
-// and a folder for the font files the tests write.
-class LabelGLTest : public testsupport::GLTest {
+// Labels on the harness's 1280 x 720 scene (one point per pixel,
+// orthographic), with a folder for the font files the tests write.
+class LabelGLTest : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
-        testsupport::HeadlessGL::viewOnDirector();
-        director_ = Director::getInstance();
-        renderer_ = director_->getRenderer();
-        // The orthographic projection maps points to pixels exactly; the
-        // default perspective is a fraction of a pixel off at the edges.
-        director_->setProjection(Director::Projection::_2D);
-        scene_ = Scene::create();
-        ASSERT_NE(scene_, nullptr);
-        scene_->retain();
-        scene_->onEnter();
-    }
-
-    void TearDown() override {
-        if (scene_) {
-            scene_->onExit();
-            scene_->cleanup();
-            scene_->release();
-        }
-        scene_ = nullptr;
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        FontFNT::purgeCachedData();
-        if (director_) director_->setProjection(Director::Projection::DEFAULT);
-        GLTest::TearDown();
-    }
-
     // Writes gridFont's page and description (text or binary form) into
     // the folder; answers the description's path.
     std::string writeGridFont(bool binary = false, const std::string& name = "grid") {
@@ -143,7 +104,7 @@ protected:
         return dir_.write(name + ".fnt", binary ? tw::datafmt::writeFntBinary(font) : tw::datafmt::writeFntText(font));
     }
 
-    // Adds a node to the scene at (x, y) with its bottom-left corner there.
+    // Adds a node to the scene with its bottom-left corner at (x, y).
     template <class T>
     T* place(T* node, float x, float y) {
         node->setAnchorPoint(Vec2::ZERO);
@@ -152,24 +113,15 @@ protected:
         return node;
     }
 
-    // Clears to a colour, visits the scene and draws it.
-    void render(float r = 0.0f, float g = 0.0f, float b = 0.0f) {
-        glClearColor(r, g, b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        renderer_->clearDrawStats();
-        scene_->render(renderer_);
-        renderer_->render();
+    // Clears to an opaque colour and draws the scene.
+    uint64_t render(float r = 0.0f, float g = 0.0f, float b = 0.0f) {
+        return SceneTest::render(Color4F(r, g, b, 1.0f));
     }
 
-    static RGB rgb(int x, int y) {
-        const auto px = testsupport::HeadlessGL::readPixel(x, y);
-        return {px[0], px[1], px[2]};
-    }
-
-    // Red channel (or the brightest channel) of a rectangle, bottom-up rows.
+    // A rectangle of the frame, read back once.
     struct Region {
         int x, y, width, height;
-        std::vector<unsigned char> rgba;
+        std::vector<unsigned char> rgba;  // rows bottom-up
         int at(int px, int py, int channel = 0) const {
             return rgba[(size_t(py - y) * size_t(width) + size_t(px - x)) * 4 + size_t(channel)];
         }
@@ -194,13 +146,10 @@ protected:
         }
     };
     static Region region(int x, int y, int width, int height) {
-        return {x, y, width, height, testsupport::HeadlessGL::readPixels(x, y, width, height)};
+        return {x, y, width, height, testsupport::readPixels(x, y, width, height)};
     }
 
-    Director* director_ = nullptr;
-    Renderer* renderer_ = nullptr;
-    Scene* scene_ = nullptr;
-    testutil::TempDir dir_;
+    testsupport::TempDir dir_;
 };
 
 }  // namespace engine::test

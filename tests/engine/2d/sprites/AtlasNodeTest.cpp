@@ -3,7 +3,9 @@
 #include "engine/base/Create.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/TextureAtlas.h"
-#include "tests/engine/2d/sprites/SpriteTestSupport.h"
+#include "engine/2d/Scene.h"
+#include "tests/support/SceneTest.h"
+#include "tests/support/Textures.h"
 
 namespace engine::test {
 namespace {
@@ -20,7 +22,15 @@ protected:
     friend struct engine::Creator;
 };
 
-using AtlasNodeTest = SpriteGLTest;
+using testsupport::near;
+
+class AtlasNodeTest : public testsupport::SceneTest {
+protected:
+    static Texture2D* solidTexture(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool premultiplied,
+                                   const std::string& key) {
+        return testsupport::cachedTexture(w, h, Color4B(r, g, b, a), premultiplied, key);
+    }
+};
 
 TEST_F(AtlasNodeTest, TilesPerRowAndColumnAreWholeTiles) {
     Texture2D* texture = solidTexture(256, 64, 255, 255, 255, 255, true, "/atlas-node-256x64");
@@ -75,12 +85,12 @@ TEST_F(AtlasNodeTest, DrawsItsQuadsInOneCommand) {
     }
     tiles->setPosition(100, 100);
     scene_->addChild(tiles);
-    EXPECT_EQ(renderScene(), 1u);
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(near(rgb(110 + 30 * i, 110), 0, 255, 0)) << i << ": " << rgb(110 + 30 * i, 110);
-    EXPECT_TRUE(near(rgb(125, 110), 0, 0, 0));
+    EXPECT_EQ(render(), 1u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(near(pixel(110 + 30 * i, 110), 0, 255, 0)) << i;
+    EXPECT_TRUE(near(pixel(125, 110), 0, 0, 0));
     tiles->setQuadsToDraw(1);
-    renderScene();
-    EXPECT_TRUE(near(rgb(140, 110), 0, 0, 0)) << "only the first quad";
+    render();
+    EXPECT_TRUE(near(pixel(140, 110), 0, 0, 0)) << "only the first quad";
 }
 
 }  // namespace
