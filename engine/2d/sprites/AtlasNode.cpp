@@ -48,16 +48,7 @@ void AtlasNode::calculateMaxItems() {
     itemsPerRow_ = static_cast<int>(size.width / static_cast<float>(itemWidth_));
 }
 
-void AtlasNode::updateBlendFunc() {
-    Texture2D* texture = getTexture();
-    if (texture && !texture->hasPremultipliedAlpha()) {
-        blendFunc_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    } else {
-        blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
-        setOpacityModifyRGB(true);
-    }
-}
+void AtlasNode::updateBlendFunc() { setOpacityModifyRGB(blendFor(getTexture(), blendFunc_)); }
 
 Texture2D* AtlasNode::getTexture() const { return textureAtlas_ ? textureAtlas_->getTexture() : nullptr; }
 
