@@ -224,21 +224,22 @@ int main(int argc, char** argv) {
         link->setMaxTicks(options.frames);
         bool ended = false;
         bool finalFrameDrawn = false;
+        int finalFrameTries = 0;
         auto capture = [&](engine::GLViewImpl* v) {
             v->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& px) {
                 lastWidth = w;
                 lastHeight = h;
                 lastFrame = px;
+                finalFrameDrawn = true;
             });
         };
         link->setTickFunction([&] {
             auto* current = dynamic_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
             if (tw::AppDelegate::isQuitRequested()) {
-                // One more frame for the screenshot, then the game goes down
-                // and this tick purges the engine: the view is not touched
-                // after it.
-                if (!options.screenshot.empty() && !finalFrameDrawn && current) {
-                    finalFrameDrawn = true;
+                // One more frame for the screenshot (a tick right after the
+                // launch draws nothing), then the game goes down and this
+                // tick purges the engine: the view is not touched after it.
+                if (!options.screenshot.empty() && !finalFrameDrawn && current && finalFrameTries++ < 5) {
                     capture(current);
                     engine::DisplayLink::tickDirector();
                     current->setFrameCapture(nullptr);
