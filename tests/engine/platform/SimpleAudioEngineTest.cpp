@@ -12,7 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "engine/platform/SoundPlayer.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         // Never the real sound card, whatever runs the tests.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        testutil::freshFileUtils(root.path());
+        testsupport::freshFileUtils(root.path());
         root.write("sfx/long.wav", makeWav(2000));
         root.write("sfx/blip.wav", makeWav(20));
         root.write("music/theme.wav", makeWav(1000));
@@ -76,7 +76,7 @@ protected:
         engine::FileUtils::destroyInstance();
     }
 
-    testutil::TempDir root;
+    testsupport::TempDir root;
     SimpleAudioEngine* engine_ = nullptr;
 };
 
@@ -145,7 +145,7 @@ TEST_F(AudioTest, ANewDirectorGetsAPlayerOfItsOwn) {
     engine::Director* first = engine::Director::getInstance();
     first->end();
     first->mainLoop();
-    testutil::freshFileUtils(root.path());  // the files went with the director too
+    testsupport::freshFileUtils(root.path());  // the files went with the director too
     engine::Director* second = engine::Director::getInstance();
     SoundPlayer* player = SoundPlayer::getInstance();
     ASSERT_TRUE(player->isReady());

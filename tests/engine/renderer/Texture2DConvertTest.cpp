@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/renderer/Texture2D.h"
+#include "tests/support/Printers.h"
 
 namespace {
 
@@ -90,6 +91,10 @@ struct ConvertCase {
     Bytes expected;  // empty: the input is handed back unchanged
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+    *os << testsupport::pixelFormatName(c.from) << " to " << testsupport::pixelFormatName(c.to);
+}
+
 // Two pixels per source so the per-pixel stride is exercised; colours chosen
 // so every shift and the grey weighting show.
 const Bytes kI8 = {0x00, 0xC8};
@@ -162,7 +167,10 @@ TEST_P(Texture2DConvert, ConvertsEveryWholePixel) {
     std::free(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Texture2DConvert, ::testing::ValuesIn(kConvertCases));
+INSTANTIATE_TEST_SUITE_P(Table, Texture2DConvert, ::testing::ValuesIn(kConvertCases), [](const auto& info) {
+    return std::string(testsupport::pixelFormatName(info.param.from)) + "_to_" +
+           testsupport::pixelFormatName(info.param.to);
+});
 
 TEST(Texture2DConvertPartial, TrailingPartialPixelIsIgnored) {
     // Seven bytes of RGBA: one whole pixel and three stray bytes.

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "game/Base/TestSupport.h"
-#include "game/Game/SmallGameData.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
+#include "tests/support/Programs.h"
+#include "tests/game/Game/SmallGameData.h"
 #include "tools/datafmt/ResourceDatabase.h"
 
 extern char** environ;
@@ -25,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string programPath() { return (fs::read_symlink("/proc/self/exe").parent_path() / "vantor2").string(); }
+std::string programPath() { return testsupport::builtProgram("vantor2"); }
 
 // A running program with both outputs piped; killed and reaped at the end
 // whatever happened.
@@ -132,7 +134,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void makeData(const std::string& folder, const std::vector<std::string>& leaveOut = {}) {
         fs::create_directories(folder);
-        fs::copy_file(tw::test::dataPath("gamebase/test.keys"), folder + "/vantor2.keys",
+        fs::copy_file(testsupport::dataPath("gamebase/test.keys"), folder + "/vantor2.keys",
                       fs::copy_options::overwrite_existing);
         std::vector<tw::datafmt::ResourceEntry> entries;
         for (const auto& [name, bytes] : tw::test::SmallGameData::files()) {
@@ -142,19 +144,23 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(tw::datafmt::writeResourceDatabase(folder + "/encode.bin", entries,
-                                                       tw::test::testKeys().passphrase, error))
+                                                       testsupport::testKeys().passphrase, error))
             << error;
     }
     std::vector<std::string> args(std::vector<std::string> more = {}) {
-        std::vector<std::string> all{"--headless", "--data", data(), "--save-dir", dir_.file("save")};
+        std::vector<std::string> all{"--headless", "--data", data(), "--save-dir", (dir_ / "save")};
         all.insert(all.end(), more.begin(), more.end());
         return all;
     }
-    std::string data() { return dir_.file("data"); }
+    std::string data() { return (dir_ / "data"); }
 
-    ProgramTest() { makeData(data()); }
+    ProgramTest() {
+        // The database is written with the keys the key file gives.
+        EXPECT_TRUE(testsupport::testKeys().applyToCodec()) << "another test applied other codec keys first";
+        makeData(data());
+    }
 
-    tw::test::TempDir dir_;
+    testsupport::TempDir dir_;
 };
 
 TEST_F(ProgramTest, StartsTheGameOnItsDataAndLeavesThroughTheExit) {
@@ -168,36 +174,36 @@ TEST_F(ProgramTest, StartsTheGameOnItsDataAndLeavesThroughTheExit) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, line)) << out;
     EXPECT_EQ((m.prefix().str() + m.suffix().str()).find("stats:"), std::string::npos) << "one stats line";
-    EXPECT_TRUE(fs::exists(dir_.file("save/archives.bin"))) << "the save database is in the save folder";
+    EXPECT_TRUE(fs::exists((dir_ / "save/archives.bin"))) << "the save database is in the save folder";
 }
 
 TEST_F(ProgramTest, WithoutADataFileItStopsNamingIt) {
-    const std::string partial = dir_.file("partial");
+    const std::string partial = (dir_ / "partial");
     makeData(partial, {"AIData.bin"});
     std::string out, err;
-    EXPECT_EQ(run({"--headless", "--frames", "5", "--stats", "--data", partial, "--save-dir", dir_.file("save")}, &out,
+    EXPECT_EQ(run({"--headless", "--frames", "5", "--stats", "--data", partial, "--save-dir", (dir_ / "save")}, &out,
                   &err),
               1);
     EXPECT_NE(err.find("AIData.bin: missing"), std::string::npos) << err;
     EXPECT_EQ(out.find("stats:"), std::string::npos) << "no frame ran";
 
     fs::remove(partial + "/encode.bin");
-    EXPECT_EQ(run({"--headless", "--data", partial, "--save-dir", dir_.file("save")}, &out, &err), 1);
+    EXPECT_EQ(run({"--headless", "--data", partial, "--save-dir", (dir_ / "save")}, &out, &err), 1);
     EXPECT_NE(err.find("encode.bin: missing"), std::string::npos) << err;
 }
 
 TEST_F(ProgramTest, UnusableFoldersAreRefusedBeforeTheFirstFrame) {
-    const std::string empty = dir_.file("empty");
+    const std::string empty = (dir_ / "empty");
     fs::create_directories(empty);
-    const std::string file = dir_.file("a-file");
+    const std::string file = (dir_ / "a-file");
     std::ofstream(file) << "x";
     const struct {
         std::vector<std::string> options;
         std::string message;
     } cases[] = {
-        {{"--data", dir_.file("nowhere"), "--save-dir", dir_.file("save")}, "does not exist"},
-        {{"--data", empty, "--save-dir", dir_.file("save")}, "is empty"},
-        {{"--data", file, "--save-dir", dir_.file("save")}, "is not a folder"},
+        {{"--data", (dir_ / "nowhere"), "--save-dir", (dir_ / "save")}, "does not exist"},
+        {{"--data", empty, "--save-dir", (dir_ / "save")}, "is empty"},
+        {{"--data", file, "--save-dir", (dir_ / "save")}, "is not a folder"},
         {{"--data", data(), "--save-dir", file + "/save"}, "cannot be made"},
     };
     for (const auto& c : cases) {
@@ -212,7 +218,7 @@ TEST_F(ProgramTest, UnusableFoldersAreRefusedBeforeTheFirstFrame) {
 }
 
 TEST_F(ProgramTest, WithoutADisplayItAsksForHeadless) {
-    Program p({"--frames", "3", "--data", data(), "--save-dir", dir_.file("save")},
+    Program p({"--frames", "3", "--data", data(), "--save-dir", (dir_ / "save")},
               {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
     EXPECT_EQ(p.wait(), 1);
     EXPECT_NE(p.err.find("no display"), std::string::npos) << p.err;
@@ -224,7 +230,7 @@ TEST_F(ProgramTest, WithoutADisplayItAsksForHeadless) {
 TEST_F(ProgramTest, SignalsWriteTheScreenshotAndExitCleanly) {
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(sig));
-        const std::string shot = dir_.file("shot-" + std::to_string(sig) + ".png");
+        const std::string shot = (dir_ / "shot-" + std::to_string(sig) + ".png");
         Program p(args({"--screenshot", shot, "--stats"}));
         ASSERT_TRUE(p.readUntil("Load file:config.bin finish!")) << p.err;
         p.send(sig);
@@ -239,7 +245,7 @@ TEST_F(ProgramTest, SignalsWriteTheScreenshotAndExitCleanly) {
 }
 
 TEST_F(ProgramTest, ScreenshotIsAPngOfTheFrame) {
-    const std::string file = dir_.file("frame.png");
+    const std::string file = (dir_ / "frame.png");
     ASSERT_EQ(run(args({"--frames", "3", "--screenshot", file})), 0);
     std::ifstream in(file, std::ios::binary);
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

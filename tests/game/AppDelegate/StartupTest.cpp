@@ -12,9 +12,11 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
-#include "game/Game/LoaderTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
+#include "tests/support/LoaderChecks.h"
 #include "game/Game/Mission/MissionManager.h"
-#include "game/Game/SmallGameData.h"
+#include "tests/game/Game/SmallGameData.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ namespace {
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() {
+        // The file manager would take the keys of the build's data folder
+        // otherwise; the codec keeps the first keys a process applies.
+        testsupport::testKeys();
         tw::GameLifetime::shutdown();
         tw::ResourceLoader::globals() = tw::GlobalResourceTables();
     }
@@ -34,7 +39,7 @@ protected:
             if (name != except) bundle_.put(name, bytes);
     }
 
-    tw::test::BundleFiles bundle_;
+    testsupport::BundleDir bundle_;
 };
 
 TEST_F(StartupTest, LoadsEveryStartupFileInOrder) {
@@ -76,7 +81,7 @@ TEST_F(StartupTest, AMissingFileIsNamed) {
         const std::string missing = tw::kStartupFiles[i];
         SCOPED_TRACE(missing);
         tw::GameLifetime::shutdown();
-        tw::test::BundleFiles bundle;
+        testsupport::BundleDir bundle;
         for (const auto& [name, bytes] : tw::test::SmallGameData::files())
             if (name != missing) bundle.put(name, bytes);
         std::string error;
@@ -96,6 +101,7 @@ TEST_F(StartupTest, ADamagedFileIsNamedWithWhatIsWrong) {
 }
 
 TEST(AppExit, ExitRunsTheCallbacksOnceAndTheNextTickEndsTheGame) {
+    testsupport::testKeys();
     tw::GameLifetime::shutdown();
     std::vector<int> ran;
     tw::AppExit& exit = tw::AppExit::instance();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/LoaderTestSupport.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceFormats.h"
@@ -110,9 +110,9 @@ struct SmallGameData {
         auto data = files();
         std::string error;
         GameDataManager& manager = GameDataManager::instance();
-        ASSERT_TRUE(manager.loadTables(*streamOf(data["GameDataNew.bin"]), error)) << error;
+        ASSERT_TRUE(manager.loadTables(*testsupport::streamOf(data["GameDataNew.bin"]), error)) << error;
         manager.loadStringTable(data["xml/string.xml"]);
-        ASSERT_TRUE(manager.loadQuestVar(*streamOf(data["questvar.bin"]), error)) << error;
+        ASSERT_TRUE(manager.loadQuestVar(*testsupport::streamOf(data["questvar.bin"]), error)) << error;
     }
 };
 

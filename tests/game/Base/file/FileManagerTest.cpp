@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/Base/TestSupport.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Base/storage/SQLite.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -43,9 +44,9 @@ void makeResourceDb(const std::string& path, const std::string& pass,
 class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        keys_ = tw::test::testKeys();
-        writable_ = dir_.file("docs");
-        bundle_ = dir_.file("bundle");
+        keys_ = testsupport::testKeys();
+        writable_ = dir_ / "docs";
+        bundle_ = dir_ / "bundle";
         fs::create_directories(writable_);
         fs::create_directories(bundle_);
         platform_.writablePath = [this] { return writable_ + "/"; };
@@ -58,7 +59,7 @@ protected:
         gameFolder_ = writable_ + "/net.tarnwick.game/gameVantor2/";
     }
 
-    tw::test::TempDir dir_;
+    testsupport::TempDir dir_;
     tw::KeySettings keys_;
     tw::FilePlatform platform_;
     std::string writable_, bundle_, gameFolder_;
@@ -79,7 +80,7 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
     EXPECT_TRUE(fs::exists(gameFolder_ + "asserts.bin"));
     EXPECT_TRUE(fs::exists(writable_ + "/archives.bin"));
     EXPECT_FALSE(fs::exists(writable_ + "/encode.bin.tmp"));
-    EXPECT_EQ(tw::test::readBinary(writable_ + "/encode.bin"), tw::test::readBinary(bundle_ + "/encode.bin"));
+    EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
     for (auto which : {FileManager::OverrideDatabase, FileManager::SaveDatabase, FileManager::ShippedDatabase}) {
         EXPECT_TRUE(fm.database(which)->good());
     }
@@ -94,7 +95,7 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
     testing::internal::CaptureStdout();
     again.init("gameVantor2");
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(tw::test::readBinary(writable_ + "/encode.bin"), tw::test::readBinary(bundle_ + "/encode.bin"));
+    EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
 }
 
 TEST_F(FileManagerTest, ReadFileTakesOverrideThenShippedThenBundle) {
@@ -197,10 +198,10 @@ TEST(KeySettings, ParsesTextAndHexAndNamesTheFault) {
 }
 
 TEST(KeySettings, TheEnvironmentReplacesTheFileOrThePassphrase) {
-    tw::test::TempDir dir;
-    std::string other = dir.file("other.keys");
+    testsupport::TempDir dir;
+    std::string other = dir / "other.keys";
     writeFile(other, "passphrase = from other\ncodec.salt = 1234\ncodec.padding = " + std::string(32, 'p') + "\n");
-    std::string shipped = tw::test::dataPath("gamebase/test.keys");
+    std::string shipped = testsupport::dataPath("gamebase/test.keys");
     tw::KeySettings k;
     std::string error;
 
@@ -224,9 +225,9 @@ TEST(KeySettings, TheEnvironmentReplacesTheFileOrThePassphrase) {
     unsetenv("VANTOR_DB_PASSPHRASE");
     unsetenv("VANTOR_KEYS");
 
-    EXPECT_FALSE(tw::KeySettings::loadFile(dir.file("missing.keys"), k, error));
-    EXPECT_EQ(error, dir.file("missing.keys") + ": cannot read the key settings");
-    tw::test::testKeys();  // the codec back on the test keys
+    EXPECT_FALSE(tw::KeySettings::loadFile(dir / "missing.keys", k, error));
+    EXPECT_EQ(error, dir / "missing.keys" + ": cannot read the key settings");
+    testsupport::testKeys();  // the codec back on the test keys
 }
 
 }  // namespace

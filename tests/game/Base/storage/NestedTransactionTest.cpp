@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
@@ -18,7 +19,7 @@ class NestedTransactionTest : public ::testing::Test {
 protected:
     NestedTransactionTest() {
         db_ = std::make_shared<SQLite>();
-        EXPECT_EQ(db_->open(dir_.file("save.db"), tw::test::testKeys().passphrase), SQLITE_OK);
+        EXPECT_EQ(db_->open((dir_ / "save.db"), testsupport::testKeys().passphrase), SQLITE_OK);
         db_->execute("CREATE TABLE t (v INTEGER);");
     }
     int count() {
@@ -29,7 +30,7 @@ protected:
         return n;
     }
 
-    tw::test::TempDir dir_;
+    testsupport::TempDir dir_;
     std::shared_ptr<SQLite> db_;
 };
 

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
@@ -15,8 +16,8 @@
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
-#include "game/Game/SmallGameData.h"
-#include "game/Game/Sound/RecordingAudio.h"
+#include "tests/game/Game/SmallGameData.h"
+#include "tests/game/Game/Sound/RecordingAudio.h"
 #include "game/Game/Storage/StorageManager.h"
 
 namespace {
@@ -27,6 +28,7 @@ using tw::GameManager;
 class GameManagerTest : public ::testing::Test {
 protected:
     GameManagerTest() {
+        testsupport::testKeys();  // before the file manager takes the data folder's
         tw::GameLifetime::shutdown();
         tw::test::SmallGameData::load();
         game().setMessageHandler([this](GameInfo::info code, int32_t amount) { messages_.push_back({code, amount}); });
@@ -133,9 +135,9 @@ TEST_F(GameManagerTest, SpendingTakesThePriceOfItsKind) {
 }
 
 TEST_F(GameManagerTest, TheSaveHoldsTheTrueValues) {
-    tw::test::TempDir dir;
+    testsupport::TempDir dir;
     auto db = std::make_shared<tw::SQLite>();
-    ASSERT_EQ(db->open(dir.file("archives.bin"), tw::test::testKeys().passphrase), SQLITE_OK);
+    ASSERT_EQ(db->open((dir / "archives.bin"), testsupport::testKeys().passphrase), SQLITE_OK);
     tw::StorageManager& storage = tw::StorageManager::instance();
     storage.setDatabase(db);
     ASSERT_EQ(storage.owners(), &game().saveOwners());
@@ -216,7 +218,7 @@ TEST_F(GameManagerTest, TheLoadersReachTheGameManager) {
     // role's figure (role table column 19: 2 for role 0, 3 for role 1).
     std::string error;
     tw::GlobalResourceTables tables;
-    ASSERT_TRUE(tw::ResourceLoader::loadGlobalData(*tw::test::streamOf(tw::test::SmallGameData::files()["config.bin"]),
+    ASSERT_TRUE(tw::ResourceLoader::loadGlobalData(*testsupport::streamOf(tw::test::SmallGameData::files()["config.bin"]),
                                                    tables, error))
         << error;
     tw::ResourceLoader::globals() = tables;

@@ -6,8 +6,8 @@
 
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Component/Animation/AniData.h"
-#include "game/Game/LoaderTestSupport.h"
-#include "game/Game/Sound/RecordingAudio.h"
+#include "tests/support/LoaderChecks.h"
+#include "tests/game/Game/Sound/RecordingAudio.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
@@ -149,7 +149,7 @@ TEST_F(SoundManagerTest, AnimationFrameSoundsGoToTheManager) {
     ASSERT_TRUE(writeAniRecord(r, 203, w, error)) << error;
     auto read = [&] {
         tw::AniData record;
-        auto in = tw::test::streamOf(w.bytes());
+        auto in = testsupport::streamOf(w.bytes());
         ASSERT_TRUE(tw::AniData::readRecord(record, *in, &error)) << error;
     };
 

@@ -17,15 +17,16 @@
 #include <random>
 #include <thread>
 
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/Mission/MissionManager.h"
-#include "game/Game/SmallGameData.h"
-#include "game/Game/Storage/SaveOwnersFake.h"
+#include "tests/game/Game/SmallGameData.h"
+#include "tests/game/Game/Storage/SaveOwnersFake.h"
 #include "game/Game/Storage/StorageManager.h"
 
 namespace {
@@ -152,9 +153,9 @@ TEST(FullSaveCrashSafety, AKilledFullSaveLeavesTheLastOrThePreviousSave) {
     using Clock = std::chrono::steady_clock;
     tw::GameLifetime::shutdown();
     tw::test::SmallGameData::load();  // the variables and missions the saver inherits
-    const std::string pass = tw::test::testKeys().passphrase;
-    tw::test::TempDir dir;
-    const std::string path = dir.file("archives.bin");
+    const std::string pass = testsupport::testKeys().passphrase;
+    testsupport::TempDir dir;
+    const std::string path = (dir / "archives.bin");
     const int rounds = roundsToRun();
     std::mt19937 rng(20240717);
     std::uniform_real_distribution<double> phase(0.0, 1.0);

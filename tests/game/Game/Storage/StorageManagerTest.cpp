@@ -5,16 +5,17 @@
 #include <memory>
 #include <set>
 
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/Mission/MissionManager.h"
-#include "game/Game/SmallGameData.h"
+#include "tests/game/Game/SmallGameData.h"
 #include "game/Game/Sound/SoundManager.h"
-#include "game/Game/Storage/SaveOwnersFake.h"
+#include "tests/game/Game/Storage/SaveOwnersFake.h"
 #include "game/Game/Storage/StorageManager.h"
 
 namespace {
@@ -33,7 +34,7 @@ protected:
         tw::GameLifetime::shutdown();
         tw::test::SmallGameData::load();
         db_ = std::make_shared<SQLite>();
-        EXPECT_EQ(db_->open(dir_.file("archives.bin"), tw::test::testKeys().passphrase), SQLITE_OK);
+        EXPECT_EQ(db_->open((dir_ / "archives.bin"), testsupport::testKeys().passphrase), SQLITE_OK);
         storage().setDatabase(db_);
         storage().setOwners(&owners_);
     }
@@ -88,7 +89,7 @@ protected:
                storage().saveRewardData() && storage().saveSaveFileCount() && storage().saveGameConfigData();
     }
 
-    tw::test::TempDir dir_;
+    testsupport::TempDir dir_;
     std::shared_ptr<SQLite> db_;
     SaveOwnersFake owners_;
 };
