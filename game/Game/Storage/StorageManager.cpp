@@ -195,23 +195,22 @@ bool StorageManager::saveGoods(const char* section, bool perSlot, void (SaveOwne
     });
 }
 
-void StorageManager::loadPackageData() {
-    const std::string name = slotTable(kPackageData);
+void StorageManager::loadGoods(const char* section, bool perSlot, void (SaveOwners::*read)(KVStorage2D&)) {
+    const std::string name = perSlot ? slotTable(section) : std::string(section);
     if (name.empty()) return;
     KVStorage2D kv(db_, name);
     kv.load();
-    live().loadPackages(kv);
+    (live().*read)(kv);
 }
+
+void StorageManager::loadPackageData() { loadGoods(kPackageData, true, &SaveOwners::loadPackages); }
 
 bool StorageManager::savePackageData() { return saveGoods(kPackageData, true, &SaveOwners::savePackages); }
 
 bool StorageManager::clearPackageData() { return clearSlotTable(kPackageData); }
 
 void StorageManager::loadLSData() {
-    if (!live().hasLimitedStorage()) return;
-    KVStorage2D kv(db_, kLimitedStorage);
-    kv.load();
-    live().loadLimitedPackage(kv);
+    if (live().hasLimitedStorage()) loadGoods(kLimitedStorage, false, &SaveOwners::loadLimitedPackage);
 }
 
 bool StorageManager::saveLSData() {
@@ -219,13 +218,7 @@ bool StorageManager::saveLSData() {
     return saveGoods(kLimitedStorage, false, &SaveOwners::saveLimitedPackage);
 }
 
-void StorageManager::loadNoLSData() {
-    const std::string name = slotTable(kUnlimitedStorage);
-    if (name.empty()) return;
-    KVStorage2D kv(db_, name);
-    kv.load();
-    live().loadNoLimitedStorage(kv);
-}
+void StorageManager::loadNoLSData() { loadGoods(kUnlimitedStorage, true, &SaveOwners::loadNoLimitedStorage); }
 
 bool StorageManager::saveNoLSData() { return saveGoods(kUnlimitedStorage, true, &SaveOwners::saveNoLimitedStorage); }
 

@@ -165,6 +165,7 @@ private:
     bool inTransaction(const char* what, Steps steps);
     bool clearSlotTable(const char* section);
     bool removeSlotRow(const char* table);
+    void loadGoods(const char* section, bool perSlot, void (SaveOwners::*read)(KVStorage2D&));
     bool saveGoods(const char* section, bool perSlot, void (SaveOwners::*write)(KVStorage2D&));
 
     std::shared_ptr<SQLite> db_;

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/Game/SmallGameData.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/Programs.h"
-#include "tests/game/Game/SmallGameData.h"
 #include "tools/datafmt/ResourceDatabase.h"
 
 extern char** environ;

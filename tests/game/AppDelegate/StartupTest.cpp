@@ -12,11 +12,11 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Mission/MissionManager.h"
+#include "tests/game/Game/SmallGameData.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
-#include "game/Game/Mission/MissionManager.h"
-#include "tests/game/Game/SmallGameData.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/Files.h"
-#include "tests/support/GameKeys.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 
 namespace {
 

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/Files.h"
-#include "tests/support/GameKeys.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
@@ -16,9 +14,11 @@
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Storage/StorageManager.h"
 #include "tests/game/Game/SmallGameData.h"
 #include "tests/game/Game/Sound/RecordingAudio.h"
-#include "game/Game/Storage/StorageManager.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 
 namespace {
 

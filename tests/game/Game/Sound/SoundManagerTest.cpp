@@ -6,9 +6,9 @@
 
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Component/Animation/AniData.h"
-#include "tests/support/LoaderChecks.h"
-#include "tests/game/Game/Sound/RecordingAudio.h"
 #include "game/Game/Sound/SoundManager.h"
+#include "tests/game/Game/Sound/RecordingAudio.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
 

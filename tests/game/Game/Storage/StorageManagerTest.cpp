@@ -5,18 +5,18 @@
 #include <memory>
 #include <set>
 
-#include "tests/support/Files.h"
-#include "tests/support/GameKeys.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/Mission/MissionManager.h"
-#include "tests/game/Game/SmallGameData.h"
 #include "game/Game/Sound/SoundManager.h"
-#include "tests/game/Game/Storage/SaveOwnersFake.h"
 #include "game/Game/Storage/StorageManager.h"
+#include "tests/game/Game/SmallGameData.h"
+#include "tests/game/Game/Storage/SaveOwnersFake.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 
 namespace {
 
