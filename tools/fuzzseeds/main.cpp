@@ -16,6 +16,7 @@
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceFormats.h"
+#include "tools/datafmt/TextureContainers.h"
 
 using namespace tw::datafmt;
 namespace fs = std::filesystem;
@@ -246,6 +247,8 @@ int main(int argc, char** argv) {
     std::string inlineBytes;
     require(writeInlineArchive(archive, inlineBytes, error), error);
     put("ani_archive", {prefixed({0x03}, inlineBytes), prefixed({0x01}, inlineBytes)});
+
+    for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
 
     return g_ok ? 0 : 1;
 }
