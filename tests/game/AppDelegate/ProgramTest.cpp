@@ -19,7 +19,6 @@
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/Programs.h"
-#include "tools/datafmt/ResourceDatabase.h"
 
 extern char** environ;
 
@@ -132,21 +131,6 @@ int run(const std::vector<std::string>& args, std::string* out = nullptr, std::s
 // database with the start-up files, less the ones named.
 class ProgramTest : public ::testing::Test {
 protected:
-    void makeData(const std::string& folder, const std::vector<std::string>& leaveOut = {}) {
-        fs::create_directories(folder);
-        fs::copy_file(testsupport::dataPath("gamebase/test.keys"), folder + "/vantor2.keys",
-                      fs::copy_options::overwrite_existing);
-        std::vector<tw::datafmt::ResourceEntry> entries;
-        for (const auto& [name, bytes] : tw::test::SmallGameData::files()) {
-            bool skip = false;
-            for (const std::string& out : leaveOut) skip = skip || out == name;
-            if (!skip) entries.push_back({name, bytes});
-        }
-        std::string error;
-        ASSERT_TRUE(tw::datafmt::writeResourceDatabase(folder + "/encode.bin", entries,
-                                                       testsupport::testKeys().passphrase, error))
-            << error;
-    }
     std::vector<std::string> args(std::vector<std::string> more = {}) {
         std::vector<std::string> all{"--headless", "--data", data(), "--save-dir", (dir_ / "save")};
         all.insert(all.end(), more.begin(), more.end());
@@ -157,7 +141,7 @@ protected:
     ProgramTest() {
         // The database is written with the keys the key file gives.
         EXPECT_TRUE(testsupport::testKeys().applyToCodec()) << "another test applied other codec keys first";
-        makeData(data());
+        tw::test::SmallGameData::writeDataFolder(data());
     }
 
     testsupport::TempDir dir_;
@@ -179,7 +163,7 @@ TEST_F(ProgramTest, StartsTheGameOnItsDataAndLeavesThroughTheExit) {
 
 TEST_F(ProgramTest, WithoutADataFileItStopsNamingIt) {
     const std::string partial = (dir_ / "partial");
-    makeData(partial, {"AIData.bin"});
+    tw::test::SmallGameData::writeDataFolder(partial, {"AIData.bin"});
     std::string out, err;
     EXPECT_EQ(run({"--headless", "--frames", "5", "--stats", "--data", partial, "--save-dir", (dir_ / "save")}, &out,
                   &err),

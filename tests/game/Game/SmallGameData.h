@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/Game/GameData/GameDataManager.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ResourceFormats.h"
 
 namespace tw::test {
@@ -103,6 +108,23 @@ struct SmallGameData {
         EXPECT_TRUE(datafmt::writeAIData(datafmt::AIDataFile{}, out["AIData.bin"], error)) << error;
         EXPECT_TRUE(datafmt::writeConfig(config(), out["config.bin"], error)) << error;
         return out;
+    }
+
+    // A data folder as the data build makes it: the key file and the
+    // resource database with the files, less the ones named. The test keys
+    // must be the codec's.
+    static void writeDataFolder(const std::string& folder, const std::vector<std::string>& leaveOut = {}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(testsupport::dataPath("gamebase/test.keys"), folder + "/vantor2.keys",
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::vector<datafmt::ResourceEntry> entries;
+        for (const auto& [name, bytes] : files()) {
+            if (std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end()) entries.push_back({name, bytes});
+        }
+        std::string error;
+        ASSERT_TRUE(datafmt::writeResourceDatabase(folder + "/encode.bin", entries, testsupport::testKeys().passphrase,
+                                                   error))
+            << error;
     }
 
     // The tables, strings, quest variables and missions into their managers.
