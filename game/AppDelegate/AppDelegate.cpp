@@ -74,6 +74,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     launchError_.clear();
     if (!checkResources()) return false;
     initGameEngine();
+    if (!engine::Director::getInstance()->getOpenGLView()) {
+        launchError_ = "no OpenGL ES 2.0 view could be made";
+        return false;
+    }
     // Until the start-up screen exists, its loading runs here at once.
     if (!loadStartupData(launchError_)) return false;
     engine::Director::getInstance()->runWithScene(createShellScene());
@@ -96,7 +100,11 @@ void AppDelegate::initGameEngine() {
     attrs.depthBits = 16;
     attrs.stencilBits = 8;
     engine::GLView::setGLContextAttrs(attrs);
-    if (!director->getOpenGLView()) director->setOpenGLView(engine::GLViewImpl::create("BaseEngine"));
+    if (!director->getOpenGLView()) {
+        engine::GLViewImpl* made = engine::GLViewImpl::create("BaseEngine");
+        if (!made) return;  // the launch reports it
+        director->setOpenGLView(made);
+    }
     engine::GLView* view = director->getOpenGLView();
     const engine::Size frame = view->getFrameSize();
     view->setFrameSize(frame.width, frame.height);
