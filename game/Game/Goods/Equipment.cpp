@@ -53,13 +53,18 @@ Equipment::Equipment(int32_t type, int32_t id) {
     Equipment::initProperties(type, id);
 }
 
-Equipment::Equipment(int32_t type, int32_t id, const SavedRow& row) : Equipment(type, id) {
+Equipment::Equipment(int32_t type, int32_t id, const SavedRow& row) {
+    BaseGood::initProperties(type, id);
+    // A saved piece is as it was saved: no story preset reaches it.
+    initFromRow(type, id, Presets{});
     Equipment::loadProperties(type, id, row);
 }
 
 Equipment::~Equipment() = default;
 
-void Equipment::initProperties(int32_t type, int32_t id) {
+void Equipment::initProperties(int32_t type, int32_t id) { initFromRow(type, id, currentPresets()); }
+
+void Equipment::initFromRow(int32_t type, int32_t id, const Presets& presets) {
     setProperty(kStackLimit, 1);
     setProperty(kCount, 1);
     setProperty(kWorn, 0);
@@ -83,7 +88,6 @@ void Equipment::initProperties(int32_t type, int32_t id) {
     setProperty(kStrengthenRow, pairSecond(type, id, kStrengthenRowColumn));
     setProperty(kStrengthenLevel, 0);
 
-    const Presets presets = currentPresets();
     setProperty(kGemSlots,
                 presets.gemSlots >= 1 ? presets.gemSlots : Tools::Random(0, intCell(type, id, kGemSlotsColumn)));
     for (int32_t key = kGem1; key <= kGem4; ++key) setProperty(key, -1);

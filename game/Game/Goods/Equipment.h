@@ -126,6 +126,8 @@ public:
 protected:
     Equipment(int32_t type, int32_t id);
     Equipment(int32_t type, int32_t id, const SavedRow& row);
+    // The properties from the data row with the given presets.
+    void initFromRow(int32_t type, int32_t id, const Presets& presets);
 
     std::vector<StrengthenQuality> strengthenQualities_;
     std::vector<int32_t> rareAttributes_;

@@ -1,22 +1,241 @@
-// What equipment and the base goods ask of the game manager: presets, the
-// worn map, messages. Waiting for the game manager to land on this branch.
+// Equipment against the game manager: creation presets, wearing and taking
+// off, the operation menu; and the base goods' storage and selling
+// operations.
 
 #include "game/Base/exit/Missing.h"
+#include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/Equipment.h"
+#include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Goods/GoodsScreens.h"
+#include "game/Game/SceneObject/SceneObject.h"
 
 namespace tw {
 
-Equipment::Presets Equipment::currentPresets() { return {}; }
-std::vector<BaseGood::GoodOperationType> Equipment::getOperationTypes(GoodOperationGUIType) {
-    TW_MISSING("tw::Equipment::getOperationTypes");
+namespace {
+
+GameManager::HeroEquipInfo slotOf(const BaseGood& good) {
+    return GameManager::HeroEquipInfo(good.getProperty(BaseGood::kDetailType));
 }
-std::string Equipment::getWiki(int32_t) { TW_MISSING("tw::Equipment::getWiki"); }
-BaseGood::OperationFunction Equipment::getOperationFunction(GoodOperationGUIType, GoodOperationType) {
-    TW_MISSING("tw::Equipment::getOperationFunction");
+
+void setHeroPart(int32_t partSlot, int32_t image) {
+    if (SceneObject* hero = GameManager::instance().getHeroObject()) hero->setAniPartImage(partSlot, image);
 }
-int32_t BaseGood::store() { TW_MISSING("tw::BaseGood::store"); }
-int32_t BaseGood::takeOut() { TW_MISSING("tw::BaseGood::takeOut"); }
-int32_t BaseGood::takeOutOfUnlimited() { TW_MISSING("tw::BaseGood::takeOutOfUnlimited"); }
-int32_t BaseGood::doSoldOperation() { TW_MISSING("tw::BaseGood::doSoldOperation"); }
+
+}  // namespace
+
+Equipment::Presets Equipment::currentPresets() {
+    const GameManager& game = GameManager::instance();
+    Presets presets;
+    presets.strengthenLevel = game.getEquipPreset(GameManager::kPresetStrengthenLevel);
+    presets.gradeCode = game.getEquipPreset(GameManager::kPresetGradeCode);
+    presets.gemSlots = game.getEquipPreset(GameManager::kPresetGemSlots);
+    presets.rareCount = game.getEquipPreset(GameManager::kPresetRareCount);
+    return presets;
+}
+
+// ---- wearing ----
+
+bool Equipment::isEquipped() const {
+    const std::shared_ptr<BaseGood> worn = GameManager::instance().getHeroEquipmentByDetailType(slotOf(*this));
+    return worn && worn.get() == this;
+}
+
+bool Equipment::isOtherEquipped() const {
+    const std::shared_ptr<BaseGood> worn = GameManager::instance().getHeroEquipmentByDetailType(slotOf(*this));
+    return worn && worn.get() != this;
+}
+
+int32_t Equipment::doEquipOperation() {
+    GameManager& game = GameManager::instance();
+    if (getProperty(kHeroRole) != game.getHeroInfo(GameManager::kRole)) {
+        game.showGameInfo(GameInfo::kWrongHero, 0);
+        return GameInfo::kWrongHero;
+    }
+    if (game.getHeroInfo(GameManager::kLevel) < getProperty(kWearLevel)) {
+        game.showGameInfo(GameInfo::kLevelTooLow, 0);
+        return GameInfo::kLevelTooLow;
+    }
+    const GameManager::HeroEquipInfo slot = slotOf(*this);
+    const std::shared_ptr<BaseGood> worn = game.getHeroEquipmentByDetailType(slot);
+    if (worn && worn.get() != this) {
+        worn->setProperty(kWorn, 0);
+        setHeroPart(worn->getProperty(kPartSlot), 0);
+    }
+    if (getProperty(kWorn) == 1) {
+        game.setHeroEquipment(slot, nullptr);
+        setProperty(kWorn, 0);
+        setHeroPart(getProperty(kPartSlot), 0);
+    } else {
+        game.setHeroEquipment(slot, shared_from_this());
+        setProperty(kWorn, 1);
+        setHeroPart(getProperty(kPartSlot), getProperty(kPartImage));
+    }
+    if (game.getHeroObject()) game.refreshHeroAfterEquip(false);
+    return 0;
+}
+
+std::string Equipment::getEquippedCompareWiki() {
+    const std::shared_ptr<BaseGood> worn = GameManager::instance().getHeroEquipmentByDetailType(slotOf(*this));
+    if (!worn || worn.get() == this) return std::string();
+    return worn->getWiki(1);
+}
+
+// ---- the operation menu ----
+
+std::vector<BaseGood::GoodOperationType> Equipment::getOperationTypes(GoodOperationGUIType screen) {
+    const GoodsManager& goods = GoodsManager::instance();
+    switch (screen) {
+        case eBagGUI:
+            if (isEquipped()) return {eTakeOff};
+            if (GameManager::instance().getGameMode() == GameManager::kLevelMode) return {eWear};
+            if (isOtherEquipped()) return {eCompare, eWear, eSell, eResolve};
+            return {eWear, eSell, eResolve};
+        case eStrengthenGUI:
+            if (goods.getStrengthenEquip().get() == this) return {eCancelStrengthen};
+            if (getProperty(kStrengthenLevel) >= getProperty(kMaxStrengthenLevel)) return {eUnavailable};
+            return {eChooseStrengthen};
+        case eInlayGUI: {
+            if (goods.getMountEquip().get() == this) return {eCancelInlay};
+            // The last open slot decides: filled means nothing more to inlay.
+            const int32_t open = getProperty(kGemSlots);
+            if (open >= 1 && open <= 4 && getProperty(kSet + open) >= 1) return {eUnavailable};
+            return {eChooseInlay};
+        }
+        case eRefineGUI:
+            if (rareAttributes_.empty()) return {};
+            if (goods.getRefineEquip().get() == this) return {eCancelRefine};
+            return {eChooseRefine};
+        case eLimitedStorageGUI:
+            if (getProperty(kInLimitedStorage) == 1) return {eTakeOut};
+            if (getProperty(kWorn) == 1) return {};
+            return {eStore};
+        case eUnlimitedStorageGUI:
+            if (getProperty(kInUnlimitedStorage) == 0) return {};
+            return {eTakeOut};
+        default:
+            return {};
+    }
+}
+
+BaseGood::OperationFunction Equipment::getOperationFunction(GoodOperationGUIType screen,
+                                                            GoodOperationType operation) {
+    Equipment* self = this;
+    using Setter = void (GoodsManager::*)(const std::shared_ptr<BaseGood>&);
+    auto choose = [self](Setter set) -> OperationFunction {
+        return [self, set] {
+            GoodsManager& goods = GoodsManager::instance();
+            (goods.*set)(nullptr);
+            (goods.*set)(self->shared_from_this());
+            return 0;
+        };
+    };
+    auto cancel = [](Setter set) -> OperationFunction {
+        return [set] {
+            (GoodsManager::instance().*set)(nullptr);
+            return 0;
+        };
+    };
+    switch (screen) {
+        case eBagGUI:
+            if (operation == eWear || operation == eTakeOff) return [self] { return self->doEquipOperation(); };
+            if (operation == eSell) return [self] { return self->doSoldOperation(); };
+            return {};
+        case eStrengthenGUI:
+            if (operation == eChooseStrengthen) return choose(&GoodsManager::setStrengthenEquip);
+            if (operation == eCancelStrengthen) return cancel(&GoodsManager::setStrengthenEquip);
+            return {};
+        case eInlayGUI:
+            if (operation == eChooseInlay) return choose(&GoodsManager::setMountEquip);
+            if (operation == eCancelInlay) return cancel(&GoodsManager::setMountEquip);
+            return {};
+        case eRefineGUI:
+            if (operation == eChooseRefine) return choose(&GoodsManager::setRefineEquip);
+            if (operation == eCancelRefine) return cancel(&GoodsManager::setRefineEquip);
+            return {};
+        case eLimitedStorageGUI:
+        case eUnlimitedStorageGUI:
+            return BaseGood::getOperationFunction(screen, operation);
+        default:
+            return {};
+    }
+}
+
+// ---- strengthening, dismantling, inlaying and refining come with the
+// growth screens ----
+
+Equipment::ResolveInfo Equipment::getResolveInfo() { TW_MISSING("tw::Equipment::getResolveInfo"); }
+int32_t Equipment::strengthen(const std::shared_ptr<BaseGood>&) { TW_MISSING("tw::Equipment::strengthen"); }
+int32_t Equipment::inlay() { TW_MISSING("tw::Equipment::inlay"); }
+int32_t Equipment::Refine() { TW_MISSING("tw::Equipment::Refine"); }
+
+// ---- the base goods' storage and selling ----
+
+namespace {
+
+// The message of a full package when taking a good out: 7 for equipment,
+// 8 for the rest.
+int32_t fullPackageCode(const BaseGood& good) {
+    return good.getType() == BaseGood::eEquipment ? GameInfo::kBagFull : GameInfo::kBagFullTakingOut;
+}
+
+}  // namespace
+
+int32_t BaseGood::store() {
+    GoodsManager& goods = GoodsManager::instance();
+    GameManager& game = GameManager::instance();
+    const std::shared_ptr<BaseGood> self = shared_from_this();
+    if (goods.getLimitedStorageEmptyCellCount() < 1 || goods.addGoodToLimitedStorage(self) != 0) {
+        game.showGameInfo(GameInfo::kStorageFull, 0);
+        return GameInfo::kStorageFull;
+    }
+    setProperty(kInLimitedStorage, 1);
+    goods.removeGood(self);
+    game.requestSave();
+    return 0;
+}
+
+int32_t BaseGood::takeOut() {
+    GoodsManager& goods = GoodsManager::instance();
+    GameManager& game = GameManager::instance();
+    const std::shared_ptr<BaseGood> self = shared_from_this();
+    if (goods.getPackageEmptyCellCountByGood(self) < 1) {
+        const int32_t code = fullPackageCode(*this);
+        game.showGameInfo(GameInfo::info(code), 0);
+        return code;
+    }
+    // Out of the storage first: the package may stack it away.
+    goods.removeGoodFromLimitedStorage(self);
+    setProperty(kInLimitedStorage, 0);
+    goods.addGoodToPackage(self, true);
+    return 0;
+}
+
+int32_t BaseGood::takeOutOfUnlimited() {
+    GoodsManager& goods = GoodsManager::instance();
+    GameManager& game = GameManager::instance();
+    const std::shared_ptr<BaseGood> self = shared_from_this();
+    if (goods.getPackageEmptyCellCountByGood(self) < 1) {
+        const int32_t code = fullPackageCode(*this);
+        game.showGameInfo(GameInfo::info(code), 0);
+        return code;
+    }
+    goods.removeGoodFromNoLimitedStorage(self);
+    setProperty(kInUnlimitedStorage, 0);
+    goods.addGoodToPackage(self, true);
+    return 0;
+}
+
+int32_t BaseGood::doSoldOperation() {
+    GoodsManager& goods = GoodsManager::instance();
+    GameManager& game = GameManager::instance();
+    const std::shared_ptr<BaseGood> self = shared_from_this();
+    const int64_t price = int64_t(getPropertyOr(kPrice, 0)) * getProperty(kCount);
+    if (goods.removeGood(self) != 0) return GameInfo::kNothingDone;
+    if (price > 0) game.changeHeroInfo(GameManager::kCopper, static_cast<int32_t>(std::min<int64_t>(price, INT32_MAX)), true);
+    game.requestSave();
+    GoodsScreens::refreshGoods();
+    return 0;
+}
 
 }  // namespace tw

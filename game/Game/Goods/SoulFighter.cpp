@@ -1,7 +1,10 @@
 #include "game/Game/Goods/SoulFighter.h"
 
 #include "game/Base/exit/Missing.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsData.h"
+#include "game/Game/Goods/GoodsManager.h"
 
 namespace tw {
 
@@ -89,6 +92,21 @@ BaseGood::OperationFunction SoulFighter::getOperationFunction(GoodOperationGUITy
     if (screen == eLimitedStorageGUI || screen == eUnlimitedStorageGUI || screen > eUnlimitedStorageGUI)
         return BaseGood::getOperationFunction(screen, operation);
     TW_MISSING("tw::SoulFighter::getOperationFunction (bag and soul screens)");
+}
+
+int32_t SoulFighter::goToBattle() {
+    // One fighter fights: the others of the soul package step back.
+    if (std::shared_ptr<GoodPackage> souls = GoodsManager::instance().getPackage(GoodsManager::kSoulPackage)) {
+        souls->forEachGood([](int32_t, int32_t, const std::shared_ptr<BaseGood>& good) {
+            if (good->getType() == eSoulFighter) good->setProperty(kWorn, 0);
+            return true;
+        });
+    }
+    setProperty(kWorn, 1);
+    GameManager& game = GameManager::instance();
+    game.setHeroEquipment(GameManager::HeroEquipInfo(kWornSlot), shared_from_this());
+    if (game.getHeroObject()) game.refreshHeroAfterEquip(false);
+    return 0;
 }
 
 std::string SoulFighter::getWiki(int32_t) { TW_MISSING("tw::SoulFighter::getWiki"); }
