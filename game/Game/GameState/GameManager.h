@@ -12,7 +12,7 @@
 #include "engine/math/Vec2.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
-#include "game/Game/GameState/GameInfo.h"
+#include "game/Game/GameInfo/GameInfo.h"
 
 namespace engine {
 class EffectOutline;
@@ -27,6 +27,7 @@ class BaseGood;
 class GameObject;
 class GUIreminderLayer;
 class GUIskip;
+class GoodsGame;
 class SaveOwners;
 class SceneObject;
 class SoulObject;
@@ -334,6 +335,9 @@ private:
 
     MessageHandler messageHandler_;
     std::unique_ptr<SaveOwners> saveOwners_;
+    // What the goods see of this game; installed for its lifetime.
+    static std::unique_ptr<GoodsGame> makeGoodsGame();
+    std::unique_ptr<GoodsGame> goodsGame_;
 };
 
 }  // namespace tw

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodsData.h"
+#include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsWikiUnits.h"
 
 namespace tw {
@@ -135,7 +135,7 @@ std::string Equipment::getCompareText(const std::shared_ptr<BaseGood>& other, in
 
 std::string Equipment::getWiki(int32_t detail) {
     setProperty(kNew, 0);
-    GameManager& game = GameManager::instance();
+    const GoodsGame& game = GoodsGame::get();
     std::ostringstream out;
 
     // A: title block.
@@ -150,10 +150,10 @@ std::string Equipment::getWiki(int32_t detail) {
                              quality, 0)
         << wikiRltLFO() << makeWikiIndent(5)
         << text(S(41) + getHeroRoleText(), 18,
-                getProperty(kHeroRole) == game.getHeroInfo(GameManager::kRole) ? kLabelColour : kRedColour)
+                getProperty(kHeroRole) == game.heroValue(GoodsGame::kRole) ? kLabelColour : kRedColour)
         << wikiRltLFn() << makeWikiLF(5) << wikiRltLFn() << text(S(43), 24, kLabelColour)
         << text(number(getProperty(kWearLevel)), 24,
-                game.getHeroInfo(GameManager::kLevel) < getProperty(kWearLevel) ? kRedColour : kLabelColour)
+                game.heroValue(GoodsGame::kLevel) < getProperty(kWearLevel) ? kRedColour : kLabelColour)
         << text(getDetailTypeText(), 24, kSlotColour, false, kRight) << wikiRltLFn() << makeWikiLF(5) << wikiRltLFn()
         << text(S(42), 24, kLabelColour) << text(number(getProperty(kFightValue)), 24, kValueColour) << wikiRltLFn()
         << wikiRltLFE() << wikiAbsLF();
@@ -167,8 +167,7 @@ std::string Equipment::getWiki(int32_t detail) {
     out << wikiAbsLF() << makeWikiLF(20) << separator() << makeWikiLF(10);
 
     // C: attributes against the piece worn in this slot.
-    const std::shared_ptr<BaseGood> worn =
-        game.getHeroEquipmentByDetailType(GameManager::HeroEquipInfo(getProperty(kDetailType)));
+    const std::shared_ptr<BaseGood> worn = game.wornGood(getProperty(kDetailType));
     out << wikiScrollO() << makeWikiIndent(10) << text(S(90) + S(1001), 24, kLabelColour, true) << makeWikiLF(10)
         << wikiAbsLF();
     for (const AttributeRow& row : kAttributeRows) {
@@ -242,7 +241,7 @@ std::string Equipment::getWiki(int32_t detail) {
         for (int column = 4; column <= 7; ++column) pieces.push_back(pairSecond(kSetTable, set, column));
         std::vector<std::string> wornNames;
         int32_t wornPieces = 0;
-        for (const auto& [slot, good] : game.getHeroEquipments()) {
+        for (const std::shared_ptr<BaseGood>& good : game.wornGoods()) {
             if (!good) continue;
             // Only equipment is a set piece: a soul fighter's id is a row of
             // another table.

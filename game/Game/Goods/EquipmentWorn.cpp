@@ -3,80 +3,76 @@
 // operations.
 
 #include "game/Base/exit/Missing.h"
-#include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Goods/GoodsScreens.h"
-#include "game/Game/SceneObject/SceneObject.h"
 
 namespace tw {
 
 namespace {
 
-GameManager::HeroEquipInfo slotOf(const BaseGood& good) {
-    return GameManager::HeroEquipInfo(good.getProperty(BaseGood::kDetailType));
-}
-
-void setHeroPart(int32_t partSlot, int32_t image) {
-    if (SceneObject* hero = GameManager::instance().getHeroObject()) hero->setAniPartImage(partSlot, image);
-}
+int32_t slotOf(const BaseGood& good) { return good.getProperty(BaseGood::kDetailType); }
 
 }  // namespace
 
 Equipment::Presets Equipment::currentPresets() {
-    const GameManager& game = GameManager::instance();
     Presets presets;
-    presets.strengthenLevel = game.getEquipPreset(GameManager::kPresetStrengthenLevel);
-    presets.gradeCode = game.getEquipPreset(GameManager::kPresetGradeCode);
-    presets.gemSlots = game.getEquipPreset(GameManager::kPresetGemSlots);
-    presets.rareCount = game.getEquipPreset(GameManager::kPresetRareCount);
+    // Goods made without a game (tools, data checks) have no story.
+    const GoodsGame* game = GoodsGame::current();
+    if (!game) return presets;
+    presets.strengthenLevel = game->preset(GoodsGame::kStrengthenLevel);
+    presets.gradeCode = game->preset(GoodsGame::kGradeCode);
+    presets.gemSlots = game->preset(GoodsGame::kGemSlots);
+    presets.rareCount = game->preset(GoodsGame::kRareCount);
     return presets;
 }
 
 // ---- wearing ----
 
 bool Equipment::isEquipped() const {
-    const std::shared_ptr<BaseGood> worn = GameManager::instance().getHeroEquipmentByDetailType(slotOf(*this));
+    const std::shared_ptr<BaseGood> worn = GoodsGame::get().wornGood(slotOf(*this));
     return worn && worn.get() == this;
 }
 
 bool Equipment::isOtherEquipped() const {
-    const std::shared_ptr<BaseGood> worn = GameManager::instance().getHeroEquipmentByDetailType(slotOf(*this));
+    const std::shared_ptr<BaseGood> worn = GoodsGame::get().wornGood(slotOf(*this));
     return worn && worn.get() != this;
 }
 
 int32_t Equipment::doEquipOperation() {
-    GameManager& game = GameManager::instance();
-    if (getProperty(kHeroRole) != game.getHeroInfo(GameManager::kRole)) {
-        game.showGameInfo(GameInfo::kWrongHero, 0);
+    GoodsGame& game = GoodsGame::get();
+    if (getProperty(kHeroRole) != game.heroValue(GoodsGame::kRole)) {
+        game.showMessage(GameInfo::kWrongHero, 0);
         return GameInfo::kWrongHero;
     }
-    if (game.getHeroInfo(GameManager::kLevel) < getProperty(kWearLevel)) {
-        game.showGameInfo(GameInfo::kLevelTooLow, 0);
+    if (game.heroValue(GoodsGame::kLevel) < getProperty(kWearLevel)) {
+        game.showMessage(GameInfo::kLevelTooLow, 0);
         return GameInfo::kLevelTooLow;
     }
-    const GameManager::HeroEquipInfo slot = slotOf(*this);
-    const std::shared_ptr<BaseGood> worn = game.getHeroEquipmentByDetailType(slot);
+    const int32_t slot = slotOf(*this);
+    const std::shared_ptr<BaseGood> worn = game.wornGood(slot);
     if (worn && worn.get() != this) {
         worn->setProperty(kWorn, 0);
-        setHeroPart(worn->getProperty(kPartSlot), 0);
+        game.setHeroPartImage(worn->getProperty(kPartSlot), 0);
     }
     if (getProperty(kWorn) == 1) {
-        game.setHeroEquipment(slot, nullptr);
+        game.setWornGood(slot, nullptr);
         setProperty(kWorn, 0);
-        setHeroPart(getProperty(kPartSlot), 0);
+        game.setHeroPartImage(getProperty(kPartSlot), 0);
     } else {
-        game.setHeroEquipment(slot, shared_from_this());
+        game.setWornGood(slot, shared_from_this());
         setProperty(kWorn, 1);
-        setHeroPart(getProperty(kPartSlot), getProperty(kPartImage));
+        game.setHeroPartImage(getProperty(kPartSlot), getProperty(kPartImage));
     }
-    if (game.getHeroObject()) game.refreshHeroAfterEquip(false);
+    game.refreshHeroAfterEquip();
     return 0;
 }
 
 std::string Equipment::getEquippedCompareWiki() {
-    const std::shared_ptr<BaseGood> worn = GameManager::instance().getHeroEquipmentByDetailType(slotOf(*this));
+    const std::shared_ptr<BaseGood> worn = GoodsGame::get().wornGood(slotOf(*this));
     if (!worn || worn.get() == this) return std::string();
     return worn->getWiki(1);
 }
@@ -88,7 +84,7 @@ std::vector<BaseGood::GoodOperationType> Equipment::getOperationTypes(GoodOperat
     switch (screen) {
         case eBagGUI:
             if (isEquipped()) return {eTakeOff};
-            if (GameManager::instance().getGameMode() == GameManager::kLevelMode) return {eWear};
+            if (GoodsGame::get().isInLevel()) return {eWear};
             if (isOtherEquipped()) return {eCompare, eWear, eSell, eResolve};
             return {eWear, eSell, eResolve};
         case eStrengthenGUI:
@@ -183,10 +179,10 @@ int32_t fullPackageCode(const BaseGood& good) {
 
 int32_t BaseGood::store() {
     GoodsManager& goods = GoodsManager::instance();
-    GameManager& game = GameManager::instance();
+    GoodsGame& game = GoodsGame::get();
     const std::shared_ptr<BaseGood> self = shared_from_this();
     if (goods.getLimitedStorageEmptyCellCount() < 1 || goods.addGoodToLimitedStorage(self) != 0) {
-        game.showGameInfo(GameInfo::kStorageFull, 0);
+        game.showMessage(GameInfo::kStorageFull, 0);
         return GameInfo::kStorageFull;
     }
     setProperty(kInLimitedStorage, 1);
@@ -197,11 +193,11 @@ int32_t BaseGood::store() {
 
 int32_t BaseGood::takeOut() {
     GoodsManager& goods = GoodsManager::instance();
-    GameManager& game = GameManager::instance();
+    GoodsGame& game = GoodsGame::get();
     const std::shared_ptr<BaseGood> self = shared_from_this();
     if (goods.getPackageEmptyCellCountByGood(self) < 1) {
         const int32_t code = fullPackageCode(*this);
-        game.showGameInfo(GameInfo::info(code), 0);
+        game.showMessage(code, 0);
         return code;
     }
     // Out of the storage first: the package may stack it away.
@@ -213,11 +209,11 @@ int32_t BaseGood::takeOut() {
 
 int32_t BaseGood::takeOutOfUnlimited() {
     GoodsManager& goods = GoodsManager::instance();
-    GameManager& game = GameManager::instance();
+    GoodsGame& game = GoodsGame::get();
     const std::shared_ptr<BaseGood> self = shared_from_this();
     if (goods.getPackageEmptyCellCountByGood(self) < 1) {
         const int32_t code = fullPackageCode(*this);
-        game.showGameInfo(GameInfo::info(code), 0);
+        game.showMessage(code, 0);
         return code;
     }
     goods.removeGoodFromNoLimitedStorage(self);
@@ -228,11 +224,11 @@ int32_t BaseGood::takeOutOfUnlimited() {
 
 int32_t BaseGood::doSoldOperation() {
     GoodsManager& goods = GoodsManager::instance();
-    GameManager& game = GameManager::instance();
+    GoodsGame& game = GoodsGame::get();
     const std::shared_ptr<BaseGood> self = shared_from_this();
     const int64_t price = int64_t(getPropertyOr(kPrice, 0)) * getProperty(kCount);
     if (goods.removeGood(self) != 0) return GameInfo::kNothingDone;
-    if (price > 0) game.changeHeroInfo(GameManager::kCopper, static_cast<int32_t>(std::min<int64_t>(price, INT32_MAX)), true);
+    if (price > 0) game.changeHeroValue(GoodsGame::kCopper, static_cast<int32_t>(std::min<int64_t>(price, INT32_MAX)));
     game.requestSave();
     GoodsScreens::refreshGoods();
     return 0;

@@ -11,15 +11,15 @@
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsData.h"
 #include "game/Game/Goods/GoodsScreens.h"
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/Goods/SoulScrap.h"
 #include "game/Game/Goods/SundryGood.h"
-#include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw {
@@ -37,7 +37,6 @@ constexpr int kPriceStepColumn = 3;
 
 constexpr int kSoulFighterTable = 11;
 constexpr int kSoulScrapTable = 14;
-constexpr int kExperienceProperty = 6;  // of the hero object
 
 constexpr SoundHandle kComposeMaterialSound = 5010;
 
@@ -63,8 +62,7 @@ void setWornAgain(const std::shared_ptr<BaseGood>& good) {
     const int32_t type = good->getType();
     if (type != BaseGood::eEquipment && type != BaseGood::eSoulFighter) return;
     if (good->getPropertyOr(BaseGood::kWorn, 0) != 1) return;
-    GameManager::instance().setHeroEquipment(GameManager::HeroEquipInfo(good->getProperty(BaseGood::kDetailType)),
-                                             good);
+    GoodsGame::get().setWornGood(good->getProperty(BaseGood::kDetailType), good);
 }
 
 }  // namespace
@@ -158,7 +156,7 @@ bool GoodsManager::isCurrencyGood(const std::shared_ptr<BaseGood>& good) {
 
 int32_t GoodsManager::addGoodToPackage(const std::shared_ptr<BaseGood>& good, bool overflow) {
     if (!good) return 1;
-    GameManager& game = GameManager::instance();
+    GoodsGame& game = GoodsGame::get();
     SoundManager::instance().playSound(SoundManager::kTakeItem);
 
     if (good->getType() == BaseGood::eSundry) {
@@ -167,12 +165,12 @@ int32_t GoodsManager::addGoodToPackage(const std::shared_ptr<BaseGood>& good, bo
         if (detail == SundryGood::eComposeMaterial) SoundManager::instance().playSound(kComposeMaterialSound);
         if (isCurrencyGood(good)) {
             if (detail == SundryGood::eCopper) {
-                game.changeHeroInfo(GameManager::kCopper, count, true);
+                game.changeHeroValue(GoodsGame::kCopper, count);
             } else if (detail == SundryGood::eIngots) {
-                game.changeHeroInfo(GameManager::kIngots, count, true);
+                game.changeHeroValue(GoodsGame::kIngots, count);
             } else {
-                game.changeHeroInfo(GameManager::kExperience, count, true);
-                if (SceneObject* hero = game.getHeroObject()) hero->changeObjProperty(kExperienceProperty, count);
+                game.changeHeroValue(GoodsGame::kExperience, count);
+                game.heroGainsExperience(count);
             }
             game.requestSave();
             return 0;
@@ -334,9 +332,9 @@ int32_t buyRow(GoodPackage& package, int32_t price) {
     MoneyInfo cost;
     cost.kind = 1;
     cost.amount = price;
-    GameManager& game = GameManager::instance();
+    GoodsGame& game = GoodsGame::get();
     if (!game.checkMoneyEnough(cost)) return GameInfo::kNotEnoughIngots;
-    game.changeHeroInfo(GameManager::kIngots, -price, true);
+    game.changeHeroValue(GoodsGame::kIngots, -price);
     package.addUnlockCellCount(package.getColumnCount());
     return 0;
 }
@@ -348,7 +346,7 @@ int32_t GoodsManager::unlockPackageRow(int32_t type) {
     const auto [rows, price] = getPackageUnlockRowPrice(type);
     if (rows < 1 || !package) return GameInfo::kNothingDone;
     const int32_t result = buyRow(*package, price);
-    if (result == 0) GameManager::instance().syncUnlockedCellCounts();
+    if (result == 0) GoodsGame::get().syncUnlockedCellCounts();
     return result;
 }
 
@@ -390,10 +388,8 @@ int32_t GoodsManager::sellAllGoodByPackageType(int32_t type) {
     }
     // The goods removed decide the answer: price-0 goods are sold too.
     if (removed == 0) return GameInfo::kNothingSold;
-    if (sum > 0)
-        GameManager::instance().changeHeroInfo(GameManager::kCopper,
-                                               static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX)), true);
-    GameManager::instance().requestSave();
+    if (sum > 0) GoodsGame::get().changeHeroValue(GoodsGame::kCopper, static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX)));
+    GoodsGame::get().requestSave();
     GoodsScreens::refreshGoods();
     return 0;
 }
@@ -425,7 +421,7 @@ GoodsManager::ResolveResult GoodsManager::resolveAllEquip() {
         result.goods[i]->setProperty(BaseGood::kCount, static_cast<int32_t>(std::min<int64_t>(sums[i], INT32_MAX)));
         addGoodToPackage(result.goods[i], true);
     }
-    GameManager::instance().requestSave();
+    GoodsGame::get().requestSave();
     GoodsScreens::refreshGoods();
     result.code = 0;
     return result;
@@ -532,9 +528,9 @@ void GoodsManager::placeLoadedGood(GoodPackage& package, const std::shared_ptr<B
 void GoodsManager::load(KVStorage2D& table) {
     // The cells are tested against the open ones, which come with the hero
     // values (read before this section); the soul package is always open.
-    GameManager& game = GameManager::instance();
-    const int32_t open[kPackageCount] = {game.getHeroInfo(GameManager::kBagCells),
-                                         game.getHeroInfo(GameManager::kItemBagCells), -1};
+    const GoodsGame& game = GoodsGame::get();
+    const int32_t open[kPackageCount] = {game.heroValue(GoodsGame::kBagCells), game.heroValue(GoodsGame::kItemBagCells),
+                                         -1};
     for (int32_t type = 0; type < kPackageCount; ++type) {
         if (!packages_[type]) continue;
         packages_[type]->setUnlockCellCount(open[type] >= 0 ? open[type] : packages_[type]->getCellCount());

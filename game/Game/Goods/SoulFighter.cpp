@@ -1,9 +1,9 @@
 #include "game/Game/Goods/SoulFighter.h"
 
 #include "game/Base/exit/Missing.h"
-#include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsData.h"
+#include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
 
 namespace tw {
@@ -103,9 +103,9 @@ int32_t SoulFighter::goToBattle() {
         });
     }
     setProperty(kWorn, 1);
-    GameManager& game = GameManager::instance();
-    game.setHeroEquipment(GameManager::HeroEquipInfo(kWornSlot), shared_from_this());
-    if (game.getHeroObject()) game.refreshHeroAfterEquip(false);
+    GoodsGame& game = GoodsGame::get();
+    game.setWornGood(kWornSlot, shared_from_this());
+    game.refreshHeroAfterEquip();
     return 0;
 }
 
