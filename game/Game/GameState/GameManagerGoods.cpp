@@ -7,6 +7,7 @@
 #include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 
 namespace tw {

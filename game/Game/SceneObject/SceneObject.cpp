@@ -4,11 +4,11 @@
 #include "game/Game/SceneObject/SceneObject.h"
 
 #include "game/Base/exit/Missing.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
 
 namespace tw {
 
 void SceneObject::refreshHeroProperty(bool, bool, bool) { TW_MISSING("tw::SceneObject::refreshHeroProperty"); }
-GameObjectManager& GameObjectManager::instance() { TW_MISSING("tw::GameObjectManager::instance"); }
 void GameObjectManager::removeAllObjects() { TW_MISSING("tw::GameObjectManager::removeAllObjects"); }
 
 }  // namespace tw

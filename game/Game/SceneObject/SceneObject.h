@@ -12,12 +12,4 @@ public:
     void refreshHeroProperty(bool setHpMp, bool keepProperty15, bool showChange);
 };
 
-// The object layer of a level and its list of active objects.
-class GameObjectManager {
-public:
-    static GameObjectManager& instance();
-    // Empties the list of active objects.
-    void removeAllObjects();
-};
-
 }  // namespace tw
