@@ -78,6 +78,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         launchError_ = "no OpenGL ES 2.0 view could be made";
         return false;
     }
+    engine::Director::getInstance()->setDisplayStats(showStats_);
     // Until the start-up screen exists, its loading runs here at once.
     if (!loadStartupData(launchError_)) return false;
     engine::Director::getInstance()->runWithScene(createShellScene());

@@ -29,6 +29,9 @@ public:
     // interval, and (once) the frame pacer.
     static void initGameEngine();
 
+    // The director's statistics overlay (off unless asked for).
+    void setShowStats(bool show) { showStats_ = show; }
+
     // Why the last launch stopped before the first frame; empty after a
     // launch that went through.
     const std::string& launchError() const { return launchError_; }
@@ -45,6 +48,7 @@ private:
     bool checkResources();
 
     std::string launchError_;
+    bool showStats_ = false;
 };
 
 }  // namespace tw

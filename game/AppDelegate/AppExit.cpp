@@ -10,7 +10,7 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
-#include "game/Game/Wiki/WikiMarkup.h"
+#include "game/Game/Wiki/GameInfoManager.h"
 
 namespace tw {
 

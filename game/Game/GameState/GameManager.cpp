@@ -16,6 +16,7 @@
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Pay/PayManager.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Sound/SoundManager.h"

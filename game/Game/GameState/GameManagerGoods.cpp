@@ -10,6 +10,7 @@
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Goods/GoodsScreens.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 #include "game/Base/exit/Missing.h"
 

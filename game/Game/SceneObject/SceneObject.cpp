@@ -4,13 +4,13 @@
 #include "game/Game/SceneObject/SceneObject.h"
 
 #include "game/Base/exit/Missing.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
 
 namespace tw {
 
 void SceneObject::refreshHeroProperty(bool, bool, bool) { TW_MISSING("tw::SceneObject::refreshHeroProperty"); }
 void SceneObject::changeObjProperty(int32_t, int32_t) { TW_MISSING("tw::SceneObject::changeObjProperty"); }
 void SceneObject::setAniPartImage(int32_t, int32_t) { TW_MISSING("tw::SceneObject::setAniPartImage"); }
-GameObjectManager& GameObjectManager::instance() { TW_MISSING("tw::GameObjectManager::instance"); }
 void GameObjectManager::removeAllObjects() { TW_MISSING("tw::GameObjectManager::removeAllObjects"); }
 
 }  // namespace tw

@@ -19,12 +19,4 @@ public:
     void setAniPartImage(int32_t slot, int32_t image);
 };
 
-// The object layer of a level and its list of active objects.
-class GameObjectManager {
-public:
-    static GameObjectManager& instance();
-    // Empties the list of active objects.
-    void removeAllObjects();
-};
-
 }  // namespace tw

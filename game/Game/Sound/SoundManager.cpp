@@ -23,13 +23,7 @@ std::string fullPath(const std::string& file) {
     return path.empty() ? file : path;
 }
 
-struct FixedSound {
-    SoundHandle id;
-    int32_t kind;
-    const char* file;
-};
-
-constexpr FixedSound kFixedSounds[] = {
+constexpr SoundManager::FixedSound kFixedSounds[] = {
     {SoundManager::kMainMenuMusic, SoundManager::kMusic, "mainmenu.mp3"},
     {SoundManager::kDismembered, SoundManager::kEffect, "dismembered.mp3"},
     {SoundManager::kGetGold, SoundManager::kEffect, "getgold.mp3"},
@@ -47,6 +41,8 @@ bool inTable(SoundHandle id) { return id >= 0 && id < SoundDict::kCount; }
 }  // namespace
 
 // ---- the sound table ----
+
+std::span<const SoundManager::FixedSound> SoundManager::fixedSounds() { return kFixedSounds; }
 
 const std::vector<std::string>& SoundDict::soundFileName() {
     static const std::vector<std::string> names = {
@@ -105,7 +101,7 @@ void EffectSound::stop(int32_t handle) { SoundManager::audioEngine()->stopEffect
 // ---- the manager ----
 
 SoundManager::SoundManager() {
-    for (const FixedSound& sound : kFixedSounds) add(sound.id, sound.kind, sound.file);
+    for (const FixedSound& sound : fixedSounds()) add(sound.id, sound.kind, sound.file);
     AniData::setSoundHooks([](int id) { SoundManager::instance().registerSound(id); },
                            [](int id) { SoundManager::instance().addToPreloadList(id); });
     AniData::setPlaySoundHook([](int id) { SoundManager::instance().playFrameSound(id); });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ public:
     static constexpr SoundHandle kRefine = 5008;
     static constexpr SoundHandle kStrike = 5009;
     static constexpr SoundHandle kJewel = 5010;
+
+    struct FixedSound {
+        SoundHandle id;
+        int32_t kind;
+        const char* file;  // in the resource root
+    };
+    // The ten, in id order; the data checker asks for their files too.
+    static std::span<const FixedSound> fixedSounds();
 
     // Registers the ten fixed sounds and becomes the animation records'
     // place for frame sounds.

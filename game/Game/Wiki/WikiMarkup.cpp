@@ -4,6 +4,7 @@
 #include "game/Game/Wiki/WikiMarkup.h"
 
 #include "game/Base/exit/Missing.h"
+#include "game/Game/Wiki/GameInfoManager.h"
 
 namespace tw {
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/renderer/Image.h"
 #include "tests/game/Game/SmallGameData.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
@@ -243,6 +244,33 @@ TEST_F(ProgramTest, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(be32(20), 720u);
 }
 
+// The game's first scene is empty and black; with the overlay the three
+// statistics lines light up the bottom left corner.
+TEST_F(ProgramTest, StatsOverlayDrawsAtTheBottomLeft) {
+    auto shot = [&](bool overlay) {
+        const std::string file = (dir_ / (overlay ? "overlay.png" : "plain.png"));
+        std::vector<std::string> more{"--frames", "12", "--screenshot", file};
+        if (overlay) more.push_back("--stats-overlay");
+        std::string err;
+        EXPECT_EQ(run(args(more), nullptr, &err), 0) << err;
+        const std::vector<uint8_t> bytes = testsupport::readBytes(file);
+        auto* image = new engine::Image();
+        int lit = -1;
+        if (image->initWithImageData(bytes.data(), ssize_t(bytes.size())) && image->getWidth() == 1280) {
+            lit = 0;
+            // Rows run top to bottom: the last 80 rows, the first 200 columns.
+            const unsigned char* px = image->getData();
+            const int bpp = int(image->getDataLen() / (1280 * 720));
+            for (int y = 720 - 80; y < 720; ++y)
+                for (int x = 0; x < 200; ++x) lit += px[(size_t(y) * 1280 + size_t(x)) * size_t(bpp)] > 100;
+        }
+        image->release();
+        return lit;
+    };
+    EXPECT_EQ(shot(false), 0);
+    EXPECT_GT(shot(true), 500);
+}
+
 TEST_F(ProgramTest, BadOptionsExitWithStatus2) {
     for (const auto& bad : std::vector<std::vector<std::string>>{
              {"--no-such-option"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--seed", "-1"}}) {
@@ -251,7 +279,8 @@ TEST_F(ProgramTest, BadOptionsExitWithStatus2) {
     }
     std::string out;
     EXPECT_EQ(run({"--help"}, &out), 0);
-    for (const char* option : {"--headless", "--frames", "--screenshot", "--stats", "--data", "--save-dir", "--seed"})
+    for (const char* option :
+         {"--headless", "--frames", "--screenshot", "--stats", "--stats-overlay", "--data", "--save-dir", "--seed"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 
