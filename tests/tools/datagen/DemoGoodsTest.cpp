@@ -4,11 +4,22 @@
 
 #include <set>
 
+#include <sqlite3.h>
+
 #include "engine/base/Random.h"
+#include "game/Base/exit/GameLifetime.h"
+#include "game/Base/storage/SQLite.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/Equipment.h"
+#include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Storage/StorageManager.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
+#include "tests/support/Programs.h"
 #include "tests/tools/datagen/DemoSupport.h"
 
 namespace {
@@ -58,6 +69,69 @@ TEST_F(DemoGoods, BothHeroesHaveAFullSetOfEquipment) {
     // and 9 are what strengthening and refining name.
     for (auto [id, detail] : {std::pair{0, 7}, {1, 8}, {2, 10}, {3, 3}, {4, 3}, {5, 3}, {9, 6}})
         EXPECT_EQ(tw::createGoodByType(BaseGood::eSundry, id)->getProperty(BaseGood::kDetailType), detail) << id;
+}
+
+// A slot saved with goods of the demo data reads back in the plain export:
+// one packageData0 row per occupied cell.
+TEST_F(DemoGoods, ASavedSlotsGoodsShowInThePlainExport) {
+    using tw::GameManager;
+    using tw::GoodsManager;
+    // The codec takes its parameters once: the test keys, before the game
+    // brings up its file manager.
+    const std::string passphrase = testsupport::testKeys().passphrase;
+    const tw::GameDataManager& data = tw::GameDataManager::instance();
+    GameManager& game = GameManager::instance();
+    GoodsManager& goods = GoodsManager::instance();
+    game.setMessageHandler([](tw::GameInfo::info, int32_t) {});
+    for (int type : {GoodsManager::kEquipmentBag, GoodsManager::kItemBag}) {
+        goods.createPackage(type, *static_cast<const int*>(data.getData(32, type, 0)) / 4, 4);
+        goods.setPackageUnlockCellCount(type, *static_cast<const int*>(data.getData(32, type, 1)));
+    }
+    goods.createPackage(GoodsManager::kSoulPackage, 6, 4);
+    goods.setPackageUnlockCellCount(GoodsManager::kSoulPackage, 24);
+    goods.createLimitedStorage(*static_cast<const int*>(data.getData(32, 2, 0)) / 4, 4);
+    game.syncUnlockedCellCounts();
+    game.setHeroInfo(GameManager::kSlot, 0);
+    game.setHeroInfo(GameManager::kRole, 0);
+    game.setHeroInfo(GameManager::kLevel, 1);
+
+    // The swordsman's equipment, one of every sundry good that is not money,
+    // the first soul fighter.
+    for (int id = 0; id < data.getRowCount(BaseGood::eEquipment); ++id) {
+        auto piece = tw::createGoodByType(BaseGood::eEquipment, id);
+        if (piece->getProperty(BaseGood::kHeroRole) == 0) goods.addGoodToPackage(piece, true);
+    }
+    for (int id = 0; id < data.getRowCount(BaseGood::eSundry); ++id) {
+        auto good = tw::createGoodByType(BaseGood::eSundry, id);
+        if (!GoodsManager::isCurrencyGood(good)) goods.addGoodToPackage(good, true);
+    }
+    goods.addGoodToPackage(tw::createGoodByType(BaseGood::eSoulFighter, 0), true);
+    size_t occupied = 0;
+    for (int type = 0; type < GoodsManager::kPackageCount; ++type)
+        goods.getPackage(type)->forEachGood([&](int32_t, int32_t, const std::shared_ptr<BaseGood>&) {
+            ++occupied;
+            return true;
+        });
+    ASSERT_GT(occupied, 10u);
+
+    testsupport::TempDir dir;
+    {
+        auto db = std::make_shared<tw::SQLite>();
+        ASSERT_EQ(db->open(dir / "archives.bin", passphrase), SQLITE_OK);
+        tw::StorageManager::instance().setDatabase(db);
+        ASSERT_TRUE(tw::StorageManager::instance().saveAll());
+        tw::StorageManager::instance().setDatabase(nullptr);
+    }
+    tw::GameLifetime::shutdown();
+    const testsupport::ProgramRun exported =
+        testsupport::runProgram({testsupport::builtProgram("vantor2-resdb"), "--keys",
+                                 testsupport::dataPath("gamebase/test.keys"), "export-plain", dir / "archives.bin",
+                                 dir / "out.db"});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const testsupport::ProgramRun count =
+        testsupport::runProgram({"sqlite3", dir / "out.db", "select count(*) from packageData0"});
+    ASSERT_EQ(count.status, 0) << count.err;
+    EXPECT_EQ(count.out, std::to_string(occupied) + "\n");
 }
 
 }  // namespace
