@@ -175,6 +175,23 @@ int32_t fullPackageCode(const BaseGood& good) {
     return good.getType() == BaseGood::eEquipment ? GameInfo::kBagFull : GameInfo::kBagFullTakingOut;
 }
 
+// Back into the good's package from a storage: refused with 7 or 8 when
+// the package has no empty cell; otherwise out of the storage first (the
+// package may stack it away), then in with the overflow flag.
+int32_t takeOutOf(BaseGood& good, int32_t storageFlag, void (*leave)(const std::shared_ptr<BaseGood>&)) {
+    GoodsManager& goods = GoodsManager::instance();
+    const std::shared_ptr<BaseGood> self = good.shared_from_this();
+    if (goods.getPackageEmptyCellCountByGood(self) < 1) {
+        const int32_t code = fullPackageCode(good);
+        GoodsGame::get().showMessage(code, 0);
+        return code;
+    }
+    leave(self);
+    good.setProperty(storageFlag, 0);
+    goods.addGoodToPackage(self, true);
+    return 0;
+}
+
 }  // namespace
 
 int32_t BaseGood::store() {
@@ -192,34 +209,13 @@ int32_t BaseGood::store() {
 }
 
 int32_t BaseGood::takeOut() {
-    GoodsManager& goods = GoodsManager::instance();
-    GoodsGame& game = GoodsGame::get();
-    const std::shared_ptr<BaseGood> self = shared_from_this();
-    if (goods.getPackageEmptyCellCountByGood(self) < 1) {
-        const int32_t code = fullPackageCode(*this);
-        game.showMessage(code, 0);
-        return code;
-    }
-    // Out of the storage first: the package may stack it away.
-    goods.removeGoodFromLimitedStorage(self);
-    setProperty(kInLimitedStorage, 0);
-    goods.addGoodToPackage(self, true);
-    return 0;
+    return takeOutOf(*this, kInLimitedStorage,
+                     [](const std::shared_ptr<BaseGood>& g) { GoodsManager::instance().removeGoodFromLimitedStorage(g); });
 }
 
 int32_t BaseGood::takeOutOfUnlimited() {
-    GoodsManager& goods = GoodsManager::instance();
-    GoodsGame& game = GoodsGame::get();
-    const std::shared_ptr<BaseGood> self = shared_from_this();
-    if (goods.getPackageEmptyCellCountByGood(self) < 1) {
-        const int32_t code = fullPackageCode(*this);
-        game.showMessage(code, 0);
-        return code;
-    }
-    goods.removeGoodFromNoLimitedStorage(self);
-    setProperty(kInUnlimitedStorage, 0);
-    goods.addGoodToPackage(self, true);
-    return 0;
+    return takeOutOf(*this, kInUnlimitedStorage,
+                     [](const std::shared_ptr<BaseGood>& g) { GoodsManager::instance().removeGoodFromNoLimitedStorage(g); });
 }
 
 int32_t BaseGood::doSoldOperation() {
