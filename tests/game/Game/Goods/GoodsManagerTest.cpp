@@ -333,6 +333,21 @@ TEST_F(GoodsManagerTest, SoulCardList) {
     EXPECT_EQ(fighter3->getProperty(BaseGood::kNew), 0);
 }
 
+TEST_F(GoodsManagerTest, AFighterWhoseMaterialNoFactoryMakesGetsNoCard) {
+    std::vector<tw::datafmt::DataTable> tables = GoodsTestData::tables();
+    tables[11].rows[4].cells[66] = tw::datafmt::DataCell::pair(3, 4);
+    GoodsTestData::load(tables);
+    testing::internal::CaptureStdout();
+    const std::vector<tw::GoodsCountInfo> cards = goods().getSoulCardList();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("invaild Good Type!"), std::string::npos);
+    std::vector<int> scraps;
+    for (const auto& card : cards) {
+        ASSERT_NE(card.good, nullptr);
+        scraps.push_back(card.good->getProperty(BaseGood::kId));
+    }
+    EXPECT_EQ(scraps, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST_F(GoodsManagerTest, BadPackageTypesAreRefused) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(goods().getPackageRowCount(3), 0);

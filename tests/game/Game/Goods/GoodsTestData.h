@@ -215,10 +215,11 @@ struct GoodsTestData {
     }
 
     // The tables and strings into the game data manager.
-    static void load() {
+    static void load() { load(tables()); }
+    static void load(const std::vector<datafmt::DataTable>& changed) {
         std::string bytes;
         std::string error;
-        ASSERT_TRUE(datafmt::writeGameData(tables(), bytes, error)) << error;
+        ASSERT_TRUE(datafmt::writeGameData(changed, bytes, error)) << error;
         GameDataManager& manager = GameDataManager::instance();
         ASSERT_TRUE(manager.loadTables(*testsupport::streamOf(bytes), error)) << error;
         manager.loadStringTable(datafmt::writeStringTable(strings()));
