@@ -610,7 +610,10 @@ void GoodsManager::dropStaleSelections() {
     drop(willRefineEquip_);
     drop(willMountEquip_);
     drop(mountUseGood_);
-    for (auto& slot : mountSlotGoods_) drop(slot);
+    // The four slot goods stand for gems inlaid in the chosen piece: they
+    // are in no package and leave with the piece's selection.
+    if (!willMountEquip_)
+        for (auto& slot : mountSlotGoods_) slot.reset();
 }
 
 void GoodsManager::setStrengthenEquip(const std::shared_ptr<BaseGood>& good) { willStrengthenEquip_ = good; }

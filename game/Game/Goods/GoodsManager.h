@@ -170,7 +170,8 @@ private:
     // Stores a good in its package (room tested), sending what no cell
     // took to the unlimited storage.
     void storeInPackage(GoodPackage& package, const std::shared_ptr<BaseGood>& good);
-    // Drops every selection whose good is no longer in a package.
+    // Drops every selection whose good is no longer in a package (and the
+    // inlay slot goods with the inlay piece).
     void dropStaleSelections();
     bool isInPackage(const std::shared_ptr<BaseGood>& good) const;
     // One saved goods row into a good, or null (logged) for a row the
