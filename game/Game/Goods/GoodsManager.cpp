@@ -36,7 +36,6 @@ constexpr int kFirstPriceColumn = 2;
 constexpr int kPriceStepColumn = 3;
 
 constexpr int kSoulFighterTable = 11;
-constexpr int kSoulScrapTable = 14;
 
 constexpr SoundHandle kComposeMaterialSound = 5010;
 
@@ -710,7 +709,6 @@ std::vector<GoodsCountInfo> GoodsManager::getSoulCardList() {
         card->setProperty(BaseGood::kCount, 0);
         cards.emplace_back(card, 0);
     }
-    (void)kSoulScrapTable;
     return cards;
 }
 
