@@ -15,7 +15,14 @@ namespace tw::tools {
 struct CommandLine {
     std::vector<std::string> args;              // the non-option arguments, in order
     std::map<std::string, std::string> values;  // option -> its value
+    std::vector<std::string> flags;             // the switches given (options without a value)
     int exitCode = -1;                          // set when the program is done (help or misuse)
+
+    bool has(const std::string& flag) const {
+        for (const std::string& f : flags)
+            if (f == flag) return true;
+        return false;
+    }
 };
 
 // Wrong use: what was wrong, then where to read more; exit status 2.
@@ -25,7 +32,8 @@ inline int misuse(const char* program, const std::string& message) {
 }
 
 inline CommandLine parseCommandLine(int argc, char** argv, const char* program, const char* usage,
-                                    const std::vector<std::string>& optionsWithValue = {}) {
+                                    const std::vector<std::string>& optionsWithValue = {},
+                                    const std::vector<std::string>& switches = {}) {
     CommandLine line;
     bool options = true;
     for (int i = 1; i < argc; ++i) {
@@ -44,6 +52,12 @@ inline CommandLine parseCommandLine(int argc, char** argv, const char* program, 
             return line;
         }
         bool known = false;
+        for (const std::string& flag : switches) {
+            if (a == flag) {
+                line.flags.push_back(flag);
+                known = true;
+            }
+        }
         for (const std::string& option : optionsWithValue) {
             if (a == option) {
                 if (i + 1 >= argc) {
