@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "engine/base/Create.h"
-#include "game/Base/exit/Missing.h"
+#include "engine/base/Console.h"
+#include "engine/label/Label.h"
 
 namespace tw {
 
 namespace {
 const char* const kMoveToPos = "moveToPos";
+const char* const kUserIDFont = "fonts/msyh.ttf";
 }
 
 NetObject* NetObject::create() {
@@ -53,7 +55,17 @@ void NetObject::setTargetPos(const engine::Vec2& p) {
 
 void NetObject::initNetUserIDShow() {
     if (userIDLabel_) return;
-    TW_MISSING("engine::Label::createWithTTF");
+    engine::Label* label = engine::Label::createWithTTF("", kUserIDFont, 16, engine::Size::ZERO,
+                                                        engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+    if (!label) {
+        // The figure still walks; only its number is not shown.
+        engine::log("NetObject: no label for the user id, font %s not loaded", kUserIDFont);
+        return;
+    }
+    label->setString(Tools::toString<unsigned int>(userID_));
+    addChild(label);
+    label->setPosition(0, 100);
+    userIDLabel_ = label;
 }
 
 }  // namespace tw
