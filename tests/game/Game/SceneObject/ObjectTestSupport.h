@@ -229,13 +229,15 @@ inline void setDatum(GameObject::Machine& m, const std::string& name, int32_t v)
 // managers go down before the director ends.
 class ObjectTest : public AnimDrawTest {
 protected:
-    ObjectTest() {
+    ObjectTest() : ObjectTest(playerArchive(), {0}) {}
+    // The level animations `ids` of the archive instead.
+    ObjectTest(const datafmt::AniArchiveSpec& archive, std::vector<int> ids) {
         std::map<std::string, std::string> files;
         std::string error;
-        EXPECT_TRUE(datafmt::writeSplitArchive(playerArchive(), files, error)) << error;
+        EXPECT_TRUE(datafmt::writeSplitArchive(archive, files, error)) << error;
         for (const auto& [name, bytes] : files) bundle_.put(name, bytes);
         deferMLGCompletion = false;
-        auto list = idList({0});
+        auto list = idList(std::move(ids));
         testing::internal::CaptureStdout();
         AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true);
         testing::internal::GetCapturedStdout();
@@ -269,7 +271,7 @@ protected:
     }
 
     BundleDir bundle_;
-    LevelTables tables_{4, 4};
+    LevelTables tables_{8, 8};
     TestWorld world_;
     engine::Node* root_ = nullptr;
 };
