@@ -2,7 +2,9 @@
 
 #include "game/Base/exit/Missing.h"
 #include "game/Game/GameState/CameraManager.h"
+#include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
+#include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 
 namespace tw {
@@ -23,20 +25,38 @@ void ObjectWorldLink::install(ObjectWorldLink* world) {
     });
 }
 
-// ---- the game manager: its frame state comes with the game shell ----
+// ---- the game manager ----
 
-bool ObjectWorldLink::isAIPaused() const { TW_MISSING("tw::GameManager AI pause"); }
-GameObject* ObjectWorldLink::getHero() const { TW_MISSING("tw::GameManager::getHeroObject"); }
-int32_t ObjectWorldLink::getLockMode() const { TW_MISSING("tw::GameManager::getLockMode"); }
-engine::Rect ObjectWorldLink::getLockRect() const { TW_MISSING("tw::GameManager::getLockRect"); }
-void ObjectWorldLink::setCameraLock(const engine::Rect&, int32_t) { TW_MISSING("tw::GameManager::setLockRect"); }
-float ObjectWorldLink::getMoveScale() const { TW_MISSING("tw::GameManager movement scale"); }
-ObjectWorld::Trailer ObjectWorldLink::getTrailer() const { TW_MISSING("tw::GameManager cut scene"); }
-bool ObjectWorldLink::isScriptQueuePaused() const { TW_MISSING("tw::GameManager script pause"); }
-void ObjectWorldLink::setDirectionHint(int32_t) { TW_MISSING("tw::GameManager direction hint"); }
+bool ObjectWorldLink::isAIPaused() const { return GameManager::instance().isAIPaused(); }
+GameObject* ObjectWorldLink::getHero() const { return GameManager::instance().getHeroObject(); }
+int32_t ObjectWorldLink::getLockMode() const { return GameManager::instance().getLockMode(); }
+engine::Rect ObjectWorldLink::getLockRect() const { return GameManager::instance().getLockRect(); }
+
+void ObjectWorldLink::setCameraLock(const engine::Rect& rect, int32_t mode) {
+    GameManager& game = GameManager::instance();
+    game.setLockRect(rect);
+    game.setLockMode(mode);
+}
+
+float ObjectWorldLink::getMoveScale() const { return GameManager::instance().getMoveScale(); }
+
+ObjectWorld::Trailer ObjectWorldLink::getTrailer() const {
+    const GameManager& game = GameManager::instance();
+    Trailer t;
+    t.id = game.getTrailerID();
+    t.frame = game.getTrailerFrame();
+    t.ticks = game.getTrailerTicks();
+    t.actorID = game.getTrailerActorID();
+    return t;
+}
+
+bool ObjectWorldLink::isScriptQueuePaused() const { return GameManager::instance().isScriptQueuePaused(); }
+void ObjectWorldLink::setDirectionHint(int32_t hint) { GameManager::instance().setDirectionHint(hint); }
+// The level summary and the soul companion come with the level flow and
+// the soul fighters.
 bool ObjectWorldLink::isLevelSummaryShowing() const { TW_MISSING("tw::GameManager level summary"); }
-int32_t ObjectWorldLink::getGameMode() const { TW_MISSING("tw::GameManager::getGameMode"); }
-int32_t ObjectWorldLink::getHeroRole() const { TW_MISSING("tw::GameManager::getHeroInfo"); }
+int32_t ObjectWorldLink::getGameMode() const { return GameManager::instance().getGameMode(); }
+int32_t ObjectWorldLink::getHeroRole() const { return GameManager::instance().getHeroInfo(GameManager::kRole); }
 bool ObjectWorldLink::getSoulMerge(int32_t&, int32_t&, int32_t&) const { TW_MISSING("tw::SoulObject merged form"); }
 
 // ---- the script manager ----

@@ -73,6 +73,8 @@ public:
     GameObject* getLevelObject(uint32_t levelIndex) const;
     // Forgets every object; the objects stay in the scene graph.
     void clearObjects();
+    // The same, as the game manager says it when a game is reset.
+    void removeAllObjects() { clearObjects(); }
 
     // The running level's game root and its hidden full-screen colour layer.
     // Both are forgotten when the root leaves the scene or is destroyed.
