@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 
+#include "bench/DemoFigures.h"
 #include "bench/HeadlessView.h"
 #include "engine/2d/Node.h"
 #include "engine/base/AutoreleasePool.h"
@@ -60,16 +61,8 @@ std::string g_aiData;
 bool prepare() {
     static bool ready = [] {
         if (!bench::headlessView(true)) return false;
-        std::string root = (std::filesystem::temp_directory_path() / "vantor-bench-objects").string();
-        std::map<std::string, std::string> files;
+        if (!bench::useDemoArt("vantor-bench-objects")) return false;
         std::string error;
-        if (!tw::demoart::writeAll(files, error)) return false;
-        for (const auto& [name, bytes] : files) {
-            std::filesystem::path p = std::filesystem::path(root) / name;
-            std::filesystem::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary) << bytes;
-        }
-        engine::FileUtils::getInstance()->setSearchPaths({root + "/"});
         // The demo set's AI data as built (build/data; the demo_data target).
         const auto data = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
         tw::KeySettings keys;
@@ -104,9 +97,7 @@ void BM_ObjectsWithAI30Frame(benchmark::State& state) {
     std::string error;
     if (!tw::AIDataLoader::instance().load(in, error)) return state.SkipWithError(error.c_str());
     auto& global = tw::ResourceLoader::globals();
-    global.levelAnimations.init(static_cast<uint32_t>(tw::demoart::levelFigures().size()));
-    global.levelMLGs.init(global.levelAnimations.getSize());
-    tw::deferMLGCompletion = false;
+    bench::openLevelAnimations();
     const int hero = tw::demoart::figureId("hero.swordsman"), bandit = tw::demoart::figureId("monster.bandit"),
               chief = tw::demoart::figureId("monster.chief");
     tw::AniData::IdList ids;
@@ -155,17 +146,7 @@ void BM_ObjectsWithAI30Frame(benchmark::State& state) {
         return runs;
     };
     const int64_t runsBefore = machineRuns();
-    const bool drawToo = state.range(0) != 0;
-    for (auto _ : state) {
-        root->visit(renderer, engine::Mat4::IDENTITY, 0);
-        if (drawToo) {
-            renderer->render();
-        } else {
-            state.PauseTiming();
-            renderer->clean();
-            state.ResumeTiming();
-        }
-    }
+    bench::visitFrames(state, root, state.range(0) != 0);
     state.SetItemsProcessed(state.iterations() * 31);
     // 30 when every enemy's machine runs once a frame.
     state.counters["AI runs/frame"] = double(machineRuns() - runsBefore) / double(state.iterations());
@@ -173,10 +154,7 @@ void BM_ObjectsWithAI30Frame(benchmark::State& state) {
     tw::ObjectWorld::install(nullptr);
     tw::AniData::setPlaySoundHook(nullptr);
     tw::GameLifetime::shutdown();
-    for (uint32_t i = 0; i < global.levelAnimations.getSize(); ++i) delete global.levelAnimations[i];
-    for (uint32_t i = 0; i < global.levelMLGs.getSize(); ++i) delete global.levelMLGs[i];
-    global.levelAnimations.clear();
-    global.levelMLGs.clear();
+    bench::releaseLevelAnimations();
 }
 BENCHMARK(BM_ObjectsWithAI30Frame)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,7 @@
 
 namespace tw::cond {
 
-bool compareValue(int32_t op, int32_t a, int32_t b) {
+bool compareValue(int32_t op, int64_t a, int64_t b) {
     switch (op) {
         case 1: return a == b;
         case 2: return a != b;
@@ -106,14 +106,7 @@ bool CondObjectPropertyPercentDetermine::operator()(Machine&, AINameContext& c) 
     if (op < 1 || op > 6) return false;
     const int64_t a = c.owner->getObjPropertyValue(kind);
     const int64_t b = int64_t(c.owner->getObjPropertyValue(maxKind)) * percent / 100;
-    switch (op) {
-        case 1: return a == b;
-        case 2: return a != b;
-        case 3: return a > b;
-        case 4: return a >= b;
-        case 5: return a < b;
-        default: return a <= b;
-    }
+    return compareValue(op, a, b);
 }
 
 bool CondCollsionGameObjectGroup::operator()(Machine&, AINameContext& c) const {

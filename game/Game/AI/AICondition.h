@@ -17,7 +17,7 @@ using GroupList = std::vector<GameObjGroupID>;
 
 // a op b: 1 =, 2 !=, 3 >, 4 >=, 5 <, 6 <=, 7 a is a multiple of b (with b
 // 0: a is 0); any other op is false.
-bool compareValue(int32_t op, int32_t a, int32_t b);
+bool compareValue(int32_t op, int64_t a, int64_t b);
 // The play-mode codes 0 to 4 name the flags 0, 2, 4, 1, 8; any other value
 // is the flag mask itself.
 uint32_t playModeFlags(int32_t code);

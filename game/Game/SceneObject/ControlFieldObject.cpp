@@ -42,13 +42,9 @@ void ControlFieldObject::doLogic() {
     const int32_t self = static_cast<int32_t>(objDataID_.getValue());
 
     if (!held_) {
-        for (uint32_t w = kWordFirstHeld; w <= kWordFirstHeld + 4; ++w) {
-            const int32_t id = getObjDataValue(w);
-            if (id <= 0) continue;
-            if (GameObject* held = manager.getLevelObject(static_cast<uint32_t>(id))) {
-                held->addStateFlags(kFrozenFlag);
-                held->removeStateFlags(kVisibleFlag);
-            }
+        for (GameObject* held : heldObjects()) {
+            held->addStateFlags(kFrozenFlag);
+            held->removeStateFlags(kVisibleFlag);
         }
         world.setDirectionHint(2);
         held_ = true;
@@ -87,19 +83,25 @@ void ControlFieldObject::doLogic() {
         engine::log("pel isShowLevelSummary %d", 0);
         setHidden(true);
         if (cameraMode_ != 0) world.setCameraLock(world.getLockRect(), 0);
-        for (uint32_t w = kWordFirstHeld; w <= kWordFirstHeld + 4; ++w) {
-            const int32_t id = getObjDataValue(w);
-            if (id <= 0) continue;
-            if (GameObject* held = manager.getLevelObject(static_cast<uint32_t>(id))) {
-                held->removeStateFlags(kFrozenFlag);
-                held->addStateFlags(kVisibleFlag);
-            }
+        for (GameObject* held : heldObjects()) {
+            held->removeStateFlags(kFrozenFlag);
+            held->addStateFlags(kVisibleFlag);
         }
         if (auto* next = dynamic_cast<ControlFieldObject*>(nextArea_)) next->armed_ = true;
     }
 
     if (hasStateFlags(kFrozenFlag)) return;
     doScriptTriggerLogic();
+}
+
+std::vector<GameObject*> ControlFieldObject::heldObjects() const {
+    std::vector<GameObject*> held;
+    for (uint32_t w = kWordFirstHeld; w <= kWordFirstHeld + 4; ++w) {
+        const int32_t id = getObjDataValue(w);
+        if (id <= 0) continue;
+        if (GameObject* o = GameObjectManager::instance().getLevelObject(static_cast<uint32_t>(id))) held.push_back(o);
+    }
+    return held;
 }
 
 void ControlFieldObject::lockCamera() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/Game/SceneObject/GameObject.h"
 
@@ -47,6 +48,8 @@ protected:
     ControlFieldObject() = default;
 
 private:
+    // The existing level objects named by words 18 to 22.
+    std::vector<GameObject*> heldObjects() const;
     void lockCamera();
     void updateDirectionHint();
 };

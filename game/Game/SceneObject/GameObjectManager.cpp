@@ -204,7 +204,7 @@ void eraseFirst(std::vector<GameObject*>& list, GameObject* obj) {
 
 }  // namespace
 
-void GameObjectManager::addObject(GameObject* obj) {
+void GameObjectManager::addTo(std::vector<GameObject*>& list, GameObject* obj) {
     if (!actorsNode_) {
         engine::log("%s", kNoActorsNode);
         return;
@@ -213,8 +213,10 @@ void GameObjectManager::addObject(GameObject* obj) {
     // Listed twice is as specified; a node twice among the root's children
     // would tick twice a frame.
     if (obj->getParent() != actorsNode_) actorsNode_->addChild(obj);
-    actorObjects_.push_back(obj);
+    list.push_back(obj);
 }
+
+void GameObjectManager::addObject(GameObject* obj) { addTo(actorObjects_, obj); }
 
 void GameObjectManager::removeObject(GameObject* obj) {
     if (!obj) return;
@@ -224,15 +226,7 @@ void GameObjectManager::removeObject(GameObject* obj) {
     else obj->removeFromParentAndCleanup(true);
 }
 
-void GameObjectManager::addGoodObject(GameObject* obj) {
-    if (!actorsNode_) {
-        engine::log("%s", kNoActorsNode);
-        return;
-    }
-    if (!obj) return;
-    if (obj->getParent() != actorsNode_) actorsNode_->addChild(obj);
-    goodObjects_.push_back(obj);
-}
+void GameObjectManager::addGoodObject(GameObject* obj) { addTo(goodObjects_, obj); }
 
 void GameObjectManager::removeGoodObject(GameObject* obj) {
     if (!actorsNode_) {

@@ -95,6 +95,8 @@ public:
 private:
     friend class ObjectRootLink;
     void forgetRoot(engine::Node* root);
+    // Adds under the actors node (once) and to the list (every time).
+    void addTo(std::vector<GameObject*>& list, GameObject* obj);
 
     engine::Node* actorsNode_ = nullptr;         // not owned
     engine::LayerColor* maskLayer_ = nullptr;    // not owned
