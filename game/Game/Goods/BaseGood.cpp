@@ -43,7 +43,7 @@ BaseGood::OperationFunction BaseGood::getOperationFunction(GoodOperationGUIType 
 
 void BaseGood::save(KVStorage2D& table, unsigned row) const {
     for (const auto& [key, value] : goodProperties_)
-        table.set(row, static_cast<unsigned>(key), KVStorage2D::toString(value.get()));
+        table.set(row, static_cast<unsigned>(key), KVStorage2D::toString(GoodsBias::get(value)));
 }
 
 void BaseGood::initProperties(int32_t type, int32_t id) {
@@ -65,18 +65,18 @@ void BaseGood::loadProperties(int32_t, int32_t, const SavedRow& row) {
 
 int32_t BaseGood::getProperty(int32_t index) const {
     TW_CHECK(goodProperties_.find(index) != goodProperties_.end());
-    return goodProperties_.find(index)->second.get();
+    return GoodsBias::get(goodProperties_.find(index)->second);
 }
 
 void BaseGood::changeProperty(int32_t index, int32_t delta) {
     TW_CHECK(goodProperties_.find(index) != goodProperties_.end());
     PropertyValue& value = goodProperties_.find(index)->second;
-    value.set(value.get() + delta);
+    GoodsBias::set(value, GoodsBias::get(value) + delta);
 }
 
 int32_t BaseGood::getPropertyOr(int32_t index, int32_t fallback) const {
     auto it = goodProperties_.find(index);
-    return it == goodProperties_.end() ? fallback : it->second.get();
+    return it == goodProperties_.end() ? fallback : GoodsBias::get(it->second);
 }
 
 int32_t BaseGood::getEffectiveStackLimit() const { return std::max(1, getProperty(kStackLimit)); }
@@ -110,7 +110,7 @@ int32_t BaseGood::getQualityColorAlt(const std::shared_ptr<BaseGood>& good) {
 }
 
 void BaseGood::copyPropertiesFrom(const BaseGood& other) {
-    for (const auto& [key, value] : other.goodProperties_) goodProperties_[key].setStored(value.stored());
+    for (const auto& [key, value] : other.goodProperties_) goodProperties_[key].stored = value.stored;
 }
 
 // ---- the factory ----

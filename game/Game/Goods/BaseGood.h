@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Base/tools/PropertyValue.h"
 #include "game/Component/Animation/AniPlayer.h"
 
 namespace tw {
@@ -21,30 +22,18 @@ struct MoneyInfo {
     CompactFrameID icon;
 };
 
-// A goods value as it sits in memory: the value plus one fixed bias, shared
-// by goods properties and package counters. The sums wrap as unsigned 32-bit
-// numbers, so every int32 value comes back unchanged. An entry made by the
-// map before any write holds stored 0, which reads as -kBias.
-class PropertyValue {
-public:
+// Goods values in memory (properties and package counters): the value plus
+// one fixed bias. The sums wrap as unsigned 32-bit numbers, so every int32
+// value comes back unchanged. An entry made by the map before any write
+// holds stored 0, which reads as -kBias.
+struct GoodsBias {
     static constexpr int32_t kBias = 0x2D5A7C31;
-
-    PropertyValue() = default;
-    static PropertyValue of(int32_t value) {
-        PropertyValue v;
-        v.set(value);
-        return v;
+    static int32_t get(const PropertyValue& v) {
+        return static_cast<int32_t>(static_cast<uint32_t>(v.stored) - static_cast<uint32_t>(kBias));
     }
-
-    int32_t get() const { return static_cast<int32_t>(static_cast<uint32_t>(stored_) - static_cast<uint32_t>(kBias)); }
-    void set(int32_t value) {
-        stored_ = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(kBias));
+    static void set(PropertyValue& v, int32_t value) {
+        v.stored = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(kBias));
     }
-    int32_t stored() const { return stored_; }
-    void setStored(int32_t stored) { stored_ = stored; }
-
-private:
-    int32_t stored_ = 0;
 };
 
 // The base of every good (sundry goods, equipment, soul fighters, soul
@@ -194,7 +183,7 @@ public:
     int32_t getProperty(int32_t index) const;
     bool hasProperty(int32_t index) const { return goodProperties_.count(index) != 0; }
     // Writes the key, adding it when absent.
-    void setProperty(int32_t index, int32_t value) { goodProperties_[index].set(value); }
+    void setProperty(int32_t index, int32_t value) { GoodsBias::set(goodProperties_[index], value); }
     // Adds the delta to a present key; an absent key is a fatal check.
     void changeProperty(int32_t index, int32_t delta);
     // The value when present, else the fallback.

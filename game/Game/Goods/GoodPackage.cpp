@@ -20,18 +20,18 @@ bool isNew(const BaseGood& good) { return good.getPropertyOr(BaseGood::kNew, 0) 
 
 std::shared_ptr<GoodPackage> GoodPackage::create(int32_t rows, int32_t columns) {
     std::shared_ptr<GoodPackage> package(new GoodPackage());
-    package->unlockCellCount_.set(0);
-    package->emptyCellCount_.set(0);
-    package->rows_.set(0);
-    package->columns_.set(0);
+    GoodsBias::set(package->unlockCellCount_, 0);
+    GoodsBias::set(package->emptyCellCount_, 0);
+    GoodsBias::set(package->rows_, 0);
+    GoodsBias::set(package->columns_, 0);
     if (rows < 0 || columns < 0) {
         engine::log("invalid package size %d x %d!", rows, columns);
         return package;
     }
     package->package_.init(static_cast<uint32_t>(rows));
     for (int32_t r = 0; r < rows; ++r) package->package_[r].init(static_cast<uint32_t>(columns));
-    package->rows_.set(rows);
-    package->columns_.set(columns);
+    GoodsBias::set(package->rows_, rows);
+    GoodsBias::set(package->columns_, columns);
     return package;
 }
 
@@ -160,9 +160,9 @@ bool GoodPackage::removeThisGood(const std::shared_ptr<BaseGood>& good) {
 
 void GoodPackage::setUnlockCellCount(int32_t count) {
     if (count <= getCellCount()) {
-        unlockCellCount_.set(count);
+        GoodsBias::set(unlockCellCount_, count);
     } else {
-        unlockCellCount_.set(getCellCount());
+        GoodsBias::set(unlockCellCount_, getCellCount());
         engine::log("invalid unlockCellCount value %d!", count);
     }
     refreshEmptyCellCount();
@@ -172,7 +172,7 @@ void GoodPackage::addUnlockCellCount(int32_t count) { setUnlockCellCount(getUnlo
 
 void GoodPackage::refreshEmptyCellCount() {
     if (getRowCount() <= 0) {
-        emptyCellCount_.set(0);
+        GoodsBias::set(emptyCellCount_, 0);
         return;
     }
     const int32_t columns = getColumnCount();
@@ -180,12 +180,12 @@ void GoodPackage::refreshEmptyCellCount() {
     int32_t empty = 0;
     for (int32_t i = 0; i < cells; ++i)
         if (!cell(i / columns, i % columns)) ++empty;
-    emptyCellCount_.set(empty);
+    GoodsBias::set(emptyCellCount_, empty);
 }
 
 int32_t GoodPackage::sort() {
     if (getRowCount() <= 0 || getUnlockCellCount() <= 0) {
-        emptyCellCount_.set(getUnlockCellCount());
+        GoodsBias::set(emptyCellCount_, getUnlockCellCount());
         return 0;
     }
     // Goods grouped by kind, the groups laid out in ascending kind order.
@@ -239,7 +239,7 @@ int32_t GoodPackage::sort() {
             }
         }
     }
-    emptyCellCount_.set(getUnlockCellCount() - placed);
+    GoodsBias::set(emptyCellCount_, getUnlockCellCount() - placed);
     return 0;
 }
 
@@ -312,7 +312,7 @@ engine::Vec2 GoodPackage::getFirstEmptyCell() const {
 void GoodPackage::clear() {
     for (int32_t r = 0; r < getRowCount(); ++r)
         for (int32_t c = 0; c < getColumnCount(); ++c) cell(r, c).reset();
-    emptyCellCount_.set(std::min(getUnlockCellCount(), getCellCount()));
+    GoodsBias::set(emptyCellCount_, std::min(getUnlockCellCount(), getCellCount()));
 }
 
 }  // namespace tw

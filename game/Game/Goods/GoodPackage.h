@@ -63,10 +63,10 @@ public:
     // Empties every cell.
     void clear();
 
-    int32_t getRowCount() const { return rows_.get(); }
-    int32_t getColumnCount() const { return columns_.get(); }
-    int32_t getUnlockCellCount() const { return unlockCellCount_.get(); }
-    int32_t getEmptyCellCount() const { return emptyCellCount_.get(); }
+    int32_t getRowCount() const { return GoodsBias::get(rows_); }
+    int32_t getColumnCount() const { return GoodsBias::get(columns_); }
+    int32_t getUnlockCellCount() const { return GoodsBias::get(unlockCellCount_); }
+    int32_t getEmptyCellCount() const { return GoodsBias::get(emptyCellCount_); }
     int32_t getCellCount() const { return getRowCount() * getColumnCount(); }
 
     // Visits every unlocked cell holding a good in row-major order; the
@@ -85,7 +85,7 @@ private:
     GoodPackage() = default;
     const std::shared_ptr<BaseGood>& cell(int32_t row, int32_t column) const { return package_[row][column]; }
     std::shared_ptr<BaseGood>& cell(int32_t row, int32_t column) { return package_[row][column]; }
-    void changeEmptyCellCount(int32_t delta) { emptyCellCount_.set(emptyCellCount_.get() + delta); }
+    void changeEmptyCellCount(int32_t delta) { GoodsBias::set(emptyCellCount_, GoodsBias::get(emptyCellCount_) + delta); }
 
     using Row = TWVectorT<std::shared_ptr<BaseGood>>;
     TWVectorT<Row> package_;

@@ -49,8 +49,8 @@ TEST_F(GoodsModelTest, EveryKindStartsWithTheBaseKeys) {
 TEST_F(GoodsModelTest, PropertiesAreKeptWithTheBias) {
     Good good = tw::createGoodByType(BaseGood::eSundry, GoodsTestData::kPotion);
     const tw::PropertyValue& count = good->properties().at(BaseGood::kCount);
-    EXPECT_EQ(count.get(), 1);
-    EXPECT_NE(count.stored(), 1);
+    EXPECT_EQ(tw::GoodsBias::get(count), 1);
+    EXPECT_NE(count.stored, 1);
     good->changeProperty(BaseGood::kCount, 4);
     EXPECT_EQ(good->getProperty(BaseGood::kCount), 5);
     // The extremes survive the bias.
@@ -158,7 +158,7 @@ TEST_F(GoodsModelTest, ClonesOfTheThreeKindsCopyEveryProperty) {
             EXPECT_NE(copy, good);
             EXPECT_EQ(copy->getType(), kind);
             ASSERT_EQ(copy->properties().size(), good->properties().size());
-            for (const auto& [key, value] : good->properties()) EXPECT_EQ(copy->getProperty(key), value.get()) << key;
+            for (const auto& [key, value] : good->properties()) EXPECT_EQ(copy->getProperty(key), tw::GoodsBias::get(value)) << key;
         }
     }
 }

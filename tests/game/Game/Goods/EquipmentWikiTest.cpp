@@ -23,7 +23,7 @@ protected:
         BaseGood::SavedRow row;
         const std::shared_ptr<BaseGood> fresh = tw::createGoodByType(BaseGood::eEquipment, id);
         for (const auto& [key, value] : fresh->properties())
-            row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(value.get()));
+            row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(tw::GoodsBias::get(value)));
         for (const auto& [key, value] : set) row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(value));
         for (size_t i = 0; i < grades.size(); ++i) row[IntCode::encode(0x1000000 | uint32_t(i))] = IntCode::encode(grades[i]);
         for (size_t i = 0; i < rare.size(); ++i) row[IntCode::encode(0x2000000 | uint32_t(i))] = IntCode::encode(rare[i]);

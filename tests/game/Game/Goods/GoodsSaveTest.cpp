@@ -146,7 +146,7 @@ TEST_F(GoodsSaveTest, MisplacedAndUnknownRowsAreRelocatedOrSkipped) {
     auto rowOf = [](const std::shared_ptr<BaseGood>& good) {
         KVStorage2D::Row row;
         for (const auto& [key, value] : good->properties())
-            row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(value.get()));
+            row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(tw::GoodsBias::get(value)));
         return row;
     };
     auto key = [](unsigned type, unsigned r, unsigned c) { return (type << 24) | (r << 12) | c; };
