@@ -40,6 +40,10 @@ public:
     // Depth of the clipping node being drawn, minus one.
     static int getCurrentLayer() { return layer_; }
 
+    // Runs the current stencil operation on every pixel of the viewport:
+    // how a clipping level clears its bit without a full stencil clear.
+    static void drawFullScreenQuadClearStencil();
+
 protected:
     friend struct Creator;
     ClippingNode() = default;
@@ -47,7 +51,6 @@ protected:
     void onBeforeVisit();
     void onAfterDrawStencil();
     void onAfterVisit();
-    void drawFullScreenQuadClearStencil();
 
     RefPtr<Node> stencil_;
     float alphaThreshold_ = 0.0f;
