@@ -18,8 +18,6 @@ namespace engine {
 namespace ui {
 
 int Layout::stencilLayer_ = -1;
-ObjectFactory::TInfo Layout::__Type("Layout", +[]() -> Ref* { return Layout::create(); });
-
 Layout::Layout() = default;
 
 Layout::~Layout() = default;

@@ -8,8 +8,6 @@
 namespace engine {
 namespace ui {
 
-ObjectFactory::TInfo PageView::__Type("PageView", +[]() -> Ref* { return PageView::create(); });
-
 PageView::PageView() { setTouchEnabled(true); }
 
 PageView::~PageView() = default;

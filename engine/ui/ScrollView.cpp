@@ -14,8 +14,6 @@ const Vec2 ScrollView::SCROLLDIR_DOWN(0.0f, -1.0f);
 const Vec2 ScrollView::SCROLLDIR_LEFT(-1.0f, 0.0f);
 const Vec2 ScrollView::SCROLLDIR_RIGHT(1.0f, 0.0f);
 
-ObjectFactory::TInfo ScrollView::__Type("ScrollView", +[]() -> Ref* { return ScrollView::create(); });
-
 ScrollView::ScrollView() { setTouchEnabled(true); }
 
 ScrollView::~ScrollView() = default;

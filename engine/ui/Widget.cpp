@@ -8,11 +8,20 @@
 #include "engine/platform/Touch.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/ScrollView.h"
 
 namespace engine {
 namespace ui {
 
 Widget* Widget::focusedWidget_ = nullptr;
+
+// The container classes register with the object factory here, in the file
+// every widget links in, so that a program creating them only by name
+// (nothing else referring to their files) still has them.
+ObjectFactory::TInfo Layout::__Type("Layout", +[]() -> Ref* { return Layout::create(); });
+ObjectFactory::TInfo ScrollView::__Type("ScrollView", +[]() -> Ref* { return ScrollView::create(); });
+ObjectFactory::TInfo PageView::__Type("PageView", +[]() -> Ref* { return PageView::create(); });
 
 Widget::Widget() = default;
 
