@@ -19,9 +19,7 @@ void drawClipQuad(float x0, float y0, float x1, float y1, const QuadAttribs& att
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
-GLuint makeRawProgram() {
-    const char* vs = "attribute vec4 p; void main() { gl_Position = p; }";
-    const char* fs = "void main() { gl_FragColor = vec4(1.0); }";
+GLuint linkRawProgram(const char* vs, const char* fs, std::initializer_list<const char*> attributes) {
     const GLuint program = glCreateProgram();
     for (auto [type, source] : {std::pair{GLenum(GL_VERTEX_SHADER), vs}, std::pair{GLenum(GL_FRAGMENT_SHADER), fs}}) {
         const GLuint shader = glCreateShader(type);
@@ -30,12 +28,18 @@ GLuint makeRawProgram() {
         glAttachShader(program, shader);
         glDeleteShader(shader);
     }
-    glBindAttribLocation(program, 0, "p");
+    GLuint index = 0;
+    for (const char* name : attributes) glBindAttribLocation(program, index++, name);
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     EXPECT_EQ(linked, GL_TRUE);
     return program;
+}
+
+GLuint makeRawProgram() {
+    return linkRawProgram("attribute vec4 p; void main() { gl_Position = p; }",
+                          "void main() { gl_FragColor = vec4(1.0); }", {"p"});
 }
 
 }  // namespace engine::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -36,8 +37,11 @@ struct QuadAttribs {
 };
 void drawClipQuad(float x0, float y0, float x1, float y1, const QuadAttribs& attribs = {});
 
-// A linked program made with plain GL calls (no engine code), drawing
-// attribute 0 in a fixed colour.
+// A program linked with plain GL calls (no engine code), the attributes
+// bound to indices 0, 1, ... in the order given.
+GLuint linkRawProgram(const char* vertexShader, const char* fragmentShader,
+                      std::initializer_list<const char*> attributes);
+// One drawing attribute 0 in a fixed colour.
 GLuint makeRawProgram();
 
 // A quad over clip space (x0, y0)-(x1, y1) with one vertex colour.

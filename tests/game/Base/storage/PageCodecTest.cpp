@@ -148,10 +148,16 @@ TEST_F(PageCodecTest, WrongPassphraseFailsWithClearMessage) {
     int rc = db.open(path, "not the passphrase");
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, SQLITE_NOTADB);
+    EXPECT_EQ(db.resultCode(), SQLITE_NOTADB);
+    ASSERT_TRUE(db.handle());
+    EXPECT_EQ(sqlite3_errcode(db.handle()), SQLITE_NOTADB);  // the library's own code, not only our text
     EXPECT_FALSE(db.good());
     EXPECT_EQ(db.errorMessage(), "file is encrypted or is not a database");
-    EXPECT_TRUE(contains(log, path)) << log;
-    EXPECT_TRUE(contains(log, "file is encrypted or is not a database")) << log;
+    // One log line that names the file and says what went wrong.
+    EXPECT_TRUE(contains(log, "database " + path +
+                                  " is not readable (wrong passphrase or damaged file): file is encrypted or is not a "
+                                  "database\n"))
+        << log;
 
     // A clear database opened with a key is refused the same way.
     SQLite plain;
@@ -483,6 +489,81 @@ TEST_F(PageCodecTest, AttachedDatabaseTakesItsOwnKey) {
     int rows = -1;
     aux.execute("SELECT count(*) FROM t;", [&](int, int, const char* b, unsigned long n) { rows = std::stoi(std::string(b, n)); });
     EXPECT_EQ(rows, 1);
+}
+
+// The stock library never hands an attached file to a codec: the shim gives
+// it a copy of the main database's, so no page of it lies on disk in clear.
+TEST_F(PageCodecTest, AttachedDatabaseWithoutKeyTakesTheMainCodec) {
+    SQLite db;
+    ASSERT_EQ(db.open(dir_ / "main.db", pass_), SQLITE_OK);
+    db.execute("ATTACH '" + dir_ / "aux.db" + "' AS aux;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("CREATE TABLE aux.t(id INTEGER PRIMARY KEY, body BLOB);");
+    db.transactionStart();
+    for (int i = 0; i < 40; ++i)
+        db.execute(std::string("INSERT INTO aux.t(body) VALUES('") + kMarker + std::string(300, 'x') + "');");
+    ASSERT_TRUE(db.transactionCommit()) << db.errorMessage();
+
+    // The rollback journal of the attached file is enciphered too.
+    db.transactionStart();
+    db.execute("DELETE FROM aux.t;");
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "aux.db-journal"));
+    EXPECT_FALSE(contains(readFile(dir_ / "aux.db-journal"), kMarker));
+    db.transactionRollback();
+
+    // VACUUM INTO writes its copy through the same codec.
+    db.execute("VACUUM aux INTO '" + dir_ / "copy.db" + "';");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("DETACH aux;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+
+    for (const char* name : {"aux.db", "copy.db"}) {
+        std::string raw = readFile(dir_ / name);
+        ASSERT_GE(raw.size(), 4096u) << name;
+        EXPECT_NE(raw.substr(0, 16), std::string("SQLite format 3\0", 16)) << name;
+        EXPECT_FALSE(contains(raw, kMarker)) << name;
+        EXPECT_FALSE(contains(raw, "CREATE TABLE")) << name;
+        SQLite reopened;
+        ASSERT_EQ(reopened.open(dir_ / name, pass_), SQLITE_OK) << name;
+        EXPECT_EQ(countRows(reopened), 40) << name;
+    }
+
+    // An enciphered file attaches and reads; ATTACH ... KEY never means clear.
+    db.execute("ATTACH '" + dir_ / "aux.db" + "' AS again;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    int rows = -1;
+    db.execute("SELECT count(*) FROM again.t;",
+               [&](int, int, const char* b, unsigned long n) { rows = std::stoi(std::string(b, n)); });
+    EXPECT_EQ(rows, 40);
+    db.execute("ATTACH '" + dir_ / "keyed.db" + "' AS keyed KEY 'other';");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("CREATE TABLE keyed.t(body BLOB);");
+    db.execute(std::string("INSERT INTO keyed.t VALUES('") + kMarker + "');");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("DETACH keyed;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    EXPECT_FALSE(contains(readFile(dir_ / "keyed.db"), kMarker));
+}
+
+// A connection without a key attaches in clear, also when it reuses the
+// memory of a keyed connection that was closed.
+TEST_F(PageCodecTest, UnkeyedConnectionAttachesInClear) {
+    for (int round = 0; round < 3; ++round) {
+        {
+            SQLite keyed;
+            ASSERT_EQ(keyed.open(dir_ / "keyed.db", pass_), SQLITE_OK);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((dir_ / "main.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  tw::codec::vfsName()),
+                  SQLITE_OK);
+        std::string aux = dir_ / ("aux" + std::to_string(round) + ".db");
+        std::string sql = "ATTACH '" + aux + "' AS aux; CREATE TABLE aux.t(body BLOB); INSERT INTO aux.t VALUES('" +
+                          kMarker + "'); DETACH aux;";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        EXPECT_TRUE(contains(readFile(aux), kMarker));
+    }
 }
 
 TEST_F(PageCodecTest, KeySettingsCannotChangeOnceSet) {
