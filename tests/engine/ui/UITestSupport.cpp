@@ -8,11 +8,11 @@
 #include "engine/2d/sprites/SpriteFrame.h"
 #include "engine/2d/sprites/SpriteFrameCache.h"
 #include "engine/base/Director.h"
-#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "tests/support/Touches.h"
 
 using namespace engine;
 
@@ -111,17 +111,10 @@ void addFrame(const std::string& name, Texture2D* texture) {
 
 UITest::UITest() = default;
 
-namespace {
-void send(GLViewImpl* view, void (GLView::*handler)(int, intptr_t*, float*, float*), Vec2 p, intptr_t id) {
-    float x = p.x, y = 720.0f - p.y;
-    (view->*handler)(1, &id, &x, &y);
-}
-}  // namespace
-
-void UITest::down(Vec2 p, intptr_t id) { send(view_, &GLView::handleTouchesBegin, p, id); }
-void UITest::move(Vec2 p, intptr_t id) { send(view_, &GLView::handleTouchesMove, p, id); }
-void UITest::up(Vec2 p, intptr_t id) { send(view_, &GLView::handleTouchesEnd, p, id); }
-void UITest::cancel(Vec2 p, intptr_t id) { send(view_, &GLView::handleTouchesCancel, p, id); }
+void UITest::down(Vec2 p, intptr_t id) { testsupport::touchDown(p, id); }
+void UITest::move(Vec2 p, intptr_t id) { testsupport::touchMove(p, id); }
+void UITest::up(Vec2 p, intptr_t id) { testsupport::touchUp(p, id); }
+void UITest::cancel(Vec2 p, intptr_t id) { testsupport::touchCancel(p, id); }
 
 void UITest::drag(Vec2 from, Vec2 to, int moves, int framesPerMove) {
     down(from);
