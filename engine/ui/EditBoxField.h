@@ -8,6 +8,7 @@
 
 namespace engine {
 
+struct Creator;
 class EventListenerCustom;
 class Label;
 class LayerColor;
