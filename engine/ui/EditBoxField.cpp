@@ -1,5 +1,7 @@
 #include "engine/ui/EditBoxField.h"
 
+#include <algorithm>
+
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/actions/ActionInterval.h"
@@ -9,6 +11,7 @@
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/StringUtils.h"
 #include "engine/label/Label.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/ui/EditBoxImplDesktop.h"
@@ -60,6 +63,21 @@ size_t characterCount(const std::string& s) {
         if ((c & 0xC0) != 0x80) ++count;
     return count;
 }
+
+// The last `count` characters of a string.
+std::string lastCharacters(const std::string& s, size_t count) {
+    size_t at = s.size();
+    while (at > 0 && count > 0) {
+        at -= lastCharacterBytes(s.substr(0, at));
+        --count;
+    }
+    return s.substr(at);
+}
+
+// No glyph of a text font is narrower than a quarter of its size or wider
+// than a size and a quarter.
+constexpr float kNarrowestGlyph = 0.25f;
+constexpr float kWidestGlyph = 1.25f;
 
 }  // namespace
 
@@ -154,13 +172,21 @@ void EditBoxField::refresh() {
     // The font is given in pixels; the label works in points.
     label_->setSystemFontName(fontName_);
     label_->setSystemFontSize(fontSize_ * units.density / units.scaleX);
-    label_->setString(getShownText());
+    // Only the end of the text is ever in view: the label is given no more
+    // characters than can fill the field, and never more than a text
+    // bitmap can hold.
+    const float room = size.width - 2.0f * kTextInset - kCaretWidth;
+    const float fontPoints = std::max(1.0f, fontSize_ * units.density / units.scaleX);
+    const float maxBitmap = float(Device::kMaxTextBitmapSize);
+    const size_t keep = size_t(std::min(room / (kNarrowestGlyph * fontPoints) + 1.0f,
+                                        std::max(1.0f, maxBitmap / (kWidestGlyph * fontPoints))));
+    const std::string shown = getShownText();
+    label_->setString(text_.empty() ? shown : lastCharacters(shown, keep));
     label_->setColor(text_.empty() ? kPlaceholderColor : textColor_);
 
     // Text longer than the field scrolls left, keeping its end (and the
     // caret) in view.
     const float textWidth = text_.empty() ? 0.0f : label_->getContentSize().width;
-    const float room = size.width - 2.0f * kTextInset - kCaretWidth;
     const float left = kTextInset - (textWidth > room ? textWidth - room : 0.0f);
     label_->setPosition(Vec2(left, size.height / 2.0f));
     const float caretHeight = std::min(size.height, fontSize_ * units.density / units.scaleY);
