@@ -343,6 +343,76 @@ TEST_F(LayoutTest, RelativeLayoutPlacesAgainstTheParentAndNamedSiblings) {
         EXPECT_EQ(widgets[i]->getPosition(), cases[i].expected) << "alignment " << int(cases[i].align);
 }
 
+// Placed children drawn: coloured blocks in a vertical layout (margins and
+// gravity) and a relative one (parent corners and a named sibling), read
+// back where the layouts put them.
+TEST_F(LayoutTest, LinearAndRelativeLayoutsDrawTheirChildrenInPlace) {
+    using Align = RelativeLayoutParameter::RelativeAlign;
+    using Gravity = LinearLayoutParameter::LinearGravity;
+    auto block = [](Size size, Color3B color) {
+        Layout* b = Layout::create();
+        b->setContentSize(size);
+        b->setAnchorPoint(Vec2::ZERO);
+        b->setBackGroundColorType(Layout::BackGroundColorType::SOLID);
+        b->setBackGroundColor(color);
+        return b;
+    };
+    const Color3B red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255);
+
+    // A 200 x 300 column at (100, 100).
+    Layout* column = Layout::create();
+    column->setContentSize(Size(200, 300));
+    column->setPosition(Vec2(100, 100));
+    column->setLayoutType(Layout::Type::VERTICAL);
+    Layout* top = block(Size(50, 40), red);
+    Layout* right = block(Size(50, 40), green);
+    Layout* centre = block(Size(60, 40), blue);
+    for (Layout* b : {top, right, centre}) column->addChild(b);
+    auto linear = [](Widget* w) { return static_cast<LinearLayoutParameter*>(w->getLayoutParameter()); };
+    linear(top)->setMargin(Margin(10, 20, 0, 0));     // x 110..160, y 340..380
+    linear(right)->setGravity(Gravity::RIGHT);         // x 250..300, y 300..340
+    linear(right)->setMargin(Margin(0, 0, 5, 10));     // a column ignores right margins; bottom 10
+    linear(centre)->setGravity(Gravity::CENTER_HORIZONTAL);  // x 170..230, y 250..290
+
+    // A 300 x 200 layout at (500, 100): a block at the top right, another
+    // left of it with its top aligned, one centred below the parent's centre.
+    Layout* relative = Layout::create();
+    relative->setContentSize(Size(300, 200));
+    relative->setPosition(Vec2(500, 100));
+    relative->setLayoutType(Layout::Type::RELATIVE);
+    Layout* corner = block(Size(60, 30), red);
+    Layout* beside = block(Size(40, 50), green);
+    Layout* middle = block(Size(80, 20), blue);
+    for (Layout* b : {corner, beside, middle}) relative->addChild(b);
+    auto rel = [](Widget* w) { return static_cast<RelativeLayoutParameter*>(w->getLayoutParameter()); };
+    rel(corner)->setAlign(Align::PARENT_TOP_RIGHT);  // x 740..800, y 270..300
+    rel(corner)->setRelativeName("corner");
+    rel(beside)->setAlign(Align::LOCATION_LEFT_OF_TOPALIGN);  // x 700..740 less 10, y 250..300
+    rel(beside)->setRelativeToWidgetName("corner");
+    rel(beside)->setMargin(Margin(0, 0, 10, 0));
+    rel(middle)->setAlign(Align::CENTER_IN_PARENT);  // x 610..690, y 190..210
+
+    scene_->addChild(column);
+    scene_->addChild(relative);
+    step();
+    render();
+    const struct {
+        const char* what;
+        int x, y;
+        RGBA color;
+    } probes[] = {
+        {"margined top, inside", 111, 379, kRed},     {"margined top, left margin", 108, 360, kBlack},
+        {"top margin", 130, 381, kBlack},             {"right gravity, inside", 299, 301, kGreen},
+        {"right gravity, left", 248, 320, kBlack},           {"centred, left edge", 171, 270, kBlue},
+        {"centred, right edge", 228, 289, kBlue},     {"bottom margin gap", 200, 295, kBlack},
+        {"top right corner", 799, 299, kRed},         {"corner's left", 738, 285, kBlack},
+        {"left of, top aligned", 729, 299, kGreen},   {"left of, bottom", 700, 251, kGreen},
+        {"margin to its target", 735, 280, kBlack},   {"centre in parent", 611, 191, kBlue},
+        {"centre in parent, right", 689, 209, kBlue}, {"outside the centre", 600, 200, kBlack},
+    };
+    for (const auto& p : probes) EXPECT_EQ(pixel(p.x, p.y), p.color) << p.what;
+}
+
 TEST_F(LayoutTest, RelativeCyclesStayPutAndMissingTargetsGoToTheOrigin) {
     using Align = RelativeLayoutParameter::RelativeAlign;
     Layout* layout = Layout::create();
