@@ -102,14 +102,15 @@ bool EditBoxField::initWithFrame(const Rect& frame) {
     setFrameOrigin(frame.origin);
 
     // Drawn over the finished scene, as a native field lies over the view.
-    afterVisit_ = Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+    dispatcher_ = Director::getInstance()->getEventDispatcher();
+    afterVisit_ = dispatcher_->addCustomEventListener(
         Director::EVENT_AFTER_VISIT, [this](EventCustom*) { drawOver(); });
     refresh();
     return true;
 }
 
 EditBoxField::~EditBoxField() {
-    if (afterVisit_) Director::getInstance()->getEventDispatcher()->removeEventListener(afterVisit_);
+    if (afterVisit_) dispatcher_->removeEventListener(afterVisit_);
     // Leaving while typing closes the keyboard; the owner is going.
     if (editing_) {
         owner_ = nullptr;

@@ -9,6 +9,7 @@
 namespace engine {
 
 struct Creator;
+class EventDispatcher;
 class EventListenerCustom;
 class Label;
 class LayerColor;
@@ -116,7 +117,10 @@ protected:
     Layout* clip_ = nullptr;     // a child: cuts the text to the frame
     Label* label_ = nullptr;     // in clip_
     LayerColor* caret_ = nullptr;  // in clip_
-    EventListenerCustom* afterVisit_ = nullptr;  // held by the dispatcher
+    // The dispatcher is kept so that a field outliving its director never
+    // makes a new one to leave the old.
+    RefPtr<EventDispatcher> dispatcher_;
+    EventListenerCustom* afterVisit_ = nullptr;  // held by dispatcher_
 };
 
 }  // namespace ui
