@@ -37,8 +37,12 @@ public:
 
     // Stencil bits of the surface, read once by the first init (-1 before).
     static int getStencilBits() { return stencilBits_; }
-    // Depth of the clipping node being drawn, minus one.
+    // Depth of the stencil clipping being drawn, minus one. Every kind of
+    // stencil clipping (these nodes, and widgets that clip) takes its bit
+    // from this one count, so that nesting one kind in the other keeps both.
     static int getCurrentLayer() { return layer_; }
+    static int enterStencilLayer() { return ++layer_; }
+    static void leaveStencilLayer() { --layer_; }
 
     // Runs the current stencil operation on every pixel of the viewport:
     // how a clipping level clears its bit without a full stencil clear.

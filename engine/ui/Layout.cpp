@@ -17,7 +17,6 @@
 namespace engine {
 namespace ui {
 
-int Layout::stencilLayer_ = -1;
 Layout::Layout() = default;
 
 Layout::~Layout() = default;
@@ -247,8 +246,8 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
 }
 
 void Layout::onBeforeVisitStencil() {
-    ++stencilLayer_;
-    const GLuint mask = 1u << (stencilLayer_ % 32);
+    const int layer = ClippingNode::enterStencilLayer();
+    const GLuint mask = 1u << (layer % 32);
     mask_layer_le_ = mask | (mask - 1);
 
     currentStencilEnabled_ = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
@@ -290,7 +289,7 @@ void Layout::onAfterVisitStencil() {
                 GLenum(currentStencilPassDepthPass_));
     glStencilMask(GLuint(currentStencilWriteMask_));
     if (!currentStencilEnabled_) glDisable(GL_STENCIL_TEST);
-    --stencilLayer_;
+    ClippingNode::leaveStencilLayer();
 }
 
 void Layout::scissorClippingVisit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

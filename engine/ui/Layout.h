@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/2d/ClippingNode.h"
 #include "engine/base/ObjectFactory.h"
 #include "engine/base/RefPtr.h"
 #include "engine/renderer/CustomCommand.h"
@@ -115,7 +116,7 @@ public:
     bool isPassFocusToChild() const { return passFocusToChild_; }
 
     // The process-wide depth of stencil-clipping layouts being drawn (-1 at rest).
-    static int getStencilLayer() { return stencilLayer_; }
+    static int getStencilLayer() { return ClippingNode::getCurrentLayer(); }
 
 protected:
     friend struct engine::Creator;
@@ -203,8 +204,6 @@ protected:
     bool loopFocus_ = false;
     bool passFocusToChild_ = true;
     bool isFocusPassing_ = false;
-
-    static int stencilLayer_;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/ClippingNode.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
@@ -101,6 +102,38 @@ TEST_P(ClippingTest, NestedLayoutsDrawInsideBothAndLaterSiblingsStayClipped) {
     EXPECT_EQ(func, GL_ALWAYS);
     EXPECT_EQ(writeMask & 0xFF, 0xFF);
     EXPECT_EQ(Layout::getStencilLayer(), -1);
+}
+
+TEST_F(LayoutTest, StencilLayoutsAndClippingNodesNestEitherWay) {
+    // A clipping node over 100..300 x 100..300 holding a stencil layout at
+    // 200..400 x 200..400 and, drawn after it, a blue bar; and the other
+    // way round at 600. Both kinds take their bits from one count, so the
+    // bar after the inner one stays clipped by the outer one only.
+    ClippingNode* node = ClippingNode::create(sprite(100, 100, 200, 200, Color4B::WHITE));
+    Layout* inner = clipping(Layout::ClippingType::STENCIL, Vec2(200, 200), Size(200, 200));
+    inner->addChild(sprite(-300, -300, 800, 800, Color4B(0, 255, 0, 255)));
+    node->addChild(inner, 0);
+    node->addChild(sprite(0, 110, 500, 20, Color4B(0, 0, 255, 255)), 1);
+    scene_->addChild(node);
+
+    Layout* outer = clipping(Layout::ClippingType::STENCIL, Vec2(600, 100), Size(200, 200));
+    ClippingNode* innerNode = ClippingNode::create(sprite(100, 100, 200, 200, Color4B::WHITE));
+    innerNode->addChild(sprite(-300, -300, 800, 800, Color4B(0, 255, 0, 255)));
+    outer->addChild(innerNode, 0);
+    outer->addChild(sprite(-600, 10, 1000, 20, Color4B(0, 0, 255, 255)), 1);
+    scene_->addChild(outer);
+    step();
+    render();
+    for (int x0 : {0, 500}) {
+        SCOPED_TRACE(x0);
+        EXPECT_EQ(pixel(x0 + 250, 250), kGreen);
+        EXPECT_EQ(pixel(x0 + 150, 250), kBlack);  // outside the inner one
+        EXPECT_EQ(pixel(x0 + 350, 250), kBlack);  // outside the outer one
+        EXPECT_EQ(pixel(x0 + 150, 120), kBlue);   // after the inner one: outer clip only
+        EXPECT_EQ(pixel(x0 + 290, 120), kBlue);
+        EXPECT_EQ(pixel(x0 + 310, 120), kBlack);
+    }
+    EXPECT_EQ(ClippingNode::getCurrentLayer(), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, ClippingTest,
