@@ -72,7 +72,13 @@ private:
     std::string name_;
 };
 
-class TransitionTest : public testsupport::SceneTest {
+// The log outlives the director the fixture ends, whose purge still
+// exits the running scene.
+struct LogHolder {
+    Log log_;
+};
+
+class TransitionTest : protected LogHolder, public testsupport::SceneTest {
 protected:
     void tap() {
         testsupport::touchDown(Vec2(640, 360));
@@ -82,7 +88,6 @@ protected:
         scene_ = director_->getRunningScene();
         render();
     }
-    Log log_;
 };
 
 TEST_F(TransitionTest, AFadeHandsOverWithTheHooksInOrderAndNoInputMeanwhile) {
