@@ -64,16 +64,6 @@ size_t characterCount(const std::string& s) {
     return count;
 }
 
-// The last `count` characters of a string.
-std::string lastCharacters(const std::string& s, size_t count) {
-    size_t at = s.size();
-    while (at > 0 && count > 0) {
-        at -= lastCharacterBytes(s.substr(0, at));
-        --count;
-    }
-    return s.substr(at);
-}
-
 // No glyph of a text font is narrower than a quarter of its size or wider
 // than a size and a quarter.
 constexpr float kNarrowestGlyph = 0.25f;
@@ -173,16 +163,10 @@ void EditBoxField::refresh() {
     // The font is given in pixels; the label works in points.
     label_->setSystemFontName(fontName_);
     label_->setSystemFontSize(fontSize_ * units.density / units.scaleX);
-    // Only the end of the text is ever in view: the label is given no more
-    // characters than can fill the field, and never more than a text
-    // bitmap can hold.
+    // Only the end of the text is ever in view.
     const float room = size.width - 2.0f * kTextInset - kCaretWidth;
-    const float fontPoints = std::max(1.0f, fontSize_ * units.density / units.scaleX);
-    const float maxBitmap = float(Device::kMaxTextBitmapSize);
-    const size_t keep = size_t(std::min(room / (kNarrowestGlyph * fontPoints) + 1.0f,
-                                        std::max(1.0f, maxBitmap / (kWidestGlyph * fontPoints))));
     const std::string shown = getShownText();
-    label_->setString(text_.empty() ? shown : lastCharacters(shown, keep));
+    label_->setString(text_.empty() ? shown : visiblePart(shown, room, fontSize_ * units.density / units.scaleX, true));
     label_->setColor(text_.empty() ? kPlaceholderColor : textColor_);
 
     // Text longer than the field scrolls left, keeping its end (and the
@@ -195,6 +179,29 @@ void EditBoxField::refresh() {
     caret_->setPosition(Vec2(left + textWidth, (size.height - caretHeight) / 2.0f));
     caret_->setColor(textColor_);
     caret_->setVisible(editing_);
+}
+
+std::string EditBoxField::visiblePart(const std::string& utf8, float room, float fontPoints, bool keepEnd) {
+    fontPoints = std::max(1.0f, fontPoints);
+    const float maxBitmap = float(Device::kMaxTextBitmapSize);
+    size_t count = size_t(std::min(std::max(0.0f, room) / (kNarrowestGlyph * fontPoints) + 1.0f,
+                                   std::max(1.0f, maxBitmap / (kWidestGlyph * fontPoints))));
+    if (keepEnd) {
+        size_t at = utf8.size();
+        while (at > 0 && count > 0) {
+            --at;
+            while (at > 0 && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) --at;
+            --count;
+        }
+        return utf8.substr(at);
+    }
+    size_t at = 0;
+    while (at < utf8.size() && count > 0) {
+        ++at;
+        while (at < utf8.size() && (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80) ++at;
+        --count;
+    }
+    return utf8.substr(0, at);
 }
 
 void EditBoxField::drawOver() {

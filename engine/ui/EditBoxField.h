@@ -72,6 +72,11 @@ public:
     bool isTextFieldHidden() const { return hidden_; }
     bool isEditing() const { return editing_; }
 
+    // The part of a one-line text that can show in `room` points at
+    // `fontPoints`: its start, or its end with `keepEnd`. Characters past
+    // the room are never seen, and a text bitmap has a largest size.
+    static std::string visiblePart(const std::string& utf8, float room, float fontPoints, bool keepEnd);
+
     // Takes the keyboard: typed text comes here until it is given back.
     bool becomeFirstResponder();
     // Gives the keyboard back; editing ends.

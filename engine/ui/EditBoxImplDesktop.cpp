@@ -230,16 +230,16 @@ void EditBoxImplDesktop::onEnter() {
 }
 
 void EditBoxImplDesktop::setInactiveText(const char* text) {
+    std::string shown;
     if (field_ && field_->isSecureTextEntry()) {
         // A dot for every byte: the label never holds the password.
-        std::string dots;
-        for (size_t i = std::string(text).size(); i > 0; --i) dots += "\xE2\x97\x8F";  // U+25CF
-        label_->setString(dots);
+        for (size_t i = std::string(text).size(); i > 0; --i) shown += "\xE2\x97\x8F";  // U+25CF
     } else {
-        label_->setString(getText());
+        shown = getText();
     }
-    // Cut to the box, less its insets.
+    // Cut to the box, less its insets; what lies past that never shows.
     const float maxWidth = contentSize_.width - 10.0f;
+    label_->setString(EditBoxField::visiblePart(shown, maxWidth, label_->getSystemFontSize(), false));
     const Size labelSize = label_->getContentSize();
     if (labelSize.width > maxWidth) label_->setDimensions(unsigned(maxWidth), unsigned(labelSize.height));
 }

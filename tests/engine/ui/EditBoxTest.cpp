@@ -223,6 +223,14 @@ TEST_F(EditBoxTest, ALongTextIsCutToTheBoxLessTenPoints) {
     box_->setText(std::string(30, 'W'));
     EXPECT_EQ(impl()->getLabel()->getDimensions().width, 590.0f);
     EXPECT_LE(impl()->getLabel()->getContentSize().width, 590.0f);
+    // A text far wider than any text bitmap still shows its start.
+    const std::string huge(500, 'W');
+    box_->setText(huge);
+    EXPECT_EQ(box_->getText(), huge);
+    const std::string& shownStart = impl()->getLabel()->getString();
+    EXPECT_GT(shownStart.size(), 590u / 40u);
+    EXPECT_EQ(huge.compare(0, shownStart.size(), shownStart), 0);
+    EXPECT_GT(impl()->getLabel()->getContentSize().width, 500.0f);
 }
 
 TEST_F(EditBoxTest, TheKeyboardLiftsTheViewAndHidingItMovesItBackExactly) {
