@@ -250,20 +250,10 @@ void Layout::onBeforeVisitStencil() {
     const GLuint mask = 1u << (layer % 32);
     mask_layer_le_ = mask | (mask - 1);
 
-    currentStencilEnabled_ = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &currentStencilWriteMask_);
-    glGetIntegerv(GL_STENCIL_FUNC, &currentStencilFunc_);
-    glGetIntegerv(GL_STENCIL_REF, &currentStencilRef_);
-    glGetIntegerv(GL_STENCIL_VALUE_MASK, &currentStencilValueMask_);
-    glGetIntegerv(GL_STENCIL_FAIL, &currentStencilFail_);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &currentStencilPassDepthFail_);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &currentStencilPassDepthPass_);
+    savedStencil_.save();
 
     glEnable(GL_STENCIL_TEST);
     glStencilMask(mask);
-    GLboolean depthWrite = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
-    currentDepthWriteMask_ = depthWrite == GL_TRUE;
     glDepthMask(GL_FALSE);
 
     // Every pixel fails, so the quad only clears this layout's bit.
@@ -277,18 +267,14 @@ void Layout::onBeforeVisitStencil() {
 }
 
 void Layout::onAfterDrawStencil() {
-    glDepthMask(currentDepthWriteMask_ ? GL_TRUE : GL_FALSE);
+    savedStencil_.restoreDepthWrite();
     // This layout's bit and every enclosing one: nesting intersects.
     glStencilFunc(GL_EQUAL, GLint(mask_layer_le_), mask_layer_le_);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
 void Layout::onAfterVisitStencil() {
-    glStencilFunc(GLenum(currentStencilFunc_), currentStencilRef_, GLuint(currentStencilValueMask_));
-    glStencilOp(GLenum(currentStencilFail_), GLenum(currentStencilPassDepthFail_),
-                GLenum(currentStencilPassDepthPass_));
-    glStencilMask(GLuint(currentStencilWriteMask_));
-    if (!currentStencilEnabled_) glDisable(GL_STENCIL_TEST);
+    savedStencil_.restoreStencil();
     ClippingNode::leaveStencilLayer();
 }
 

@@ -178,15 +178,7 @@ protected:
     bool clippingRectDirty_ = true;
     Layout* clippingParent_ = nullptr;  // not owned; recomputed with the rectangle
 
-    bool currentStencilEnabled_ = false;
-    int32_t currentStencilWriteMask_ = ~0;
-    int32_t currentStencilFunc_ = 0x0207;  // GL_ALWAYS
-    int32_t currentStencilRef_ = 0;
-    int32_t currentStencilValueMask_ = ~0;
-    int32_t currentStencilFail_ = 0x1E00;  // GL_KEEP
-    int32_t currentStencilPassDepthFail_ = 0x1E00;
-    int32_t currentStencilPassDepthPass_ = 0x1E00;
-    bool currentDepthWriteMask_ = true;
+    SavedStencilState savedStencil_;
     uint32_t mask_layer_le_ = 0;
     // The scissor box around this layout's, put back after it.
     bool scissorOldEnabled_ = false;
