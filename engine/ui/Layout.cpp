@@ -217,25 +217,7 @@ void Layout::stencilClippingVisit(Renderer* renderer, const Mat4& parentTransfor
     afterDrawStencilCmd_.func = [this] { onAfterDrawStencil(); };
     renderer->addCommand(&afterDrawStencilCmd_);
 
-    sortAllChildren();
-    sortAllProtectedChildren();
-    size_t i = 0;
-    for (; i < children_.size(); ++i) {
-        Node* child = children_.at(i);
-        if (!child || child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, modelViewTransform_, flags);
-    }
-    size_t j = 0;
-    for (; j < protectedChildren_.size(); ++j) {
-        Node* child = protectedChildren_.at(j);
-        if (!child || child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, modelViewTransform_, flags);
-    }
-    draw(renderer, modelViewTransform_, flags);
-    for (; j < protectedChildren_.size(); ++j)
-        if (Node* child = protectedChildren_.at(j)) child->visit(renderer, modelViewTransform_, flags);
-    for (; i < children_.size(); ++i)
-        if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
+    visitInZOrder(renderer, flags);
 
     afterVisitCmdStencil_.init(globalZOrder_);
     afterVisitCmdStencil_.func = [this] { onAfterVisitStencil(); };
