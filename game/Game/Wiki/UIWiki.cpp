@@ -28,15 +28,19 @@ UIWiki* UIWiki::create(int width, int height, const std::string& markup) {
 }
 
 bool UIWiki::initWithSize(int width, int height, const std::string& markup) {
+    build(width, height, markup);
+    registerTouch();
+    return true;
+}
+
+void UIWiki::build(int width, int height, const std::string& markup) {
     if (width != 0 && height != 0) {
         fixedWidth_ = static_cast<float>(width);
         fixedHeight_ = static_cast<float>(height);
     }
     initWithWiki(markup);
     updateLayout();
-    registerTouch();
     layoutLines();
-    return true;
 }
 
 void UIWiki::clearModel() {
@@ -54,13 +58,7 @@ void UIWiki::clearModel() {
 
 void UIWiki::resetWiki(int width, int height, const std::string& markup) {
     clearModel();
-    if (width != 0 && height != 0) {
-        fixedWidth_ = static_cast<float>(width);
-        fixedHeight_ = static_cast<float>(height);
-    }
-    initWithWiki(markup);
-    updateLayout();
-    layoutLines();
+    build(width, height, markup);
 }
 
 void UIWiki::initWithWiki(const std::string& markup) {

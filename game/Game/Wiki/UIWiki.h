@@ -78,6 +78,8 @@ protected:
     friend struct engine::Creator;
     UIWiki();
     bool initWithSize(int width, int height, const std::string& markup);
+    // Parse, size and layout with the given fixed size (0 to grow).
+    void build(int width, int height, const std::string& markup);
 
     void initWithWiki(const std::string& markup);
     void updateLayout();

@@ -176,6 +176,19 @@ TEST_F(UIWikiTest, SideColumnRowsBesideTheSideElement) {
     EXPECT_EQ(line->getChildren().at(1)->getLocalZOrder(), -1);  // the frame is drawn behind
 }
 
+// Left alone: the line break after a side column gives the line the size
+// of what follows the column (0 x 0 in the builders' pattern), so centring
+// the lines moves the column's left edge to the panel's centre.
+TEST_F(UIWikiTest, DISABLED_CentringKeepsASideColumnInsideThePanel) {
+    const engine::Size ab = labelSize("Ab", 20), wide = labelSize("a much wider line below", 20);
+    UIWiki* p = panel(makeWikiImage("ui/icon.png", false, false, 0, true, false, false, 1) + wikiRltLFO() +
+                      makeWikiText("Ab", 20, 0xffffff, false, 0, false) + wikiRltLFn() + wikiRltLFE() + wikiAbsLF() +
+                      makeWikiText("a much wider line below", 20, 0xffffff, true, 0, false));
+    p->alignLinesCenter();
+    const float W = std::floor(wide.width), side = 40 + std::floor(ab.width);
+    EXPECT_EQ(p->lines().at(0)->getPositionX(), W / 2 - side / 2);
+}
+
 // Wrapping limit, centred lines, colours in every written form.
 TEST_F(UIWikiTest, TextWrapsColoursAndCentredLines) {
     std::string longText;
