@@ -7,6 +7,9 @@
 
 #include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouch.h"
+#include "engine/platform/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "game/Component/Animation/AniPlayer.h"
@@ -359,6 +362,14 @@ TEST_F(UIWikiTest, KeepsItselfInsideTheWindow) {
 // The panel claims touches inside its rectangle and follows a drag when
 // draggable.
 TEST_F(UIWikiTest, TouchesAndDragging) {
+    // A listener under the panel (added first, so drawn below it).
+    std::vector<engine::Vec2> below;
+    auto* under = engine::EventListenerTouchOneByOne::create();
+    under->onTouchBegan = [&](engine::Touch* t, engine::Event*) {
+        below.push_back(t->getLocation());
+        return false;
+    };
+    director_->getEventDispatcher()->addEventListenerWithSceneGraphPriority(under, root_);
     UIWiki* p = panel("[image ui/bar.png][absLF ]", 200, 100);
     root_->addChild(p);
     p->setPosition(640, 360);
@@ -373,8 +384,10 @@ TEST_F(UIWikiTest, TouchesAndDragging) {
     };
     touch(1, 100, 100, 300, 300);  // outside: not claimed
     EXPECT_EQ(p->getPosition(), engine::Vec2(640, 360));
+    EXPECT_EQ(below, (std::vector<engine::Vec2>{{100, 100}}));
     touch(2, 700, 380, 720, 350);
     EXPECT_EQ(p->getPosition(), engine::Vec2(660, 330));
+    EXPECT_EQ(below.size(), 1u) << "claimed and swallowed by the panel";
     p->draggable_ = false;
     touch(3, 700, 380, 720, 350);
     EXPECT_EQ(p->getPosition(), engine::Vec2(660, 330));
