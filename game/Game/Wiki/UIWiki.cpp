@@ -7,6 +7,7 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/platform/Touch.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/Wiki/Wiki.h"
 
@@ -24,28 +25,43 @@ UIWiki::~UIWiki() {
 }
 
 UIWiki* UIWiki::create(int width, int height, const std::string& markup) {
-    return engine::createWith<UIWiki>([&](UIWiki* w) { return w->initWithSize(width, height, markup); });
+    return engine::createWith<UIWiki>([&](UIWiki* w) { return w->initWithSize(width, height, markup, nullptr); });
 }
 
-bool UIWiki::initWithSize(int width, int height, const std::string& markup) {
-    build(width, height, markup);
+UIWiki* UIWiki::createWithBackground(int width, int height, const std::string& markup,
+                                     const std::string& background) {
+    return engine::createWith<UIWiki>(
+        [&](UIWiki* w) { return w->initWithSize(width, height, markup, &background); });
+}
+
+bool UIWiki::initWithSize(int width, int height, const std::string& markup, const std::string* background) {
+    build(width, height, markup, background);
     registerTouch();
     return true;
 }
 
-void UIWiki::build(int width, int height, const std::string& markup) {
+void UIWiki::build(int width, int height, const std::string& markup, const std::string* background) {
     if (width != 0 && height != 0) {
         fixedWidth_ = static_cast<float>(width);
         fixedHeight_ = static_cast<float>(height);
     }
+    if (background) {
+        // An image that cannot load leaves a background without image.
+        background_ = engine::ui::Scale9Sprite::create(*background);
+        if (!background_) background_ = engine::ui::Scale9Sprite::create();
+        background_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        addChild(background_);
+    }
     initWithWiki(markup);
     updateLayout();
     layoutLines();
+    if (background_) setContentSize(background_->getContentSize());
 }
 
 void UIWiki::clearModel() {
     removeAllChildrenWithCleanup(true);
     lines_.clear();
+    background_ = nullptr;
     currentLine_ = nullptr;
     if (sideElement_) sideElement_->release();
     sideElement_ = nullptr;
@@ -56,9 +72,10 @@ void UIWiki::clearModel() {
     sideX_ = 0;
 }
 
-void UIWiki::resetWiki(int width, int height, const std::string& markup) {
+void UIWiki::resetWiki(int width, int height, const std::string& markup, bool withBackground,
+                       const std::string& background) {
     clearModel();
-    build(width, height, markup);
+    build(width, height, markup, withBackground ? &background : nullptr);
 }
 
 void UIWiki::initWithWiki(const std::string& markup) {
@@ -80,12 +97,13 @@ void UIWiki::initWithWiki(const std::string& markup) {
 void UIWiki::updateLayout() {
     if (fixedWidth_ != 0 && fixedHeight_ != 0) {
         setContentSize(engine::Size(fixedWidth_, fixedHeight_));
-        return;
+    } else {
+        float h = static_cast<float>(totalHeight_) + scrollHeight_;
+        setContentSize(engine::Size(static_cast<float>(widestLine_), std::min(h, static_cast<float>(kGrowHeight))));
+        fixedWidth_ = getContentSize().width;
+        fixedHeight_ = getContentSize().height;
     }
-    float h = static_cast<float>(totalHeight_) + scrollHeight_;
-    setContentSize(engine::Size(static_cast<float>(widestLine_), std::min(h, static_cast<float>(kGrowHeight))));
-    fixedWidth_ = getContentSize().width;
-    fixedHeight_ = getContentSize().height;
+    if (background_) background_->setContentSize(getContentSize() + engine::Size(26, 30));
 }
 
 void UIWiki::registerTouch() {

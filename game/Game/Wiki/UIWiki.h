@@ -9,6 +9,9 @@
 #include "engine/math/Vec2.h"
 
 namespace engine {
+namespace ui {
+class Scale9Sprite;
+}
 class Event;
 class EventListenerTouchOneByOne;
 class Touch;
@@ -42,12 +45,17 @@ public:
 
     // Fixed size when both are non-zero, else the panel grows to its content.
     static UIWiki* create(int width, int height, const std::string& markup);
+    // The same on a nine-slice background 26 points wider and 30 higher
+    // than the text block; the panel takes the background's size.
+    static UIWiki* createWithBackground(int width, int height, const std::string& markup,
+                                        const std::string& background);
 
     ~UIWiki() override;
 
     // Builds the same panel again from new markup; dragging, position and
     // the touch listener are kept.
-    void resetWiki(int width, int height, const std::string& markup);
+    void resetWiki(int width, int height, const std::string& markup, bool withBackground = false,
+                   const std::string& background = std::string());
     // Centres every line that is not a centred text in the panel.
     void alignLinesCenter();
     void setWikiTouchSwallow(bool swallow);
@@ -66,6 +74,7 @@ public:
 
     // The panel's lines from top to bottom.
     const engine::Vector<engine::Node*>& lines() const { return lines_; }
+    engine::ui::Scale9Sprite* background() const { return background_; }
     float fixedWidth() const { return fixedWidth_; }
     float fixedHeight() const { return fixedHeight_; }
     int widestLine() const { return widestLine_; }
@@ -77,9 +86,10 @@ public:
 protected:
     friend struct engine::Creator;
     UIWiki();
-    bool initWithSize(int width, int height, const std::string& markup);
-    // Parse, size and layout with the given fixed size (0 to grow).
-    void build(int width, int height, const std::string& markup);
+    bool initWithSize(int width, int height, const std::string& markup, const std::string* background);
+    // Background (when given), parse, size and layout with the given fixed
+    // size (0 to grow).
+    void build(int width, int height, const std::string& markup, const std::string* background);
 
     void initWithWiki(const std::string& markup);
     void updateLayout();
@@ -108,6 +118,7 @@ protected:
 
     engine::Vec2 lastTouch_;
     engine::Vector<engine::Node*> lines_;
+    engine::ui::Scale9Sprite* background_ = nullptr;  // a child
     engine::Node* currentLine_ = nullptr;  // autoreleased until a line break adds it
     engine::Node* sideElement_ = nullptr;  // retained while a side column is open
     engine::Node* sideRow_ = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/platform/Touch.h"
 #include "engine/label/Label.h"
 #include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/ui/Scale9Sprite.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "game/Game/Wiki/WikiMarkup.h"
@@ -278,6 +279,37 @@ TEST_F(UIWikiTest, SizesAndTheLastOpenLine) {
     UIWiki* unclosed = panel("[image<isrltLF:T> ui/icon.png][rltLFO ][image ui/bar.png]");
     EXPECT_EQ(unclosed->getContentSize(), engine::Size(140, 60));
     EXPECT_EQ(unclosed->lines().at(0)->getTag(), UIWiki::kTagSideLine);
+}
+
+// A nine-slice background frames the text block: 26 points wider, 30
+// higher, centred; the panel (and its touch rectangle) takes its size.
+TEST_F(UIWikiTest, NineSliceBackground) {
+    bundle_.put("ui/box.png", datafmt::encodePNG(solid(30, 30, 128, 128, 128)));
+    UIWiki* p = UIWiki::createWithBackground(0, 0, "[image ui/icon.png][absLF ]", "ui/box.png");
+    ASSERT_NE(p->background(), nullptr);
+    EXPECT_EQ(p->getContentSize(), engine::Size(66, 90));
+    EXPECT_EQ(p->background()->getContentSize(), engine::Size(66, 90));
+    EXPECT_EQ(p->background()->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(itemsOf(p), (std::vector<Box>{{-20, 0, 40, 60, -1}}));  // laid out in the 40 x 60 block
+    p->setPosition(640, 360);
+    root_->addChild(p);
+    render();
+    EXPECT_EQ(pixel(640 - 33 + 3, 360), (testsupport::RGBA{128, 128, 128, 255}));
+    EXPECT_EQ(pixel(640, 360 + 45 - 3), (testsupport::RGBA{128, 128, 128, 255}));
+    EXPECT_EQ(pixel(640, 360), (testsupport::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(640 - 33 - 3, 360), (testsupport::RGBA{0, 0, 0, 255}));
+
+    // Fixed size; then rebuilt without, and with a background that cannot load.
+    UIWiki* fixed = UIWiki::createWithBackground(300, 100, "[image ui/icon.png][absLF ]", "ui/box.png");
+    EXPECT_EQ(fixed->getContentSize(), engine::Size(326, 130));
+    fixed->resetWiki(0, 0, "[image ui/bar.png][absLF ]");
+    EXPECT_EQ(fixed->background(), nullptr);
+    EXPECT_EQ(fixed->getContentSize(), engine::Size(100, 8));
+    testing::internal::CaptureStdout();
+    fixed->resetWiki(0, 0, "[image ui/bar.png][absLF ]", true, "ui/missing.png");
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(fixed->background(), nullptr);
+    EXPECT_EQ(fixed->getContentSize(), engine::Size(126, 38));
 }
 
 // Images resolve only under the resource root; a missing file, a label of
