@@ -8,12 +8,11 @@
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodsData.h"
 #include "game/Game/Goods/GoodsGame.h"
-#include "game/Game/Goods/GoodsWikiUnits.h"
+#include "game/Game/Wiki/WikiMarkup.h"
 
 namespace tw {
 
 using namespace goodsdata;
-using namespace goodswiki;
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "game/Base/storage/IntCode.h"
 #include "tests/game/Game/Goods/GoodsGameFixture.h"
+#include "tests/game/Game/Wiki/WikiTestSupport.h"
 
 namespace {
 
@@ -179,6 +180,33 @@ TEST_F(EquipmentWikiTest, ASoulFighterNamesNoSetPiece) {
     const std::string text = saved(GoodsTestData::kHelmet, {})->getWiki(1);
     EXPECT_EQ(text.find(T("sword", 20, 2263842)), std::string::npos);
     EXPECT_NE(text.find(T("sword", 20, 5592405)), std::string::npos);
+}
+
+// The rich-text parser reads the panel back unit by unit: every unit
+// written is one item, with the tag and settings it was written with.
+TEST_F(EquipmentWikiTest, TheRichTextParserReadsThePanelBack) {
+    auto blade = saved(GoodsTestData::kFixedBlade, {{BaseGood::kGemSlots, 2}, {BaseGood::kGem1, GoodsTestData::kRuby}},
+                       {0, 3, 1}, {1, 3});
+    wear(1, piece(GoodsTestData::kHelmet));
+    const std::string markup = blade->getWiki(1);
+    tw::test::RecordingWiki wiki;
+    const std::vector<std::string> items = wiki.parse(markup);
+    size_t units = 0;
+    for (size_t at = markup.find('['); at != std::string::npos; at = markup.find('[', markup.find(']', at)))
+        ++units;
+    EXPECT_EQ(items.size(), units);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0], "text{anchor=M,font-color=16033537,font-size=30,isrltLF=F}|fixed blade +3|");
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(items.begin(), items.end(), [&](const std::string& i) { return i.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("image{"), 4);  // the title's ground and three separators
+    EXPECT_EQ(count("scrollO"), 1);
+    EXPECT_EQ(count("scrollE"), 1);
+    EXPECT_EQ(count("rltLFO"), 1);
+    EXPECT_EQ(count("rltLFE"), 1);
+    EXPECT_NE(std::find(items.begin(), items.end(), "text{anchor=L,font-color=16580352,font-size=20,isrltLF=F}|rare 3|"),
+              items.end());
 }
 
 TEST_F(EquipmentWikiTest, TextsOfRoleAndSlot) {
