@@ -1,0 +1,85 @@
+#include "tests/game/Component/UI/UITestKit.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "game/Component/UI/UIResourceData.h"
+#include "game/Component/UI/UIServices.h"
+#include "tests/support/LoaderChecks.h"
+
+namespace tw::uitest {
+
+namespace {
+
+void send(void (engine::GLView::*handler)(int, intptr_t*, float*, float*),
+          const std::vector<std::pair<intptr_t, engine::Vec2>>& touches) {
+    engine::GLViewImpl* view = testsupport::HeadlessGL::view();
+    ASSERT_NE(view, nullptr);
+    const engine::Rect viewport = view->getViewPortRect();
+    std::vector<intptr_t> ids;
+    std::vector<float> xs, ys;
+    for (const auto& [id, p] : touches) {
+        ids.push_back(id);
+        xs.push_back(p.x * view->getScaleX() + viewport.origin.x);
+        ys.push_back((view->getDesignResolutionSize().height - p.y) * view->getScaleY() + viewport.origin.y);
+    }
+    (view->*handler)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+}
+
+}  // namespace
+
+UITest::UITest() {
+    UIServices s;
+    s.scriptPaused = [this] { return scriptPaused_; };
+    s.boxLayer = [this] { return boxLayer_.get(); };
+    s.clearSkipLayer = [this] { ++skipLayerClears_; };
+    s.clearDelayedCallback = [this] { ++delayedCallbackClears_; };
+    s.playSound = [this](int id) { sounds_.push_back(id); };
+    s.screenStack = [this] { return stack_; };
+    s.setScreenStack = [this](TWUIManageLayer* stack) { stack_ = stack; };
+    setUIServices(std::move(s));
+}
+
+UITest::~UITest() {
+    // Screens leave while the fakes still answer them.
+    if (scene_) scene_->removeAllChildren();
+    boxLayer_ = nullptr;
+    setUIServices(UIServices());
+    useForms(datafmt::UIFormFile());
+}
+
+void UITest::touchDown(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesBegin, {{id, p}}); }
+void UITest::touchMove(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesMove, {{id, p}}); }
+void UITest::touchUp(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesEnd, {{id, p}}); }
+void UITest::touchCancel(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesCancel, {{id, p}}); }
+void UITest::touchesDown(const std::vector<std::pair<intptr_t, engine::Vec2>>& touches) {
+    send(&engine::GLView::handleTouchesBegin, touches);
+}
+
+void UITest::key(int sdlKey) {
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = sdlKey;
+        view_->handleEvent(e);
+    }
+}
+
+void UITest::useForms(const datafmt::UIFormFile& file) {
+    std::string bytes, error;
+    ASSERT_TRUE(datafmt::writeUIForm(file, bytes, error)) << error;
+    auto in = testsupport::streamOf(bytes);
+    testing::internal::CaptureStdout();  // the reader logs every form
+    const bool ok = UIResourceData::instance().readUIFormFile(*in, error);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok) << error;
+}
+
+}  // namespace tw::uitest
