@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "engine/2d/Node.h"
@@ -16,6 +17,13 @@ namespace tw::uitest {
 
 namespace {
 
+// Touches down on the shared view: the view keeps them across tests, so
+// whatever a test leaves down is cancelled after it.
+std::set<intptr_t>& down() {
+    static std::set<intptr_t> ids;
+    return ids;
+}
+
 void send(void (engine::GLView::*handler)(int, intptr_t*, float*, float*),
           const std::vector<std::pair<intptr_t, engine::Vec2>>& touches) {
     engine::GLViewImpl* view = testsupport::HeadlessGL::view();
@@ -27,6 +35,12 @@ void send(void (engine::GLView::*handler)(int, intptr_t*, float*, float*),
         ids.push_back(id);
         xs.push_back(p.x * view->getScaleX() + viewport.origin.x);
         ys.push_back((view->getDesignResolutionSize().height - p.y) * view->getScaleY() + viewport.origin.y);
+    }
+    for (intptr_t id : ids) {
+        if (handler == &engine::GLView::handleTouchesBegin)
+            down().insert(id);
+        else if (handler != &engine::GLView::handleTouchesMove)
+            down().erase(id);
     }
     (view->*handler)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
 }
@@ -46,6 +60,7 @@ UITest::UITest() {
 }
 
 UITest::~UITest() {
+    for (intptr_t id : std::set<intptr_t>(down())) touchCancel(engine::Vec2::ZERO, id);
     // Screens leave while the fakes still answer them.
     if (scene_) scene_->removeAllChildren();
     boxLayer_ = nullptr;
