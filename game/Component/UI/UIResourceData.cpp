@@ -37,7 +37,9 @@ bool readCount(TWInputStream& in, int16_t& n, const char* what, std::string& err
 
 }  // namespace
 
-UIResourceData::UIResourceData() {
+UIResourceData::UIResourceData() { linkPlayer(); }
+
+void UIResourceData::linkPlayer() {
     AniPlayer::setUITablesHook([] {
         UIResourceData& data = UIResourceData::instance();
         return AniTableRef{&data.uiAnimations_, &data.uiMLGs_};
@@ -71,6 +73,7 @@ void UIResourceData::loadUIForm(int animationSlots, int imageSlots, int uiAnimat
     uiMLGs_.init(static_cast<uint32_t>(std::max(imageSlots, 0)));
     uiAnimationIDs_.init(static_cast<uint32_t>(std::max(uiAnimationCount, 0)));
     for (uint32_t i = 0; i < uiAnimationIDs_.getSize(); ++i) uiAnimationIDs_[i] = static_cast<int>(i);
+    linkPlayer();
 }
 
 bool UIResourceData::readUIFormFile(TWInputStream& in, std::string& error) {
@@ -167,6 +170,7 @@ engine::Vec2 UIResourceData::getWidgetPosition(int form, int widget) const {
 
 void UIResourceData::loadUIAnimations(TWVectorT<int>& ids) {
     if (ids.empty()) return;
+    linkPlayer();
     SwitchFor uiMode(preloadSoundsNow, true);
     SwitchFor immediate(deferMLGCompletion, false);
     AniData::loadAnimations(kArchive, ids, uiAnimations_, uiMLGs_, false);

@@ -81,6 +81,10 @@ public:
     void releaseAll();
 
 private:
+    // Points the animation player's UI source at these tables (a test may
+    // have pointed it elsewhere).
+    void linkPlayer();
+
     TWVectorT<TWVectorT<short, 2>> uiForms_;
     TWVectorT<std::string> formNames_;
     TWVectorT<TWVectorT<short>> formLists_;
