@@ -10,6 +10,7 @@
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/UIFormFormats.h"
 #include "tools/demoart/DemoArt.h"
 
 namespace {
@@ -230,6 +231,37 @@ const BrokenSet kCases[] = {
                                  "\"action0\": [\"@anim.swordsman\", 9], \"action1\"", true}});
      },
      "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 9 is not one of animation 0's 5 actions"},
+    {"UIFormAnimationNotInUires",
+     [](DataSet& s) {
+         datafmt::UIFormFile forms;
+         forms.forms.resize(7);
+         forms.forms[6].assign(10, datafmt::UIWidgetRecord::make(1, 0, 0, 0, 0, 0, 10, 10, 50, 50));
+         forms.forms[6][3].fields[2] = 7;
+         forms.forms[1].assign(15, datafmt::UIWidgetRecord::make(1, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         std::string error;
+         EXPECT_TRUE(datafmt::writeUIForm(forms, s.files["uiform.bin"], error)) << error;
+     },
+     "uiform.bin", "form 6 widget 3", "UI animation 7 is not one of uires.bin's"},
+    {"UIFormOffTheScreen",
+     [](DataSet& s) {
+         datafmt::UIFormFile forms;
+         forms.forms.resize(7);
+         forms.forms[1].assign(15, datafmt::UIWidgetRecord::make(1, 0, -1, 0, 0, 0, 1200, 700, 81, 10));
+         forms.forms[6].assign(4, datafmt::UIWidgetRecord::make(1, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         std::string error;
+         EXPECT_TRUE(datafmt::writeUIForm(forms, s.files["uiform.bin"], error)) << error;
+     },
+     "uiform.bin", "form 1 widget 0", "off the 1280 x 720 design screen"},
+    {"MainMenuFormTooShort",
+     [](DataSet& s) {
+         datafmt::UIFormFile forms;
+         forms.forms.resize(7);
+         forms.forms[1].assign(15, datafmt::UIWidgetRecord::make(1, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         forms.forms[6].assign(4, datafmt::UIWidgetRecord::make(1, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         std::string error;
+         EXPECT_TRUE(datafmt::writeUIForm(forms, s.files["uiform.bin"], error)) << error;
+     },
+     "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"HeroAnimationOutOfRange",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});
