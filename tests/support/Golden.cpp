@@ -11,8 +11,6 @@
 
 namespace testsupport {
 
-namespace {
-
 // libpng's simplified API: RGBA rows top first.
 bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgbaTopDown) {
     png_image image{};
@@ -28,6 +26,8 @@ bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8
     height = int(image.height);
     return true;
 }
+
+namespace {
 
 bool writePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaTopDown) {
     std::error_code ec;

@@ -21,6 +21,8 @@ namespace testsupport {
                                          const std::vector<uint8_t>& rgba, int tolerance = 0);
 // The same for the current framebuffer's width x height corner (the whole
 // 1280 x 720 headless screen by default), read back from GL.
+// A PNG file as RGBA rows, top first (a picture a program wrote).
+bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgbaTopDown);
 ::testing::AssertionResult matchesGoldenScreen(const std::string& name, int tolerance = 0, int width = 1280,
                                                int height = 720);
 
