@@ -37,30 +37,33 @@ TWUILayer* TWUILayer::create(engine::Touch::DispatchMode mode) {
 bool TWUILayer::init() {
     if (!engine::Layer::init()) return false;
     if (touchListener_) return true;
-    engine::EventListener* listener = nullptr;
-    if (dispatchMode_ == engine::Touch::DispatchMode::ONE_BY_ONE) {
-        auto* one = engine::EventListenerTouchOneByOne::create();
-        one->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-        one->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-        one->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-        one->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-        one->setSwallowTouches(swallowTouches_);
-        listener = one;
-    } else {
-        auto* all = engine::EventListenerTouchAllAtOnce::create();
-        all->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
-        all->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
-        all->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
-        all->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-            onTouchesCancelled(t, e);
-        };
-        listener = all;
-    }
+    engine::EventListener* listener =
+        makeTouchListener(dispatchMode_ == engine::Touch::DispatchMode::ALL_AT_ONCE, swallowTouches_);
     if (!listener) return false;
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     touchListener_ = listener;
     registerKeyboard();
     return true;
+}
+
+engine::EventListener* TWUILayer::makeTouchListener(bool allAtOnce, bool swallow) {
+    if (!allAtOnce) {
+        auto* one = engine::EventListenerTouchOneByOne::create();
+        one->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+        one->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
+        one->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+        one->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+        one->setSwallowTouches(swallow);
+        return one;
+    }
+    auto* all = engine::EventListenerTouchAllAtOnce::create();
+    all->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
+    all->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
+    all->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
+    all->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        onTouchesCancelled(t, e);
+    };
+    return all;
 }
 
 void TWUILayer::registerKeyboard() {

@@ -58,6 +58,10 @@ protected:
     friend struct engine::Creator;
     explicit TWUILayer(engine::Touch::DispatchMode mode);
 
+    // A touch listener bound to this layer's virtual handlers (the
+    // one-by-one ones or the multi-touch ones); not yet registered.
+    engine::EventListener* makeTouchListener(bool allAtOnce, bool swallow);
+
     bool backKeyEnabled_ = false;
     std::function<void(engine::Ref*)> backKeyCallback_;
     bool touchEnabled_ = true;

@@ -89,25 +89,8 @@ void UIJoyStick::enableTouch() {
     enabled_ = true;
     schedule(ENGINE_SCHEDULE_SELECTOR(UIJoyStick::tick), kTickSeconds);
     if (touchListener_) return;
-    engine::EventListener* listener = nullptr;
-    if (multiTouch_) {
-        auto* all = engine::EventListenerTouchAllAtOnce::create();
-        all->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
-        all->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
-        all->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
-        all->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-            onTouchesCancelled(t, e);
-        };
-        listener = all;
-    } else {
-        auto* one = engine::EventListenerTouchOneByOne::create();
-        one->setSwallowTouches(true);
-        one->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-        one->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-        one->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-        one->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-        listener = one;
-    }
+    // One by one, claimed touches are swallowed.
+    engine::EventListener* listener = makeTouchListener(multiTouch_, true);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
     touchListener_ = listener;
 }
@@ -155,6 +138,16 @@ engine::Vec2 UIJoyStick::clampToRim(const engine::Vec2& q) const {
     return centre_ + direction * radius_;
 }
 
+void UIJoyStick::hold(const engine::Vec2& q) {
+    touching_ = true;
+    setVisible(true);
+    target_ = q;
+    if (!follow_) return;
+    centre_ = q;
+    knob_->setPosition(q);
+    if (engine::Node* back = getChildByTag(kTagJoyStickBack)) back->setPosition(q);
+}
+
 void UIJoyStick::restingLook(float seconds) { back_->runAction(look(seconds, 0.5f, 180.0f)); }
 
 void UIJoyStick::releaseStick(float lookSeconds, bool postCallback) {
@@ -183,14 +176,7 @@ void UIJoyStick::onTouchesBegan(const std::vector<engine::Touch*>& touches, engi
         // Outside the fixed circle the whole event is passed over.
         if (!follow_ && q.distance(centre_) > radius_) return;
         touchId_ = touch->getId();
-        touching_ = true;
-        setVisible(true);
-        target_ = q;
-        if (follow_) {
-            centre_ = q;
-            knob_->setPosition(q);
-            if (engine::Node* back = getChildByTag(kTagJoyStickBack)) back->setPosition(q);
-        }
+        hold(q);
         back_->stopActionByTag(kTagJoyStickAction);
         engine::Action* pressed = look(0.2f, 1.0f, 0.0f);
         pressed->setTag(kTagJoyStickAction);
@@ -227,14 +213,7 @@ bool UIJoyStick::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!enabled_) return false;
     const engine::Vec2 q = touch->getLocation();
     if (!follow_ && q.distance(centre_) > radius_) return false;
-    touching_ = true;
-    setVisible(true);
-    target_ = q;
-    if (follow_) {
-        centre_ = q;
-        knob_->setPosition(q);
-        back_->setPosition(q);
-    }
+    hold(q);
     back_->runAction(look(0.3f, 1.0f, 0.0f));
     return true;
 }

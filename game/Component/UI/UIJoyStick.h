@@ -74,6 +74,8 @@ private:
     // release callback: at once, or posted to the next scheduler update.
     void releaseStick(float lookSeconds, bool postCallback);
     void restingLook(float seconds);
+    // A touch takes the stick at q (the stick moves under it in follow mode).
+    void hold(const engine::Vec2& q);
     engine::Vec2 clampToRim(const engine::Vec2& q) const;
 
     int32_t idleTouchId_ = -1;
