@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace {
 // A scene that notes its construction and its release.
 class NotedScene : public engine::Scene {
 public:
-    static NotedScene* create(std::vector<std::string>* log, std::string name) {
+    // The log outlives the fixture: the director frees its scenes last.
+    static NotedScene* create(std::shared_ptr<std::vector<std::string>> log, std::string name) {
         auto* s = engine::createWith<NotedScene>(&NotedScene::init);
         s->log_ = log;
         s->name_ = std::move(name);
@@ -33,7 +35,7 @@ protected:
     NotedScene() = default;
 
 private:
-    std::vector<std::string>* log_ = nullptr;
+    std::shared_ptr<std::vector<std::string>> log_;
     std::string name_;
 };
 
@@ -42,7 +44,7 @@ protected:
     GameStateManagerTest() {
         for (int state : {0, 5, 6, 7, 8, 9, 10, 11})
             GameStateManager::setCreator(state, [this, state] {
-                return NotedScene::create(&log, "scene " + std::to_string(state) + "#" + std::to_string(++made));
+                return NotedScene::create(logPtr, "scene " + std::to_string(state) + "#" + std::to_string(++made));
             });
         GameStateManager::setStoreHeroStateHook([this] { log.push_back("hero stored"); });
     }
@@ -50,7 +52,8 @@ protected:
         for (int state : {0, 5, 6, 7, 8, 9, 10, 11}) GameStateManager::setCreator(state, nullptr);
         GameStateManager::setStoreHeroStateHook(nullptr);
     }
-    std::vector<std::string> log;
+    std::shared_ptr<std::vector<std::string>> logPtr = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& log = *logPtr;
     int made = 0;
 };
 
