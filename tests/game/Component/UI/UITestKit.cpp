@@ -9,6 +9,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/platform/desktop/GLViewImpl.h"
+#include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIServices.h"
 #include "tests/support/LoaderChecks.h"
@@ -85,6 +86,13 @@ void UITest::key(int sdlKey) {
         e.key.keysym.sym = sdlKey;
         view_->handleEvent(e);
     }
+}
+
+void UITest::setFinished(AniPlayerUINode* node, bool finished) {
+    ASSERT_NE(node, nullptr);
+    ASSERT_NE(node->getPlayer(), nullptr);
+    uint32_t& flags = node->getPlayer()->playFlags_;
+    flags = finished ? (flags | AniPlayer::kFinished) : (flags & ~uint32_t(AniPlayer::kFinished));
 }
 
 void UITest::useForms(const datafmt::UIFormFile& file) {

@@ -15,6 +15,7 @@ class Node;
 }
 
 namespace tw {
+class AniPlayerUINode;
 class TWUIManageLayer;
 }
 
@@ -52,6 +53,10 @@ protected:
 
     // The forms the UI resource data holds for this test (none after it).
     static void useForms(const datafmt::UIFormFile& file);
+    // Ends (or restarts) the current play of a widget's animation player,
+    // as if its last frame had been shown: what looping check boxes and
+    // other busy widgets wait for.
+    static void setFinished(tw::AniPlayerUINode* node, bool finished = true);
 
     // The fakes.
     bool scriptPaused_ = false;

@@ -109,7 +109,6 @@ protected:
         engine::Rect r = UIResourceData::instance().getWidgetRect(0, element);
         return Vec2(r.origin.x + r.size.width / 2, 720 - r.origin.y - r.size.height / 2);
     }
-    static void finish(AniPlayerUINode* node) { node->getPlayer()->playFlags_ |= AniPlayer::kFinished; }
 
     testsupport::BundleDir bundle_;
     TWUIManageLayer* stack = nullptr;
@@ -162,7 +161,7 @@ TEST_F(UIWidgetTest, CheckBoxCyclesItsFourActionsAndWaitsForEachPlay) {
     EXPECT_EQ(node->getAction(), 0) << "rest in state 1";
     tap(middle(kCheck));
     EXPECT_EQ(box->getState(), 1) << "busy until the play has finished";
-    finish(node);
+    setFinished(node);
     tap(middle(kCheck));
     EXPECT_EQ(box->getState(), 0);
 
@@ -173,14 +172,14 @@ TEST_F(UIWidgetTest, CheckBoxCyclesItsFourActionsAndWaitsForEachPlay) {
     EXPECT_EQ(box->getState(), 0) << "a tap during the change is ignored";
     box->update(0);
     EXPECT_EQ(node->getAction(), 1) << "not finished: stays";
-    finish(node);
+    setFinished(node);
     box->update(0);
     EXPECT_EQ(node->getAction(), expected[1]);
-    finish(node);
+    setFinished(node);
     box->setChecked(1);
     box->update(0);
     EXPECT_EQ(node->getAction(), 3) << "change to 1";
-    finish(node);
+    setFinished(node);
     box->update(0);
     EXPECT_EQ(node->getAction(), 0) << "rest in state 1 again";
 
