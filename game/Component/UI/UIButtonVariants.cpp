@@ -192,14 +192,19 @@ void UICheckBox::update(float delta) {
 
 // ---- bars ----
 
-ProgressBarUIButton* ProgressBarUIButton::create(int form, int element, const engine::Vec2& midpoint) {
-    return engine::createWith<ProgressBarUIButton>(
-        [&](ProgressBarUIButton* b) {
+template <typename Bar>
+Bar* ProgressBarUIButton::createBar(int form, int element, const engine::Vec2& midpoint) {
+    return engine::createWith<Bar>(
+        [&](Bar* b) {
             b->barMidpoint_ = midpoint;
             listen(b);
             return true;
         },
         form, element);
+}
+
+ProgressBarUIButton* ProgressBarUIButton::create(int form, int element, const engine::Vec2& midpoint) {
+    return createBar<ProgressBarUIButton>(form, element, midpoint);
 }
 
 void ProgressBarUIButton::setBarImage(const std::string& path) {
@@ -254,13 +259,7 @@ void ProgressBarUIButton::update(float delta) {
 }
 
 ProgressMultBarUIButton* ProgressMultBarUIButton::create(int form, int element, const engine::Vec2& midpoint) {
-    return engine::createWith<ProgressMultBarUIButton>(
-        [&](ProgressMultBarUIButton* b) {
-            b->barMidpoint_ = midpoint;
-            listen(b);
-            return true;
-        },
-        form, element);
+    return createBar<ProgressMultBarUIButton>(form, element, midpoint);
 }
 
 void ProgressMultBarUIButton::setBarsFromColors(const std::vector<int>& colours) {

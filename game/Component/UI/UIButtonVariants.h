@@ -136,6 +136,8 @@ protected:
     using UIButtonFEdit::UIButtonFEdit;
     engine::ProgressTimer* makeBar(int colour, const engine::Vec2& midpoint);
     void trail();
+    template <typename Bar>
+    static Bar* createBar(int form, int element, const engine::Vec2& midpoint);
 
     engine::Texture2D* barImage_ = nullptr;  // held by the texture cache
     engine::ProgressTimer* frontBar_ = nullptr;
