@@ -17,12 +17,16 @@ namespace testsupport {
 // pixel that differs. VANTOR_UPDATE_GOLDEN=1 writes the golden files instead
 // (look at them before committing); a missing golden file fails the test.
 // `rgba` holds the rows top first, as in the PNG file.
+// Writes an RGBA image (rows top first) as a PNG file, making its folder;
+// also how tests make the image files their subjects load.
+bool writePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaTopDown);
+// A PNG file as RGBA rows, top first (a picture a program wrote).
+bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgbaTopDown);
+
 ::testing::AssertionResult matchesGolden(const std::string& name, int width, int height,
                                          const std::vector<uint8_t>& rgba, int tolerance = 0);
 // The same for the current framebuffer's width x height corner (the whole
 // 1280 x 720 headless screen by default), read back from GL.
-// A PNG file as RGBA rows, top first (a picture a program wrote).
-bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgbaTopDown);
 ::testing::AssertionResult matchesGoldenScreen(const std::string& name, int tolerance = 0, int width = 1280,
                                                int height = 720);
 
