@@ -13,6 +13,7 @@
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIServices.h"
 #include "tests/support/LoaderChecks.h"
+#include "tests/support/Touches.h"
 
 namespace tw::uitest {
 
@@ -20,30 +21,17 @@ namespace {
 
 // Touches down on the shared view: the view keeps them across tests, so
 // whatever a test leaves down is cancelled after it.
-std::set<intptr_t>& down() {
+std::set<intptr_t>& downIds() {
     static std::set<intptr_t> ids;
     return ids;
 }
 
-void send(void (engine::GLView::*handler)(int, intptr_t*, float*, float*),
-          const std::vector<std::pair<intptr_t, engine::Vec2>>& touches) {
-    engine::GLViewImpl* view = testsupport::HeadlessGL::view();
-    ASSERT_NE(view, nullptr);
-    const engine::Rect viewport = view->getViewPortRect();
-    std::vector<intptr_t> ids;
-    std::vector<float> xs, ys;
-    for (const auto& [id, p] : touches) {
-        ids.push_back(id);
-        xs.push_back(p.x * view->getScaleX() + viewport.origin.x);
-        ys.push_back((view->getDesignResolutionSize().height - p.y) * view->getScaleY() + viewport.origin.y);
-    }
-    for (intptr_t id : ids) {
-        if (handler == &engine::GLView::handleTouchesBegin)
-            down().insert(id);
-        else if (handler != &engine::GLView::handleTouchesMove)
-            down().erase(id);
-    }
-    (view->*handler)(static_cast<int>(ids.size()), ids.data(), xs.data(), ys.data());
+// Notes what goes down and comes up.
+void track(bool down, intptr_t id) {
+    if (down)
+        downIds().insert(id);
+    else
+        downIds().erase(id);
 }
 
 }  // namespace
@@ -61,7 +49,7 @@ UITest::UITest() {
 }
 
 UITest::~UITest() {
-    for (intptr_t id : std::set<intptr_t>(down())) touchCancel(engine::Vec2::ZERO, id);
+    for (intptr_t id : std::set<intptr_t>(downIds())) touchCancel(engine::Vec2::ZERO, id);
     // Screens leave while the fakes still answer them.
     if (scene_) scene_->removeAllChildren();
     boxLayer_ = nullptr;
@@ -69,12 +57,22 @@ UITest::~UITest() {
     useForms(datafmt::UIFormFile());
 }
 
-void UITest::touchDown(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesBegin, {{id, p}}); }
-void UITest::touchMove(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesMove, {{id, p}}); }
-void UITest::touchUp(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesEnd, {{id, p}}); }
-void UITest::touchCancel(engine::Vec2 p, intptr_t id) { send(&engine::GLView::handleTouchesCancel, {{id, p}}); }
+void UITest::touchDown(engine::Vec2 p, intptr_t id) {
+    track(true, id);
+    testsupport::touchDown(p, id);
+}
+void UITest::touchMove(engine::Vec2 p, intptr_t id) { testsupport::touchMove(p, id); }
+void UITest::touchUp(engine::Vec2 p, intptr_t id) {
+    track(false, id);
+    testsupport::touchUp(p, id);
+}
+void UITest::touchCancel(engine::Vec2 p, intptr_t id) {
+    track(false, id);
+    testsupport::touchCancel(p, id);
+}
 void UITest::touchesDown(const std::vector<std::pair<intptr_t, engine::Vec2>>& touches) {
-    send(&engine::GLView::handleTouchesBegin, touches);
+    for (const auto& t : touches) track(true, t.first);
+    testsupport::touchesDown(touches);
 }
 
 void UITest::key(int sdlKey) {
