@@ -1,45 +1,129 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test:
-#   1. the sanitizer build (clang, AddressSanitizer + UBSan): the decoders' and
-#      loaders' test programs, then every fuzz target for a bounded time;
-#   2. the normal build: every test through CTest.
-# FUZZ_SECONDS (default 10) bounds each fuzz run; SKIP_SANITIZERS=1 skips step 1.
+# Sets up, builds and runs every test, in this order:
+#   1. the normal build (build/, gcc): every test program through CTest;
+#   2. the AddressSanitizer + UBSan build (build-san/, clang, unity build):
+#      every test program, then every fuzz target (its reproducers once, then
+#      FUZZ_SECONDS of fuzzing) under a low allocation limit;
+#   3. the ThreadSanitizer build (build-tsan/, clang, unity build): the test
+#      programs whose tests run threads, with scripts/tsan.supp for the
+#      libraries' own races.
+# The sanitizer builds build only what they run. Every stage prints its wall
+# time and its CPU time (user + system, children included); the list is kept
+# in build/test-times.txt.
+# FUZZ_SECONDS (default 10) bounds each fuzz run; JOBS (default: all cores)
+# bounds parallel work; SKIP_SANITIZERS=1 skips stages 2 and 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-jobs=$(nproc)
+root=$PWD
+jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${FUZZ_SECONDS:-10}
 
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p build
+: >"$work/times"
+
+# Sets cpu to the children's CPU seconds so far (user + system). The shell's
+# own times builtin counts them, so it must not run in a subshell.
+cpu_now() {
+  times >"$work/cpu"
+  cpu=$(awk 'END { n = 0; for (i = 1; i <= 2; i++) { split($i, t, "m"); sub("s", "", t[2]); n += t[1] * 60 + t[2] }
+                   printf "%.1f", n }' "$work/cpu")
+}
+
+quietly() { "$@" >/dev/null; }
+
+# stage NAME COMMAND...: runs the command and reports what it cost.
+stage() {
+  local name=$1 wall=$SECONDS before cpu
+  shift
+  cpu_now
+  before=$cpu
+  echo "== $name"
+  "$@"
+  wall=$((SECONDS - wall))
+  cpu_now
+  cpu=$(awk -v a="$before" -v b="$cpu" 'BEGIN { printf "%.0f", b - a }')
+  printf '== %s: %ds wall, %ss CPU\n' "$name" "$wall" "$cpu"
+  printf '%-28s %6ss wall %7ss CPU\n' "$name" "$wall" "$cpu" >>"$work/times"
+}
+
+# parallel NAME=COMMAND...: runs the commands, at most $jobs at a time, each
+# with its own log, which is shown when the command fails.
+parallel() {
+  local -A names=() started=()
+  local entry name running=0 failed=0
+  reap() {
+    local pid status=0
+    wait -n -p pid || status=$?
+    running=$((running - 1))
+    local name=${names[$pid]} took=$((SECONDS - ${started[$pid]}))
+    if ((status)); then
+      echo "   FAILED $name (${took}s), exit $status:"
+      tail -n 80 "$work/$name.log"
+      failed=1
+    else
+      echo "   passed $name (${took}s)"
+    fi
+  }
+  for entry in "$@"; do
+    name=${entry%%=*}
+    while ((running >= jobs)); do reap; done
+    bash -c "${entry#*=}" >"$work/$name.log" 2>&1 &
+    names[$!]=$name
+    started[$!]=$SECONDS
+    running=$((running + 1))
+  done
+  while ((running > 0)); do reap; done
+  return "$failed"
+}
+
+stage setup scripts/setup.sh
+
 # The normal build first: a compile error shows up quickest there.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs"
+stage configure quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+stage build cmake --build build -j "$jobs"
+stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
-  sanitized_tests=(test_engine_base test_engine_platform test_engine_renderer test_game_base test_tools test_game_data)
-  CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVANTOR_FUZZ=ON -DVANTOR_BENCH=OFF -DFUZZ_SECONDS="$fuzz_seconds" >/dev/null
-  targets=()
-  for t in "${sanitized_tests[@]}"; do
-    if cmake --build build-san --target help | grep -q "^$t:"; then targets+=("$t"); fi
-  done
-  mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\):.*/\1/p' | grep -v '^fuzz_run_')
-  # The programs some tests run as child processes are built too.
-  cmake --build build-san -j "$jobs" --target vantor2 vantor2-resdb "${targets[@]}" "${fuzzers[@]}"
+  # Programs that tests start as child processes.
+  children=(vantor2 vantor2-resdb)
+  sanitizer_build() {  # sanitizer_build DIR OPTIONS...
+    local dir=$1
+    shift
+    CC=clang CXX=clang++ quietly cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_UNITY_BUILD=ON -DVANTOR_BENCH=OFF "$@"
+  }
 
-  # Mesa and SDL keep allocations until exit; leaks are not what this pass looks for.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1
-  for t in "${targets[@]}"; do
-    echo "== sanitizer: $t"
-    build-san/bin/"$t" --gtest_brief=1
-  done
+  stage asan-configure sanitizer_build build-san -DVANTOR_FUZZ=ON -DFUZZ_SECONDS="$fuzz_seconds"
+  mapfile -t programs <build-san/test-programs.txt
+  mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^fuzz_run_\([A-Za-z0-9_]*\):.*/\1/p')
+  stage asan-build cmake --build build-san -j "$jobs" --target "${children[@]}" "${programs[@]}" \
+    "${fuzzers[@]/#/fuzz_}"
 
-  # fuzz_run_<name> runs one target over a copy of its seed corpus.
-  log=$(mktemp)
-  trap 'rm -f "$log"' EXIT
-  for f in "${fuzzers[@]}"; do
-    echo "== fuzz: ${f#fuzz_} for ${fuzz_seconds}s"
-    cmake --build build-san --target "fuzz_run_${f#fuzz_}" >"$log" 2>&1 || { tail -50 "$log"; exit 1; }
-  done
+  # Mesa and SDL keep allocations until exit; leaks are not what this pass
+  # looks for.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  runs=()
+  for p in "${programs[@]}"; do runs+=("$p=build-san/bin/$p --gtest_brief=1"); done
+  stage asan-tests parallel "${runs[@]}"
+
+  runs=()
+  for f in "${fuzzers[@]}"; do runs+=("fuzz_$f=cmake --build build-san --target fuzz_run_$f"); done
+  stage fuzz parallel "${runs[@]}"
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+
+  # The test programs whose tests run threads: the texture cache's loading
+  # thread, the mixer's callbacks, posting to the scheduler from others.
+  tsan_programs=(test_engine_base test_engine_renderer test_engine_platform)
+  stage tsan-configure sanitizer_build build-tsan -DVANTOR_TSAN=ON
+  stage tsan-build cmake --build build-tsan -j "$jobs" --target "${children[@]}" "${tsan_programs[@]}"
+  export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+  runs=()
+  for p in "${tsan_programs[@]}"; do runs+=("$p=build-tsan/bin/$p --gtest_brief=1"); done
+  stage tsan-tests parallel "${runs[@]}"
 fi
 
-(cd build && ctest --output-on-failure -j "$jobs")
+cp "$work/times" build/test-times.txt
+echo "== times"
+cat build/test-times.txt
