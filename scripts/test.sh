@@ -101,9 +101,8 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   stage asan-build cmake --build build-san -j "$jobs" --target "${children[@]}" "${programs[@]}" \
     "${fuzzers[@]/#/fuzz_}"
 
-  # Mesa and SDL keep allocations until exit; leaks are not what this pass
-  # looks for.
-  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # Leaks count too: what Mesa and SDL keep until exit is still reachable.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   runs=()
   for p in "${programs[@]}"; do runs+=("$p=build-san/bin/$p --gtest_brief=1"); done
   stage asan-tests parallel "${runs[@]}"
