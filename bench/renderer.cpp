@@ -8,8 +8,8 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
-#include "engine/platform/GLViewImpl.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"

@@ -1,6 +1,7 @@
-# One static library per area: every .cpp under the area's folders. Areas of
-# one layer may call each other, so programs link them as one rescanned group
-# (vantor_group).
+# One static library per area: every .c and .cpp under the area's folders.
+# An area links the areas below it and nothing above, so plain link order
+# resolves everything; there are no link groups. Which folder may include
+# which is the layering of cmake/layers.txt, kept by the layering test.
 function(vantor_area name)
   cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
   set(sources)
@@ -8,36 +9,7 @@ function(vantor_area name)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
   endforeach()
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${A_LIBS} Threads::Threads)
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${A_LIBS} Threads::Threads)
-  endif()
-endfunction()
-
-# Links a layer's areas as one group so that calls between them resolve
-# whatever the order.
-function(vantor_group name)
-  add_library(${name} INTERFACE)
-  set(real)
-  foreach(area ${ARGN})
-    get_target_property(type ${area} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      list(APPEND real ${area})
-    else()
-      target_link_libraries(${name} INTERFACE ${area})
-    endif()
-  endforeach()
-  if(real)
-    string(REPLACE ";" "," joined "${real}")
-    target_link_libraries(${name} INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
-    foreach(area ${real})
-      target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${area},INTERFACE_INCLUDE_DIRECTORIES>)
-      target_link_libraries(${name} INTERFACE $<TARGET_PROPERTY:${area},INTERFACE_LINK_LIBRARIES>)
-    endforeach()
-  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS} Threads::Threads)
 endfunction()

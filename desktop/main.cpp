@@ -16,10 +16,10 @@
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DisplayLink.h"
-#include "engine/platform/FileUtilsDesktop.h"
-#include "engine/platform/GLViewImpl.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/DisplayLink.h"
+#include "engine/platform/desktop/FileUtilsDesktop.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/Renderer.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // "questvar.bin": system variable kinds, then the mission records.
 #include "FuzzInput.h"
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/Mission/MissionData.h"
+#include "game/Game/GameData/MissionData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto in = fuzzinput::stream(data, size);

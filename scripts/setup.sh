@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev libgl1-mesa-dri mesa-utils-bin
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libtiff-dev libwebp-dev libcairo2-dev
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libtinyxml2-dev libminizip-dev libxxhash-dev uthash-dev nlohmann-json3-dev
   nettle-dev libsqlite3-dev sqlite3 imagemagick locales

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "engine/2d/Scene.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/math/Quaternion.h"
 
@@ -14,27 +14,24 @@ namespace engine {
 const Camera* Camera::visitingCamera_ = nullptr;
 
 Camera* Camera::create() {
-    auto* camera = new (std::nothrow) Camera();
-    if (!camera) return nullptr;
-    camera->initDefault();
-    camera->autorelease();
-    return camera;
+    return createWith<Camera>([&](Camera* camera) {
+        camera->initDefault();
+        return true;
+    });
 }
 
 Camera* Camera::createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane) {
-    auto* camera = new (std::nothrow) Camera();
-    if (!camera) return nullptr;
-    camera->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane);
-    camera->autorelease();
-    return camera;
+    return createWith<Camera>([&](Camera* camera) {
+        camera->initPerspective(fieldOfView, aspectRatio, nearPlane, farPlane);
+        return true;
+    });
 }
 
 Camera* Camera::createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane) {
-    auto* camera = new (std::nothrow) Camera();
-    if (!camera) return nullptr;
-    camera->initOrthographic(zoomX, zoomY, nearPlane, farPlane);
-    camera->autorelease();
-    return camera;
+    return createWith<Camera>([&](Camera* camera) {
+        camera->initOrthographic(zoomX, zoomY, nearPlane, farPlane);
+        return true;
+    });
 }
 
 Camera::Camera() = default;

@@ -65,6 +65,7 @@ public:
     Type getType() const { return type_; }
 
 protected:
+    friend struct Creator;
     Camera();
 
     static const Camera* visitingCamera_;

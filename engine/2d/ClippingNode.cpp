@@ -1,6 +1,7 @@
 #include "engine/2d/ClippingNode.h"
 
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
@@ -27,37 +28,20 @@ void setProgramRecursively(Node* node, GLProgram* program) {
 }  // namespace
 
 ClippingNode* ClippingNode::create() {
-    auto* node = new (std::nothrow) ClippingNode();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<ClippingNode>([](ClippingNode* node) { return node->init(); });
 }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
-    auto* node = new (std::nothrow) ClippingNode();
-    if (node && node->init(stencil)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<ClippingNode>([&](ClippingNode* node) { return node->init(stencil); });
 }
 
 ClippingNode::~ClippingNode() {
-    if (stencil_) {
-        stencil_->stopAllActions();
-        stencil_->release();
-    }
+    if (stencil_) stencil_->stopAllActions();
 }
 
 bool ClippingNode::init() { return init(nullptr); }
 
 bool ClippingNode::init(Node* stencil) {
-    if (stencil) stencil->retain();
-    if (stencil_) stencil_->release();
     stencil_ = stencil;
     alphaThreshold_ = 1.0f;
     inverted_ = false;
@@ -71,9 +55,6 @@ bool ClippingNode::init(Node* stencil) {
 }
 
 void ClippingNode::setStencil(Node* stencil) {
-    if (stencil == stencil_) return;
-    if (stencil) stencil->retain();
-    if (stencil_) stencil_->release();
     stencil_ = stencil;
 }
 

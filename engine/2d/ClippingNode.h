@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/2d/Node.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GroupCommand.h"
 
@@ -40,6 +41,7 @@ public:
     static int getCurrentLayer() { return layer_; }
 
 protected:
+    friend struct Creator;
     ClippingNode() = default;
 
     void onBeforeVisit();
@@ -47,7 +49,7 @@ protected:
     void onAfterVisit();
     void drawFullScreenQuadClearStencil();
 
-    Node* stencil_ = nullptr;
+    RefPtr<Node> stencil_;
     float alphaThreshold_ = 0.0f;
     bool inverted_ = false;
 

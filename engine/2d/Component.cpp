@@ -1,17 +1,11 @@
 #include "engine/2d/Component.h"
 
-#include <new>
+#include "engine/base/Create.h"
 
 namespace engine {
 
 Component* Component::create() {
-    auto* component = new (std::nothrow) Component();
-    if (component && component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return createWith<Component>(&Component::init);
 }
 
 Component::Component() = default;

@@ -27,6 +27,7 @@ public:
     void setOwner(Node* owner) { owner_ = owner; }
 
 protected:
+    friend struct Creator;
     Component();
 
     Node* owner_ = nullptr;  // not retained

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
 #include <vector>
 
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
@@ -75,13 +75,7 @@ void countDraw(int vertices) {
 }  // namespace
 
 DrawNode* DrawNode::create() {
-    auto* node = new (std::nothrow) DrawNode();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<DrawNode>(&DrawNode::init);
 }
 
 DrawNode::~DrawNode() {

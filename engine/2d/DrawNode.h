@@ -68,6 +68,7 @@ public:
     bool ensureCapacityGLLine(int count);
 
 protected:
+    friend struct Creator;
     DrawNode() = default;
 
     void onDraw(const Mat4& transform, uint32_t flags);

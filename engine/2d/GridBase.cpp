@@ -1,8 +1,7 @@
 #include "engine/2d/GridBase.h"
 
-#include <new>
-
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/math/Mat4.h"
 #include "engine/renderer/GLHeaders.h"
@@ -45,24 +44,14 @@ void Grabber::afterRender(Texture2D* /*texture*/) {
     glClearColor(oldClearColor_[0], oldClearColor_[1], oldClearColor_[2], oldClearColor_[3]);
 }
 
-GridBase::~GridBase() {
-    if (texture_) texture_->release();
-    if (grabber_) grabber_->release();
-}
+GridBase::~GridBase() = default;
 
 bool GridBase::initWithTexture(Texture2D* texture) {
     if (!texture) return false;
-    auto* grabber = new (std::nothrow) Grabber();
+    RefPtr<Grabber> grabber = makeRef<Grabber>([&](Grabber* g) { return g->grab(texture); });
     if (!grabber) return false;
-    if (!grabber->grab(texture)) {
-        grabber->release();
-        return false;
-    }
-    texture->retain();
-    if (texture_) texture_->release();
     texture_ = texture;
-    if (grabber_) grabber_->release();
-    grabber_ = grabber;
+    grabber_ = std::move(grabber);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -60,8 +61,8 @@ protected:
     GridBase() = default;
 
     bool active_ = false;
-    Texture2D* texture_ = nullptr;
-    Grabber* grabber_ = nullptr;
+    RefPtr<Texture2D> texture_;
+    RefPtr<Grabber> grabber_;
     int32_t directorProjection_ = 0;
 
 private:

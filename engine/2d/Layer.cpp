@@ -1,8 +1,8 @@
 #include "engine/2d/Layer.h"
 
 #include <cmath>
-#include <new>
 
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerAcceleration.h"
@@ -29,13 +29,7 @@ Layer::Layer() {
 Layer::~Layer() = default;
 
 Layer* Layer::create() {
-    auto* layer = new (std::nothrow) Layer();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith<Layer>(&Layer::init);
 }
 
 bool Layer::init() {
@@ -142,29 +136,21 @@ LayerColor::LayerColor() = default;
 LayerColor::~LayerColor() = default;
 
 LayerColor* LayerColor::create() {
-    auto* layer = new (std::nothrow) LayerColor();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith<LayerColor>(&LayerColor::init);
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* layer = new (std::nothrow) LayerColor();
-    if (!layer) return nullptr;
-    layer->initWithColor(color);
-    layer->autorelease();
-    return layer;
+    return createWith<LayerColor>([&](LayerColor* layer) {
+        layer->initWithColor(color);
+        return true;
+    });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new (std::nothrow) LayerColor();
-    if (!layer) return nullptr;
-    layer->initWithColor(color, width, height);
-    layer->autorelease();
-    return layer;
+    return createWith<LayerColor>([&](LayerColor* layer) {
+        layer->initWithColor(color, width, height);
+        return true;
+    });
 }
 
 std::string LayerColor::getDescription() const {
@@ -247,13 +233,7 @@ void LayerColor::onDraw(const Mat4& transform, uint32_t) {
 // ---------------------------------------------------------------- LayerGradient
 
 LayerGradient* LayerGradient::create() {
-    auto* layer = new (std::nothrow) LayerGradient();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith<LayerGradient>(&LayerGradient::init);
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
@@ -261,13 +241,7 @@ LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end) {
 }
 
 LayerGradient* LayerGradient::create(const Color4B& start, const Color4B& end, const Vec2& vector) {
-    auto* layer = new (std::nothrow) LayerGradient();
-    if (layer && layer->initWithColor(start, end, vector)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return createWith<LayerGradient>([&](LayerGradient* layer) { return layer->initWithColor(start, end, vector); });
 }
 
 std::string LayerGradient::getDescription() const {

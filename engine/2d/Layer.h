@@ -88,6 +88,7 @@ public:
     static constexpr int TOUCH_ONE_BY_ONE = 1;
 
 protected:
+    friend struct Creator;
     Layer();
 
     bool touchEnabled_ = false;
@@ -132,6 +133,7 @@ public:
     const CustomCommand& getCustomCommand() const { return customCommand_; }
 
 protected:
+    friend struct Creator;
     LayerColor();
     void onDraw(const Mat4& transform, uint32_t flags);
 
@@ -173,6 +175,7 @@ public:
     bool isCompressedInterpolation() const { return compressedInterpolation_; }
 
 protected:
+    friend struct Creator;
     LayerGradient() = default;
 
     Color3B startColor_ = Color3B::BLACK;

@@ -12,6 +12,7 @@
 #include "engine/2d/ComponentContainer.h"
 #include "engine/2d/Scene.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/ScriptSupport.h"
@@ -32,13 +33,7 @@ bool differs(const Vec2& a, const Vec2& b) {
 }  // namespace
 
 Node* Node::create() {
-    auto* node = new (std::nothrow) Node();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<Node>(&Node::init);
 }
 
 Node::Node() {
@@ -58,8 +53,8 @@ Node::~Node() {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
             engine->removeScriptObjectByObject(this);
     }
-    if (userObject_) userObject_->release();
-    if (glProgramState_) glProgramState_->release();
+    userObject_.reset();
+    glProgramState_.reset();
     for (Node* child : children_) child->parent_ = nullptr;
 
     removeAllComponents();
@@ -432,24 +427,13 @@ void Node::setName(const std::string& name) {
     hashOfName_ = std::hash<std::string>{}(name);
 }
 
-void Node::setUserObject(Ref* userObject) {
-    if (userObject) userObject->retain();
-    if (userObject_) userObject_->release();
-    userObject_ = userObject;
-}
+void Node::setUserObject(Ref* userObject) { userObject_ = userObject; }
 
-void Node::setGLProgramState(GLProgramState* glProgramState) {
-    if (glProgramState == glProgramState_) return;
-    if (glProgramState_) glProgramState_->release();
-    glProgramState_ = glProgramState;
-    if (glProgramState_) glProgramState_->retain();
-}
+void Node::setGLProgramState(GLProgramState* glProgramState) { glProgramState_ = glProgramState; }
 
 void Node::setGLProgram(GLProgram* glprogram) {
     if (glProgramState_ && glProgramState_->getGLProgram() == glprogram) return;
-    if (glProgramState_) glProgramState_->release();
     glProgramState_ = glprogram ? GLProgramState::getOrCreateWithGLProgram(glprogram) : nullptr;
-    if (glProgramState_) glProgramState_->retain();
 }
 
 GLProgram* Node::getGLProgram() const { return glProgramState_ ? glProgramState_->getGLProgram() : nullptr; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Types.h"
 #include "engine/base/Vector.h"
@@ -294,6 +295,7 @@ public:
     PhysicsBody* getPhysicsBody() const { return physicsBody_; }
 
 protected:
+    friend struct Creator;
     Node();
 
     void insertChild(Node* child, int z, int tag, const std::string& name, bool setTag);
@@ -340,8 +342,8 @@ protected:
     std::string name_;
     size_t hashOfName_ = 0;
     void* userData_ = nullptr;
-    Ref* userObject_ = nullptr;
-    GLProgramState* glProgramState_ = nullptr;
+    RefPtr<Ref> userObject_;
+    RefPtr<GLProgramState> glProgramState_;
     int orderOfArrival_ = 0;
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;

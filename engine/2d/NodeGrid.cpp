@@ -1,39 +1,23 @@
 #include "engine/2d/NodeGrid.h"
 
-#include <new>
-
 #include "engine/2d/GridBase.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
 
 NodeGrid* NodeGrid::create() {
-    auto* node = new (std::nothrow) NodeGrid();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<NodeGrid>(&NodeGrid::init);
 }
 
-NodeGrid::~NodeGrid() {
-    if (nodeGrid_) nodeGrid_->release();
-    if (gridTarget_) gridTarget_->release();
-}
+NodeGrid::~NodeGrid() = default;
 
 void NodeGrid::setGrid(GridBase* grid) {
-    if (grid == nodeGrid_) return;
-    if (grid) grid->retain();
-    if (nodeGrid_) nodeGrid_->release();
     nodeGrid_ = grid;
 }
 
 void NodeGrid::setTarget(Node* target) {
-    if (target == gridTarget_) return;
-    if (target) target->retain();
-    if (gridTarget_) gridTarget_->release();
     gridTarget_ = target;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/2d/Node.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GroupCommand.h"
 
@@ -25,13 +26,14 @@ public:
     void setTarget(Node* target);
 
 protected:
+    friend struct Creator;
     NodeGrid() = default;
 
     void onGridBeginDraw();
     void onGridEndDraw();
 
-    Node* gridTarget_ = nullptr;
-    GridBase* nodeGrid_ = nullptr;
+    RefPtr<Node> gridTarget_;
+    RefPtr<GridBase> nodeGrid_;
     GroupCommand groupCommand_;
     CustomCommand gridBeginCommand_;
     CustomCommand gridEndCommand_;

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
 
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
@@ -25,18 +25,11 @@ constexpr unsigned kCornerBits = 0x4B;
 }  // namespace
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new (std::nothrow) ProgressTimer();
-    if (timer && timer->initWithSprite(sprite)) {
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+    return createWith<ProgressTimer>([&](ProgressTimer* timer) { return timer->initWithSprite(sprite); });
 }
 
 ProgressTimer::~ProgressTimer() {
     freeVertices();
-    if (sprite_) sprite_->release();
 }
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
@@ -72,8 +65,6 @@ bool ProgressTimer::allocateVertices(int count) {
 
 void ProgressTimer::setSprite(Sprite* sprite) {
     if (sprite_ == sprite || !sprite) return;
-    sprite->retain();
-    if (sprite_) sprite_->release();
     sprite_ = sprite;
     setContentSize(sprite_->getContentSize());
     freeVertices();

@@ -4,6 +4,7 @@
 
 #include "engine/2d/DrawNode.h"
 #include "engine/2d/Node.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/CustomCommand.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ public:
     const V2F_C4B_T2F* getVertexData() const { return vertexData_; }
 
 protected:
+    friend struct Creator;
     ProgressTimer() = default;
 
     void onDraw(const Mat4& transform, uint32_t flags);
@@ -69,7 +71,7 @@ protected:
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 barChangeRate_{1.0f, 1.0f};
     float percentage_ = 0.0f;
-    Sprite* sprite_ = nullptr;
+    RefPtr<Sprite> sprite_;
     int vertexDataCount_ = 0;
     V2F_C4B_T2F* vertexData_ = nullptr;
     CustomCommand customCommand_;

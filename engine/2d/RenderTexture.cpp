@@ -1,11 +1,11 @@
 #include "engine/2d/RenderTexture.h"
 
 #include <cstdlib>
-#include <new>
 
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Utils.h"
 #include "engine/renderer/GLHeaders.h"
@@ -18,13 +18,10 @@ namespace {
 bool hasQCOM() { return Configuration::getInstance()->checkForGLExtension("GL_QCOM"); }
 
 Texture2D* makeTexture(const void* data, size_t bytes, Texture2D::PixelFormat format, int wp, int hp) {
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture) return nullptr;
-    if (!texture->initWithData(data, ssize_t(bytes), format, wp, hp, Size(float(wp), float(hp)))) {
-        texture->release();
-        return nullptr;
-    }
-    return texture;
+    RefPtr<Texture2D> texture = makeRef<Texture2D>([&](Texture2D* t) {
+        return t->initWithData(data, ssize_t(bytes), format, wp, hp, Size(float(wp), float(hp)));
+    });
+    return texture.leak();  // the caller's reference
 }
 
 }  // namespace
@@ -39,13 +36,9 @@ RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelForm
 
 RenderTexture* RenderTexture::create(int width, int height, Texture2D::PixelFormat format,
                                      uint32_t depthStencilFormat) {
-    auto* node = new (std::nothrow) RenderTexture();
-    if (node && node->initWithWidthAndHeight(width, height, format, depthStencilFormat)) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return createWith<RenderTexture>([&](RenderTexture* node) {
+        return node->initWithWidthAndHeight(width, height, format, depthStencilFormat);
+    });
 }
 
 RenderTexture::~RenderTexture() {

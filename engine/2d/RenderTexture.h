@@ -63,6 +63,7 @@ public:
     Texture2D::PixelFormat getPixelFormat() const { return pixelFormat_; }
 
 protected:
+    friend struct Creator;
     RenderTexture() = default;
 
     void onBegin();

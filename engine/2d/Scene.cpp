@@ -1,9 +1,9 @@
 #include "engine/2d/Scene.h"
 
 #include <cstdio>
-#include <new>
 
 #include "engine/2d/Camera.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
@@ -13,13 +13,7 @@
 namespace engine {
 
 Scene* Scene::create() {
-    auto* scene = new (std::nothrow) Scene();
-    if (scene && scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return createWith<Scene>(&Scene::init);
 }
 
 Scene::Scene() {

@@ -42,6 +42,7 @@ public:
 protected:
     friend class Camera;
 
+    friend struct Creator;
     Scene();
 
     void addChildToPhysicsWorld(Node*) {}

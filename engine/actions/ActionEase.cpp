@@ -1,21 +1,15 @@
 #include "engine/actions/ActionEase.h"
 
-#include <new>
-
 #include "engine/actions/TweenFunction.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 namespace {
 
 template <typename T>
-T* finishEase(T* ease, ActionInterval* inner) {
-    if (ease && ease->initWithAction(inner)) {
-        ease->autorelease();
-        return ease;
-    }
-    delete ease;
-    return nullptr;
+T* createEase(ActionInterval* inner) {
+    return createWith<T>([&](T* ease) { return ease->initWithAction(inner); });
 }
 
 // Wraps the inner action's reverse (or clone) in T; null when the inner
@@ -32,15 +26,11 @@ T* wrap(ActionInterval* inner) {
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
     ActionInterval::initWithDuration(action->getDuration());
-    action->retain();
-    if (inner_) inner_->release();
     inner_ = action;
     return true;
 }
 
-ActionEase::~ActionEase() {
-    if (inner_) inner_->release();
-}
+ActionEase::~ActionEase() = default;
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -65,13 +55,7 @@ bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
 // ------------------------------------------------------------------- EaseIn
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    auto* ease = new (std::nothrow) EaseIn();
-    if (ease && ease->initWithAction(action, rate)) {
-        ease->autorelease();
-        return ease;
-    }
-    delete ease;
-    return nullptr;
+    return createWith<EaseIn>([&](EaseIn* ease) { return ease->initWithAction(action, rate); });
 }
 
 EaseIn* EaseIn::clone() const {
@@ -88,24 +72,24 @@ void EaseIn::update(float t) { inner_->update(tween::rateIn(t, rate_)); }
 
 // ---------------------------------------------------------- exponential, back
 
-EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) { return finishEase(new (std::nothrow) EaseExponentialIn(), action); }
+EaseExponentialIn* EaseExponentialIn::create(ActionInterval* action) { return createEase<EaseExponentialIn>(action); }
 EaseExponentialIn* EaseExponentialIn::clone() const { return wrap<EaseExponentialIn>(inner_->clone()); }
 ActionEase* EaseExponentialIn::reverse() const { return wrap<EaseExponentialOut>(inner_->reverse()); }
 void EaseExponentialIn::update(float t) { inner_->update(tween::exponentialIn(t)); }
 
 EaseExponentialOut* EaseExponentialOut::create(ActionInterval* action) {
-    return finishEase(new (std::nothrow) EaseExponentialOut(), action);
+    return createEase<EaseExponentialOut>(action);
 }
 EaseExponentialOut* EaseExponentialOut::clone() const { return wrap<EaseExponentialOut>(inner_->clone()); }
 ActionEase* EaseExponentialOut::reverse() const { return wrap<EaseExponentialIn>(inner_->reverse()); }
 void EaseExponentialOut::update(float t) { inner_->update(tween::exponentialOut(t)); }
 
-EaseBackIn* EaseBackIn::create(ActionInterval* action) { return finishEase(new (std::nothrow) EaseBackIn(), action); }
+EaseBackIn* EaseBackIn::create(ActionInterval* action) { return createEase<EaseBackIn>(action); }
 EaseBackIn* EaseBackIn::clone() const { return wrap<EaseBackIn>(inner_->clone()); }
 ActionEase* EaseBackIn::reverse() const { return wrap<EaseBackOut>(inner_->reverse()); }
 void EaseBackIn::update(float t) { inner_->update(tween::backIn(t)); }
 
-EaseBackOut* EaseBackOut::create(ActionInterval* action) { return finishEase(new (std::nothrow) EaseBackOut(), action); }
+EaseBackOut* EaseBackOut::create(ActionInterval* action) { return createEase<EaseBackOut>(action); }
 EaseBackOut* EaseBackOut::clone() const { return wrap<EaseBackOut>(inner_->clone()); }
 ActionEase* EaseBackOut::reverse() const { return wrap<EaseBackIn>(inner_->reverse()); }
 void EaseBackOut::update(float t) { inner_->update(tween::backOut(t)); }

@@ -23,7 +23,7 @@ public:
 protected:
     ActionEase() = default;
 
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
 };
 
 class EaseRateAction : public ActionEase {
@@ -50,6 +50,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     EaseIn() = default;
 };
 
@@ -62,6 +63,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     EaseExponentialIn() = default;
 };
 
@@ -74,6 +76,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     EaseExponentialOut() = default;
 };
 
@@ -86,6 +89,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     EaseBackIn() = default;
 };
 
@@ -98,6 +102,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     EaseBackOut() = default;
 };
 

@@ -1,17 +1,16 @@
 #include "engine/actions/ActionInstant.h"
 
-#include <new>
+#include "engine/base/Create.h"
 
 namespace engine {
 
 void ActionInstant::step(float) { update(1.0f); }
 
 CallFunc* CallFunc::create(const std::function<void()>& func) {
-    auto* action = new (std::nothrow) CallFunc();
-    if (!action) return nullptr;
-    action->function_ = func;
-    action->autorelease();
-    return action;
+    return createWith<CallFunc>([&](CallFunc* action) {
+        action->function_ = func;
+        return true;
+    });
 }
 
 CallFunc* CallFunc::clone() const { return create(function_); }
@@ -25,11 +24,10 @@ void CallFunc::execute() {
 }
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) {
-    auto* action = new (std::nothrow) CallFuncN();
-    if (!action) return nullptr;
-    action->functionN_ = func;
-    action->autorelease();
-    return action;
+    return createWith<CallFuncN>([&](CallFuncN* action) {
+        action->functionN_ = func;
+        return true;
+    });
 }
 
 CallFuncN* CallFuncN::clone() const { return create(functionN_); }

@@ -32,6 +32,7 @@ public:
     virtual void execute();
 
 protected:
+    friend struct Creator;
     CallFunc() = default;
 
     std::function<void()> function_;
@@ -48,6 +49,7 @@ public:
     void execute() override;
 
 protected:
+    friend struct Creator;
     CallFuncN() = default;
 
     std::function<void(Node*)> functionN_;

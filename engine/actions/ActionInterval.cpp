@@ -2,23 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
-#include <new>
+
+#include "engine/base/Create.h"
 
 namespace engine {
-
-namespace {
-
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (action && ok) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
-
-}  // namespace
 
 // ------------------------------------------------------------ ActionInterval
 
@@ -50,7 +37,9 @@ void ActionInterval::step(float dt) {
 
 // -------------------------------------------------------------- ExtraAction
 
-ExtraAction* ExtraAction::create() { return autoreleased(new (std::nothrow) ExtraAction(), true); }
+ExtraAction* ExtraAction::create() {
+    return createWith<ExtraAction>([](ExtraAction*) { return true; });
+}
 
 ExtraAction* ExtraAction::clone() const { return create(); }
 
@@ -88,24 +77,18 @@ Sequence* Sequence::createFromList(std::initializer_list<FiniteTimeAction*> list
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-    auto* seq = new (std::nothrow) Sequence();
-    return autoreleased(seq, seq && seq->initWithTwoActions(one, two));
+    return createWith<Sequence>([&](Sequence* seq) { return seq->initWithTwoActions(one, two); });
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two) return false;
     ActionInterval::initWithDuration(one->getDuration() + two->getDuration());
     actions_[0] = one;
-    one->retain();
     actions_[1] = two;
-    two->retain();
     return true;
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* action : actions_)
-        if (action) action->release();
-}
+Sequence::~Sequence() = default;
 
 Sequence* Sequence::clone() const {
     FiniteTimeAction* a = actions_[0]->clone();
@@ -168,8 +151,7 @@ void Sequence::update(float t) {
 Spawn* Spawn::createFromList(std::initializer_list<FiniteTimeAction*> list) { return pairUp<Spawn>(list); }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
-    auto* spawn = new (std::nothrow) Spawn();
-    return autoreleased(spawn, spawn && spawn->initWithTwoActions(one, two));
+    return createWith<Spawn>([&](Spawn* spawn) { return spawn->initWithTwoActions(one, two); });
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
@@ -184,16 +166,11 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     }
     if (!one || !two) return false;
     one_ = one;
-    one_->retain();
     two_ = two;
-    two_->retain();
     return true;
 }
 
-Spawn::~Spawn() {
-    if (one_) one_->release();
-    if (two_) two_->release();
-}
+Spawn::~Spawn() = default;
 
 Spawn* Spawn::clone() const {
     FiniteTimeAction* a = one_->clone();
@@ -228,17 +205,13 @@ void Spawn::update(float t) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
-    auto* repeat = new (std::nothrow) RepeatForever();
-    if (repeat) {
+    return createWith<RepeatForever>([&](RepeatForever* repeat) {
         repeat->innerAction_ = action;
-        action->retain();
-    }
-    return autoreleased(repeat, true);
+        return true;
+    });
 }
 
-RepeatForever::~RepeatForever() {
-    if (innerAction_) innerAction_->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const {
     ActionInterval* inner = innerAction_->clone();
@@ -272,8 +245,7 @@ void RepeatForever::update(float) {}
 // ---------------------------------------------------------------- DelayTime
 
 DelayTime* DelayTime::create(float d) {
-    auto* delay = new (std::nothrow) DelayTime();
-    return autoreleased(delay, delay && delay->initWithDuration(d));
+    return createWith<DelayTime>([&](DelayTime* delay) { return delay->initWithDuration(d); });
 }
 
 DelayTime* DelayTime::clone() const { return create(duration_); }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/actions/Action.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -44,6 +45,7 @@ public:
     void update(float time) override;
 
 protected:
+    friend struct Creator;
     ExtraAction() = default;
 };
 
@@ -71,13 +73,14 @@ public:
     int getLast() const { return last_; }
 
 protected:
+    friend struct Creator;
     Sequence() = default;
     bool initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
 
 private:
     static Sequence* createFromList(std::initializer_list<FiniteTimeAction*> list);
 
-    FiniteTimeAction* actions_[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> actions_[2];
     float split_ = 0.0f;
     int last_ = -1;
 };
@@ -104,14 +107,15 @@ public:
     FiniteTimeAction* getSecond() const { return two_; }
 
 protected:
+    friend struct Creator;
     Spawn() = default;
     bool initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
 
 private:
     static Spawn* createFromList(std::initializer_list<FiniteTimeAction*> list);
 
-    FiniteTimeAction* one_ = nullptr;
-    FiniteTimeAction* two_ = nullptr;
+    RefPtr<FiniteTimeAction> one_;
+    RefPtr<FiniteTimeAction> two_;
 };
 
 // Restarts its inner action whenever it finishes; never done itself.
@@ -131,10 +135,11 @@ public:
     ActionInterval* getInnerAction() const { return innerAction_; }
 
 protected:
+    friend struct Creator;
     RepeatForever() = default;
 
 private:
-    ActionInterval* innerAction_ = nullptr;
+    RefPtr<ActionInterval> innerAction_;
 };
 
 class DelayTime : public ActionInterval {
@@ -146,6 +151,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     DelayTime() = default;
 };
 
@@ -161,6 +167,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     MoveBy() = default;
     bool initWithDuration(float duration, const Vec2& deltaPosition);
 
@@ -177,6 +184,7 @@ public:
     void startWithTarget(Node* target) override;
 
 protected:
+    friend struct Creator;
     MoveTo() = default;
 
     Vec2 endPosition_;
@@ -193,6 +201,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     RotateTo() = default;
 
     bool is3D_ = false;
@@ -213,6 +222,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     RotateBy() = default;
 
     bool is3D_ = false;
@@ -230,6 +240,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     ScaleTo() = default;
 
     float startScaleX_ = 0.0f, startScaleY_ = 0.0f, startScaleZ_ = 0.0f;
@@ -250,6 +261,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     Blink() = default;
 
     int times_ = 0;  // a negative count is not stored
@@ -268,6 +280,7 @@ public:
     uint8_t getFromOpacity() const { return fromOpacity_; }
 
 protected:
+    friend struct Creator;
     FadeTo() = default;
     bool initWithDuration(float duration, uint8_t opacity);
 
@@ -291,10 +304,11 @@ public:
     void setReverseAction(FadeTo* action);
 
 protected:
+    friend struct Creator;
     FadeIn() = default;
 
 private:
-    FadeTo* reverseAction_ = nullptr;
+    RefPtr<FadeTo> reverseAction_;
 };
 
 class FadeOut : public FadeTo {
@@ -310,10 +324,11 @@ public:
     void setReverseAction(FadeTo* action);
 
 protected:
+    friend struct Creator;
     FadeOut() = default;
 
 private:
-    FadeTo* reverseAction_ = nullptr;
+    RefPtr<FadeTo> reverseAction_;
 };
 
 class TintTo : public ActionInterval {
@@ -326,6 +341,7 @@ public:
     void update(float t) override;
 
 protected:
+    friend struct Creator;
     TintTo() = default;
 
     Color3B to_;

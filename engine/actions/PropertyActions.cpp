@@ -1,23 +1,13 @@
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "engine/2d/Node.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 namespace {
-
-template <typename T>
-T* autoreleased(T* action, bool ok) {
-    if (action && ok) {
-        action->autorelease();
-        return action;
-    }
-    delete action;
-    return nullptr;
-}
 
 // Toward zero, then the low 8 bits: an overshooting easing wraps around.
 // Values an int cannot hold (never reached by the curves) become 0.
@@ -56,8 +46,7 @@ void applyRotation(Node* target, bool is3D, const Vec3& start, const Vec3& delta
 // --------------------------------------------------------------------- Move
 
 MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition) {
-    auto* move = new (std::nothrow) MoveBy();
-    return autoreleased(move, move && move->initWithDuration(duration, deltaPosition));
+    return createWith<MoveBy>([&](MoveBy* move) { return move->initWithDuration(duration, deltaPosition); });
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
@@ -87,12 +76,11 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* move = new (std::nothrow) MoveTo();
-    if (move) {
+    return createWith<MoveTo>([&](MoveTo* move) {
         move->ActionInterval::initWithDuration(duration);
         move->endPosition_ = position;
-    }
-    return autoreleased(move, move != nullptr);
+        return true;
+    });
 }
 
 MoveTo* MoveTo::clone() const { return create(duration_, endPosition_); }
@@ -106,12 +94,11 @@ void MoveTo::startWithTarget(Node* target) {
 // ------------------------------------------------------------------- Rotate
 
 RotateTo* RotateTo::create(float duration, float dstAngle) {
-    auto* rotate = new (std::nothrow) RotateTo();
-    if (rotate) {
+    return createWith<RotateTo>([&](RotateTo* rotate) {
         rotate->initWithDuration(duration);
         rotate->dstAngle_ = Vec3(dstAngle, dstAngle, 0.0f);
-    }
-    return autoreleased(rotate, rotate != nullptr);
+        return true;
+    });
 }
 
 RotateTo* RotateTo::clone() const {
@@ -142,22 +129,20 @@ void RotateTo::update(float t) {
 RotateBy* RotateBy::create(float duration, float deltaAngle) { return create(duration, deltaAngle, deltaAngle); }
 
 RotateBy* RotateBy::create(float duration, float deltaAngleX, float deltaAngleY) {
-    auto* rotate = new (std::nothrow) RotateBy();
-    if (rotate) {
+    return createWith<RotateBy>([&](RotateBy* rotate) {
         rotate->initWithDuration(duration);
         rotate->deltaAngle_ = Vec3(deltaAngleX, deltaAngleY, 0.0f);
-    }
-    return autoreleased(rotate, rotate != nullptr);
+        return true;
+    });
 }
 
 RotateBy* RotateBy::create(float duration, const Vec3& deltaAngle3D) {
-    auto* rotate = new (std::nothrow) RotateBy();
-    if (rotate) {
+    return createWith<RotateBy>([&](RotateBy* rotate) {
         rotate->initWithDuration(duration);
         rotate->deltaAngle_ = deltaAngle3D;
         rotate->is3D_ = true;
-    }
-    return autoreleased(rotate, rotate != nullptr);
+        return true;
+    });
 }
 
 RotateBy* RotateBy::clone() const {
@@ -184,12 +169,11 @@ void RotateBy::update(float t) {
 // -------------------------------------------------------------------- Scale
 
 ScaleTo* ScaleTo::create(float duration, float s) {
-    auto* scale = new (std::nothrow) ScaleTo();
-    if (scale) {
+    return createWith<ScaleTo>([&](ScaleTo* scale) {
         scale->initWithDuration(duration);
         scale->endScaleX_ = scale->endScaleY_ = scale->endScaleZ_ = s;
-    }
-    return autoreleased(scale, scale != nullptr);
+        return true;
+    });
 }
 
 ScaleTo* ScaleTo::clone() const {
@@ -221,12 +205,11 @@ void ScaleTo::update(float t) {
 // -------------------------------------------------------------------- Blink
 
 Blink* Blink::create(float duration, int blinks) {
-    auto* blink = new (std::nothrow) Blink();
-    if (blink) {
+    return createWith<Blink>([&](Blink* blink) {
         blink->initWithDuration(duration);
         if (blinks >= 0) blink->times_ = blinks;
-    }
-    return autoreleased(blink, blink != nullptr);
+        return true;
+    });
 }
 
 Blink* Blink::clone() const { return create(duration_, times_); }
@@ -254,8 +237,7 @@ void Blink::update(float t) {
 // --------------------------------------------------------------------- Fade
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* fade = new (std::nothrow) FadeTo();
-    return autoreleased(fade, fade && fade->initWithDuration(duration, opacity));
+    return createWith<FadeTo>([&](FadeTo* fade) { return fade->initWithDuration(duration, opacity); });
 }
 
 bool FadeTo::initWithDuration(float duration, uint8_t opacity) {
@@ -276,15 +258,12 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float d) {
-    auto* fade = new (std::nothrow) FadeIn();
-    return autoreleased(fade, fade && fade->initWithDuration(d, 255));
+    return createWith<FadeIn>([&](FadeIn* fade) { return fade->initWithDuration(d, 255); });
 }
 
-FadeIn::~FadeIn() {
-    if (reverseAction_) reverseAction_->release();
-}
+FadeIn::~FadeIn() = default;
 
-void FadeIn::setReverseAction(FadeTo* action) { safeAssign(reverseAction_, action); }
+void FadeIn::setReverseAction(FadeTo* action) { reverseAction_ = action; }
 
 FadeIn* FadeIn::clone() const { return create(duration_); }
 
@@ -300,15 +279,12 @@ void FadeIn::startWithTarget(Node* target) {
 }
 
 FadeOut* FadeOut::create(float d) {
-    auto* fade = new (std::nothrow) FadeOut();
-    return autoreleased(fade, fade && fade->initWithDuration(d, 0));
+    return createWith<FadeOut>([&](FadeOut* fade) { return fade->initWithDuration(d, 0); });
 }
 
-FadeOut::~FadeOut() {
-    if (reverseAction_) reverseAction_->release();
-}
+FadeOut::~FadeOut() = default;
 
-void FadeOut::setReverseAction(FadeTo* action) { safeAssign(reverseAction_, action); }
+void FadeOut::setReverseAction(FadeTo* action) { reverseAction_ = action; }
 
 FadeOut* FadeOut::clone() const { return create(duration_); }
 
@@ -326,12 +302,11 @@ void FadeOut::startWithTarget(Node* target) {
 // --------------------------------------------------------------------- Tint
 
 TintTo* TintTo::create(float duration, uint8_t red, uint8_t green, uint8_t blue) {
-    auto* tint = new (std::nothrow) TintTo();
-    if (tint) {
+    return createWith<TintTo>([&](TintTo* tint) {
         tint->initWithDuration(duration);
         tint->to_ = Color3B(red, green, blue);
-    }
-    return autoreleased(tint, tint != nullptr);
+        return true;
+    });
 }
 
 TintTo* TintTo::clone() const { return create(duration_, to_.r, to_.g, to_.b); }

@@ -1,10 +1,9 @@
 #include "engine/base/Configuration.h"
 
-#include <GLES2/gl2.h>
-
 #include "engine/base/Console.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/GLHeaders.h"
 
 namespace engine {
 

@@ -1,7 +1,5 @@
 #include "engine/base/Director.h"
 
-#include <GLES2/gl2.h>
-
 #include <cfloat>
 #include <chrono>
 #include <string>
@@ -18,11 +16,14 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/ObjectFactory.h"
 #include "engine/base/Scheduler.h"
-#include "engine/platform/Application.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/math/Vec3.h"
 #include "engine/math/Vec4.h"
-#include "engine/platform/GLView.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/SoundPlayer.h"
+#include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
@@ -271,6 +272,25 @@ void Director::resume() {
 
 void Director::end() { purgeDirectorInNextLoop_ = true; }
 
+// The engine's teardown, all of it, in this order. The game shuts its own
+// managers down before it calls end() (tw::GameLifetime).
+//  1. Frame work stops: every scheduled callback, event dispatch.
+//  2. Scenes: the running scene exits and cleans up; the scene stack goes.
+//  3. Audio: the sound player, which holds this director's scheduler for its
+//     finished-sound notices (a later director gets a player of its own).
+//  4. Drawing caches: primitive drawing, animations, sprite frames, GL
+//     programs and their states (the statistics labels and font caches go
+//     first here once they exist).
+//  5. Files and settings: the file utilities, the user defaults.
+//  6. Textures: the GL state cache is forgotten; the texture cache waits for
+//     its loading thread, then goes.
+//  7. The view: the renderer's GL objects, then the view with its context
+//     (and the frame driver it runs).
+//  8. The director (~Director): scheduler, action manager, event dispatcher,
+//     frame events, renderer, console, configuration.
+// What outlives any one director goes when the application does
+// (purgeProcessServices): the autorelease pools, the object factory with its
+// type records, the script engine.
 void Director::purgeDirector() {
     scheduler_->unscheduleAll();
     eventDispatcher_->setEnabled(false);
@@ -283,28 +303,36 @@ void Director::purgeDirector() {
     runningScene_ = nullptr;
     nextScene_ = nullptr;
     scenesStack_.clear();
-
     stopAnimation();
-    // The stats labels and font caches are released here too once they exist,
-    // before primitive drawing.
+
+    audio::SoundPlayer::destroyInstance();
+
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
     GLProgramCache::destroyInstance();
     GLProgramStateCache::destroyInstance();
+
     FileUtils::destroyInstance();
     UserDefault::destroyInstance();
+
     GL::invalidateStateCache();
     destroyTextureCache();
 
     if (openGLView_) {
-        // Ending the view takes the GL context with it.
         renderer_->releaseGLObjects();
         openGLView_->end();
         openGLView_->release();
         openGLView_ = nullptr;
     }
     release();
+}
+
+void Director::purgeProcessServices() {
+    // Objects still in the pools may notify the script engine as they go.
+    PoolManager::destroyInstance();
+    ScriptEngineManager::destroyInstance();
+    ObjectFactory::destroyInstance();
 }
 
 void Director::initTextureCache() { textureCache_ = new TextureCache(); }

@@ -71,7 +71,12 @@ public:
     unsigned int getTotalFrames() const { return totalFrames_; }
     void pause();
     void resume();
+    // Tears the engine down on the next tick, in the order written at
+    // purgeDirector; getInstance() then makes a new director.
     void end();
+    // The services that outlive directors; the application frees them when
+    // it goes, after the last director has ended.
+    static void purgeProcessServices();
     bool isDisplayStats() const { return displayStats_; }
     void setDisplayStats(bool on) { displayStats_ = on; }
     float getSecondsPerFrame() const { return secondsPerFrame_; }

@@ -1,6 +1,6 @@
 #include "engine/base/EventListenerAcceleration.h"
 
-#include <new>
+#include "engine/base/Create.h"
 
 namespace engine {
 
@@ -10,13 +10,9 @@ EventListenerAcceleration::EventListenerAcceleration() = default;
 EventListenerAcceleration::~EventListenerAcceleration() = default;
 
 EventListenerAcceleration* EventListenerAcceleration::create(const std::function<void(Acceleration*, Event*)>& callback) {
-    auto* listener = new (std::nothrow) EventListenerAcceleration();
-    if (listener && listener->init(callback)) {
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
+    return createWith<EventListenerAcceleration>([&](EventListenerAcceleration* listener) {
+        return listener->init(callback);
+    });
 }
 
 bool EventListenerAcceleration::init(const std::function<void(Acceleration*, Event*)>& callback) {

@@ -21,6 +21,7 @@ public:
     std::function<void(Acceleration*, Event*)> onAccelerationEvent;
 
 protected:
+    friend struct Creator;
     EventListenerAcceleration();
     bool init(const std::function<void(Acceleration*, Event*)>& callback);
 };

@@ -1,7 +1,6 @@
 #include "engine/base/EventListenerCustom.h"
 
-#include <new>
-
+#include "engine/base/Create.h"
 #include "engine/base/EventCustom.h"
 
 namespace engine {
@@ -10,13 +9,9 @@ EventListenerCustom::EventListenerCustom() = default;
 
 EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
                                                  const std::function<void(EventCustom*)>& callback) {
-    auto* listener = new (std::nothrow) EventListenerCustom();
-    if (listener && listener->init(eventName, callback)) {
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
+    return createWith<EventListenerCustom>([&](EventListenerCustom* listener) {
+        return listener->init(eventName, callback);
+    });
 }
 
 bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback) {

@@ -18,6 +18,7 @@ public:
     EventListenerCustom* clone() override;
 
 protected:
+    friend struct Creator;
     EventListenerCustom();
     bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
 

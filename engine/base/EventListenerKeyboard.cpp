@@ -1,6 +1,6 @@
 #include "engine/base/EventListenerKeyboard.h"
 
-#include <new>
+#include "engine/base/Create.h"
 
 namespace engine {
 
@@ -9,13 +9,7 @@ const std::string EventListenerKeyboard::LISTENER_ID = "__engine_keyboard";
 EventListenerKeyboard::EventListenerKeyboard() = default;
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* listener = new (std::nothrow) EventListenerKeyboard();
-    if (listener && listener->init()) {
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
+    return createWith<EventListenerKeyboard>(&EventListenerKeyboard::init);
 }
 
 bool EventListenerKeyboard::init() {

@@ -20,6 +20,7 @@ public:
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyReleased;
 
 protected:
+    friend struct Creator;
     EventListenerKeyboard();
     bool init();
 };

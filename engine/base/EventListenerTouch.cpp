@@ -1,6 +1,6 @@
 #include "engine/base/EventListenerTouch.h"
 
-#include <new>
+#include "engine/base/Create.h"
 
 namespace engine {
 
@@ -11,13 +11,7 @@ EventListenerTouchOneByOne::EventListenerTouchOneByOne() = default;
 EventListenerTouchOneByOne::~EventListenerTouchOneByOne() = default;
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* listener = new (std::nothrow) EventListenerTouchOneByOne();
-    if (listener && listener->init()) {
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
+    return createWith<EventListenerTouchOneByOne>(&EventListenerTouchOneByOne::init);
 }
 
 bool EventListenerTouchOneByOne::init() {
@@ -43,13 +37,7 @@ EventListenerTouchAllAtOnce::EventListenerTouchAllAtOnce() = default;
 EventListenerTouchAllAtOnce::~EventListenerTouchAllAtOnce() = default;
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
-    auto* listener = new (std::nothrow) EventListenerTouchAllAtOnce();
-    if (listener && listener->init()) {
-        listener->autorelease();
-        return listener;
-    }
-    delete listener;
-    return nullptr;
+    return createWith<EventListenerTouchAllAtOnce>(&EventListenerTouchAllAtOnce::init);
 }
 
 bool EventListenerTouchAllAtOnce::init() {

@@ -34,6 +34,7 @@ public:
     std::vector<Touch*>& getClaimedTouches() { return claimedTouches_; }
 
 protected:
+    friend struct Creator;
     EventListenerTouchOneByOne();
     bool init();
 
@@ -60,6 +61,7 @@ public:
     TouchesCallback onTouchesCancelled;
 
 protected:
+    friend struct Creator;
     EventListenerTouchAllAtOnce();
     bool init();
 };

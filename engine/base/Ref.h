@@ -4,8 +4,10 @@
 
 namespace engine {
 
-// Intrusive reference count shared by every engine object. Counts are plain
-// integers: objects live on the main thread only.
+// Intrusive reference count shared by every engine object. Reference counts
+// are plain integers: an object is retained and released on one thread at a
+// time (the texture loader hands its decoded images over whole). The object
+// counters are atomic, since objects are made on the loading thread too.
 class Ref {
 public:
     void retain();
@@ -15,12 +17,19 @@ public:
     Ref* autorelease();
     uint32_t getReferenceCount() const { return referenceCount_; }
 
+    // Objects alive now, on every thread: what a leak check compares before
+    // and after (the engine's teardown brings it back to where it started).
+    static uint32_t getLiveObjectCount();
+
     uint32_t _ID;       // process-wide, never reused
     int _scriptId = 0;  // reserved for a script binding, unused here
     void* _scriptObject = nullptr;
 
 protected:
     Ref();
+    // A copy would start with the original's count and identity.
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
 
 public:
     virtual ~Ref();

@@ -1,14 +1,11 @@
 #include "engine/platform/Application.h"
 
-#include <SDL.h>
-
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 
-#include "engine/base/AutoreleasePool.h"
-#include "engine/platform/DisplayLink.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/base/Director.h"
+#include "engine/platform/PlatformBackend.h"
 
 namespace engine {
 
@@ -17,15 +14,7 @@ Application* g_sharedApplication = nullptr;
 char g_languageCode[3] = {};
 }  // namespace
 
-PlatformSettings& PlatformSettings::get() {
-    static PlatformSettings settings;
-    return settings;
-}
-
-ApplicationProtocol::~ApplicationProtocol() {
-    // No script engine is ever registered, so only the pools go.
-    PoolManager::destroyInstance();
-}
+ApplicationProtocol::~ApplicationProtocol() { Director::purgeProcessServices(); }
 
 Application::Application() { g_sharedApplication = this; }
 
@@ -39,13 +28,11 @@ int Application::run() {
     // The context attributes are chosen before any view is made.
     initGLContextAttrs();
     if (!applicationDidFinishLaunching()) return 0;
-    DisplayLink* link = DisplayLink::getInstance();
-    link->startMainLoop();
-    link->runUntilStopped();
+    backend::runFrameLoop();
     return 0;
 }
 
-void Application::setAnimationInterval(double interval) { DisplayLink::getInstance()->setAnimationInterval(interval); }
+void Application::setAnimationInterval(double interval) { backend::setFrameInterval(interval); }
 
 std::string Application::languageCodeFromLocale(const std::string& locale) {
     std::string code;
@@ -75,15 +62,7 @@ LanguageType Application::languageTypeFromCode(const std::string& code) {
 }
 
 const char* Application::getCurrentLanguageCode() {
-    std::string code;
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) code = languageCodeFromLocale(locales[0].language);
-        SDL_free(locales);
-    }
-    if (code.empty()) {
-        const char* lang = std::getenv("LANG");
-        if (lang) code = languageCodeFromLocale(lang);
-    }
+    const std::string code = backend::preferredLanguageCode();
     std::memset(g_languageCode, 0, sizeof(g_languageCode));
     std::memcpy(g_languageCode, code.data(), std::min<size_t>(code.size(), 2));
     return g_languageCode;
@@ -91,12 +70,11 @@ const char* Application::getCurrentLanguageCode() {
 
 LanguageType Application::getCurrentLanguage() { return languageTypeFromCode(getCurrentLanguageCode()); }
 
-ApplicationProtocol::Platform Application::getTargetPlatform() { return PlatformSettings::get().targetPlatform; }
+ApplicationProtocol::Platform Application::getTargetPlatform() { return backend::targetPlatform(); }
 
 bool Application::openURL(const std::string& url) {
-    // SDL hands the URL to the desktop's opener directly, never through a shell.
     if (url.empty()) return false;
-    return SDL_OpenURL(url.c_str()) == 0;
+    return backend::openURL(url);
 }
 
 const char* engineVersion() { return "engine 1.0"; }

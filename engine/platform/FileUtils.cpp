@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "engine/base/Console.h"
+#include "engine/platform/PlatformBackend.h"
 
 namespace engine {
 
@@ -54,6 +55,19 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
 FileUtils::FileUtils() = default;
 
 FileUtils::~FileUtils() = default;
+
+FileUtils* FileUtils::getInstance() {
+    if (!s_sharedFileUtils) {
+        FileUtils* fu = backend::createFileUtils();
+        if (!fu) return nullptr;
+        if (!fu->init()) {
+            delete fu;
+            return nullptr;
+        }
+        s_sharedFileUtils = fu;
+    }
+    return s_sharedFileUtils;
+}
 
 void FileUtils::destroyInstance() {
     delete s_sharedFileUtils;

@@ -1,7 +1,5 @@
 #include "engine/platform/GLView.h"
 
-#include <GLES2/gl2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -9,6 +7,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/platform/Touch.h"
+#include "engine/renderer/GLHeaders.h"
 
 namespace engine {
 

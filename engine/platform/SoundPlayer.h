@@ -6,8 +6,9 @@
 
 namespace audio {
 
-// The sound-effect and music player under the audio facade, over SDL2_mixer.
-// It owns decoding, mixing and sound ids. Main thread only: the mixer's own
+// The sound-effect and music player under the audio facade: the platform
+// backend's audio (desktop/SoundPlayer.cpp, over SDL2_mixer). It owns
+// decoding, mixing and sound ids. Main thread only: the mixer's own
 // callbacks just queue notices, drained on the main thread through the
 // director's scheduler.
 class SoundPlayer {

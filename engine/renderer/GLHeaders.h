@@ -1,7 +1,8 @@
 #pragma once
 
-// GL ES 2.0 declarations for renderer .cpp files only; headers shared with the
-// rest of the engine forward-declare what they need instead.
+// The one way to the GL ES 2.0 declarations, for .cpp files that call GL: the
+// renderer's, and the view, configuration and director around the context.
+// Headers forward-declare what they need instead (GLTypes.h).
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/math/Mat4.h"
@@ -95,15 +95,11 @@ float randomUnit() {
 }  // namespace
 
 GLProgram* GLProgram::createWithByteArrays(const GLchar* vertexSource, const GLchar* fragmentSource) {
-    auto* program = new (std::nothrow) GLProgram();
-    if (!program) return nullptr;
-    if (!program->initWithByteArrays(vertexSource, fragmentSource) || !program->link()) {
-        delete program;
-        return nullptr;
-    }
-    program->updateUniforms();
-    program->autorelease();
-    return program;
+    return createWith<GLProgram>([&](GLProgram* program) {
+        if (!program->initWithByteArrays(vertexSource, fragmentSource) || !program->link()) return false;
+        program->updateUniforms();
+        return true;
+    });
 }
 
 GLProgram::GLProgram() {

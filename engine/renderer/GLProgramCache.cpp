@@ -5,6 +5,7 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/shaders/BuiltinShaders.h"
 
@@ -106,11 +107,11 @@ void GLProgramCache::addGLProgram(GLProgram* program, const std::string& key) {
 
 void GLProgramCache::loadDefaultGLPrograms() {
     for (int type = 0; type < kShaderType_MAX; ++type) {
-        auto* program = new (std::nothrow) GLProgram();
-        if (!program) continue;
-        loadDefaultGLProgram(program, type);
-        addGLProgram(program, builtIns()[type].key);
-        program->release();
+        RefPtr<GLProgram> program = makeRef<GLProgram>([&](GLProgram* p) {
+            loadDefaultGLProgram(p, type);
+            return true;
+        });
+        if (program) addGLProgram(program, builtIns()[type].key);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -316,15 +317,9 @@ GLProgramState* GLProgramStateCache::getGLProgramState(GLProgram* program) {
     auto it = states_.find(program);
     if (it != states_.end()) return it->second;
 
-    auto* state = new (std::nothrow) GLProgramState();
-    if (!state) return nullptr;
-    if (!state->init(program)) {
-        delete state;
-        return nullptr;
-    }
-    addGLProgramState(state, program);
-    state->release();
-    return state;
+    RefPtr<GLProgramState> state = makeRef<GLProgramState>([&](GLProgramState* s) { return s->init(program); });
+    if (state) addGLProgramState(state, program);
+    return state;  // held by the cache from here on
 }
 
 void GLProgramStateCache::addGLProgramState(GLProgramState* state, GLProgram* program) {

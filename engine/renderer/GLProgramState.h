@@ -137,6 +137,7 @@ public:
     const std::map<GLint, UniformValue>& getUniforms() const { return uniforms_; }
 
 protected:
+    friend struct Creator;
     GLProgramState();
     ~GLProgramState() override;
     friend class GLProgramStateCache;

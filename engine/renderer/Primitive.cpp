@@ -1,9 +1,9 @@
 #include "engine/renderer/Primitive.h"
 
 #include <climits>
-#include <new>
 
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"
 
@@ -18,13 +18,7 @@ bool fits(int count, int begin, int capacity) {
 // ---------------------------------------------------------------- buffers
 
 VertexBuffer* VertexBuffer::create(int sizePerVertex, int vertexNumber) {
-    VertexBuffer* buffer = new (std::nothrow) VertexBuffer();
-    if (buffer && buffer->init(sizePerVertex, vertexNumber)) {
-        buffer->autorelease();
-        return buffer;
-    }
-    delete buffer;
-    return nullptr;
+    return createWith<VertexBuffer>([&](VertexBuffer* buffer) { return buffer->init(sizePerVertex, vertexNumber); });
 }
 
 bool VertexBuffer::init(int sizePerVertex, int vertexNumber) {
@@ -54,13 +48,7 @@ bool VertexBuffer::updateVertices(const void* verts, int count, int begin) {
 }
 
 IndexBuffer* IndexBuffer::create(IndexType type, int number) {
-    IndexBuffer* buffer = new (std::nothrow) IndexBuffer();
-    if (buffer && buffer->init(type, number)) {
-        buffer->autorelease();
-        return buffer;
-    }
-    delete buffer;
-    return nullptr;
+    return createWith<IndexBuffer>([&](IndexBuffer* buffer) { return buffer->init(type, number); });
 }
 
 bool IndexBuffer::init(IndexType type, int number) {
@@ -93,9 +81,7 @@ bool IndexBuffer::updateIndices(const void* indices, int count, int begin) {
 // ---------------------------------------------------------------- vertex data
 
 VertexData* VertexData::create() {
-    VertexData* data = new (std::nothrow) VertexData();
-    if (data) data->autorelease();
-    return data;
+    return createWith<VertexData>([](VertexData*) { return true; });
 }
 
 VertexData::~VertexData() {
@@ -137,21 +123,15 @@ void VertexData::use() {
 // ---------------------------------------------------------------- primitive
 
 Primitive* Primitive::create(VertexData* vertexData, IndexBuffer* indexBuffer, GLenum type) {
-    Primitive* primitive = new (std::nothrow) Primitive();
-    if (!primitive) return nullptr;
-    primitive->vertexData_ = vertexData;
-    primitive->indexBuffer_ = indexBuffer;
-    primitive->type_ = type;
-    if (vertexData) vertexData->retain();
-    if (indexBuffer) indexBuffer->retain();
-    primitive->autorelease();
-    return primitive;
+    return createWith<Primitive>([&](Primitive* primitive) {
+        primitive->vertexData_ = vertexData;
+        primitive->indexBuffer_ = indexBuffer;
+        primitive->type_ = type;
+        return true;
+    });
 }
 
-Primitive::~Primitive() {
-    if (vertexData_) vertexData_->release();
-    if (indexBuffer_) indexBuffer_->release();
-}
+Primitive::~Primitive() = default;
 
 void Primitive::draw() {
     if (!vertexData_) return;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/GLTypes.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ public:
     int getVertexNumber() const { return vertexNumber_; }
 
 protected:
+    friend struct Creator;
     VertexBuffer() = default;
     bool init(int sizePerVertex, int vertexNumber);
 
@@ -49,6 +51,7 @@ public:
     int getIndexNumber() const { return indexNumber_; }
 
 protected:
+    friend struct Creator;
     IndexBuffer() = default;
     bool init(IndexType type, int number);
 
@@ -80,6 +83,7 @@ public:
     void use();
 
 protected:
+    friend struct Creator;
     VertexData() = default;
 
     struct Stream {
@@ -106,10 +110,11 @@ public:
     void draw();
 
 protected:
+    friend struct Creator;
     Primitive() = default;
 
-    VertexData* vertexData_ = nullptr;    // retained
-    IndexBuffer* indexBuffer_ = nullptr;  // retained, may be null
+    RefPtr<VertexData> vertexData_;
+    RefPtr<IndexBuffer> indexBuffer_;  // may be null
     int start_ = 0;
     int count_ = 0;
     GLenum type_ = 0;

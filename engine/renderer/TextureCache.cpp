@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <new>
 
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
@@ -57,32 +57,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     auto it = textures_.find(fullPath);
     if (it != textures_.end()) return it->second;
 
-    Image* image = new (std::nothrow) Image();
-    if (!image) return nullptr;
-    Texture2D* texture = nullptr;
-    if (image->initWithImageFile(fullPath)) {
-        texture = new (std::nothrow) Texture2D();
-        if (texture && texture->initWithImage(image)) {
-            storeTexture(fullPath, texture);  // the texture's first reference is the cache's
-        } else {
-            if (texture) texture->release();
-            texture = nullptr;
-        }
-    }
-    image->release();
-    return texture;
+    RefPtr<Image> image = makeRef<Image>([&](Image* i) { return i->initWithImageFile(fullPath); });
+    return image ? addImage(image, fullPath) : nullptr;
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     if (!image) return nullptr;
-    Texture2D* texture = new (std::nothrow) Texture2D();
-    if (!texture || !texture->initWithImage(image)) {
-        if (texture) texture->release();
-        return nullptr;
-    }
-    storeTexture(key, texture);
+    Texture2D* texture = makeRef<Texture2D>([&](Texture2D* t) { return t->initWithImage(image); }).leak();
+    if (texture) storeTexture(key, texture);  // the texture's first reference is the cache's
     return texture;
 }
 
@@ -199,12 +183,9 @@ void TextureCache::loadImage() {
         }
         Image* image = nullptr;
         if (!decoded) {
-            image = new (std::nothrow) Image();
-            if (image && !image->initWithImageFileThreadSafe(request->filename)) {
-                // Still delivered, without an image: its callback gets null.
-                image->release();
-                image = nullptr;
-            }
+            // A file that does not decode is still delivered, without an
+            // image: its callback gets null.
+            image = makeRef<Image>([&](Image* i) { return i->initWithImageFileThreadSafe(request->filename); }).leak();
         }
 
         auto* info = new ImageInfo{request, image};
@@ -229,13 +210,7 @@ void TextureCache::addImageAsyncCallBack(float) {
     if (it != textures_.end()) {
         texture = it->second;
     } else if (image) {
-        texture = new (std::nothrow) Texture2D();
-        if (texture && texture->initWithImage(image)) {
-            storeTexture(request->filename, texture);
-        } else {
-            if (texture) texture->release();
-            texture = nullptr;
-        }
+        texture = addImage(image, request->filename);
     }
 
     if (request->callback) request->callback(texture);

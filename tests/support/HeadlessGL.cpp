@@ -3,8 +3,8 @@
 #include <GLES2/gl2.h>
 
 #include "engine/base/Director.h"
-#include "engine/platform/GLViewImpl.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 
 namespace testsupport {
 

@@ -180,15 +180,17 @@ bool writeMapFile(const MapFileSpec& f, std::string& out, std::string& error) {
                                          : "more than 255 maps, or 200 header values (200 marks the wide count)");
     if (f.tileSets.size() > 255 || f.objectSets.size() > 255) return refuse(error, "more than 255 tile or object sets");
     BinaryWriter w;
+    // Header byte (200: a length byte follows and the map count is 16-bit),
+    // the n + 1 ignored values, then the map section with its count.
     if (f.wideCount) {
         w.writeInt8(static_cast<int8_t>(200));
         w.writeInt8(static_cast<int8_t>(n));
-        w.writeUInt16(static_cast<uint16_t>(f.maps.size()));
     } else {
         w.writeInt8(static_cast<int8_t>(n));
-        w.writeInt8(static_cast<int8_t>(f.maps.size()));
     }
     for (int32_t v : f.headerValues) w.writeInt32(v);
+    if (f.wideCount) w.writeUInt16(static_cast<uint16_t>(f.maps.size()));
+    else w.writeInt8(static_cast<int8_t>(f.maps.size()));
 
     std::vector<std::string> maps;
     for (size_t i = 0; i < f.maps.size(); ++i) {

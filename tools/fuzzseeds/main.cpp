@@ -20,8 +20,10 @@
 #include "fuzz/CodecFixture.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "tests/engine/HostileInputs.h"
+#include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
+#include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -377,6 +379,33 @@ int main(int argc, char** argv) {
     map.wideCount = true;
     require(writeMapFile(map, wideBytes, error), error);
     put("map_data", {prefixed({0}, mapBytes), prefixed({1}, mapBytes), prefixed({1}, wideBytes)});
+
+    // MLG records of each payload kind, with and without frame tables, and
+    // an inline animation archive over them.
+    RgbaImage sheet(8, 4);
+    for (size_t i = 0; i < sheet.pixels.size(); ++i) sheet.pixels[i] = static_cast<uint8_t>(i * 37);
+    MlgSpec webp;
+    webp.frames = {{3, 4, 4, 0, 0}, {3, 4, 4, 4, 0}};
+    webp.image = encodeWebP(sheet);
+    MlgSpec engineImage = webp;
+    engineImage.payload = MlgSpec::Payload::EngineImage;
+    engineImage.image = encodePNG(sheet);
+    MlgSpec palette = engineImage;
+    palette.payload = MlgSpec::Payload::Palette;
+    palette.paletteEntrySize = 3;
+    palette.palette = {1, 2, 3, 4, 5, 6};
+    MlgSpec bare = webp;
+    bare.frameTables = false;
+    bare.frameCount = 2;
+    std::vector<std::string> mlgs;
+    for (const MlgSpec* m : {&webp, &engineImage, &palette, &bare}) mlgs.push_back(writeMlg(*m, error));
+    put("mlg_record", mlgs);
+    AniArchiveSpec archive;
+    archive.records = {record, record};
+    archive.images = {webp, bare, engineImage};
+    std::string inlineBytes;
+    require(writeInlineArchive(archive, inlineBytes, error), error);
+    put("ani_archive", {prefixed({0x03}, inlineBytes), prefixed({0x01}, inlineBytes)});
 
     engineAndBaseSeeds();
     return g_ok ? 0 : 1;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "engine/base/Base64.h"
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/StringUtils.h"
@@ -53,23 +53,13 @@ ParticleSystem::~ParticleSystem() {
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createWith<ParticleSystem>([&](ParticleSystem* system) { return system->initWithFile(plistFile); });
 }
 
 ParticleSystem* ParticleSystem::createWithTotalParticles(int numberOfParticles) {
-    auto* system = new (std::nothrow) ParticleSystem();
-    if (system && system->initWithTotalParticles(numberOfParticles)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createWith<ParticleSystem>([&](ParticleSystem* system) {
+        return system->initWithTotalParticles(numberOfParticles);
+    });
 }
 
 int ParticleSystem::clampCapacity(int n, const char* what) {
@@ -237,11 +227,10 @@ bool ParticleSystem::initWithDictionary(ValueMap& dict, const std::string& dirna
                 engine::log("particle system: embedded texture of %s does not inflate", plistFile_.c_str());
                 return false;
             }
-            auto* image = new (std::nothrow) Image();
-            const bool decodedImage = image && image->initWithImageData(inflated, inflatedLength);
+            RefPtr<Image> image =
+                makeRef<Image>([&](Image* i) { return i->initWithImageData(inflated, inflatedLength); });
             std::free(inflated);
-            if (decodedImage && cache) texture = cache->addImage(image, textureName);
-            if (image) image->release();
+            if (image && cache) texture = cache->addImage(image, textureName);
             if (!texture) {
                 engine::log("particle system: embedded texture of %s cannot be used", plistFile_.c_str());
                 return false;

@@ -180,6 +180,7 @@ public:
     bool isTransformSystemDirty() const { return transformSystemDirty_; }
 
 protected:
+    friend struct Creator;
     ParticleSystem();
 
     // Frees the old records and allocates n zeroed ones; false when that fails.

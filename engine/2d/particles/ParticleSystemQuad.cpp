@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/StringUtils.h"
 #include "engine/math/MathBase.h"
@@ -31,33 +31,17 @@ inline uint8_t toByte(float v) {
 }  // namespace
 
 ParticleSystemQuad* ParticleSystemQuad::create() {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->init()) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createWith<ParticleSystemQuad>(&ParticleSystemQuad::init);
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithFile(plistFile)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createWith<ParticleSystemQuad>([&](ParticleSystemQuad* system) { return system->initWithFile(plistFile); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int numberOfParticles) {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && system->initWithTotalParticles(numberOfParticles)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return createWith<ParticleSystemQuad>([&](ParticleSystemQuad* system) {
+        return system->initWithTotalParticles(numberOfParticles);
+    });
 }
 
 ParticleSystemQuad::~ParticleSystemQuad() {

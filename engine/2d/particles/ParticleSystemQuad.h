@@ -31,6 +31,7 @@ public:
     const QuadCommand& getQuadCommand() const { return quadCommand_; }
 
 protected:
+    friend struct Creator;
     ParticleSystemQuad() = default;
 
     bool allocMemory();

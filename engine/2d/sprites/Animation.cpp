@@ -3,28 +3,24 @@
 #include <new>
 
 #include "engine/2d/sprites/SpriteFrame.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits) {
-    auto* frame = new (std::nothrow) AnimationFrame();
-    if (!frame) return nullptr;
-    frame->setSpriteFrame(spriteFrame);
-    frame->delayUnits_ = delayUnits;
-    frame->autorelease();
-    return frame;
+    return createWith<AnimationFrame>([&](AnimationFrame* frame) {
+        frame->setSpriteFrame(spriteFrame);
+        frame->delayUnits_ = delayUnits;
+        return true;
+    });
 }
 
-AnimationFrame::~AnimationFrame() {
-    if (spriteFrame_) spriteFrame_->release();
-}
+AnimationFrame::~AnimationFrame() = default;
 
-void AnimationFrame::setSpriteFrame(SpriteFrame* frame) { safeAssign(spriteFrame_, frame); }
+void AnimationFrame::setSpriteFrame(SpriteFrame* frame) { spriteFrame_ = frame; }
 
 Animation* Animation::create() {
-    auto* animation = new (std::nothrow) Animation();
-    if (animation) animation->autorelease();
-    return animation;
+    return createWith<Animation>([](Animation*) { return true; });
 }
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit) {

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 
 namespace engine {
@@ -22,9 +23,10 @@ public:
     void setDelayUnits(float delayUnits) { delayUnits_ = delayUnits; }
 
 protected:
+    friend struct Creator;
     AnimationFrame() = default;
 
-    SpriteFrame* spriteFrame_ = nullptr;
+    RefPtr<SpriteFrame> spriteFrame_;
     float delayUnits_ = 0.0f;
 };
 
@@ -42,6 +44,7 @@ public:
     float getTotalDelayUnits() const { return totalDelayUnits_; }
 
 protected:
+    friend struct Creator;
     Animation() = default;
 
     Vector<AnimationFrame*> frames_;

@@ -1,7 +1,6 @@
 #include "engine/2d/sprites/Sprite.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/2d/sprites/Animation.h"
 #include "engine/2d/sprites/SpriteBatchNode.h"
@@ -9,6 +8,7 @@
 #include "engine/2d/sprites/SpriteFrameCache.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/StringUtils.h"
 #include "engine/renderer/GLProgram.h"
@@ -38,36 +38,27 @@ Sprite* asSprite(Node* node) { return dynamic_cast<Sprite*>(node); }
 
 // ------------------------------------------------------------ factories
 
-// Allocates without throwing, runs the initialiser through the table and
-// hands a success to the autorelease pool.
-template <typename Init>
-Sprite* Sprite::makeSprite(Init init) {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (sprite && init(sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+Sprite* Sprite::create() { return createWith<Sprite>(&Sprite::init); }
+
+Sprite* Sprite::create(const std::string& filename) {
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
-
-Sprite* Sprite::create() { return makeSprite([&](Sprite* s) { return s->init(); }); }
-
-Sprite* Sprite::create(const std::string& filename) { return makeSprite([&](Sprite* s) { return s->initWithFile(filename); }); }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(filename, rect); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithFile(filename, rect); });
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture) { return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); }); }
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
+}
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
     if (!spriteFrame) return nullptr;
-    return makeSprite([&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
+    return createWith<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(spriteFrame); });
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
@@ -164,12 +155,8 @@ Texture2D* Sprite::whiteTexture() {
     if (Texture2D* texture = cache->getTextureForKey(WHITE_TEXTURE_KEY)) return texture;
     unsigned char pixels[16];
     std::fill(std::begin(pixels), std::end(pixels), 0xFF);
-    auto* image = new (std::nothrow) Image();
-    if (!image) return nullptr;
-    Texture2D* texture = nullptr;
-    if (image->initWithRawData(pixels, sizeof(pixels), 2, 2, 8)) texture = cache->addImage(image, WHITE_TEXTURE_KEY);
-    image->release();
-    return texture;
+    RefPtr<Image> image = makeRef<Image>([&](Image* i) { return i->initWithRawData(pixels, sizeof(pixels), 2, 2, 8); });
+    return image ? cache->addImage(image, WHITE_TEXTURE_KEY) : nullptr;
 }
 
 void Sprite::setTexture(Texture2D* texture) {

@@ -118,13 +118,12 @@ public:
     bool isInsideBounds() const { return insideBounds_; }
 
 protected:
+    friend struct Creator;
     Sprite();
 
     // Key of the 2 x 2 white texture used when a sprite has none.
     static const char* const WHITE_TEXTURE_KEY;
     static Texture2D* whiteTexture();
-    template <typename Init>
-    static Sprite* makeSprite(Init init);
 
     void markTransformChanged();
     void setQuadPositionsFromRect();

@@ -1,10 +1,10 @@
 #include "engine/2d/sprites/SpriteBatchNode.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/StringUtils.h"
 #include "engine/renderer/GLProgram.h"
@@ -17,23 +17,15 @@
 namespace engine {
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, ssize_t capacity) {
-    auto* batch = new (std::nothrow) SpriteBatchNode();
-    if (batch && batch->initWithTexture(texture, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return createWith<SpriteBatchNode>([&](SpriteBatchNode* batch) {
+        return batch->initWithTexture(texture, capacity);
+    });
 }
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& fileImage, ssize_t capacity) {
-    auto* batch = new (std::nothrow) SpriteBatchNode();
-    if (batch && batch->initWithFile(fileImage, capacity)) {
-        batch->autorelease();
-        return batch;
-    }
-    delete batch;
-    return nullptr;
+    return createWith<SpriteBatchNode>([&](SpriteBatchNode* batch) {
+        return batch->initWithFile(fileImage, capacity);
+    });
 }
 
 SpriteBatchNode::SpriteBatchNode() = default;
@@ -42,28 +34,22 @@ SpriteBatchNode::~SpriteBatchNode() {
     // Sprites kept alive elsewhere must not point at this batch once it is gone.
     for (Sprite* sprite : descendants_) sprite->setBatchNode(nullptr);
     descendants_.clear();
-    if (textureAtlas_) textureAtlas_->release();
 }
 
 bool SpriteBatchNode::init() {
-    auto* texture = new (std::nothrow) Texture2D();
-    if (!texture) return false;
-    texture->autorelease();
-    return initWithTexture(texture, 0);
+    Texture2D* texture = createWith<Texture2D>([](Texture2D*) { return true; });
+    return texture && initWithTexture(texture, 0);
 }
 
 bool SpriteBatchNode::initWithTexture(Texture2D* texture, ssize_t capacity) {
     if (capacity <= 0) capacity = DEFAULT_CAPACITY;
     blendFunc_ = (texture && !texture->hasPremultipliedAlpha()) ? BlendFunc::ALPHA_NON_PREMULTIPLIED
                                                                  : BlendFunc::ALPHA_PREMULTIPLIED;
-    auto* atlas = new (std::nothrow) TextureAtlas();
+    RefPtr<TextureAtlas> atlas = makeRef<TextureAtlas>([&](TextureAtlas* a) {
+        return a->initWithTexture(texture, capacity);
+    });
     if (!atlas) return false;
-    if (!atlas->initWithTexture(texture, capacity)) {
-        atlas->release();
-        return false;
-    }
-    if (textureAtlas_) textureAtlas_->release();
-    textureAtlas_ = atlas;
+    textureAtlas_ = std::move(atlas);
     updateBlendFunc();
 
     capacity = textureAtlas_->getCapacity();
@@ -99,10 +85,7 @@ void SpriteBatchNode::setTexture(Texture2D* texture) {
     updateBlendFunc();
 }
 
-void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas) {
-    if (textureAtlas == textureAtlas_) return;
-    safeAssign(textureAtlas_, textureAtlas);
-}
+void SpriteBatchNode::setTextureAtlas(TextureAtlas* textureAtlas) { textureAtlas_ = textureAtlas; }
 
 std::string SpriteBatchNode::getDescription() const {
     return StringUtils::format("<SpriteBatchNode | tag = %d>", tag_);

@@ -7,6 +7,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/sprites/TextureProtocol.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/renderer/BatchCommand.h"
 
@@ -65,12 +66,13 @@ public:
     void reorderBatch(bool reorder) { reorderChildDirty_ = reorder; }
 
 protected:
+    friend struct Creator;
     SpriteBatchNode();
 
     void updateAtlasIndex(Sprite* sprite, ssize_t* curIndex);
     void swap(ssize_t oldIndex, ssize_t newIndex);
 
-    TextureAtlas* textureAtlas_ = nullptr;
+    RefPtr<TextureAtlas> textureAtlas_;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     BatchCommand batchCommand_;
     std::vector<Sprite*> descendants_;

@@ -1,7 +1,6 @@
 #include "engine/2d/sprites/SpriteFrame.h"
 
-#include <new>
-
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
@@ -45,16 +44,6 @@ Size toPixels(const Size& z) {
     return Size(z.width * s, z.height * s);
 }
 
-template <typename Init>
-SpriteFrame* makeFrame(SpriteFrame* frame, Init init) {
-    if (frame && init(frame)) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
-}
-
 }  // namespace
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) {
@@ -63,7 +52,7 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
-    return makeFrame(new (std::nothrow) SpriteFrame(), [&](SpriteFrame* f) {
+    return createWith<SpriteFrame>([&](SpriteFrame* f) {
         return f->initWithTextureFilename(filename, rect, rotated, offset, originalSize);
     });
 }
@@ -74,18 +63,16 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                             const Size& originalSize) {
-    return makeFrame(new (std::nothrow) SpriteFrame(), [&](SpriteFrame* f) {
+    return createWith<SpriteFrame>([&](SpriteFrame* f) {
         return f->initWithTexture(texture, rect, rotated, offset, originalSize);
     });
 }
 
-SpriteFrame::~SpriteFrame() {
-    if (texture_) texture_->release();
-}
+SpriteFrame::~SpriteFrame() = default;
 
 bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                   const Size& originalSize) {
-    safeAssign(texture_, texture);
+    texture_ = texture;
     rectInPixels_ = rect;
     rect_ = toPoints(rect);
     offsetInPixels_ = offset;
@@ -98,10 +85,7 @@ bool SpriteFrame::initWithTexture(Texture2D* texture, const Rect& rect, bool rot
 
 bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rect& rect, bool rotated,
                                           const Vec2& offset, const Size& originalSize) {
-    if (texture_) {
-        texture_->release();
-        texture_ = nullptr;
-    }
+    texture_.reset();
     textureFilename_ = filename;
     rectInPixels_ = rect;
     rect_ = toPoints(rect);
@@ -114,12 +98,12 @@ bool SpriteFrame::initWithTextureFilename(const std::string& filename, const Rec
 }
 
 SpriteFrame* SpriteFrame::clone() const {
-    auto* copy = new (std::nothrow) SpriteFrame();
-    if (!copy) return nullptr;
-    copy->initWithTextureFilename(textureFilename_, rectInPixels_, rotated_, offsetInPixels_, originalSizeInPixels_);
-    copy->setTexture(texture_);
-    copy->autorelease();
-    return copy;
+    return createWith<SpriteFrame>([&](SpriteFrame* copy) {
+        copy->initWithTextureFilename(textureFilename_, rectInPixels_, rotated_, offsetInPixels_,
+                                      originalSizeInPixels_);
+        copy->setTexture(texture_);
+        return true;
+    });
 }
 
 Texture2D* SpriteFrame::getTexture() {
@@ -131,7 +115,7 @@ Texture2D* SpriteFrame::getTexture() {
 }
 
 void SpriteFrame::setTexture(Texture2D* texture) {
-    if (texture_ != texture) safeAssign(texture_, texture);
+    texture_ = texture;
 }
 
 void SpriteFrame::setRect(const Rect& rect) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 
@@ -51,6 +52,7 @@ public:
     const std::string& getTextureFilename() const { return textureFilename_; }
 
 protected:
+    friend struct Creator;
     SpriteFrame() = default;
 
     Vec2 offset_;
@@ -60,7 +62,7 @@ protected:
     Rect rect_;
     Vec2 offsetInPixels_;
     Size originalSizeInPixels_;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
     std::string textureFilename_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/2d/sprites/SpriteFrame.h"
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "engine/platform/FileUtils.h"
@@ -82,11 +83,7 @@ std::string texturePathFor(const std::string& plist, const ValueMap& dict) {
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     if (!sharedSpriteFrameCache) {
-        sharedSpriteFrameCache = new (std::nothrow) SpriteFrameCache();
-        if (sharedSpriteFrameCache && !sharedSpriteFrameCache->init()) {
-            delete sharedSpriteFrameCache;
-            sharedSpriteFrameCache = nullptr;
-        }
+        sharedSpriteFrameCache = makeRef<SpriteFrameCache>(&SpriteFrameCache::init).leak();
     }
     return sharedSpriteFrameCache;
 }

@@ -49,6 +49,7 @@ public:
     const ValueMap& getAliases() const { return spriteFramesAliases_; }
 
 protected:
+    friend struct Creator;
     SpriteFrameCache() = default;
 
     void removeSpriteFramesFromDictionary(const ValueMap& dictionary);

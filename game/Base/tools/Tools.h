@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Create.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
+#include "game/Base/exit/GameLifetime.h"
 
 namespace tw {
 
@@ -20,19 +23,40 @@ namespace tw {
 
 struct Null {};
 
-// Game managers: one object per class, built on first use (thread-safe
-// function-local static) and destroyed at exit in reverse order.
+// Game managers: one object per class, built on first use (any thread may
+// ask first) and registered with GameLifetime, whose shutdown destroys them
+// in reverse order before the director ends. Asked for after that, a manager
+// is built afresh.
 template <typename T, typename Policy = Null>
 class Singleton : public Policy {
 public:
     static T& instance() {
-        static T object;
-        return object;
+        if (T* object = slot().load(std::memory_order_acquire)) return *object;
+        return build();
     }
+    // Whether the manager exists now; does not build it.
+    static bool exists() { return slot().load(std::memory_order_acquire) != nullptr; }
 
 protected:
     Singleton() = default;
     ~Singleton() = default;
+
+private:
+    // Constant-initialised and trivially destroyed: usable at any point of
+    // the program's start and end.
+    static std::atomic<T*>& slot() {
+        static std::atomic<T*> object{nullptr};
+        return object;
+    }
+    static T& build() {
+        std::lock_guard<std::recursive_mutex> lock(GameLifetime::buildLock());
+        T* object = slot().load(std::memory_order_relaxed);
+        if (object) return *object;
+        object = new T();
+        slot().store(object, std::memory_order_release);
+        GameLifetime::atShutdown(GameLifetime::typeName(typeid(T)), [] { delete slot().exchange(nullptr); });
+        return *object;
+    }
 };
 
 // ---- two-phase factories ----
@@ -49,13 +73,12 @@ public:
 
     template <typename... Args>
     static T* create(Args&&... args) {
-        T* object = new T(std::forward<Args>(args)...);
-        if (!object->init()) {
+        T* object = engine::createWith<T>([](T* o) { return o->init(); }, std::forward<Args>(args)...);
+        if (!object) {
             std::fprintf(stderr, "%s:%d:%s\n", "game/Base/tools/Tools.h", __LINE__, "init failed");
             std::fflush(stderr);
             std::abort();
         }
-        object->autorelease();
         return object;
     }
 };

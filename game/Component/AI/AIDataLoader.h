@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/tools/Tools.h"
-#include "game/Game/GameData/GameDataManager.h"
 
 namespace tw {
 

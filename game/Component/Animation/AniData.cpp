@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
-#include "game/Game/GameData/DataLoad.h"
 #include "game/Game/GameData/GameDataManager.h"
 
 namespace tw {
@@ -18,6 +18,7 @@ namespace {
 TWVectorT<ContractionMLG*> g_currentMLGTable;
 std::function<void(int)> g_registerSound;
 std::function<void(int)> g_preloadSound;
+std::function<void(int)> g_playSound;
 
 template <typename T>
 void readShorts(TWInputStream& in, TWVectorT<T>& out, int n) {
@@ -257,6 +258,16 @@ TWVectorT<ContractionMLG*>& AniData::getCurrentMLGTable() { return g_currentMLGT
 void AniData::setSoundHooks(std::function<void(int)> registerNow, std::function<void(int)> addToPreload) {
     g_registerSound = std::move(registerNow);
     g_preloadSound = std::move(addToPreload);
+}
+
+void AniData::setPlaySoundHook(std::function<void(int)> play) { g_playSound = std::move(play); }
+
+void AniData::addSoundToPreloadList(int soundId) {
+    if (g_preloadSound) g_preloadSound(soundId);
+}
+
+void AniData::playSound(int soundId) {
+    if (g_playSound) g_playSound(soundId);
 }
 
 }  // namespace tw

@@ -88,7 +88,61 @@ struct AniData {
     // Where sequence-frame sounds go: registered at once while
     // preloadSoundsNow is set, else added to the level's preload list.
     static void setSoundHooks(std::function<void(int)> registerNow, std::function<void(int)> addToPreload);
+    // Plays a sound id through the sound manager (frame sounds, the
+    // dismembered body's sound).
+    static void setPlaySoundHook(std::function<void(int)> play);
+    static void addSoundToPreloadList(int soundId);
+    static void playSound(int soundId);
+
+    // ---- archives: "ani/ani.a" with "ani/%d.am" (split), "uires.bin" (inline) ----
+    using AnimationTable = TWVectorT<AniData*>;
+    using ImageTable = TWVectorT<ContractionMLG*>;
+    using IdList = TWVectorT<int>;
+    static constexpr const char* kSplitArchive = "ani/ani.a";
+
+    // Each loader sorts the id list in place. A missing or empty archive
+    // stops the program ("anifile.getDataSize() > 0"), so does an archive
+    // whose offsets, records or images do not fit its bytes (naming it).
+    static AnimationTable& loadAnimations(const std::string& name, IdList& ids, AnimationTable& animations,
+                                          ImageTable& images, bool split);
+    static AnimationTable& loadAnimationByCutMlg(const std::string& name, IdList& ids, AnimationTable& animations,
+                                                 ImageTable& images, bool filtering);
+    static AnimationTable& loadAnimationByNotCut(const std::string& name, IdList& ids, AnimationTable& animations,
+                                                 ImageTable& images, bool filtering);
+    static void loadAnimationByCutMlgAndUseForceAniActionID(const std::string& name, IdList& ids,
+                                                            AnimationTable& animations, ImageTable& images,
+                                                            int forcedId, int action);
+    static void preloadAnimationByNotCut(const std::string& name, IdList& ids, AnimationTable& animations,
+                                         ImageTable& images);
+    static IdList loadLevelAnimations(int sceneId);
+    // Deletes the listed animations and the images they use that no
+    // animation left in the table uses.
+    static void releaseAnimations(IdList& ids, AnimationTable& animations, ImageTable& images);
+    // Reads level image k from "ani/%d.am" when its slot is empty.
+    static void loadMLGOnDemand(int k);
+
+    // The stream steps of the loaders above (the stream at the archive's
+    // start): false with a message on data that does not fit; records read
+    // before the failure stay loaded. The split form opens the image files.
+    static bool readSplitArchive(TWInputStream& in, IdList& ids, AnimationTable& animations, ImageTable& images,
+                                 bool filtering, std::string& error);
+    static bool readInlineArchive(TWInputStream& in, IdList& ids, AnimationTable& animations, ImageTable& images,
+                                  bool filtering, std::string& error);
+
+    // What the level list needs of the game manager and the carried soul
+    // fighter; supplied by the game manager.
+    struct LevelContext {
+        int heroRole = 0;
+        int gameMode = 0;
+        int fixedHeroRole = 100;
+        int soulFighterRow = -1;  // -1: none carried
+    };
+    static void setLevelContextHook(std::function<LevelContext()> hook);
 };
+
+// Split, inline and forced loaders make textures on the next scheduler
+// update while this is set.
+extern bool deferMLGCompletion;
 
 // The version of the last extended record read from any archive.
 extern int16_t animationFormatVersion;

@@ -5,9 +5,10 @@
 
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
+#include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/GameData/DataLoad.h"
 
 namespace tw {
 
@@ -16,8 +17,6 @@ using namespace dataload;
 namespace {
 
 TWVectorT<ContractionMLG*> g_mapMLGs;
-MapData::ImageLoader g_loadImage;
-MapData::ImageReleaser g_releaseImage;
 
 bool fail(std::string& error, std::string text) {
     error = std::move(text);
@@ -69,11 +68,6 @@ void markBit(TWVectorT<long long>& bits, int id) {
 
 }  // namespace
 
-void MapData::setImageHooks(ImageLoader load, ImageReleaser release) {
-    g_loadImage = std::move(load);
-    g_releaseImage = std::move(release);
-}
-
 TWVectorT<ContractionMLG*>& MapData::mapMLGs() { return g_mapMLGs; }
 
 MapData::MapData() = default;
@@ -91,13 +85,15 @@ void MapData::loadLevelMapByCutMlg(int mapIndex) {
         if (!loadMapRecord(mapfile, mapIndex, error)) TW_DATA_FAIL(kFileName, error);
     }
     for (int id = 0; id < g_mapMLGs.getSizeInt32(); ++id) {
-        if (!usesMLG(id) || g_mapMLGs[id] || !g_loadImage) continue;
+        if (!usesMLG(id) || g_mapMLGs[id]) continue;
         char name[32];
         std::snprintf(name, sizeof name, "map/%d.mapmm", id);
         TWInputStream image(name);
         // A missing image leaves its tiles undrawn; the map itself still works.
         if (!hasData(image, name)) continue;
-        g_mapMLGs[id] = g_loadImage(id, image);
+        std::string why;
+        g_mapMLGs[id] = ContractionMLG::createByInputStream(image, true, &why);
+        if (!g_mapMLGs[id]) TW_DATA_FAIL(name, why);
     }
     engine::log("Load file:%s finish!", kLogName);
 }
@@ -106,19 +102,18 @@ bool MapData::loadMapRecord(TWInputStream& in, int mapIndex, std::string& error)
     MapData next;
     next.tileSetIndex = 0;
 
-    // Header: a table nothing reads, whose first byte may announce a 16-bit map count.
+    // Header: a byte (200 announces a 16-bit map count and is followed by
+    // the real length byte), then that many + 1 values nothing reads; the
+    // map section starts with the map count.
     uint8_t b = static_cast<uint8_t>(in.readInt8());
-    int ignored = b;
-    int mapCount = 0;
-    if (b == kWideCountHeader) {
-        ignored = in.readInt8();
-        mapCount = in.readUInt16();
-    } else {
-        mapCount = static_cast<uint8_t>(in.readInt8());
-    }
-    if (!nonNegative(ignored, "header values", error) || !fits(in, int64_t(ignored) + 1, 4, "header values", error))
+    bool wide = b == kWideCountHeader;
+    int ignored = wide ? in.readInt8() : b;
+    if (!streamIntact(in, error) || !nonNegative(ignored, "header values", error) ||
+        !fits(in, int64_t(ignored) + 1, 4, "header values", error))
         return false;
     in.skip((ignored + 1) * 4);
+    int mapCount = wide ? in.readUInt16() : static_cast<uint8_t>(in.readInt8());
+    if (!streamIntact(in, error)) return false;
     engine::log("--MapCount:%d", mapCount);
 
     int32_t toEnd = 0;
@@ -238,7 +233,7 @@ void MapData::clear() {
     objectDefinitions.clear();
     usedMLGIds_.clear();
     for (int id = 0; id < g_mapMLGs.getSizeInt32(); ++id) {
-        if (g_mapMLGs[id] && g_releaseImage) g_releaseImage(g_mapMLGs[id]);
+        delete g_mapMLGs[id];
         g_mapMLGs[id] = nullptr;
     }
     g_mapMLGs.clear();

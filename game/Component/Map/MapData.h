@@ -22,12 +22,8 @@ public:
     static constexpr int kExtendedMarker = 9999;
     static constexpr int kOutsideCellType = 12;
 
-    // Reads one map image; the image code installs it. Without one, the
-    // images the map needs are only marked in usedMLGIds().
-    using ImageLoader = std::function<ContractionMLG*(int mlgId, TWInputStream& in)>;
-    using ImageReleaser = std::function<void(ContractionMLG*)>;
-    static void setImageHooks(ImageLoader load, ImageReleaser release);
-    // The map image table, one entry per map MLG id.
+    // The map image table, one entry per map MLG id; the images are owned
+    // by the map data and made into textures on the next scheduler update.
     static TWVectorT<ContractionMLG*>& mapMLGs();
 
     MapData();

@@ -4,8 +4,8 @@
 
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
-#include "game/Game/GameData/DataLoad.h"
 
 namespace tw {
 

@@ -8,10 +8,10 @@
 
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
-#include "game/Game/GameData/DataLoad.h"
-#include "game/Game/Mission/MissionData.h"
+#include "game/Game/GameData/MissionData.h"
 
 namespace tw {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/memory/TWVectorT.h"
 #include "game/Base/tools/Tools.h"
 
@@ -27,15 +28,6 @@ enum BaseDataElementType : int32_t {
 struct GameDataType {
     std::string name;
     std::vector<BaseDataElementType> vecTypes_;
-};
-
-// Distinct values of the cells; a cell holds a 16-bit index into one of
-// these, so each pool addresses at most kMaxPoolEntries values.
-struct DataValuePool {
-    static constexpr int kMaxPoolEntries = 32768;
-    std::map<int, int> ints;
-    std::map<int, std::string> strings;
-    std::map<int, std::vector<int>> vectors;
 };
 
 // The game data tables of "GameDataNew.bin", the string table of

@@ -1,8 +1,8 @@
 #include "game/Game/Script/ScriptData.h"
 
 #include "engine/base/Console.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
-#include "game/Game/GameData/DataLoad.h"
 
 namespace tw {
 

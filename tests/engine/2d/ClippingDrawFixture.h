@@ -9,7 +9,7 @@
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"

@@ -8,7 +8,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/math/Vec4.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "tests/support/HeadlessGL.h"

@@ -11,7 +11,13 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Configuration.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/2d/sprites/Animation.h"
+#include "engine/2d/sprites/SpriteFrame.h"
+#include "engine/2d/sprites/SpriteFrameCache.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/EventListenerCustom.h"
+#include "engine/platform/SoundPlayer.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace {
@@ -236,6 +242,42 @@ TEST_F(DirectorTest, EndPurgesOnNextTickWithExitAndCleanup) {
     EXPECT_EQ(log, (std::vector<std::string>{"A:exit", "A:cleanup", "A:deleted"}));
     director = Director::getInstance();  // a fresh one for TearDown
     EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+// Every engine object a director's services and scenes hold is gone once it
+// has ended: the live count is back where it was before it started, and the
+// next director works as the first did.
+TEST_F(DirectorTest, EndingFreesEveryServiceAndTheNextDirectorWorks) {
+    director->end();
+    tick();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    const uint32_t before = engine::Ref::getLiveObjectCount();
+
+    for (int round = 0; round < 2; ++round) {
+        director = Director::getInstance();
+        Scene* scene = LoggingScene::create("S" + std::to_string(round));
+        director->runWithScene(scene);
+        auto* node = engine::Node::create();
+        scene->addChild(node);
+        node->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 90.0f)));
+        int customEvents = 0;
+        director->getEventDispatcher()->setEnabled(true);  // a view would do it; there is none here
+        director->getEventDispatcher()->addCustomEventListener("ping", [&](engine::EventCustom*) { ++customEvents; });
+        auto* frame = engine::SpriteFrame::create("missing.png", engine::Rect(0, 0, 4, 4));
+        engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, "frame");
+        engine::AnimationCache::getInstance()->addAnimation(engine::Animation::create(), "animation");
+        audio::SoundPlayer::getInstance();  // holds the scheduler while it lives
+        for (int i = 0; i < 4; ++i) tick();
+        EXPECT_GT(node->getRotation(), 0.0f) << "round " << round;
+        director->getEventDispatcher()->dispatchCustomEvent("ping");
+        EXPECT_EQ(customEvents, 1);
+
+        director->end();
+        tick();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        EXPECT_EQ(engine::Ref::getLiveObjectCount(), before) << "round " << round;
+    }
+    director = Director::getInstance();  // for TearDown
 }
 
 TEST_F(DirectorTest, InitTakesItsStartValuesFromTheConfiguration) {

@@ -48,6 +48,19 @@ TEST(Create, TakesAMemberFunctionAsItsInitStep) {
     EXPECT_EQ(deleted, std::vector<int>{3});
 }
 
+TEST(Create, MakeRefHandsTheNewReferenceToTheCaller) {
+    std::vector<int> deleted;
+    {
+        engine::RefPtr<Probe> p = engine::makeRef<Probe>(&Probe::initDefault, &deleted, 4);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->getReferenceCount(), 1u);
+        EXPECT_FALSE(engine::PoolManager::getInstance()->isObjectInPools(p.get()));
+        EXPECT_FALSE(engine::makeRef<Probe>([](Probe* q) { return q->init(false); }, &deleted, 5));
+        EXPECT_EQ(deleted, std::vector<int>{5});
+    }
+    EXPECT_EQ(deleted, (std::vector<int>{5, 4}));
+}
+
 TEST(RefPtr, CopiesMovesResetsAndAdopts) {
     std::vector<int> deleted;
     engine::RefPtr<Probe> a = engine::adoptRef(Probe::create(&deleted, 1, true));

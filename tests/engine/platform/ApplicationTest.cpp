@@ -3,9 +3,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/ObjectFactory.h"
+#include "engine/base/Ref.h"
+#include "engine/base/ScriptSupport.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DisplayLink.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/DisplayLink.h"
+#include "engine/platform/desktop/PlatformSettings.h"
 
 using namespace engine;
 
@@ -22,6 +25,28 @@ public:
     void applicationDidEnterBackground() override {}
     void applicationWillEnterForeground() override {}
 };
+
+// What outlives directors goes with the application: the script engine and
+// the object factory's type records.
+TEST(Application, GoingItTakesTheScriptEngineAndTheObjectFactory) {
+    struct Script : ScriptEngineProtocol {
+        explicit Script(bool* deleted) : deleted(deleted) {}
+        ~Script() override { *deleted = true; }
+        int sendEvent(ScriptEvent*) override { return 0; }
+        bool* deleted;
+    };
+    bool scriptDeleted = false;
+    {
+        TestApp app;
+        ScriptEngineManager::getInstance()->setScriptEngine(new Script(&scriptDeleted));
+        ObjectFactory::Instance make = []() -> Ref* { return nullptr; };
+        ObjectFactory::TInfo record("ApplicationTestType", make);
+        ASSERT_TRUE(ObjectFactory::getInstance()->isRegistered("ApplicationTestType"));
+    }
+    EXPECT_TRUE(scriptDeleted);
+    EXPECT_EQ(ScriptEngineManager::getInstance()->getScriptEngine(), nullptr);
+    EXPECT_FALSE(ObjectFactory::getInstance()->isRegistered("ApplicationTestType"));
+}
 
 TEST(Application, LanguageCodesFromLocaleNames) {
     const struct {

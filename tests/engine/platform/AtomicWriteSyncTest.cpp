@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/FileUtilsDesktop.h"
+#include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "tests/engine/platform/TempDir.h"
 
 namespace {

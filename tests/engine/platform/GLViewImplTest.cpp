@@ -11,7 +11,7 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/IMEDispatcher.h"
 #include "engine/platform/Touch.h"
 #include "support/HeadlessGL.h"

@@ -15,7 +15,7 @@
 #include <minizip/zip.h>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/FileUtilsDesktop.h"
+#include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "tests/engine/HostileInputs.h"
 #include "tests/engine/platform/TempDir.h"
 

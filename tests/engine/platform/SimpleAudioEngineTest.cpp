@@ -139,6 +139,22 @@ TEST_F(AudioTest, FinishedEffectsAreRetiredOnTheMainThreadByTheScheduler) {
     EXPECT_FALSE(player->isEffectPlaying(id));
 }
 
+// The player goes with the director that ends; the player of the next
+// director retires its finished sounds on that director's scheduler.
+TEST_F(AudioTest, ANewDirectorGetsAPlayerOfItsOwn) {
+    engine::Director* first = engine::Director::getInstance();
+    first->end();
+    first->mainLoop();
+    testutil::freshFileUtils(root.path());  // the files went with the director too
+    engine::Director* second = engine::Director::getInstance();
+    SoundPlayer* player = SoundPlayer::getInstance();
+    ASSERT_TRUE(player->isReady());
+    ASSERT_NE(engine_->playEffect("sfx/blip.wav"), 0u);
+    ASSERT_TRUE(waitFor([&] { return player->pendingNoticeCount() > 0; })) << "the mixer reports the end";
+    second->getScheduler()->update(1.0f / 60);
+    EXPECT_EQ(player->activeEffectCount(), 0u);
+}
+
 TEST_F(AudioTest, ManyEffectsAtOnceGrowTheChannels) {
     std::set<uint32_t> ids;
     for (int i = 0; i < 40; ++i) ids.insert(engine_->playEffect("sfx/long.wav", true));

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/FileUtilsDesktop.h"
+#include "engine/platform/desktop/FileUtilsDesktop.h"
 
 namespace testutil {
 

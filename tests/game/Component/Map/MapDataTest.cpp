@@ -3,12 +3,16 @@
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/LoaderTestSupport.h"
+#include "game/Component/Animation/ContractionMLG.h"
+#include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
+#include "tools/datafmt/ImageEncode.h"
 
 namespace {
 
 using tw::MapData;
 using namespace tw::datafmt;
+namespace datafmt = tw::datafmt;
 using tw::test::streamOf;
 
 MapRecordSpec grid(int16_t w, int16_t h, int16_t version, int8_t tileSet, uint8_t objectSet) {
@@ -102,13 +106,23 @@ TEST(MapFile, RecordsAndSetsRoundTripForEachHeaderAndVersion) {
                 ASSERT_EQ(map.tileImageCount, int(t.imageIds.size()));
                 for (size_t i = 0; i < t.imageIds.size(); ++i) EXPECT_EQ(map.tileImageIds[i], t.imageIds[i]);
                 ASSERT_EQ(map.tileImageRefs.getSizeInt32(), int(t.imageRefs.size() * 2));
-                for (size_t i = 0; i < t.imageRefs.size(); ++i) EXPECT_EQ(map.tileImageRefs[2 * i + 1], t.imageRefs[i].second);
+                for (size_t i = 0; i < t.imageRefs.size(); ++i) {
+                    EXPECT_EQ(map.tileImageRefs[2 * i], t.imageRefs[i].first);
+                    EXPECT_EQ(map.tileImageRefs[2 * i + 1], t.imageRefs[i].second);
+                }
                 ASSERT_EQ(map.tileDefinitions.getSizeInt32(), int(t.definitions.size() * 2));
-                for (size_t i = 0; i < t.definitions.size(); ++i) EXPECT_EQ(map.tileDefinitions[2 * i + 1], t.definitions[i].second);
+                for (size_t i = 0; i < t.definitions.size(); ++i) {
+                    EXPECT_EQ(map.tileDefinitions[2 * i], t.definitions[i].first);
+                    EXPECT_EQ(map.tileDefinitions[2 * i + 1], t.definitions[i].second);
+                }
                 const ObjectSetSpec& o = spec.objectSets[m.objectSet];
                 ASSERT_EQ(map.objectImageCount, int(o.imageIds.size()));
                 for (size_t i = 0; i < o.imageIds.size(); ++i) EXPECT_EQ(map.objectImageIds[i], o.imageIds[i]);
-                for (size_t i = 0; i < o.imageRefs.size(); ++i) EXPECT_EQ(map.objectImageRefs[2 * i + 1], o.imageRefs[i].second);
+                ASSERT_EQ(map.objectImageRefs.getSizeInt32(), int(o.imageRefs.size() * 2));
+                for (size_t i = 0; i < o.imageRefs.size(); ++i) {
+                    EXPECT_EQ(map.objectImageRefs[2 * i], o.imageRefs[i].first);
+                    EXPECT_EQ(map.objectImageRefs[2 * i + 1], o.imageRefs[i].second);
+                }
                 ASSERT_EQ(map.objectDefinitions.getSizeInt32(), int(o.objects.size()));
                 for (size_t k = 0; k < o.objects.size(); ++k) {
                     ASSERT_EQ(map.objectDefinitions[k].getSizeInt32(), int(o.objects[k].size() * 4));
@@ -165,48 +179,133 @@ TEST(MapFile, BrokenFilesAreRefused) {
     EXPECT_FALSE(writeMapFile(spec, bytes, error));
 }
 
+// Bytes laid out by hand from the format, not by the writer: header byte
+// n = 2, three ignored values, then the map section with its count.
+std::string handWrittenMapFile(bool wide) {
+    std::string f;
+    auto b8 = [&](int v) { f += char(v & 0xFF); };
+    auto b16 = [&](int v) { b8(v >> 8), b8(v); };
+    auto b32 = [&](int64_t v) { b16(int((v >> 16) & 0xFFFF)), b16(int(v & 0xFFFF)); };
+    if (wide) b8(200);
+    b8(2);                            // n
+    b32(11), b32(22), b32(33);        // n + 1 ignored values
+    if (wide) b16(1); else b8(1);     // map count
+    b32(0), b32(2 + 2 + 1 + 1 + 1 + 1 + 2 * 2 + 2 + 2);  // map offsets: one record of 16 bytes
+    b16(2), b16(1);                   // 2 x 1 cells
+    b8(32), b8(16);                   // cell size
+    b8(0), b8(0);                     // tile set 0, object set 0
+    b16(0), b16(-1);                  // tiles
+    b8(0), b8(0xFF);                  // object ids: object 0 in cell 0
+    b8(0x81), b8(0);                  // cell types
+    b8(1);                            // one tile set
+    b32(0), b32(1 + 2 + 2 + 2 + 4 + 2 + 4);
+    b8(1), b16(5), b16(0);            // one image, id 5, its empty list
+    b16(1), b16(5), b16(3);           // one reference: MLG 5, frame 3
+    b16(1), b16(0), b16(6);           // tile 0: reference 0, transform 6
+    b8(1);                            // one object set
+    b32(0), b32(4 + 4 + 2 + 2 + 2 + 1 + 2 + 1 + 1 + 8);
+    b32(0), b32(203);                 // ignored value, set version
+    b16(1), b16(5), b16(0);           // one image (16-bit count), id 5, empty list
+    b8(1), b8(5), b8(200);            // one reference: MLG 5, frame 200
+    b8(1), b8(1), b16(0), b16(4), b16(-3), b16(7);  // object 0: one piece
+    return f;
+}
+
+TEST(MapFile, HandWrittenFileIsReadAsLaidOut) {
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16-bit map count" : "8-bit map count");
+        std::string bytes = handWrittenMapFile(wide);
+        MapData map;
+        std::string error;
+        ASSERT_TRUE(load(map, bytes, 0, &error)) << error;
+        EXPECT_EQ(map.width, 2);
+        EXPECT_EQ(map.height, 1);
+        EXPECT_EQ(map.cellWidth, 32);
+        EXPECT_EQ(map.cellHeight, 16);
+        EXPECT_EQ(map.tiles[0], 0);
+        EXPECT_EQ(map.tiles[1], -1);
+        EXPECT_EQ(map.objectIds[0], 0);
+        EXPECT_EQ(map.getCellType(0, 0), 1);
+        EXPECT_EQ(map.tileImageRefs[0], 5);
+        EXPECT_EQ(map.tileImageRefs[1], 3);
+        EXPECT_EQ(map.tileDefinitions[0], 0);
+        EXPECT_EQ(map.tileDefinitions[1], 6);
+        EXPECT_EQ(map.objectImageRefs[0], 5);
+        EXPECT_EQ(map.objectImageRefs[1], 200);
+        ASSERT_EQ(map.objectDefinitions[0].getSize(), 4u);
+        EXPECT_EQ(map.objectDefinitions[0][2], -3);
+        EXPECT_EQ(map.objectDefinitions[0][3], 7);
+        EXPECT_TRUE(map.usesMLG(5));
+
+        // The writer lays the same file out byte for byte.
+        MapFileSpec spec;
+        spec.wideCount = wide;
+        spec.headerValues = {11, 22, 33};
+        MapRecordSpec m;
+        m.width = 2;
+        m.height = 1;
+        m.cellWidth = 32;
+        m.cellHeight = 16;
+        m.tiles = {0, -1};
+        m.objectIds = {0, -1};
+        m.cellTypes = {static_cast<int8_t>(0x81), 0};
+        spec.maps = {m};
+        TileSetSpec t;
+        t.imageIds = {5};
+        t.imageRefs = {{5, 3}};
+        t.definitions = {{0, 6}};
+        spec.tileSets = {t};
+        ObjectSetSpec o;
+        o.imageIds = {5};
+        o.imageRefs = {{5, 200}};
+        o.objects = {{{0, 4, -3, 7}}};
+        spec.objectSets = {o};
+        EXPECT_EQ(written(spec), bytes);
+    }
+}
+
 TEST(MapFile, LoadsByNameWithItsImagesOnceAndClears) {
     tw::test::BundleFiles bundle;
     bundle.put("map/map.mapm", written(sampleMaps(false, 203)));
-    bundle.put("map/2.mapmm", "image two");
-    bundle.put("map/70.mapmm", "image seventy");
+    datafmt::RgbaImage sheet(8, 8);
+    datafmt::MlgSpec image;
+    image.frames = {{1, 8, 8, 0, 0}};
+    image.payload = datafmt::MlgSpec::Payload::EngineImage;
+    image.image = datafmt::encodePNG(sheet);
+    std::string error;
+    std::string mlg = datafmt::writeMlg(image, error);
+    bundle.put("map/2.mapmm", mlg);
+    bundle.put("map/70.mapmm", mlg);
     // map/3.mapmm is missing: logged, its slot stays empty.
     tw::ResourceLoader::globals().mapMLGCount = 100;
-    std::vector<std::pair<int, std::string>> loaded;
-    std::vector<int> released;
-    static int images[100];
-    MapData::setImageHooks(
-        [&](int id, tw::TWInputStream& in) {
-            std::string bytes(static_cast<size_t>(in.getDataSize()), '\0');
-            for (auto& c : bytes) c = static_cast<char>(in.readInt8());
-            loaded.emplace_back(id, bytes);
-            return reinterpret_cast<tw::ContractionMLG*>(&images[id]);
-        },
-        [&](tw::ContractionMLG* image) { released.push_back(int(reinterpret_cast<int*>(image) - images)); });
 
     MapData& map = MapData::instance();
+    int pending = tw::pendingMLGCompletions;
     testing::internal::CaptureStdout();
     map.loadLevelMap(0);
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("--MapTotalWidthByPixel:48"), std::string::npos);
     EXPECT_NE(log.find("LoadFile :map/3.mapmm Failed!"), std::string::npos);
     EXPECT_NE(log.find("Load file:map.bin finish!"), std::string::npos);
-    EXPECT_EQ(loaded, (std::vector<std::pair<int, std::string>>{{2, "image two"}, {70, "image seventy"}}));
     ASSERT_EQ(MapData::mapMLGs().getSizeInt32(), 100);
-    EXPECT_EQ(MapData::mapMLGs()[70], reinterpret_cast<tw::ContractionMLG*>(&images[70]));
+    for (int id = 0; id < 100; ++id) EXPECT_EQ(MapData::mapMLGs()[id] != nullptr, id == 2 || id == 70) << id;
+    EXPECT_EQ(MapData::mapMLGs()[70]->frameCount, 1);
+    EXPECT_EQ(tw::pendingMLGCompletions, pending + 2) << "map images complete on the next update";
 
     map.clear();
-    EXPECT_EQ(released, (std::vector<int>{2, 70}));
+    EXPECT_EQ(tw::pendingMLGCompletions, pending) << "clearing cancels their completions";
     EXPECT_EQ(MapData::mapMLGs().useCount(), 0u);
     EXPECT_EQ(map.width, 0);
     EXPECT_EQ(map.getCellType(0, 0), 12);
-    MapData::setImageHooks(nullptr, nullptr);
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     bundle.put("map/map.mapm", "");
     EXPECT_DEATH(map.loadLevelMap(0), "mapfile.getDataSize\\(\\) > 0");
     bundle.put("map/map.mapm", written(sampleMaps(false, 203)).substr(0, 40));
     EXPECT_DEATH(map.loadLevelMap(0), "map/map.mapm: ");
+    bundle.put("map/map.mapm", written(sampleMaps(false, 203)));
+    bundle.put("map/2.mapmm", mlg.substr(0, 9));
+    EXPECT_DEATH(map.loadLevelMap(0), "map/2.mapmm: MLG record");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/LoaderTestSupport.h"
-#include "game/Game/Mission/MissionData.h"
+#include "game/Game/Mission/MissionManager.h"
 #include "tools/datafmt/GameDataFormats.h"
 
 namespace {

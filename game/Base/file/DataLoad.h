@@ -1,11 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace tw {
 
 class TWInputStream;
+
+// Distinct values of the cells of the game data and AI tables; a cell holds
+// a 16-bit index into one of these, so each pool addresses at most
+// kMaxPoolEntries values.
+struct DataValuePool {
+    static constexpr int kMaxPoolEntries = 32768;
+    std::map<int, int> ints;
+    std::map<int, std::string> strings;
+    std::map<int, std::vector<int>> vectors;
+};
 
 // Shared by the loaders of the game's own data formats. A parse step returns
 // false with a message; the file-level loaders turn that into a stop that

@@ -1,4 +1,4 @@
-#include "game/Game/GameData/DataLoad.h"
+#include "game/Base/file/DataLoad.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/platform/FileUtilsDesktop.h"
+#include "engine/platform/desktop/FileUtilsDesktop.h"
 
 #include <limits.h>
 #include <pwd.h>
@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <new>
 
 #include "engine/base/Console.h"
 #include "engine/platform/PropertyList.h"
@@ -43,19 +42,6 @@ bool readPlist(FileUtils* fu, const std::string& filename, Value& out) {
 }
 
 }  // namespace
-
-FileUtils* FileUtils::getInstance() {
-    if (!s_sharedFileUtils) {
-        auto* fu = new (std::nothrow) FileUtilsDesktop();
-        if (!fu) return nullptr;
-        if (!fu->init()) {
-            delete fu;
-            return nullptr;
-        }
-        s_sharedFileUtils = fu;
-    }
-    return s_sharedFileUtils;
-}
 
 FileUtilsDesktop* FileUtilsDesktop::getDesktopInstance() { return dynamic_cast<FileUtilsDesktop*>(getInstance()); }
 

@@ -177,6 +177,9 @@ SoundPlayer::~SoundPlayer() {
     if (!impl_->ready) return;
     // Taking the audio lock: no callback runs once this returns.
     Mix_ChannelFinished(nullptr);
+    // A drain still queued may never run (its scheduler can go with this
+    // player's director); the next player must be able to queue its own.
+    g_drainQueued = false;
     if (engine::Scheduler* scheduler = g_scheduler.exchange(nullptr)) scheduler->release();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();

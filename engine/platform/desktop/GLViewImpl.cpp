@@ -1,19 +1,19 @@
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 
-#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cstring>
-#include <new>
 
 #include "engine/base/Console.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/DisplayLink.h"
 #include "engine/platform/IMEDispatcher.h"
-#include "engine/platform/PlatformSettings.h"
+#include "engine/platform/desktop/DisplayLink.h"
+#include "engine/platform/desktop/PlatformSettings.h"
+#include "engine/renderer/GLHeaders.h"
 
 namespace engine {
 
@@ -100,33 +100,17 @@ bool GLViewImpl::isColorFormatRGBA8() { return g_colorRGBA8; }
 bool GLViewImpl::isDepthFormatDepth24Stencil8() { return g_depth24Stencil8; }
 
 GLViewImpl* GLViewImpl::create(const std::string& viewName) {
-    auto* view = new (std::nothrow) GLViewImpl();
-    if (view && view->initWithFullScreen(viewName)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createWith<GLViewImpl>([&](GLViewImpl* view) { return view->initWithFullScreen(viewName); });
 }
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect) {
-    auto* view = new (std::nothrow) GLViewImpl();
-    if (view && view->initWithRect(viewName, rect)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createWith<GLViewImpl>([&](GLViewImpl* view) { return view->initWithRect(viewName, rect); });
 }
 
 GLViewImpl* GLViewImpl::createWithEAGLView(void* sdlWindow) {
-    auto* view = new (std::nothrow) GLViewImpl();
-    if (view && view->initWithWindow(static_cast<SDL_Window*>(sdlWindow))) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return createWith<GLViewImpl>([&](GLViewImpl* view) {
+        return view->initWithWindow(static_cast<SDL_Window*>(sdlWindow));
+    });
 }
 
 bool GLViewImpl::initWithFullScreen(const std::string& viewName) {

@@ -1,10 +1,10 @@
-#include "engine/platform/DisplayLink.h"
+#include "engine/platform/desktop/DisplayLink.h"
 
 #include <cmath>
 #include <thread>
 
 #include "engine/base/Director.h"
-#include "engine/platform/GLViewImpl.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 
 namespace engine {
 

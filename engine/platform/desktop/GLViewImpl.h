@@ -60,6 +60,7 @@ public:
     ~GLViewImpl() override;
 
 protected:
+    friend struct Creator;
     GLViewImpl();
     bool initWithRect(const std::string& viewName, const Rect& rect);
     bool initWithFullScreen(const std::string& viewName);

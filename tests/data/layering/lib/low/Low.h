@@ -1,0 +1,5 @@
+#pragma once
+
+#include <cstdint>
+
+inline int32_t low() { return 1; }

@@ -1,0 +1,5 @@
+#include "lib/low/Low.h"
+
+#include "lib/mid/Mid.h"
+
+int wrong() { return mid(); }

@@ -1,0 +1,4 @@
+#include "Mid.h"
+#include "lib/top/Top.h"
+
+int hub() { return top() + mid(); }

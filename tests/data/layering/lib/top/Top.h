@@ -1,0 +1,6 @@
+#pragma once
+
+#include "lib/low/Low.h"
+#include "lib/mid/Mid.h"
+
+inline int top() { return mid() + low(); }

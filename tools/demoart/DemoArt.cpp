@@ -1,0 +1,548 @@
+#include "tools/demoart/DemoArt.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace tw::demoart {
+
+using namespace datafmt;
+
+namespace {
+
+// ------------------------------------------------------------ painting
+
+struct Rgb {
+    double r, g, b;
+};
+
+class Canvas {
+public:
+    Canvas(int w, int h)
+        : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {}
+    ~Canvas() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    cairo_t* cr() { return cr_; }
+
+    // Straight-alpha RGBA, top row first.
+    RgbaImage image() {
+        cairo_surface_flush(surface_);
+        RgbaImage out(w_, h_);
+        const unsigned char* data = cairo_image_surface_get_data(surface_);
+        int stride = cairo_image_surface_get_stride(surface_);
+        for (int y = 0; y < h_; ++y)
+            for (int x = 0; x < w_; ++x) {
+                uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                uint8_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+                uint8_t* o = out.at(x, y);
+                auto un = [a](uint8_t c) { return a ? uint8_t(std::min(255, (c * 255 + a / 2) / a)) : uint8_t(0); };
+                o[0] = un(r), o[1] = un(g), o[2] = un(b), o[3] = a;
+            }
+        return out;
+    }
+
+private:
+    int w_, h_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+void colour(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
+
+Rgb shade(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
+
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// A filled shape with a darker outline.
+void part(cairo_t* cr, double x, double y, double w, double h, double r, Rgb c) {
+    roundRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
+    colour(cr, c);
+    cairo_fill_preserve(cr);
+    colour(cr, shade(c, 0.55));
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+}
+
+MlgSpec sheetImage(RgbaImage sheet, std::vector<MlgFrame> frames) {
+    MlgSpec m;
+    m.frames = std::move(frames);
+    m.payload = MlgSpec::Payload::WebP;
+    m.image = encodeWebP(sheet);
+    return m;
+}
+
+// ------------------------------------------------------------ figures
+
+struct Look {
+    Rgb skin, cloth, accent, weapon;
+    bool staff = false;
+    float scale = 1.0f;
+};
+
+// Part frames of a humanoid sheet: head, torso, arm, leg, weapon, shadow.
+const std::vector<MlgFrame> kHumanoidParts = {{0, 24, 24, 0, 0},  {0, 24, 32, 24, 0}, {0, 10, 24, 48, 0},
+                                              {0, 10, 28, 58, 0}, {0, 8, 44, 68, 0},  {0, 40, 10, 76, 0}};
+
+MlgSpec humanoidSheet(const Look& look, int16_t key) {
+    Canvas c(128, 48);
+    cairo_t* cr = c.cr();
+    part(cr, 2, 2, 20, 20, 8, look.skin);  // head
+    colour(cr, look.accent);
+    cairo_rectangle(cr, 2, 2, 20, 6);      // hair or helmet
+    cairo_fill(cr);
+    colour(cr, {0.1, 0.1, 0.15});
+    cairo_rectangle(cr, 14, 11, 3, 3);     // eye (facing right)
+    cairo_fill(cr);
+    part(cr, 25, 1, 22, 30, 5, look.cloth);  // torso
+    colour(cr, look.accent);
+    cairo_rectangle(cr, 26, 20, 20, 4);    // belt
+    cairo_fill(cr);
+    part(cr, 49, 1, 8, 22, 4, shade(look.cloth, 0.85));  // arm
+    part(cr, 59, 1, 8, 26, 3, shade(look.cloth, 0.6));   // leg
+    if (look.staff) {
+        part(cr, 70, 6, 4, 38, 2, look.weapon);
+        colour(cr, {0.9, 0.4, 1.0});
+        cairo_arc(cr, 72, 6, 4, 0, 2 * M_PI);
+        cairo_fill(cr);
+    } else {
+        part(cr, 69, 1, 6, 34, 2, look.weapon);  // blade
+        part(cr, 68, 34, 8, 4, 1, look.accent);  // guard
+        part(cr, 70, 38, 4, 6, 1, {0.35, 0.2, 0.1});
+    }
+    colour(cr, {0, 0, 0}, 0.35);
+    cairo_save(cr);
+    cairo_translate(cr, 96, 5);
+    cairo_scale(cr, 19, 4.5);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    std::vector<MlgFrame> frames = kHumanoidParts;
+    for (auto& f : frames) f.key = key;
+    return sheetImage(c.image(), frames);
+}
+
+struct Pose {
+    float bob = 0, legBack = 0, legFront = 0, armBack = 0, armFront = 0;
+    float weaponRot = 20, weaponX = 0, weaponY = 0, lean = 0;
+    std::array<uint8_t, 4> tint{100, 100, 100, 100};
+};
+
+AniPlacement placed(int ref, float x, float y, float rotation, float scale, std::array<uint8_t, 4> tint) {
+    AniPlacement p;
+    p.word = placementWord(ref, 0);
+    p.x = static_cast<int16_t>(std::lround(x * scale));
+    p.y = static_cast<int16_t>(std::lround(y * scale));
+    p.rotation = rotation;
+    p.scaleX = p.scaleY = scale;
+    p.tint = tint;
+    return p;
+}
+
+std::vector<AniPlacement> humanoidFrame(const Pose& p, float s) {
+    float b = p.bob, l = p.lean;
+    std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    return {placed(5, -20, -5, 0, s, plain),
+            placed(3, -9 + p.legBack, -28, -p.legBack * 3, s, p.tint),
+            placed(2, -14 + l, -56 + b, p.armBack, s, p.tint),
+            placed(1, -12 + l, -60 + b, 0, s, p.tint),
+            placed(0, -12 + l * 1.5f, -84 + b, 0, s, p.tint),
+            placed(3, -1 + p.legFront, -28, -p.legFront * 3, s, p.tint),
+            placed(4, 8 + l + p.weaponX, -72 + b + p.weaponY, p.weaponRot, s, p.tint),
+            placed(2, 4 + l, -56 + b, p.armFront, s, p.tint)};
+}
+
+struct ActionFrames {
+    std::vector<Pose> poses;
+    int duration;
+};
+
+std::vector<ActionFrames> humanoidActions() {
+    Pose stand;
+    Pose breathe = stand;
+    breathe.bob = 1;
+    std::vector<Pose> walk;
+    for (int k = 0; k < 4; ++k) {
+        Pose p;
+        float swing = (k == 0 ? 1 : k == 2 ? -1 : 0) * 5.0f;
+        p.legBack = swing, p.legFront = -swing, p.armBack = swing * 4, p.armFront = -swing * 4;
+        p.bob = (k % 2) ? -1.0f : 0.0f;
+        walk.push_back(p);
+    }
+    Pose windUp, strike, recover;
+    windUp.weaponRot = -70, windUp.armFront = -60, windUp.weaponX = -6, windUp.weaponY = -6, windUp.lean = -2;
+    strike.weaponRot = 95, strike.armFront = 70, strike.weaponX = 12, strike.weaponY = 12, strike.lean = 3;
+    recover.weaponRot = 40, recover.armFront = 20, recover.weaponX = 4;
+    Pose hurt;
+    hurt.lean = -4, hurt.tint = {100, 100, 55, 55};
+    Pose fall = hurt, gone = hurt;
+    fall.tint = {70, 90, 60, 60}, fall.bob = 4;
+    gone.tint = {30, 80, 60, 60}, gone.bob = 8;
+    return {{{stand, breathe}, 6}, {walk, 3}, {{windUp, strike, recover}, 3}, {{hurt}, 5}, {{fall, gone}, 8}};
+}
+
+// A record whose actions are given as frames of placements. The attack's
+// second frame carries a hit (attribute 1), a sound and the attack box.
+AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<AniPlacement>>>& actions,
+                       const std::vector<int>& durations, int refCount, std::array<int16_t, 4> body,
+                       int attackAction, int16_t attackSound, int16_t walkSound) {
+    AniRecordSpec r;
+    r.version = 203;
+    r.slotMLGIds = {mlgId};
+    r.slotLists = {{}};
+    r.slotAlternatives = {{}};
+    for (int i = 0; i < refCount; ++i) r.imageRefs.push_back(imageRef(mlgId, i));
+    r.boxes1 = {body};
+    r.boxes2 = {{0, 0, 0, 0}, {10, -70, 70, -10}};
+    int frame = 0;
+    for (size_t a = 0; a < actions.size(); ++a) {
+        r.actionBytes.push_back(0);
+        r.actionFrameCounts.push_back(static_cast<int8_t>(actions[a].size()));
+        r.actionFirstWord.push_back(static_cast<int16_t>(2 * frame));
+        for (size_t k = 0; k < actions[a].size(); ++k, ++frame) {
+            const auto& placements = actions[a][k];
+            r.framePlacementStart.push_back(static_cast<uint16_t>(r.placements.size()));
+            r.framePlacementCounts.push_back(static_cast<uint8_t>(placements.size()));
+            r.placements.insert(r.placements.end(), placements.begin(), placements.end());
+            bool hit = int(a) == attackAction && k == 1;
+            r.frameBoxIndices.push_back(0);
+            r.frameBoxIndices.push_back(hit ? 1 : 0);
+            r.sequenceFrames.push_back(controlWord(durations[a]));
+            r.sequenceFrames.push_back(static_cast<int16_t>(frame));
+            AniSequenceDetail d;
+            if (hit) {
+                d.attributes = {1, 0, 0, 0, 6, 0};
+                d.sound = static_cast<uint8_t>(attackSound);
+            } else if (a == kWalk && k % 2 == 0 && walkSound >= 0) {
+                d.attributes = {0, 1, 0, 0, 0, 0};
+                d.sound = static_cast<uint8_t>(walkSound);
+            }
+            r.details.push_back(d);
+        }
+    }
+    r.actionFirstWord.push_back(static_cast<int16_t>(2 * frame));
+    r.framePlacementStart.push_back(static_cast<uint16_t>(r.placements.size()));
+    return r;
+}
+
+void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
+    int16_t id = static_cast<int16_t>(a.records.size());
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    std::vector<int> durations;
+    for (const auto& action : humanoidActions()) {
+        std::vector<std::vector<AniPlacement>> frames;
+        for (const Pose& p : action.poses) frames.push_back(humanoidFrame(p, look.scale));
+        actions.push_back(frames);
+        durations.push_back(action.duration);
+    }
+    auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
+    a.records.push_back(recordOf(id, actions, durations, 6, {body(-16), body(-86), body(16), 0}, kAttack,
+                                 attackSound, 1));
+    a.images.push_back(humanoidSheet(look, static_cast<int16_t>(100 + id)));
+}
+
+void addWolf(AniArchiveSpec& a) {
+    int16_t id = static_cast<int16_t>(a.records.size());
+    Canvas c(128, 32);
+    cairo_t* cr = c.cr();
+    Rgb fur{0.45, 0.42, 0.4};
+    part(cr, 1, 1, 42, 18, 8, fur);                  // body
+    part(cr, 45, 1, 20, 16, 6, shade(fur, 1.15));    // head
+    colour(cr, {0.95, 0.85, 0.2});
+    cairo_rectangle(cr, 58, 5, 3, 3);
+    cairo_fill(cr);
+    part(cr, 67, 1, 6, 16, 2, shade(fur, 0.7));      // leg
+    part(cr, 75, 1, 18, 6, 3, shade(fur, 0.9));      // tail
+    colour(cr, {0, 0, 0}, 0.35);
+    cairo_rectangle(cr, 95, 1, 30, 8);
+    cairo_fill(cr);
+    std::vector<MlgFrame> frames = {{0, 44, 20, 0, 0}, {0, 22, 18, 44, 0}, {0, 8, 18, 66, 0},
+                                    {0, 20, 8, 74, 0}, {0, 32, 10, 94, 0}};
+    for (auto& f : frames) f.key = static_cast<int16_t>(100 + id);
+    std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    auto pose = [&](float lift, float head, float tail, std::array<uint8_t, 4> tint) {
+        return std::vector<AniPlacement>{placed(4, -16, -6, 0, 1, plain),
+                                         placed(2, -18, -16, lift * 4, 1, tint),
+                                         placed(2, 8, -16, -lift * 4, 1, tint),
+                                         placed(3, -38, -36 - tail, -20 - tail * 4, 1, tint),
+                                         placed(0, -22, -34 + lift * 0.3f, 0, 1, tint),
+                                         placed(2, -12, -16, -lift * 4, 1, tint),
+                                         placed(2, 14, -16, lift * 4, 1, tint),
+                                         placed(1, 16 + head, -44 + lift * 0.3f, head * 2, 1, tint)};
+    };
+    std::array<uint8_t, 4> hurt{100, 100, 55, 55}, fade{40, 90, 60, 60};
+    std::vector<std::vector<std::vector<AniPlacement>>> actions = {
+        {pose(0, 0, 0, plain), pose(0, 0, 2, plain)},
+        {pose(3, 0, 1, plain), pose(0, 1, 0, plain), pose(-3, 0, 1, plain), pose(0, 1, 0, plain)},
+        {pose(0, -3, 0, plain), pose(2, 8, 2, plain), pose(0, 3, 0, plain)},
+        {pose(0, -2, 0, hurt)},
+        {pose(0, -2, 0, hurt), pose(0, -4, 0, fade)}};
+    a.records.push_back(recordOf(id, actions, {6, 2, 3, 5, 8}, 5, {-40, -50, 30, 0}, kAttack, 4, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
+// An effect: n frames of one sheet, each shown alone.
+void addEffect(AniArchiveSpec& a, int n, int size, const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw) {
+    int16_t id = static_cast<int16_t>(a.records.size());
+    Canvas c(size * n, size);
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < n; ++k) {
+        draw(c.cr(), k, size * k + size / 2.0, size / 2.0);
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(size), int16_t(size), int16_t(size * k), 0});
+    }
+    std::vector<std::vector<AniPlacement>> shown;
+    for (int k = 0; k < n; ++k)
+        shown.push_back({placed(k, -size / 2.0f, -size / 2.0f, 0, 1, {100, 100, 100, 100})});
+    std::vector<std::vector<std::vector<AniPlacement>>> actions(kActionCount, shown);
+    a.records.push_back(recordOf(id, actions, {2, 2, 2, 2, 2}, n, {int16_t(-size / 2), int16_t(-size / 2),
+                                                                   int16_t(size / 2), int16_t(size / 2)},
+                                 -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
+const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
+                                          {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
+                                          {"effect.slash", 6},     {"effect.fireball", 7}};
+
+// ------------------------------------------------------------ maps
+
+const std::vector<SceneMapInfo> kScenes = {{"hub", 80, 23},   {"worldmap", 50, 30}, {"forest", 125, 23},
+                                           {"cave", 100, 23}, {"trial", 80, 23},    {"tower", 50, 45}};
+const int kSceneTheme[] = {0, 1, 2, 3, 3, 0};
+constexpr int kCell = 32;
+constexpr int kObjectImage = 4;
+
+struct Theme {
+    Rgb sky, far, ground, edge;
+};
+const Theme kThemes[] = {{{0.55, 0.75, 0.95}, {0.62, 0.55, 0.48}, {0.55, 0.5, 0.45}, {0.35, 0.3, 0.28}},   // town
+                         {{0.45, 0.65, 0.9}, {0.35, 0.55, 0.3}, {0.42, 0.62, 0.32}, {0.3, 0.45, 0.6}},    // world
+                         {{0.5, 0.72, 0.85}, {0.2, 0.42, 0.25}, {0.36, 0.55, 0.22}, {0.3, 0.22, 0.12}},   // forest
+                         {{0.12, 0.1, 0.14}, {0.25, 0.22, 0.26}, {0.35, 0.32, 0.3}, {0.18, 0.16, 0.15}}}; // cave
+
+// 16 tiles of 32: background, horizon, ground, edge; four variants each.
+MlgSpec tileSheet(const Theme& t) {
+    Canvas c(4 * kCell, 4 * kCell);
+    cairo_t* cr = c.cr();
+    for (int row = 0; row < 4; ++row)
+        for (int v = 0; v < 4; ++v) {
+            double x = v * kCell, y = row * kCell;
+            Rgb base = row == 0 ? t.sky : row == 1 ? t.far : row == 2 ? t.ground : t.edge;
+            cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x, y + kCell);
+            cairo_pattern_add_color_stop_rgb(g, 0, base.r, base.g, base.b);
+            Rgb low = shade(base, row == 0 ? 1.08 : 0.9);
+            cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
+            cairo_rectangle(cr, x, y, kCell, kCell);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            // Texture: a few specks or stones placed by the variant.
+            for (int k = 0; k < 3 + v; ++k) {
+                double sx = x + 3 + (k * 11 + v * 7) % 26, sy = y + 4 + (k * 17 + v * 5) % 24;
+                colour(cr, shade(base, row == 0 ? 1.2 : 0.75), 0.8);
+                if (row == 0) cairo_arc(cr, sx, sy, 1.2 + v * 0.3, 0, 2 * M_PI);
+                else roundRect(cr, sx, sy, 4 + v, 3, 1);
+                cairo_fill(cr);
+            }
+            if (row == 1) {  // the horizon's top edge
+                colour(cr, shade(t.far, 0.7));
+                cairo_rectangle(cr, x, y, kCell, 3 + v);
+                cairo_fill(cr);
+            }
+        }
+    std::vector<MlgFrame> frames;
+    for (int i = 0; i < 16; ++i)
+        frames.push_back({0, kCell, kCell, int16_t((i % 4) * kCell), int16_t((i / 4) * kCell)});
+    return sheetImage(c.image(), frames);
+}
+
+// Map objects: tree trunk, tree crown, house, rock, lamp, crate.
+MlgSpec objectSheet() {
+    Canvas c(256, 96);
+    cairo_t* cr = c.cr();
+    part(cr, 20, 40, 12, 50, 3, {0.45, 0.3, 0.15});                      // trunk 0..51 x 40..90
+    colour(cr, {0.2, 0.5, 0.2});
+    cairo_arc(cr, 26 + 40, 30, 26, 0, 2 * M_PI);                         // crown at 40..92 x 4..56
+    cairo_fill(cr);
+    colour(cr, {0.3, 0.62, 0.28});
+    cairo_arc(cr, 26 + 34, 24, 14, 0, 2 * M_PI);
+    cairo_fill(cr);
+    part(cr, 100, 30, 90, 60, 2, {0.75, 0.65, 0.5});                     // house walls
+    colour(cr, {0.6, 0.2, 0.15});
+    cairo_move_to(cr, 94, 32), cairo_line_to(cr, 145, 2), cairo_line_to(cr, 196, 32), cairo_close_path(cr);
+    cairo_fill(cr);
+    part(cr, 136, 58, 18, 32, 2, {0.4, 0.25, 0.12});                     // door
+    part(cr, 196, 70, 30, 20, 8, {0.5, 0.5, 0.52});                      // rock
+    part(cr, 232, 20, 6, 70, 2, {0.2, 0.2, 0.22});                       // lamp post
+    colour(cr, {1.0, 0.85, 0.4});
+    cairo_arc(cr, 235, 16, 6, 0, 2 * M_PI);
+    cairo_fill(cr);
+    part(cr, 200, 40, 24, 24, 2, {0.6, 0.45, 0.25});                     // crate
+    std::vector<MlgFrame> frames = {{0, 16, 52, 18, 40}, {0, 56, 56, 38, 2},  {0, 104, 90, 92, 0},
+                                    {0, 32, 22, 195, 69}, {0, 14, 84, 228, 8}, {0, 26, 26, 199, 39}};
+    return sheetImage(c.image(), frames);
+}
+
+}  // namespace
+
+const std::vector<FigureInfo>& levelFigures() { return kFigures; }
+
+int figureId(const std::string& name) {
+    for (const auto& f : kFigures)
+        if (f.name == name) return f.animationId;
+    return -1;
+}
+
+AniArchiveSpec levelArchive() {
+    AniArchiveSpec a;
+    addHumanoid(a, {{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.2}, {0.8, 0.85, 0.9}}, 3);
+    addHumanoid(a, {{0.95, 0.8, 0.65}, {0.45, 0.2, 0.6}, {0.9, 0.9, 0.95}, {0.5, 0.3, 0.15}, true}, 5);
+    addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3);
+    addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
+    addWolf(a);
+    addHumanoid(a, {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.8, 0.1, 0.1}, {0.7, 0.7, 0.75}, false, 1.4f}, 4);
+    addEffect(a, 4, 64, [](cairo_t* cr, int k, double cx, double cy) {
+        cairo_set_line_width(cr, 6 - k);
+        cairo_set_source_rgba(cr, 1, 1, 0.85, 1.0 - k * 0.2);
+        cairo_arc(cr, cx - 10, cy, 24, -1.2 + k * 0.3, 0.6 + k * 0.35);
+        cairo_stroke(cr);
+    });
+    addEffect(a, 4, 32, [](cairo_t* cr, int k, double cx, double cy) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 1, cx, cy, 9 + k * 2);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.8, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 0.55, 0.1, 0.9);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.8, 0.1, 0, 0);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, cx, cy, 9 + k * 2, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    return a;
+}
+
+AniArchiveSpec uiArchive() {
+    AniArchiveSpec a;
+    addEffect(a, 6, 48, [](cairo_t* cr, int k, double cx, double cy) {
+        double r = 10 + 8 * std::sin(k * M_PI / 5);
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_rotate(cr, k * M_PI / 12);
+        cairo_move_to(cr, 0, -r);
+        for (int p = 1; p < 10; ++p) {
+            double rr = p % 2 ? r * 0.4 : r;
+            cairo_line_to(cr, rr * std::sin(p * M_PI / 5), -rr * std::cos(p * M_PI / 5));
+        }
+        cairo_close_path(cr);
+        cairo_set_source_rgba(cr, 1, 0.9, 0.3, 1);
+        cairo_fill(cr);
+        cairo_restore(cr);
+    });
+    return a;
+}
+
+const std::vector<SceneMapInfo>& sceneMaps() { return kScenes; }
+int mapImageCount() { return kObjectImage + 1; }
+
+MapFileSpec mapFile() {
+    MapFileSpec f;
+    f.headerValues = {0};
+    for (size_t s = 0; s < kScenes.size(); ++s) {
+        const SceneMapInfo& info = kScenes[s];
+        MapRecordSpec m;
+        m.width = static_cast<int16_t>(info.widthCells);
+        m.height = static_cast<int16_t>(info.heightCells);
+        m.cellWidth = m.cellHeight = kCell;
+        m.tileSet = static_cast<int8_t>(kSceneTheme[s]);
+        m.objectSet = 0;
+        // Rows: background, one horizon row, the walkable ground, two edge rows.
+        int horizon = info.heightCells - 14;
+        for (int r = 0; r < info.heightCells; ++r)
+            for (int c = 0; c < info.widthCells; ++c) {
+                int kind = r < horizon ? 0 : r == horizon ? 1 : r < info.heightCells - 2 ? 2 : 3;
+                int variant = (c * 7 + r * 3 + (c * r) % 5) % 4;
+                int tile = kind * 4 + variant + (kind >= 2 && (c + r) % 3 == 0 ? 16 : 0);
+                m.tiles.push_back(static_cast<int16_t>(tile));
+                m.objectIds.push_back(-1);
+                bool blocked = r <= horizon || r >= info.heightCells - 2;
+                m.cellTypes.push_back(static_cast<int8_t>(blocked ? 1 : 0));
+            }
+        // Trees, houses, rocks and lamps stand on the horizon row.
+        for (int c = 3; c + 4 < info.widthCells; c += 7) {
+            int object = (c / 7 + static_cast<int>(s)) % 4;
+            m.objectIds[static_cast<size_t>(c + info.widthCells * (horizon - 2))] = static_cast<int8_t>(object);
+        }
+        f.maps.push_back(m);
+    }
+    for (int theme = 0; theme < 4; ++theme) {
+        TileSetSpec t;
+        t.imageIds = {static_cast<int16_t>(theme)};
+        for (int i = 0; i < 16; ++i) t.imageRefs.push_back({static_cast<int16_t>(theme), static_cast<int16_t>(i)});
+        for (int i = 0; i < 32; ++i)
+            t.definitions.push_back({static_cast<int16_t>(i % 16), static_cast<int16_t>(i < 16 ? 0 : 4)});
+        f.tileSets.push_back(t);
+    }
+    ObjectSetSpec o;
+    o.imageIds = {kObjectImage};
+    for (uint8_t i = 0; i < 6; ++i) o.imageRefs.push_back({uint8_t(kObjectImage), i});
+    // Pieces {reference, transform, dx, dy} from the cell's top-left.
+    o.objects = {{{0, 0, 20, 30}, {1, 0, 0, -12}},
+                 {{2, 0, -30, -20}},
+                 {{3, 0, 4, 54}, {5, 4, 40, 50}},
+                 {{4, 0, 8, -4}}};
+    f.objectSets = {o};
+    return f;
+}
+
+std::vector<MlgSpec> mapImages() {
+    std::vector<MlgSpec> images;
+    for (const Theme& t : kThemes) images.push_back(tileSheet(t));
+    images.push_back(objectSheet());
+    return images;
+}
+
+RgbaImage normalMap() {
+    RgbaImage img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            double nx = std::sin(x * M_PI / 16) * 0.6, ny = std::cos(y * M_PI / 16) * 0.6;
+            double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
+            uint8_t* p = img.at(x, y);
+            p[0] = uint8_t(std::lround((nx + 1) * 127.5));
+            p[1] = uint8_t(std::lround((ny + 1) * 127.5));
+            p[2] = uint8_t(std::lround((nz + 1) * 127.5));
+            p[3] = 255;
+        }
+    return img;
+}
+
+bool writeAll(std::map<std::string, std::string>& files, std::string& error) {
+    if (!writeSplitArchive(levelArchive(), files, error)) return false;
+    std::string bytes;
+    if (!writeInlineArchive(uiArchive(), bytes, error)) return false;
+    files["uires.bin"] = bytes;
+    if (!writeMapFile(mapFile(), bytes, error)) return false;
+    files["map/map.mapm"] = bytes;
+    std::vector<MlgSpec> images = mapImages();
+    for (size_t k = 0; k < images.size(); ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "map/%zu.mapmm", k);
+        files[name] = writeMlg(images[k], error);
+        if (files[name].empty()) return false;
+    }
+    files["normalMap.png"] = encodePNG(normalMap());
+    return true;
+}
+
+}  // namespace tw::demoart

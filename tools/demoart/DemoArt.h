@@ -1,0 +1,51 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/datafmt/AnimationFormats.h"
+#include "tools/datafmt/AssetFormats.h"
+#include "tools/datafmt/ImageEncode.h"
+
+// The demo's drawn content: frame animations and maps, painted with cairo
+// and laid out in the game's formats. The data builder calls these; the
+// gallery and tests use them as fixtures.
+namespace tw::demoart {
+
+// Actions every figure has, in this order.
+enum DemoAction { kStand = 0, kWalk = 1, kAttack = 2, kHurt = 3, kDie = 4, kActionCount = 5 };
+
+// Level animations in id order (the archive's record order).
+struct FigureInfo {
+    std::string name;  // "hero.swordsman", "monster.bandit", ...
+    int animationId;
+};
+const std::vector<FigureInfo>& levelFigures();
+// The animation id of a figure by name; -1 when there is none.
+int figureId(const std::string& name);
+
+// "ani/ani.a" with one MLG per figure (image id = animation id).
+datafmt::AniArchiveSpec levelArchive();
+// "uires.bin": the UI animations ("ui.star" is 0).
+datafmt::AniArchiveSpec uiArchive();
+
+// The six scenes' maps, in scene order: 0 hub, 1 world map, 2 and 3
+// levels, 4 trial, 5 tower. Map images: 0-3 tile sheets, 4 objects.
+struct SceneMapInfo {
+    std::string name;
+    int widthCells, heightCells;
+};
+const std::vector<SceneMapInfo>& sceneMaps();
+datafmt::MapFileSpec mapFile();
+std::vector<datafmt::MlgSpec> mapImages();
+int mapImageCount();
+
+// A 64 x 64 normal map for the equipment light ("normalMap.png").
+datafmt::RgbaImage normalMap();
+
+// Every file above by its data name: "ani/ani.a", "ani/%d.am",
+// "uires.bin", "map/map.mapm", "map/%d.mapmm", "normalMap.png".
+bool writeAll(std::map<std::string, std::string>& files, std::string& error);
+
+}  // namespace tw::demoart

@@ -1,0 +1,184 @@
+#include "tools/gallery/Gallery.h"
+
+#include <cstdlib>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/NodeGrid.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Scheduler.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
+#include "game/Base/file/TWInputStream.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/Animation/ContractionMLG.h"
+#include "game/Component/Map/MapData.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/GameState/CameraManager.h"
+#include "game/Game/GameState/MapManager.h"
+
+namespace tw::gallery {
+
+namespace {
+
+constexpr int kCell = 192;
+constexpr int kColumns = 5;
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < -1000000 || v > 1000000) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool parsePair(const std::string& text, char separator, int& a, int& b) {
+    size_t at = text.find(separator);
+    return at != std::string::npos && parseInt(text.substr(0, at), a) && parseInt(text.substr(at + 1), b);
+}
+
+// Draws the tree on a cleared screen and reads w x h from the bottom left,
+// top row first.
+datafmt::RgbaImage drawAndRead(engine::Node* root, int w, int h) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Renderer* renderer = director->getRenderer();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0.16f, 0.17f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    root->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
+    renderer->render();
+    std::vector<uint8_t> rows(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    datafmt::RgbaImage out(w, h);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&rows[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4, out.at(0, y));
+    // The screen is opaque; blending leaves partial alpha in the buffer.
+    for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return out;
+}
+
+void runPosted() { engine::Director::getInstance()->getScheduler()->update(0.0f); }
+
+}  // namespace
+
+bool renderAnimation(int animationId, int action, int frames, datafmt::RgbaImage& out, std::string& error) {
+    if (frames < 1 || frames > 10) return error = "--frames takes 1 to 10", false;
+    TWInputStream header(AniData::kSplitArchive);
+    int count = header.readInt16();
+    int images = header.readInt16();
+    if (header.failed() || count <= 0) return error = "no animation archive \"ani/ani.a\"", false;
+    if (animationId < 0 || animationId >= count)
+        return error = "animation " + std::to_string(animationId) + " is not among the " + std::to_string(count), false;
+
+    GlobalResourceTables& global = ResourceLoader::globals();
+    global.levelAnimations.init(static_cast<uint32_t>(count));
+    global.levelMLGs.init(static_cast<uint32_t>(std::max(images, 1)));
+    bool deferred = deferMLGCompletion;
+    deferMLGCompletion = false;
+    AniData::IdList list;
+    list.init(1);
+    list[0] = animationId;
+    AniData::loadAnimations(AniData::kSplitArchive, list, global.levelAnimations, global.levelMLGs, true);
+    deferMLGCompletion = deferred;
+
+    bool ok = true;
+    {
+        engine::RefPtr<engine::Node> root = engine::Node::create();
+        AniPlayer* probe = AniPlayer::create(CompactFrameID(0, animationId, unsigned(action)), {0, 0});
+        int actionFrames = probe->getActionFrameCount(action);
+        if (actionFrames <= 0) {
+            error = "animation " + std::to_string(animationId) + " has no action " + std::to_string(action);
+            ok = false;
+        }
+        for (int k = 0; ok && k < frames; ++k) {
+            float x = float((k % kColumns) * kCell + kCell / 2);
+            float y = float(((frames - 1) / kColumns - k / kColumns) * kCell + 40);
+            AniPlayer* p = AniPlayer::create(CompactFrameID(0, animationId, unsigned(action)), {x, y});
+            p->silent_ = true;
+            p->setActionAtFrame(action, k % actionFrames, AniPlayer::kFrozen);
+            root->addChild(p);
+        }
+        if (ok) {
+            int columns = std::min(frames, kColumns), rows = (frames + kColumns - 1) / kColumns;
+            out = drawAndRead(root, columns * kCell, rows * kCell);
+        }
+        runPosted();
+    }
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    for (uint32_t i = 0; i < global.levelAnimations.getSize(); ++i) delete global.levelAnimations[i];
+    for (uint32_t i = 0; i < global.levelMLGs.getSize(); ++i) delete global.levelMLGs[i];
+    global.levelAnimations.clear();
+    global.levelMLGs.clear();
+    AniData::setCurrentMLGTable(TWVectorT<ContractionMLG*>());
+    return ok;
+}
+
+bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& error) {
+    TWInputStream probe(MapData::kFileName);
+    if (probe.getDataSize() == 0) return error = "no map file \"map/map.mapm\"", false;
+    std::string why;
+    MapData check;
+    if (!check.loadMapRecord(probe, scene, why)) return error = "map " + std::to_string(scene) + ": " + why, false;
+    if (dx < 0 || dy < 0 || dx > check.mapWidth - 1280 || dy > check.mapHeight - 720)
+        return error = "--scroll must keep the view inside the " + std::to_string(check.mapWidth) + " x " +
+                       std::to_string(check.mapHeight) + " map",
+               false;
+
+    GlobalResourceTables& global = ResourceLoader::globals();
+    global.mapMLGCount = std::max<int16_t>(global.mapMLGCount, 256);
+    MapManager& maps = MapManager::instance();
+    maps.releaseMap();
+    maps.reset();
+    maps.loadSceneMap(scene);
+    runPosted();  // the map images complete on the next update
+    maps.createMapNode();
+    engine::RefPtr<engine::Node> root = engine::Node::create();
+    root->addChild(maps.getMapRoot(), -2);
+    // Scroll as the camera does, a step at a time.
+    int x = 0, y = 0;
+    while (x != dx || y != dy) {
+        x += std::clamp(dx - x, -15, 15);
+        y += std::clamp(dy - y, -15, 15);
+        maps.updateVisibleTiles(x, y, false);
+    }
+    CameraManager& camera = CameraManager::instance();
+    camera.viewOrigin = engine::Vec2(float(dx), float(dy));
+    maps.updateVisibleTiles(dx, dy, false);
+    out = drawAndRead(root, 1280, 720);
+    root = nullptr;
+    maps.releaseMap();
+    maps.reset();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    return true;
+}
+
+const std::vector<Subject>& subjects() {
+    static const std::vector<Subject> list = {
+        {"--anim",
+         {"--frames"},
+         "--anim ID:ACTION [--frames N]   frames 0..N-1 of a level animation's action",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             int id = 0, action = 0, frames = 1;
+             if (!parsePair(o.at("--anim"), ':', id, action)) return error = "--anim takes ID:ACTION", false;
+             if (o.count("--frames") && !parseInt(o.at("--frames"), frames)) return error = "--frames takes a number", false;
+             return renderAnimation(id, action, frames, out, error);
+         }},
+        {"--map",
+         {"--scroll"},
+         "--map SCENE [--scroll DX,DY]    a scene's map with the view scrolled to (DX, DY)",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             int scene = 0, dx = 0, dy = 0;
+             if (!parseInt(o.at("--map"), scene)) return error = "--map takes a scene number", false;
+             if (o.count("--scroll") && !parsePair(o.at("--scroll"), ',', dx, dy))
+                 return error = "--scroll takes DX,DY", false;
+             return renderMap(scene, dx, dy, out, error);
+         }},
+    };
+    return list;
+}
+
+}  // namespace tw::gallery
