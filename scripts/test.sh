@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, in this order:
 #   1. the normal build (build/, gcc): every test program through CTest;
-#   2. the AddressSanitizer + UBSan build (build-san/, clang, unity build):
-#      every test program, then every fuzz target (its reproducers once, then
-#      FUZZ_SECONDS of fuzzing) under a low allocation limit;
-#   3. the ThreadSanitizer build (build-tsan/, clang, unity build): the test
+#   2. the AddressSanitizer + UBSan build (build-san/, clang, unity build,
+#      line tables only): every test program, then every fuzz target (its
+#      reproducers once, then FUZZ_SECONDS of fuzzing) under a low
+#      allocation limit;
+#   3. the ThreadSanitizer build (build-tsan/, clang, as 2): the test
 #      programs whose tests run threads, with scripts/tsan.supp for the
 #      libraries' own races.
 # The sanitizer builds build only what they run. Every stage prints its wall
@@ -88,10 +89,14 @@ stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   # Programs that tests start as child processes.
   children=(vantor2 vantor2-resdb)
+  # Line tables are all the sanitizers' reports need, and a third of the
+  # build's time is spent on fuller debug information.
+  sanitizer_flags="-O2 -gline-tables-only -DNDEBUG"
   sanitizer_build() {  # sanitizer_build DIR OPTIONS...
     local dir=$1
     shift
     CC=clang CXX=clang++ quietly cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
       -DCMAKE_UNITY_BUILD=ON -DVANTOR_BENCH=OFF "$@"
   }
 

@@ -53,11 +53,11 @@ void xxteaEncrypt(uint32_t* v, size_t n, const uint32_t k[4]) {
     }
 }
 
-uint32_t readBE32(const unsigned char* p) {
+uint32_t enzWord32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t enzWord16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 void xorWord(unsigned char* words, size_t index, uint32_t mask) {
     uint32_t w;
@@ -218,8 +218,8 @@ bool ZipUtils::decipherENZ(unsigned char* buffer, ssize_t length) {
 int ZipUtils::inflateENZBuffer(unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength) {
     *out = nullptr;
     if (!buffer || length < 16 || std::memcmp(buffer, "ENZ", 3) != 0) return -1;
-    const uint16_t compression = readBE16(buffer + 4);
-    const uint16_t version = readBE16(buffer + 6);
+    const uint16_t compression = enzWord16(buffer + 4);
+    const uint16_t version = enzWord16(buffer + 6);
     if (buffer[3] == '!') {
         if (compression != 0 || version > 2) return -1;
     } else if (buffer[3] == 'p') {
@@ -229,7 +229,7 @@ int ZipUtils::inflateENZBuffer(unsigned char* buffer, ssize_t length, unsigned c
         return -1;
     }
 
-    const uint32_t expected = readBE32(buffer + 12);
+    const uint32_t expected = enzWord32(buffer + 12);
     const uint64_t payload = static_cast<uint64_t>(length - 16);
     if (expected > INT32_MAX || expected > payload * kMaxInflateRatio) return -1;
     if (maxLength >= 0 && expected > static_cast<uint64_t>(maxLength)) {
