@@ -3,6 +3,7 @@
 // The codec settings and databases shared by the fuzz targets that open
 // enciphered databases and by the seed writer, so that seeds and targets
 // agree on the keys.
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -50,9 +51,12 @@ inline bool buildJournalDatabase(const std::string& path) {
 
 // The journal an unfinished transaction leaves beside that database: every
 // row changed, written without syncs (so the journal says its records run to
-// its end) and taken before the commit.
+// its end) and taken before the commit. SQLite's random numbers are seeded,
+// so that the journal's checksum nonce, and the seed, come out the same on
+// every run.
 inline std::string openTransactionJournal(const std::string& path) {
     if (!buildJournalDatabase(path)) return {};
+    sqlite3_test_control(SQLITE_TESTCTRL_PRNG_SEED, 20240601, nullptr);
     tw::SQLite db;
     if (db.open(path, kPassphrase) != 0) return {};
     db.execute("PRAGMA synchronous=OFF;");

@@ -4,8 +4,10 @@
 // memory bombs that fuzzing found, which the fuzz runs replay once each.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,46 +21,70 @@
 #include "engine/platform/PropertyList.h"
 #include "fuzz/CodecFixture.h"
 #include "game/Base/storage/KVStorage2D.h"
-#include "tests/engine/HostileInputs.h"
+#include "tests/support/HostileInputs.h"
+#include "tools/common/CommandLine.h"
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
+#include "tools/datafmt/FontFormats.h"
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ResourceFormats.h"
+#include "tools/datafmt/TextureContainers.h"
 
 using namespace tw::datafmt;
 namespace fs = std::filesystem;
 
 namespace {
 
+const char kUsage[] =
+    "usage: vantor2-fuzzseeds FOLDER [REGRESS]\n"
+    "Writes the seed corpora of the fuzz targets, made with the project's own\n"
+    "writers, to FOLDER/<target>/seed-N, and with REGRESS the memory-bomb\n"
+    "reproducers to REGRESS/<target>/ (folders are created as needed).\n"
+    "  -h, --help   this text\n";
+
 std::string g_root;
 std::string g_regress;
 bool g_ok = true;
 
+void report(const std::string& message) {
+    std::fprintf(stderr, "vantor2-fuzzseeds: %s\n", message.c_str());
+    g_ok = false;
+}
+
 void put(const std::string& target, const std::vector<std::string>& seeds) {
-    fs::create_directories(fs::path(g_root) / target);
+    fs::path folder = fs::path(g_root) / target;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        report(folder.string() + ": " + ec.message());
+        return;
+    }
     for (size_t i = 0; i < seeds.size(); ++i) {
-        std::ofstream out(fs::path(g_root) / target / ("seed-" + std::to_string(i)), std::ios::binary);
+        fs::path file = folder / ("seed-" + std::to_string(i));
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << seeds[i];
-        if (!out) g_ok = false;
+        out.close();
+        if (!out) report(file.string() + ": cannot write: " + std::strerror(errno));
     }
 }
 
 void require(bool ok, const std::string& error) {
-    if (ok) return;
-    std::fprintf(stderr, "vantor2-fuzzseeds: %s\n", error.c_str());
-    g_ok = false;
+    if (!ok) report(error);
 }
 
 void putRegression(const std::string& target, const std::string& name, const std::string& bytes) {
     if (g_regress.empty()) return;
-    fs::create_directories(fs::path(g_regress) / target);
-    std::ofstream out(fs::path(g_regress) / target / name, std::ios::binary);
+    fs::path folder = fs::path(g_regress) / target;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     out << bytes;
-    if (!out) g_ok = false;
+    out.close();
+    if (ec || !out) report((folder / name).string() + ": cannot write");
 }
 
 std::string text(const hostile::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
@@ -245,12 +271,19 @@ void engineAndBaseSeeds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: vantor2-fuzzseeds <corpus folder> [<regression folder>]\n");
-        return 2;
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, "vantor2-fuzzseeds", kUsage);
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.empty() || line.args.size() > 2)
+        return tw::tools::misuse("vantor2-fuzzseeds", line.args.empty() ? "no folder given" : "two folders at most");
+    const std::vector<std::string>& args = line.args;
+    g_root = args[0];
+    if (args.size() == 2) g_regress = args[1];
+    std::error_code ec;
+    fs::create_directories(g_root, ec);
+    if (ec || !fs::is_directory(g_root, ec)) {
+        report(g_root + ": " + (ec ? ec.message() : std::string("not a folder")));
+        return 1;
     }
-    g_root = argv[1];
-    if (argc == 3) g_regress = argv[2];
     std::string bytes, error;
 
     require(writeGameData(tables(), bytes, error), error);
@@ -407,6 +440,9 @@ int main(int argc, char** argv) {
     require(writeInlineArchive(archive, inlineBytes, error), error);
     put("ani_archive", {prefixed({0x03}, inlineBytes), prefixed({0x01}, inlineBytes)});
 
+    for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
+    for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);
     engineAndBaseSeeds();
+
     return g_ok ? 0 : 1;
 }

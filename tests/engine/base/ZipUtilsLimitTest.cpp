@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/ZipUtils.h"
-#include "tests/engine/HostileInputs.h"
+#include "tests/support/HostileInputs.h"
 
 using engine::ZipUtils;
 using hostile::Bytes;

@@ -18,7 +18,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/desktop/FileUtilsDesktop.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -74,10 +74,9 @@ std::vector<std::string> callsDuring(const std::function<void()>& write) {
 }  // namespace
 
 TEST(AtomicWriteSync, FileIsSyncedBeforeTheRenameAndItsFolderAfter) {
-    testutil::TempDir root;
-    auto* fu = testutil::freshFileUtils(root.path());
-    // TempDir paths end with "/"; descriptors name folders without it.
-    const std::string folder = root.path().substr(0, root.path().size() - 1);
+    testsupport::TempDir root;
+    auto* fu = testsupport::freshFileUtils(root.path());
+    const std::string folder = root.path();
     for (bool replacing : {false, true}) {
         const std::string target = root / "save.plist";
         bool written = false;

@@ -16,8 +16,8 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/desktop/FileUtilsDesktop.h"
-#include "tests/engine/HostileInputs.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/Files.h"
+#include "tests/support/HostileInputs.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ using hostile::Bytes;
 
 class HostileFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override { fu = testutil::freshFileUtils(root.path()); }
+    void SetUp() override { fu = testsupport::freshFileUtils(root.path()); }
     void TearDown() override { FileUtils::destroyInstance(); }
 
     // Answers the entry's bytes, or "<null>".
@@ -39,7 +39,7 @@ protected:
         return out;
     }
 
-    testutil::TempDir root;
+    testsupport::TempDir root;
     engine::FileUtilsDesktop* fu = nullptr;
 };
 
@@ -100,7 +100,7 @@ TEST_F(HostileFilesTest, ZipEntriesWhoseSizesLieAreRefused) {
     const std::string content(5000, 'q');
     const std::string zip = root / "good.zip";
     makeZip(zip, {{"a.txt", bytesOf(content)}, {"b.txt", bytesOf("second")}});
-    const std::string good = testutil::readAll(zip);
+    const std::string good = testsupport::readFile(zip);
     const size_t local = good.find("PK\x03\x04");
     uint32_t packed = 0;
     for (int i = 0; i < 4; ++i) packed |= uint32_t(static_cast<unsigned char>(good[local + 18 + i])) << (8 * i);
@@ -112,7 +112,7 @@ TEST_F(HostileFilesTest, ZipEntriesWhoseSizesLieAreRefused) {
     plain.method = 0;
     makeZip(stored, {plain});
     ASSERT_EQ(entry(stored, "a.txt"), content);
-    const std::string storedBytes = testutil::readAll(stored);
+    const std::string storedBytes = testsupport::readFile(stored);
 
     struct Case {
         const char* what;

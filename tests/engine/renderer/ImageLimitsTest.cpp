@@ -17,8 +17,9 @@
 
 #include "engine/base/ZipUtils.h"
 #include "engine/renderer/Image.h"
-#include "tests/engine/HostileInputs.h"
 #include "tests/engine/renderer/ImageTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/HostileInputs.h"
 
 namespace {
 
@@ -90,19 +91,6 @@ Bytes jpegWithScans(int coefficients) {
     return out;
 }
 
-// A fresh folder under the temporary directory, removed at the end.
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char pattern[] = "/tmp/vantor-imagelimits-XXXXXX";
-        path = ::mkdtemp(pattern) ? pattern : "";
-    }
-    ~TempFolder() {
-        for (const char* name : {"pipe", "huge.png"}) ::unlink((path + "/" + name).c_str());
-        ::rmdir(path.c_str());
-    }
-};
-
 }  // namespace
 
 TEST(ImageLimits, PngChunksDeclaringGigabytesFailWithoutTheAllocation) {
@@ -154,9 +142,8 @@ TEST(ImageLimits, ProgressiveJpegScansAreCounted) {
 }
 
 TEST(ImageLimits, FilesThatAreNotRegularOrTooLargeAreNotRead) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path.empty());
-    const std::string pipe = folder.path + "/pipe";
+    testsupport::TempDir folder;
+    const std::string pipe = folder / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     bool loaded = true;
     EXPECT_TRUE(hostile::returnsWithoutWaiting(pipe, [&] {
@@ -166,7 +153,7 @@ TEST(ImageLimits, FilesThatAreNotRegularOrTooLargeAreNotRead) {
     EXPECT_FALSE(loaded);
 
     // Sparse: one byte more than any image file, and no disk space.
-    const std::string huge = folder.path + "/huge.png";
+    const std::string huge = folder / "huge.png";
     const Bytes png = imagetest::readImage("png_rgba.png");
     FILE* file = std::fopen(huge.c_str(), "wb");
     ASSERT_NE(file, nullptr);
