@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, in this order:
-#   1. the normal build (build/, gcc): every test program through CTest;
-#   2. the AddressSanitizer + UBSan build (build-san/, clang, unity build,
-#      line tables only): every test program, then every fuzz target (its
-#      reproducers once, then FUZZ_SECONDS of fuzzing) under a low
-#      allocation limit;
-#   3. the ThreadSanitizer build (build-tsan/, clang, as 2): the test
-#      programs whose tests run threads, with scripts/tsan.supp for the
-#      libraries' own races.
-# The sanitizer builds build only what they run. Every stage prints its wall
+#   1. the normal build (build/, gcc): every test program through CTest
+#      (one entry per program, its tests shuffled);
+#   2. the AddressSanitizer + LeakSanitizer + UBSan build (build-san/, clang,
+#      unity build, line tables only): every CTest entry, then every fuzz
+#      target (its reproducers once, then FUZZ_SECONDS of fuzzing) under a
+#      low allocation limit;
+#   3. the ThreadSanitizer build (build-tsan/, clang, as 2): the CTest
+#      entries labelled "threads", with scripts/tsan.supp for the libraries'
+#      own races.
+# The sanitizer builds make only the programs their CTest entries run. Every stage prints its wall
 # time and its CPU time (user + system, children included); the list is kept
 # in build/test-times.txt.
 # FUZZ_SECONDS (default 10) bounds each fuzz run; JOBS (default: all cores)
@@ -87,8 +88,6 @@ stage build cmake --build build -j "$jobs"
 stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
-  # Programs that tests start as child processes.
-  children=(vantor2 vantor2-resdb)
   # Line tables are all the sanitizers' reports need, and a third of the
   # build's time is spent on fuller debug information.
   sanitizer_flags="-O2 -gline-tables-only -DNDEBUG"
@@ -99,33 +98,32 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
       -DCMAKE_UNITY_BUILD=ON -DVANTOR_BENCH=OFF "$@"
   }
+  # The programs the CTest entries of a build run (selected by the ctest
+  # options given), which are all that build needs to make.
+  programs_run_by() {  # programs_run_by DIR CTEST-OPTIONS...
+    ctest --test-dir "$@" -N -V | sed -n 's|.*Test command: [^ ]*/bin/\([^ /]*\).*|\1|p' | sort -u
+  }
 
   stage asan-configure sanitizer_build build-san -DVANTOR_FUZZ=ON -DFUZZ_SECONDS="$fuzz_seconds"
-  mapfile -t programs <build-san/test-programs.txt
+  mapfile -t programs < <(programs_run_by build-san)
   mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^fuzz_run_\([A-Za-z0-9_]*\):.*/\1/p')
-  stage asan-build cmake --build build-san -j "$jobs" --target "${children[@]}" "${programs[@]}" \
-    "${fuzzers[@]/#/fuzz_}"
+  stage asan-build cmake --build build-san -j "$jobs" --target "${programs[@]}" "${fuzzers[@]/#/fuzz_}"
 
   # Leaks count too: what Mesa and SDL keep until exit is still reachable.
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  runs=()
-  for p in "${programs[@]}"; do runs+=("$p=build-san/bin/$p --gtest_brief=1"); done
-  stage asan-tests parallel "${runs[@]}"
-
+  stage asan-tests ctest --test-dir build-san --output-on-failure -j "$jobs"
   runs=()
   for f in "${fuzzers[@]}"; do runs+=("fuzz_$f=cmake --build build-san --target fuzz_run_$f"); done
   stage fuzz parallel "${runs[@]}"
   unset ASAN_OPTIONS UBSAN_OPTIONS
 
-  # The test programs whose tests run threads: the texture cache's loading
+  # The test programs labelled "threads": the texture cache's loading
   # thread, the mixer's callbacks, posting to the scheduler from others.
-  tsan_programs=(test_engine_base test_engine_renderer test_engine_platform)
   stage tsan-configure sanitizer_build build-tsan -DVANTOR_TSAN=ON
-  stage tsan-build cmake --build build-tsan -j "$jobs" --target "${children[@]}" "${tsan_programs[@]}"
+  mapfile -t programs < <(programs_run_by build-tsan -L threads)
+  stage tsan-build cmake --build build-tsan -j "$jobs" --target "${programs[@]}"
   export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
-  runs=()
-  for p in "${tsan_programs[@]}"; do runs+=("$p=build-tsan/bin/$p --gtest_brief=1"); done
-  stage tsan-tests parallel "${runs[@]}"
+  stage tsan-tests ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 fi
 
 cp "$work/times" build/test-times.txt
