@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, in this order:
 #   1. the normal build (build/, gcc): every test program through CTest
-#      (one entry per program, its tests shuffled);
+#      (one entry per program, its tests shuffled), and every fuzz target
+#      compiled into vantor2-fuzzreplay, which replays its seeds and
+#      reproducers once (CTest label "fuzz");
 #   2. the AddressSanitizer + LeakSanitizer + UBSan build (build-san/, clang,
 #      unity build, line tables only): every CTest entry, then every fuzz
 #      target (its reproducers once, then FUZZ_SECONDS of fuzzing) under a
@@ -9,9 +11,9 @@
 #   3. the ThreadSanitizer build (build-tsan/, clang, as 2): the CTest
 #      entries labelled "threads", with scripts/tsan.supp for the libraries'
 #      own races.
-# The sanitizer builds make only the programs their CTest entries run. Every stage prints its wall
-# time and its CPU time (user + system, children included); the list is kept
-# in build/test-times.txt.
+# The sanitizer builds make only the programs their CTest entries run (and
+# the fuzz targets). Every stage prints its wall time and its CPU time (user
+# + system, children included); the list is kept in build/test-times.txt.
 # FUZZ_SECONDS (default 10) bounds each fuzz run; JOBS (default: all cores)
 # bounds parallel work; SKIP_SANITIZERS=1 skips stages 2 and 3.
 set -euo pipefail
