@@ -11,9 +11,9 @@
 #   3. the ThreadSanitizer build (build-tsan/, clang, as 2): the CTest
 #      entries labelled "threads", with scripts/tsan.supp for the libraries'
 #      own races.
-# The sanitizer builds make only the programs their CTest entries run (and
-# the fuzz targets). Every stage prints its wall time and its CPU time (user
-# + system, children included); the list is kept in build/test-times.txt.
+# The ThreadSanitizer build makes only the programs its entries run. Every
+# stage prints its wall time and its CPU time (user + system, children
+# included); the list is kept in build/test-times.txt.
 # FUZZ_SECONDS (default 10) bounds each fuzz run; JOBS (default: all cores)
 # bounds parallel work; SKIP_SANITIZERS=1 skips stages 2 and 3.
 set -euo pipefail
@@ -100,20 +100,21 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
       -DCMAKE_UNITY_BUILD=ON -DVANTOR_BENCH=OFF "$@"
   }
-  # The programs the CTest entries of a build run (selected by the ctest
-  # options given), which are all that build needs to make.
-  programs_run_by() {  # programs_run_by DIR CTEST-OPTIONS...
-    ctest --test-dir "$@" -N -V | sed -n 's|.*Test command: [^ ]*/bin/\([^ /]*\).*|\1|p' | sort -u
-  }
-
+  # The ASan pass runs every CTest entry, and nearly every target is a test
+  # program, a program or data set a test uses, or a library of theirs: it
+  # builds everything (the fuzz targets included, the benchmarks not).
   stage asan-configure sanitizer_build build-san -DVANTOR_FUZZ=ON -DFUZZ_SECONDS="$fuzz_seconds"
-  mapfile -t programs < <(programs_run_by build-san)
   mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^fuzz_run_\([A-Za-z0-9_]*\):.*/\1/p')
-  stage asan-build cmake --build build-san -j "$jobs" --target "${programs[@]}" "${fuzzers[@]/#/fuzz_}"
+  stage asan-build cmake --build build-san -j "$jobs"
 
   # Leaks count too: what Mesa and SDL keep until exit is still reachable.
+  # Except that a program ending its GL display unloads Mesa's driver, and
+  # the blocks only the driver's own data pointed at then look leaked, from
+  # a module no suppression can name: the driver is kept loaded instead.
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  stage asan-tests ctest --test-dir build-san --output-on-failure -j "$jobs"
+  mesa_driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
+  [ -f "$mesa_driver" ] || mesa_driver=
+  stage asan-tests env LD_PRELOAD="$mesa_driver" ctest --test-dir build-san --output-on-failure -j "$jobs"
   runs=()
   for f in "${fuzzers[@]}"; do runs+=("fuzz_$f=cmake --build build-san --target fuzz_run_$f"); done
   stage fuzz parallel "${runs[@]}"
@@ -121,8 +122,10 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
 
   # The test programs labelled "threads": the texture cache's loading
   # thread, the mixer's callbacks, posting to the scheduler from others.
+  # Such an entry is named after its program (which brings the programs it
+  # starts), so the entries' names are the targets to build.
   stage tsan-configure sanitizer_build build-tsan -DVANTOR_TSAN=ON
-  mapfile -t programs < <(programs_run_by build-tsan -L threads)
+  mapfile -t programs < <(ctest --test-dir build-tsan -N -L threads | sed -n 's/^ *Test *#[0-9]*: //p')
   stage tsan-build cmake --build build-tsan -j "$jobs" --target "${programs[@]}"
   export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
   stage tsan-tests ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
