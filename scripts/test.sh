@@ -107,13 +107,15 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^fuzz_run_\([A-Za-z0-9_]*\):.*/\1/p')
   stage asan-build cmake --build build-san -j "$jobs"
 
-  # Leaks count too: what Mesa and SDL keep until exit is still reachable.
-  # Except that a program ending its GL display unloads Mesa's driver, and
-  # the blocks only the driver's own data pointed at then look leaked, from
-  # a module no suppression can name: the driver is kept loaded instead.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # A program that ends its GL display unloads Mesa's driver; the sanitizer
+  # passes keep it loaded: the leak check would find the blocks only the
+  # driver's data pointed at, from a module no suppression can name, and
+  # ThreadSanitizer stops when a library its suppressions matched goes away.
   mesa_driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
   [ -f "$mesa_driver" ] || mesa_driver=
+
+  # Leaks count too: what Mesa and SDL keep until exit is still reachable.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   stage asan-tests env LD_PRELOAD="$mesa_driver" ctest --test-dir build-san --output-on-failure -j "$jobs"
   runs=()
   for f in "${fuzzers[@]}"; do runs+=("fuzz_$f=cmake --build build-san --target fuzz_run_$f"); done
@@ -128,7 +130,7 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   mapfile -t programs < <(ctest --test-dir build-tsan -N -L threads | sed -n 's/^ *Test *#[0-9]*: //p')
   stage tsan-build cmake --build build-tsan -j "$jobs" --target "${programs[@]}"
   export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=1 second_deadlock_stack=1"
-  stage tsan-tests ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
+  stage tsan-tests env LD_PRELOAD="$mesa_driver" ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 fi
 
 cp "$work/times" build/test-times.txt
