@@ -503,7 +503,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     if (transformUpdated_) flags |= FLAGS_TRANSFORM_DIRTY;
     if (contentSizeDirty_) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK) Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &modelViewTransform_);
+    if (flags & FLAGS_DIRTY_MASK)
+        Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &modelViewTransform_);
     transformUpdated_ = false;
     contentSizeDirty_ = false;
     return flags;

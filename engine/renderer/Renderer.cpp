@@ -100,7 +100,8 @@ void transformVertices(const V3F_C4B_T2F* in, V3F_C4B_T2F* out, size_t count, co
 // ---------------------------------------------------------------- queues
 
 void RenderQueue::push_back(RenderCommand* command) {
-    if (command->getType() == RenderCommand::Type::QUAD) quadCount_ += static_cast<QuadCommand*>(command)->getQuadCount();
+    if (command->getType() == RenderCommand::Type::QUAD)
+        quadCount_ += static_cast<QuadCommand*>(command)->getQuadCount();
     const float z = command->getGlobalOrder();
     if (z < 0)
         commands_[GLOBALZ_NEG].push_back(command);

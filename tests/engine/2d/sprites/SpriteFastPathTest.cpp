@@ -62,9 +62,19 @@ const PathCase kCases[] = {
     {"Placed", [](Node*, Sprite* s) { s->setPosition(200, 100); }},
     {"ScaledUnevenly", [](Node*, Sprite* s) { s->setPosition(300.5f, 211.25f); s->setScale(1.5f, -0.75f); }},
     {"Rotated", [](Node*, Sprite* s) { s->setPosition(640, 360); s->setRotation(33); }},
-    {"RotationSkews", [](Node*, Sprite* s) { s->setPosition(500, 200); s->setRotationSkewX(20); s->setRotationSkewY(-35); }},
+    {"RotationSkews",
+     [](Node*, Sprite* s) {
+         s->setPosition(500, 200);
+         s->setRotationSkewX(20);
+         s->setRotationSkewY(-35);
+     }},
     {"Skewed", [](Node*, Sprite* s) { s->setPosition(400, 400); s->setSkewX(15); s->setSkewY(-10); }},
-    {"AnchorIgnored", [](Node*, Sprite* s) { s->setPosition(90, 80); s->ignoreAnchorPointForPosition(true); s->setRotation(10); }},
+    {"AnchorIgnored",
+     [](Node*, Sprite* s) {
+         s->setPosition(90, 80);
+         s->ignoreAnchorPointForPosition(true);
+         s->setRotation(10);
+     }},
     {"AnchorAtCorner", [](Node*, Sprite* s) { s->setAnchorPoint(Vec2(0, 0)); s->setPosition(10, 700); }},
     {"DepthAndDepthScale", [](Node*, Sprite* s) { s->setPosition(600, 300); s->setPositionZ(-40); s->setScaleZ(3); }},
     {"TurnedAboutX", [](Node*, Sprite* s) { s->setPosition(600, 300); s->setRotation3D(Vec3(25, 0, 0)); }},
