@@ -11,6 +11,7 @@ packages=(
   libfreetype-dev fonts-dejavu-core fonts-wqy-microhei
   libtinyxml2-dev libminizip-dev libxxhash-dev uthash-dev nlohmann-json3-dev
   nettle-dev libsqlite3-dev sqlite3 imagemagick locales
+  libmp3lame-dev
 )
 
 missing=()

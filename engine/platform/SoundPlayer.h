@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace audio {
 
@@ -36,8 +37,11 @@ public:
     void setMusicVolume(float volume);
 
     // Effects: every play answers a fresh non-zero 32-bit id (0 when nothing
-    // plays). Pitch is accepted and not applied (the mixer has no resampling
-    // per channel). Pan runs from -1 (left) to 1 (right), gain from 0 to 1.
+    // plays). A pitch other than 1 plays a resampled copy of the sound, made
+    // once per pitch and freed with the sound: pitch 2 is an octave higher
+    // and lasts half as long. Pitches run from 1/4 to 4 (a pitch that is not
+    // a positive number plays as 1). Pan runs from -1 (left) to 1 (right),
+    // gain from 0 to 1.
     uint32_t playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain);
     void pauseEffect(uint32_t soundId);
     void pauseAllEffects();
@@ -49,6 +53,19 @@ public:
     void unloadEffect(const std::string& fullPath);
     float getEffectsVolume() const;
     void setEffectsVolume(float volume);
+
+    // What the mixer outputs; zeros while no device is open.
+    struct OutputSpec {
+        int rate = 0;
+        uint16_t format = 0;  // an SDL audio format
+        int channels = 0;
+    };
+    OutputSpec outputSpec() const;
+    // The bytes an effect of this sound at this pitch plays, in the output's
+    // format; false when that sound or that pitch is not loaded.
+    bool effectSamples(const std::string& fullPath, float pitch, std::vector<uint8_t>& out) const;
+    // Resampled copies held for a sound, one per pitch it was played at.
+    size_t pitchedCopyCount(const std::string& fullPath) const;
 
     bool isEffectPlaying(uint32_t soundId);
     bool isEffectPaused(uint32_t soundId);

@@ -7,14 +7,13 @@
 #include "engine/base/Data.h"
 #include "engine/base/ZipUtils.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/TextureDecoders.h"
 
 namespace engine {
 
 namespace {
 
 bool g_pvrHavePremultipliedAlpha = false;
-
-uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 }  // namespace
 
@@ -23,15 +22,10 @@ Image::Image() = default;
 Image::~Image() { clear(); }
 
 void Image::clear() {
-    if (unpack_) {
-        for (int i = 0; i < numberOfMipmaps_ && i < MAX_MIPMAPS; ++i) delete[] mipmaps_[i].address;
-    } else {
-        std::free(data_);
-    }
+    std::free(data_);
     data_ = nullptr;
     dataLen_ = 0;
     width_ = height_ = 0;
-    unpack_ = false;
     for (auto& level : mipmaps_) level = MipmapInfo{};
     numberOfMipmaps_ = 0;
     renderFormat_ = Texture2D::PixelFormat::NONE;
@@ -81,13 +75,7 @@ bool Image::isPvr(const unsigned char* data, ssize_t dataLen) {
 }
 
 bool Image::isEtc(const unsigned char* data, ssize_t dataLen) {
-    // PKM header: "PKM 10", format 0, then padded and real sizes (big-endian).
-    if (dataLen < 16 || std::memcmp(data, "PKM 10", 6) != 0) return false;
-    if (readBE16(data + 6) != 0) return false;
-    const int encodedWidth = readBE16(data + 8), encodedHeight = readBE16(data + 10);
-    const int width = readBE16(data + 12), height = readBE16(data + 14);
-    return encodedWidth >= width && encodedHeight >= height && encodedWidth - width < 4 &&
-           encodedHeight - height < 4;
+    return dataLen >= kPkmHeaderSize && pkmIsValid(data);
 }
 
 bool Image::isS3TC(const unsigned char* data, ssize_t dataLen) {
@@ -184,12 +172,16 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         ok = initWithWebpData(bytes, length);
         break;
     case Format::PVR:
+        ok = initWithPVRData(bytes, length);
+        break;
     case Format::ETC:
+        ok = initWithETCData(bytes, length);
+        break;
     case Format::S3TC:
+        ok = initWithS3TCData(bytes, length);
+        break;
     case Format::ATITC:
-        // GPU texture containers have no reader yet: report them unsupported
-        // rather than misreading them as TGA.
-        ok = false;
+        ok = initWithATITCData(bytes, length);
         break;
     default: {
         ImageTGA* tga = tgaLoadBuffer(bytes, length);

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -94,12 +95,50 @@ public:
     static void setPVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
     static bool getPVRImagesHavePremultipliedAlpha();
 
+    // The format a compressed texture is kept in on this GPU: ETC becomes
+    // RGB888 and PVRTC RGBA8888 where the GPU lacks the family.
+    static Texture2D::PixelFormat getDevicePixelFormat(Texture2D::PixelFormat format);
+
 protected:
     bool initWithPngData(const unsigned char* data, ssize_t dataLen);
     bool initWithJpgData(const unsigned char* data, ssize_t dataLen);
     bool initWithTiffData(const unsigned char* data, ssize_t dataLen);
     bool initWithWebpData(const unsigned char* data, ssize_t dataLen);
     bool initWithTGAData(ImageTGA* tgaData);
+
+    // GPU texture containers (ImagePVR.cpp, ImageCompressed.cpp). Each
+    // keeps the levels compressed where the GPU takes the family and decodes
+    // them otherwise; a file shorter than its levels is refused.
+    bool initWithPVRData(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv2Data(const unsigned char* data, ssize_t dataLen);
+    bool initWithPVRv3Data(const unsigned char* data, ssize_t dataLen);
+    bool initWithETCData(const unsigned char* data, ssize_t dataLen);
+    bool initWithS3TCData(const unsigned char* data, ssize_t dataLen);
+    bool initWithATITCData(const unsigned char* data, ssize_t dataLen);
+
+    // One level of a container: its bytes in the file and its size.
+    struct ContainerLevel {
+        size_t offset;
+        size_t length;
+        int width;
+        int height;
+    };
+    // Lays levels out one after the other from `offset` on, each side
+    // halving down to 1: `announced` of them (0 counts as 1, at most
+    // MAX_MIPMAPS), or with untilEnd as many as start before `end`. Each
+    // level may sit behind a size word of `prefix` bytes. Answers the count,
+    // 0 when a level runs past `end`.
+    int planContainerLevels(size_t offset, size_t end, uint32_t announced, bool untilEnd, size_t prefix, int width,
+                            int height, const std::function<int64_t(int width, int height)>& levelBytes,
+                            ContainerLevel* levels) const;
+    // Turns a level decoder's input into width × height output pixels.
+    using LevelDecoder = void (*)(const unsigned char* in, unsigned char* out, int width, int height, int mode);
+    // Fills data and the mipmap slots from a container's levels: copied as
+    // they are without a decoder, else decoded at bytesPerPixel each. All
+    // levels share one buffer.
+    bool setContainerLevels(const unsigned char* file, const ContainerLevel* levels, int count,
+                            Texture2D::PixelFormat format, LevelDecoder decoder = nullptr, int mode = 0,
+                            int bytesPerPixel = 0);
 
     // In place over width × height RGBA8888 pixels: c becomes c × (a + 1) >> 8.
     void premultipliedAlpha();
@@ -112,10 +151,9 @@ protected:
     ssize_t dataLen_ = 0;
     int width_ = 0;
     int height_ = 0;
-    bool unpack_ = false;
     Format fileType_ = Format::UNKNOWN;
     Texture2D::PixelFormat renderFormat_ = Texture2D::PixelFormat::NONE;
-    MipmapInfo mipmaps_[MAX_MIPMAPS];
+    MipmapInfo mipmaps_[MAX_MIPMAPS];  // point into data_
     int numberOfMipmaps_ = 0;
     bool hasPremultipliedAlpha_ = true;
     std::string filePath_;

@@ -39,6 +39,13 @@ constexpr unsigned int kGL_PVRTC4_RGB = 0x8C00;
 constexpr unsigned int kGL_PVRTC2_RGB = 0x8C01;
 constexpr unsigned int kGL_PVRTC4_RGBA = 0x8C02;
 constexpr unsigned int kGL_PVRTC2_RGBA = 0x8C03;
+constexpr unsigned int kGL_ETC1_RGB8 = 0x8D64;
+constexpr unsigned int kGL_DXT1_RGBA = 0x83F1;
+constexpr unsigned int kGL_DXT3_RGBA = 0x83F2;
+constexpr unsigned int kGL_DXT5_RGBA = 0x83F3;
+constexpr unsigned int kGL_ATC_RGB = 0x8C92;
+constexpr unsigned int kGL_ATC_EXPLICIT_ALPHA = 0x8C93;
+constexpr unsigned int kGL_ATC_INTERPOLATED_ALPHA = 0x87EE;
 constexpr unsigned int kNoGLValue = 0xFFFFFFFFu;
 
 PF g_defaultAlphaPixelFormat = PF::AUTO;
@@ -192,6 +199,14 @@ const Texture2D::PixelFormatInfoMap& Texture2D::getPixelFormatInfoMap() {
         {PF::PVRTC4A, {kGL_PVRTC4_RGBA, kNoGLValue, kNoGLValue, 4, true, true}},
         {PF::PVRTC2, {kGL_PVRTC2_RGB, kNoGLValue, kNoGLValue, 2, true, false}},
         {PF::PVRTC2A, {kGL_PVRTC2_RGBA, kNoGLValue, kNoGLValue, 2, true, true}},
+        // The containers hand these over only where the GPU takes the family.
+        {PF::ETC, {kGL_ETC1_RGB8, kNoGLValue, kNoGLValue, 4, true, false}},
+        {PF::S3TC_DXT1, {kGL_DXT1_RGBA, kNoGLValue, kNoGLValue, 4, true, true}},
+        {PF::S3TC_DXT3, {kGL_DXT3_RGBA, kNoGLValue, kNoGLValue, 8, true, true}},
+        {PF::S3TC_DXT5, {kGL_DXT5_RGBA, kNoGLValue, kNoGLValue, 8, true, true}},
+        {PF::ATC_RGB, {kGL_ATC_RGB, kNoGLValue, kNoGLValue, 4, true, false}},
+        {PF::ATC_EXPLICIT_ALPHA, {kGL_ATC_EXPLICIT_ALPHA, kNoGLValue, kNoGLValue, 8, true, true}},
+        {PF::ATC_INTERPOLATED_ALPHA, {kGL_ATC_INTERPOLATED_ALPHA, kNoGLValue, kNoGLValue, 8, true, true}},
     };
     return table;
 }
@@ -269,8 +284,34 @@ GLint unpackAlignment(int bitsPerPixel, int pixelsWide) {
     return 1;
 }
 
+// Levels from the given size down to 1 x 1.
+int mipmapChainLength(int width, int height) {
+    int levels = 1;
+    for (int side = std::max(width, height); side > 1; side /= 2) ++levels;
+    return levels;
+}
+
 void drainGLErrors() {
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+// Whether the GPU takes this compressed family at all.
+bool gpuTakes(Texture2D::PixelFormat format) {
+    Configuration* conf = Configuration::getInstance();
+    switch (format) {
+    case PF::PVRTC4:
+    case PF::PVRTC4A:
+    case PF::PVRTC2:
+    case PF::PVRTC2A: return conf->supportsPVRTC();
+    case PF::ETC: return conf->supportsETC();
+    case PF::S3TC_DXT1:
+    case PF::S3TC_DXT3:
+    case PF::S3TC_DXT5: return conf->supportsS3TC();
+    case PF::ATC_RGB:
+    case PF::ATC_EXPLICIT_ALPHA:
+    case PF::ATC_INTERPOLATED_ALPHA: return conf->supportsATITC();
+    default: return false;
     }
 }
 
@@ -301,10 +342,9 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixe
     if (count < 1 || !mipmaps || pixelsWide < 0 || pixelsHigh < 0) return false;
     const PixelFormatInfo* info = findPixelFormatInfo(pixelFormat);
     if (!info) return false;
-    if (info->compressed) {
-        Configuration* conf = Configuration::getInstance();
-        if (!conf->supportsPVRTC() && !conf->supportsETC() && !conf->supportsS3TC() && !conf->supportsATITC())
-            return false;
+    if (info->compressed && !gpuTakes(pixelFormat)) {
+        log("Texture2D: the GPU does not take compressed format %d", int(pixelFormat));
+        return false;
     }
 
     glPixelStorei(GL_UNPACK_ALIGNMENT, count == 1 && !info->compressed ? unpackAlignment(info->bpp, pixelsWide) : 1);
@@ -316,8 +356,11 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixe
     glGenTextures(1, &name_);
     GL::bindTexture2D(name_);
 
+    // GLES2 samples nothing from a texture whose mipmap filter meets a chain
+    // that stops short of 1 x 1: such a chain is drawn from its first level.
+    const bool mipmapped = count > 1 && count >= mipmapChainLength(pixelsWide, pixelsHigh);
     GLint minFilter;
-    if (count == 1)
+    if (!mipmapped)
         minFilter = antialiasEnabled_ ? GL_LINEAR : GL_NEAREST;
     else
         minFilter = antialiasEnabled_ ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
@@ -361,7 +404,7 @@ bool Texture2D::initWithMipmaps(MipmapInfo* mipmaps, int count, PixelFormat pixe
     maxS_ = 1.0f;
     maxT_ = 1.0f;
     hasPremultipliedAlpha_ = false;
-    hasMipmaps_ = count > 1;
+    hasMipmaps_ = mipmapped;
     setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE));
     return true;
 }

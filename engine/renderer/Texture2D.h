@@ -116,7 +116,7 @@ public:
     static PixelFormat getDefaultAlphaPixelFormat();
 
     static const PixelFormatInfoMap& getPixelFormatInfoMap();
-    // Null when the format has no row (NONE, AUTO, the compressed 14-20).
+    // Null when the format has no row (NONE, AUTO).
     static const PixelFormatInfo* findPixelFormatInfo(PixelFormat format);
 
     // Converts whole pixels of `data` from `originFormat` to `toFormat`. The

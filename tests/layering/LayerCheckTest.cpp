@@ -1,24 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
 #include "tools/layercheck/LayerCheck.h"
 
 using layercheck::Rules;
 using layercheck::Tree;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 Rules parsed(const std::string& text) {
     Rules rules;
@@ -39,8 +30,8 @@ const char* kThreeLayers =
 // (The source tree itself is checked by the "layering" test, which runs the
 // tool.)
 TEST(LayerCheck, FixtureTreeFailsOnTheWrongIncludeOnly) {
-    const std::string root = std::string(std::getenv("VANTOR_TEST_DATA")) + "/layering";
-    Rules rules = parsed(readFile(root + "/rules.txt"));
+    const std::string root = testsupport::dataPath("layering");
+    Rules rules = parsed(testsupport::readFile(root + "/rules.txt"));
     Tree tree = layercheck::loadTree(root, rules);
     ASSERT_EQ(tree.size(), 5u);
     EXPECT_EQ(layercheck::check(tree, rules),

@@ -1,11 +1,14 @@
 // Writes seed corpora for the data-format fuzz targets with the project's own
 // writers: vantor2-fuzzseeds <folder> fills <folder>/<target>/seed-N.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tools/common/CommandLine.h"
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
@@ -13,28 +16,46 @@
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceFormats.h"
+#include "tools/datafmt/TextureContainers.h"
 
 using namespace tw::datafmt;
 namespace fs = std::filesystem;
 
 namespace {
 
+const char kUsage[] =
+    "usage: vantor2-fuzzseeds FOLDER\n"
+    "Writes the seed corpora of the data-format fuzz targets, made with the project's\n"
+    "own writers, to FOLDER/<target>/seed-N (folders are created as needed).\n"
+    "  -h, --help   this text\n";
+
 std::string g_root;
 bool g_ok = true;
 
+void report(const std::string& message) {
+    std::fprintf(stderr, "vantor2-fuzzseeds: %s\n", message.c_str());
+    g_ok = false;
+}
+
 void put(const std::string& target, const std::vector<std::string>& seeds) {
-    fs::create_directories(fs::path(g_root) / target);
+    fs::path folder = fs::path(g_root) / target;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        report(folder.string() + ": " + ec.message());
+        return;
+    }
     for (size_t i = 0; i < seeds.size(); ++i) {
-        std::ofstream out(fs::path(g_root) / target / ("seed-" + std::to_string(i)), std::ios::binary);
+        fs::path file = folder / ("seed-" + std::to_string(i));
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out << seeds[i];
-        if (!out) g_ok = false;
+        out.close();
+        if (!out) report(file.string() + ": cannot write: " + std::strerror(errno));
     }
 }
 
 void require(bool ok, const std::string& error) {
-    if (ok) return;
-    std::fprintf(stderr, "vantor2-fuzzseeds: %s\n", error.c_str());
-    g_ok = false;
+    if (!ok) report(error);
 }
 
 std::string prefixed(std::initializer_list<uint8_t> head, const std::string& body) {
@@ -59,11 +80,18 @@ std::vector<DataTable> tables() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantor2-fuzzseeds <folder>\n");
-        return 2;
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, "vantor2-fuzzseeds", kUsage);
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.size() != 1)
+        return tw::tools::misuse("vantor2-fuzzseeds", line.args.empty() ? "no folder given" : "one folder only");
+    const std::vector<std::string>& args = line.args;
+    g_root = args[0];
+    std::error_code ec;
+    fs::create_directories(g_root, ec);
+    if (ec || !fs::is_directory(g_root, ec)) {
+        report(g_root + ": " + (ec ? ec.message() : std::string("not a folder")));
+        return 1;
     }
-    g_root = argv[1];
     std::string bytes, error;
 
     require(writeGameData(tables(), bytes, error), error);
@@ -219,6 +247,8 @@ int main(int argc, char** argv) {
     std::string inlineBytes;
     require(writeInlineArchive(archive, inlineBytes, error), error);
     put("ani_archive", {prefixed({0x03}, inlineBytes), prefixed({0x01}, inlineBytes)});
+
+    for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
 
     return g_ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // vantor2-gallery: renders one subject of the game's data headless to a PNG.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -8,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/desktop/PlatformSettings.h"
+#include "game/Base/file/FileManager.h"
 #include "tools/gallery/Gallery.h"
 
 namespace {
@@ -56,6 +59,17 @@ int main(int argc, char** argv) {
     }
     std::string data = options.count("--data") ? options["--data"] : programDir(argv[0]) + "/../data";
     engine::FileUtils::getInstance()->setSearchPaths({data + "/"});
+    // A built data set keeps the archives and maps in its resource database;
+    // the file manager reads it first, as the game does.
+    std::string database = data + "/encode.bin";
+    if (access(database.c_str(), R_OK) == 0) {
+        std::string why;
+        if (!tw::FileManager::instance().keys().validate(why)) {
+            std::fprintf(stderr, "vantor2-gallery: %s\n", why.c_str());
+            return 1;
+        }
+        tw::FileManager::instance().openSQLite(tw::FileManager::ShippedDatabase, database);
+    }
 
     engine::PlatformSettings::get().headless = true;
     engine::GLViewImpl* view = engine::GLViewImpl::create("vantor2-gallery");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,48 @@ namespace {
 
 constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 256;
+// Pitches are kept in thousandths: nearby values share one resampled copy.
+constexpr int kPitchUnit = 1000;
+constexpr float kMinPitch = 0.25f, kMaxPitch = 4.0f;
+constexpr int kResampleTail = 4096;  // frames
+
+int pitchKey(float pitch) {
+    if (!(pitch > 0.0f) || !std::isfinite(pitch)) return kPitchUnit;
+    return static_cast<int>(std::lround(std::clamp(pitch, kMinPitch, kMaxPitch) * kPitchUnit));
+}
+
+// The chunk as if recorded at pitch × the output rate, converted back to the
+// output rate: played at that rate it sounds pitch times higher and lasts
+// 1 / pitch as long. Null when SDL cannot convert.
+Mix_Chunk* resampled(const Mix_Chunk* chunk, int key) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return nullptr;
+    const int from = static_cast<int>(std::lround(double(rate) * key / kPitchUnit));
+    SDL_AudioStream* stream = SDL_NewAudioStream(format, Uint8(channels), from, format, Uint8(channels), rate);
+    if (!stream) return nullptr;
+    // The stream keeps its last few hundred input frames back even when
+    // flushed: a tail of silence carries the sound through, then the output
+    // is cut to the sound's own length.
+    const int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    const int64_t inFrames = chunk->alen / Uint32(frameBytes);
+    const int64_t outBytes = (inFrames * rate + from - 1) / from * frameBytes;
+    const std::vector<Uint8> silence(size_t(kResampleTail) * size_t(frameBytes), SDL_AUDIO_ISSIGNED(format) ? 0 : 0x80);
+    Mix_Chunk* out = nullptr;
+    if (SDL_AudioStreamPut(stream, chunk->abuf, int(chunk->alen)) == 0 &&
+        SDL_AudioStreamPut(stream, silence.data(), int(silence.size())) == 0 && SDL_AudioStreamFlush(stream) == 0) {
+        const int wanted = int(std::min<int64_t>(outBytes, SDL_AudioStreamAvailable(stream)));
+        auto* buffer = static_cast<Uint8*>(SDL_malloc(size_t(std::max(wanted, 1))));
+        const int got = buffer ? SDL_AudioStreamGet(stream, buffer, wanted) : -1;
+        if (got >= 0) out = Mix_QuickLoad_RAW(buffer, Uint32(got));
+        if (out)
+            out->allocated = 1;  // Mix_FreeChunk frees the samples too
+        else
+            SDL_free(buffer);
+    }
+    SDL_FreeAudioStream(stream);
+    return out;
+}
 
 // Filled by the mixer's thread (or inside Mix_HaltChannel); drained on the
 // main thread. Nothing else is touched from the callback.
@@ -69,7 +112,25 @@ struct SoundPlayer::Impl {
     float musicVolume = 1.0f;
 
     float effectsVolume = 1.0f;
-    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    // A loaded effect and its resampled copies by pitch key.
+    struct Sound {
+        Mix_Chunk* chunk = nullptr;
+        std::map<int, Mix_Chunk*> pitched;
+
+        bool owns(const Mix_Chunk* c) const {
+            if (c == chunk) return true;
+            for (const auto& entry : pitched)
+                if (entry.second == c) return true;
+            return false;
+        }
+        void free() {
+            for (auto& entry : pitched) Mix_FreeChunk(entry.second);
+            pitched.clear();
+            Mix_FreeChunk(chunk);
+            chunk = nullptr;
+        }
+    };
+    std::unordered_map<std::string, Sound> sounds;
     struct Effect {
         int channel;
         float gain;
@@ -78,16 +139,34 @@ struct SoundPlayer::Impl {
     std::vector<uint32_t> channelOwner;  // sound id per channel, 0 = none
     uint32_t nextId = 1;
 
-    Mix_Chunk* chunkFor(const std::string& path) {
-        auto it = chunks.find(path);
-        if (it != chunks.end()) return it->second;
+    Sound* soundFor(const std::string& path) {
+        auto it = sounds.find(path);
+        if (it != sounds.end()) return &it->second;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
             engine::log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
             return nullptr;
         }
-        chunks.emplace(path, chunk);
-        return chunk;
+        Sound& sound = sounds[path];
+        sound.chunk = chunk;
+        return &sound;
+    }
+
+    Mix_Chunk* chunkFor(const std::string& path, float pitch) {
+        Sound* sound = soundFor(path);
+        if (!sound) return nullptr;
+        const int key = pitchKey(pitch);
+        if (key == kPitchUnit) return sound->chunk;
+        auto it = sound->pitched.find(key);
+        if (it != sound->pitched.end()) return it->second;
+        Mix_Chunk* copy = resampled(sound->chunk, key);
+        if (!copy) {
+            engine::log("audio: cannot resample %s to pitch %.3f: %s", path.c_str(), double(key) / kPitchUnit,
+                        SDL_GetError());
+            return sound->chunk;
+        }
+        sound->pitched.emplace(key, copy);
+        return copy;
     }
 
     bool loadMusic(const std::string& path) {
@@ -183,7 +262,7 @@ SoundPlayer::~SoundPlayer() {
     if (engine::Scheduler* scheduler = g_scheduler.exchange(nullptr)) scheduler->release();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& entry : impl_->chunks) Mix_FreeChunk(entry.second);
+    for (auto& entry : impl_->sounds) entry.second.free();
     if (impl_->music) Mix_FreeMusic(impl_->music);
     Mix_CloseAudio();
     Mix_Quit();
@@ -256,10 +335,10 @@ void SoundPlayer::setMusicVolume(float volume) {
     if (impl_->ready) Mix_VolumeMusic(toMixVolume(impl_->musicVolume));
 }
 
-uint32_t SoundPlayer::playEffect(const std::string& fullPath, bool loop, float /*pitch*/, float pan, float gain) {
+uint32_t SoundPlayer::playEffect(const std::string& fullPath, bool loop, float pitch, float pan, float gain) {
     processNotices();
     if (!impl_->ready) return 0;
-    Mix_Chunk* chunk = impl_->chunkFor(fullPath);
+    Mix_Chunk* chunk = impl_->chunkFor(fullPath, pitch);
     if (!chunk) return 0;
     const int ch = impl_->freeChannel();
     if (ch < 0) return 0;
@@ -323,21 +402,22 @@ void SoundPlayer::stopAllEffects() {
 
 bool SoundPlayer::preloadEffect(const std::string& fullPath) {
     processNotices();
-    return impl_->ready && impl_->chunkFor(fullPath) != nullptr;
+    return impl_->ready && impl_->soundFor(fullPath) != nullptr;
 }
 
 void SoundPlayer::unloadEffect(const std::string& fullPath) {
     processNotices();
-    auto it = impl_->chunks.find(fullPath);
-    if (it == impl_->chunks.end()) return;
+    auto it = impl_->sounds.find(fullPath);
+    if (it == impl_->sounds.end()) return;
+    // Every pitch of the sound stops before its samples go.
     for (int ch = 0; ch < static_cast<int>(impl_->channelOwner.size()); ++ch) {
-        if (impl_->channelOwner[ch] && Mix_GetChunk(ch) == it->second) {
+        if (impl_->channelOwner[ch] && it->second.owns(Mix_GetChunk(ch))) {
             Mix_HaltChannel(ch);
             impl_->forgetChannel(ch);
         }
     }
-    Mix_FreeChunk(it->second);
-    impl_->chunks.erase(it);
+    it->second.free();
+    impl_->sounds.erase(it);
 }
 
 float SoundPlayer::getEffectsVolume() const { return impl_->effectsVolume; }
@@ -360,6 +440,31 @@ bool SoundPlayer::isEffectPaused(uint32_t soundId) {
     processNotices();
     int ch = impl_->channelOf(soundId);
     return ch >= 0 && Mix_Paused(ch);
+}
+
+SoundPlayer::OutputSpec SoundPlayer::outputSpec() const {
+    OutputSpec spec;
+    if (impl_->ready) Mix_QuerySpec(&spec.rate, &spec.format, &spec.channels);
+    return spec;
+}
+
+bool SoundPlayer::effectSamples(const std::string& fullPath, float pitch, std::vector<uint8_t>& out) const {
+    auto it = impl_->sounds.find(fullPath);
+    if (it == impl_->sounds.end()) return false;
+    const int key = pitchKey(pitch);
+    const Mix_Chunk* chunk = it->second.chunk;
+    if (key != kPitchUnit) {
+        auto copy = it->second.pitched.find(key);
+        if (copy == it->second.pitched.end()) return false;
+        chunk = copy->second;
+    }
+    out.assign(chunk->abuf, chunk->abuf + chunk->alen);
+    return true;
+}
+
+size_t SoundPlayer::pitchedCopyCount(const std::string& fullPath) const {
+    auto it = impl_->sounds.find(fullPath);
+    return it == impl_->sounds.end() ? 0 : it->second.pitched.size();
 }
 
 size_t SoundPlayer::activeEffectCount() const { return impl_->effects.size(); }

@@ -91,44 +91,44 @@ void FileManager::init(const std::string& gameName) {
     openSQLite(OverrideDatabase, gameFolder_ + "asserts.bin");
     copyShippedDatabase(writable + "encode.bin");
     openSQLite(ShippedDatabase, writable + "encode.bin");
-    openSQLite(SaveDatabase, writable + "archives.bin");
+    // The save is written: a link in its place would redirect the writes.
+    openSQLite(SaveDatabase, writable + "archives.bin", false);
 }
 
 // Copied beside the destination and renamed over it, so that a kill during
-// the copy leaves the previous database whole.
+// the copy leaves the previous database whole. The temporary file is created
+// new (never through a link someone left in the folder), and the rename
+// replaces the name itself, a link included.
 void FileManager::copyShippedDatabase(const std::string& destination) {
     engine::log("copy encode.bin");
     std::string bytes;
     if (!platform_.readBundleFile("encode.bin", bytes)) return;
-    std::string temporary = destination + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temporary = destination + ".XXXXXX";
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         engine::log("copy encode.bin failed: %s (%s)", destination.c_str(), std::strerror(errno));
         return;
     }
-    size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
+    int err = 0;  // the file is made with mode 0600
+    for (size_t done = 0; !err && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<size_t>(n);
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        else done += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temporary.c_str(), destination.c_str()) != 0) {
-        engine::log("copy encode.bin failed: %s (%s)", destination.c_str(), std::strerror(errno));
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && std::rename(temporary.c_str(), destination.c_str()) != 0) err = errno;
+    if (err) {
+        engine::log("copy encode.bin failed: %s (%s)", destination.c_str(), std::strerror(err));
         ::unlink(temporary.c_str());
     }
 }
 
-void FileManager::openSQLite(Database which, const std::string& path) {
+void FileManager::openSQLite(Database which, const std::string& path, bool followLinks) {
     std::shared_ptr<SQLite>& ptr = slot(which);
     if (!ptr) ptr = std::make_shared<SQLite>();
-    ptr->open(path, keys_.passphrase);
+    ptr->open(path, keys_.passphrase, followLinks);
     if (!ptr->good()) {
         std::fprintf(stderr, "cannot open database %s: %s\n", path.c_str(),
                      keys_.passphrase.empty() ? "no database passphrase" : ptr->errorMessage().c_str());

@@ -51,7 +51,8 @@ public:
     // with the passphrase stops the program with a message naming it.
     void init(const std::string& gameName);
     void initGameFolder();
-    void openSQLite(Database which, const std::string& path);
+    // followLinks false refuses a symbolic link in the path's last place.
+    void openSQLite(Database which, const std::string& path, bool followLinks = true);
 
     // Override database, then shipped database, then bundle; null when no
     // source has a non-empty file of that name.

@@ -100,6 +100,18 @@ bool KeySettings::validate(std::string& error) const {
         error = origin + ": the database passphrase is empty";
         return false;
     }
+    // The game keys its databases with the passphrase up to its first zero
+    // byte and the codec takes at most 32 bytes of it: anything else would
+    // make the tools and the game use different keys.
+    if (passphrase.find('\0') != std::string::npos) {
+        error = origin + ": the database passphrase contains a zero byte";
+        return false;
+    }
+    if (passphrase.size() > codec::kPaddingSize) {
+        error = origin + ": the database passphrase is " + std::to_string(passphrase.size()) +
+                " bytes; the page codec uses at most " + std::to_string(codec::kPaddingSize);
+        return false;
+    }
     if (padding.size() != codec::kPaddingSize) {
         error = origin + ": codec.padding must be 32 bytes, found " + std::to_string(padding.size());
         return false;

@@ -31,7 +31,9 @@ struct KeySettings {
     // names it); VANTOR_KEYS still takes precedence.
     static bool loadText(const std::string& text, const std::string& origin, KeySettings& out, std::string& error);
 
-    // Passphrase not empty, padding and salt of their sizes.
+    // Passphrase of 1 to 32 bytes without a zero byte (the game keys with the
+    // bytes up to the first zero, the codec takes at most 32), padding and
+    // salt of their sizes.
     bool validate(std::string& error) const;
     // Hands the padding string and salt to the page codec.
     bool applyToCodec() const;

@@ -56,6 +56,12 @@ std::vector<CodecFile*>& openMainFiles() {
     static std::vector<CodecFile*> files;
     return files;
 }
+// Connections whose main database was keyed, with that database's file: an
+// attached database of the connection takes a copy of its codec.
+std::vector<std::pair<sqlite3*, CodecFile*>>& keyedMains() {
+    static std::vector<std::pair<sqlite3*, CodecFile*>> mains;
+    return mains;
+}
 
 uint32_t getBE32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -172,6 +178,9 @@ int xClose(sqlite3_file* file) {
         std::lock_guard<std::mutex> lock(registryMutex());
         auto& files = openMainFiles();
         files.erase(std::remove(files.begin(), files.end(), f), files.end());
+        auto& mains = keyedMains();
+        mains.erase(std::remove_if(mains.begin(), mains.end(), [f](const auto& m) { return m.second == f; }),
+                    mains.end());
         delete f->codec;
         f->codec = nullptr;
     }
@@ -288,8 +297,30 @@ int xCheckReservedLock(sqlite3_file* file, int* out) {
     CodecFile* f = reinterpret_cast<CodecFile*>(file);
     return f->real->pMethods->xCheckReservedLock(f->real, out);
 }
+// The library names the connection of every database file it opens, the
+// attached ones and VACUUM INTO targets included, before it reads a page.
+// The stock library has no codec hook for ATTACH: without this the attached
+// file would be written in clear.
+void adoptMainCodec(CodecFile* f, sqlite3* db) {
+    if (f->kind != Kind::MainDb || f->codec || !db) return;
+    std::lock_guard<std::mutex> lock(registryMutex());
+    for (const auto& [owner, mainFile] : keyedMains()) {
+        if (owner != db || mainFile == f || !mainFile->codec || !mainFile->codec->encrypted) continue;
+        const Codec* m = mainFile->codec;
+        Codec* c = new Codec;
+        c->encrypted = true;
+        c->hasReadKey = m->hasReadKey;
+        c->hasWriteKey = m->hasWriteKey;
+        std::memcpy(c->readKey, m->readKey, kKeySize);
+        std::memcpy(c->writeKey, m->writeKey, kKeySize);
+        f->codec = c;
+        return;
+    }
+}
+
 int xFileControl(sqlite3_file* file, int op, void* arg) {
     CodecFile* f = reinterpret_cast<CodecFile*>(file);
+    if (op == SQLITE_FCNTL_PDB && arg) adoptMainCodec(f, *static_cast<sqlite3**>(arg));
     // Memory mapping would hand the pager enciphered pages.
     if (op == SQLITE_FCNTL_MMAP_SIZE) {
         if (arg) *static_cast<sqlite3_int64*>(arg) = 0;
@@ -436,6 +467,14 @@ int dbIndex(sqlite3* db, const char* dbName) {
     }
 }
 
+void rememberKeyedMain(sqlite3* db, CodecFile* f) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    auto& mains = keyedMains();
+    mains.erase(std::remove_if(mains.begin(), mains.end(), [db](const auto& m) { return m.first == db; }),
+                mains.end());
+    mains.emplace_back(db, f);
+}
+
 // Pages rewritten under the new key before a failed re-key go back to the
 // key the rest of the file still has.
 int restoreRekeyedPages(CodecFile* f, Codec* c) {
@@ -537,6 +576,7 @@ int sqlite3CodecAttach(sqlite3* db, int index, const void* key, int length) {
             std::memcpy(c->writeKey, c->readKey, kKeySize);
             c->keyVerified = false;
             f->codec = c;
+            if (index == 0) rememberKeyedMain(db, f);
             // Temporary databases and statement journals stay in memory:
             // as files they would hold pages in clear.
             sqlite3_exec(db, "PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr);
@@ -633,6 +673,8 @@ int sqlite3_rekey_v2(sqlite3* db, const char* dbName, const void* key, int lengt
     if (!c->encrypted) {
         delete c;
         f->codec = nullptr;
+    } else if (f == dbFile(db, "main")) {
+        rememberKeyedMain(db, f);
     }
     sqlite3_mutex_leave(sqlite3_db_mutex(db));
     return rc;

@@ -1,7 +1,9 @@
 #include "game/Base/storage/SQLite.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Console.h"
@@ -9,6 +11,28 @@
 #include "game/Base/storage/PageCodec.h"
 
 namespace tw {
+
+namespace {
+
+bool isSymbolicLink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The path with its folder resolved (links followed); as given when the
+// folder cannot be resolved.
+std::string withRealFolder(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved + (resolved.back() == '/' ? "" : "/") + name;
+}
+
+}  // namespace
 
 SQLite::~SQLite() { close(); }
 
@@ -23,9 +47,10 @@ int SQLite::open(const char* path, const char* key) {
     return open(std::string(path ? path : ""), std::string(key ? key : ""));
 }
 
-int SQLite::open(const std::string& path, const std::string& keyBytes) {
+int SQLite::open(const std::string& path, const std::string& keyBytes, bool followLinks) {
     close();
     path_ = path;
+    refusal_.clear();
     std::string key = keyBytes.substr(0, std::strlen(keyBytes.c_str()));
     if (key.empty()) {
         // No passphrase must never mean "no encryption".
@@ -36,7 +61,20 @@ int SQLite::open(const std::string& path, const std::string& keyBytes) {
         engine::log("database %s: the page codec could not be installed", path.c_str());
         return resultCode_ = SQLITE_ERROR;
     }
-    resultCode_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, codec::vfsName());
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    std::string target = path;
+    if (!followLinks) {
+        // The library's no-follow flag refuses a link anywhere in the path;
+        // only the file's own name is held to it.
+        if (isSymbolicLink(path)) {
+            refusal_ = "a symbolic link, not opened";
+            engine::log("database %s: %s", path.c_str(), refusal_.c_str());
+            return resultCode_ = SQLITE_CANTOPEN;
+        }
+        target = withRealFolder(path);
+        flags |= SQLITE_OPEN_NOFOLLOW;
+    }
+    resultCode_ = sqlite3_open_v2(target.c_str(), &db_, flags, codec::vfsName());
     if (resultCode_ != SQLITE_OK) {
         engine::log("database %s: cannot open: %s", path.c_str(), db_ ? sqlite3_errmsg(db_) : "out of memory");
         return resultCode_;
@@ -76,6 +114,7 @@ bool SQLite::probe() {
 }
 
 std::string SQLite::errorMessage() const {
+    if (!db_ && !refusal_.empty()) return refusal_;
     // Newer libraries shortened this text; the enciphered databases keep the
     // one that says what usually went wrong.
     if (resultCode_ == SQLITE_NOTADB) return "file is encrypted or is not a database";

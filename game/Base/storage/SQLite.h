@@ -26,8 +26,9 @@ public:
     // Opens the file through the page codec, keys it with the passphrase (up
     // to its first zero byte) and probes that it reads as a database. An
     // empty passphrase is refused. Returns the result code.
+    // followLinks false refuses a path whose last part is a symbolic link.
     int open(const char* path, const char* key);
-    int open(const std::string& path, const std::string& key);
+    int open(const std::string& path, const std::string& key, bool followLinks = true);
     // Opens a database in clear, bypassing the codec (tools and benchmarks).
     int openPlain(const std::string& path);
     void close();
@@ -61,6 +62,7 @@ private:
     int resultCode_ = 0;
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::string refusal_;  // why open() refused before the library saw the file
 };
 
 // One compiled statement; finalized with the object.

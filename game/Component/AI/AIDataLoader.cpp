@@ -19,13 +19,19 @@ void AIDataLoader::load() {
 
 namespace {
 
+// Every count of this file is an i16 in which anything below 1 means none.
+int16_t readCount(TWInputStream& in) {
+    int16_t n = in.readInt16();
+    return n < 1 ? 0 : n;
+}
+
 bool readTypes(TWInputStream& in, std::map<int32_t, AICondType>& types, const char* what, std::string& error) {
-    int16_t count = in.readInt16();
+    int16_t count = readCount(in);
     if (!fits(in, count, 4, what, error)) return false;
     for (int i = 0; i < count; ++i) {
         AICondType type;
         type.id = in.readInt16();
-        int16_t k = in.readInt16();
+        int16_t k = readCount(in);
         if (!fits(in, k, 2, "element codes", error)) return false;
         for (int e = 0; e < k; ++e) type.elements.push_back(in.readInt16());
         types[type.id] = std::move(type);
@@ -55,25 +61,22 @@ bool AIDataLoader::load(TWInputStream& in, std::string& error) {
         return true;
     };
 
-    int16_t aiTypes = in.readInt16();
+    int16_t aiTypes = readCount(in);
     if (!fits(in, aiTypes, 4, "AI types", error)) return false;
     for (int t = 0; t < aiTypes; ++t) {
         AIType type;
         type.name = in.readString();
-        int16_t states = in.readInt16();
+        int16_t states = readCount(in);
         if (!fits(in, states, 4, "states", error)) return false;
         for (int s = 0; s < states; ++s) {
             AIState state;
             state.name = in.readString();
-            int16_t blocks = in.readInt16();
+            int16_t blocks = readCount(in);
             if (!fits(in, blocks, 6, "blocks", error)) return false;
             for (int b = 0; b < blocks; ++b) {
                 AICondActionBlock block;
-                int16_t c = in.readInt16(), a = in.readInt16(), e = in.readInt16();
-                if (!fits(in, int64_t(c) * 3 + int64_t(a) * 2 + int64_t(e) * 2, 1, "conditions and actions",
-                          error) ||
-                    !nonNegative(c, "conditions", error) || !nonNegative(a, "actions", error) ||
-                    !nonNegative(e, "else-actions", error))
+                int16_t c = readCount(in), a = readCount(in), e = readCount(in);
+                if (!fits(in, int64_t(c) * 3 + int64_t(a) * 2 + int64_t(e) * 2, 1, "conditions and actions", error))
                     return false;
                 for (int i = 0; i < c; ++i) {
                     AICond cond;

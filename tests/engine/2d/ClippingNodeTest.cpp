@@ -1,14 +1,24 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/ClippingNode.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
-#include "tests/engine/2d/ClippingDrawFixture.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/support/LoggingNode.h"
+#include "tests/support/SceneTest.h"
 
 namespace engine::test {
 namespace {
 
-class ClippingNodeTest : public DrawFixture {
+using namespace testsupport;
+
+class ClippingNodeTest : public SceneTest {
 protected:
     // A clipping node with a 100 x 100 white stencil at (100, 100) and a red
     // child over the bottom-left 400 x 400 of the screen.
@@ -22,7 +32,7 @@ protected:
 TEST_F(ClippingNodeTest, StencilSquareShowsChildrenInsideOrOutside) {
     struct Case {
         bool inverted;
-        Pixel inside, outsideBelow, outsideAbove;
+        RGBA inside, outsideBelow, outsideAbove;
     };
     for (const Case& c : {Case{false, kRed, kBlack, kBlack}, Case{true, kBlack, kRed, kRed}}) {
         SCOPED_TRACE(c.inverted ? "inverted" : "normal");
@@ -30,13 +40,13 @@ TEST_F(ClippingNodeTest, StencilSquareShowsChildrenInsideOrOutside) {
         EXPECT_EQ(clip->getAlphaThreshold(), 1.0f);
         clip->setInverted(c.inverted);
         drawFrame(clip);
-        EXPECT_EQ(at(150, 150), c.inside);
-        EXPECT_EQ(at(101, 101), c.inside);
-        EXPECT_EQ(at(198, 198), c.inside);
-        EXPECT_EQ(at(50, 50), c.outsideBelow);
-        EXPECT_EQ(at(250, 150), c.outsideAbove);
-        EXPECT_EQ(at(150, 350), c.outsideAbove);
-        EXPECT_EQ(at(600, 600), kBlack) << "nothing drawn beyond the child";
+        EXPECT_EQ(pixel(150, 150), c.inside);
+        EXPECT_EQ(pixel(101, 101), c.inside);
+        EXPECT_EQ(pixel(198, 198), c.inside);
+        EXPECT_EQ(pixel(50, 50), c.outsideBelow);
+        EXPECT_EQ(pixel(250, 150), c.outsideAbove);
+        EXPECT_EQ(pixel(150, 350), c.outsideAbove);
+        EXPECT_EQ(pixel(600, 600), kBlack) << "nothing drawn beyond the child";
     }
 }
 
@@ -45,7 +55,7 @@ TEST_F(ClippingNodeTest, AlphaThresholdClipsBySpriteShape) {
     struct Case {
         float threshold;
         bool inverted;
-        Pixel leftHalf, rightHalf, outside;
+        RGBA leftHalf, rightHalf, outside;
     };
     const Case cases[] = {
         {1.0f, false, kRed, kRed, kBlack},    // no alpha test: every stencil fragment counts
@@ -59,9 +69,9 @@ TEST_F(ClippingNodeTest, AlphaThresholdClipsBySpriteShape) {
         clip->setAlphaThreshold(c.threshold);
         clip->setInverted(c.inverted);
         drawFrame(clip);
-        EXPECT_EQ(at(120, 150), c.leftHalf);
-        EXPECT_EQ(at(180, 150), c.rightHalf);
-        EXPECT_EQ(at(50, 50), c.outside);
+        EXPECT_EQ(pixel(120, 150), c.leftHalf);
+        EXPECT_EQ(pixel(180, 150), c.rightHalf);
+        EXPECT_EQ(pixel(50, 50), c.outside);
         if (c.threshold < 1.0f) {
             EXPECT_EQ(clip->getStencil()->getGLProgram(),
                       GLProgramCache::getInstance()->getGLProgram(
@@ -78,11 +88,11 @@ TEST_F(ClippingNodeTest, NestedClippingIntersects) {
     outer->addChild(sprite(0, 0, 90, 90, Color4B::GREEN));  // outside the outer stencil: hidden
     outer->addChild(sprite(110, 110, 50, 50, Color4B::BLUE), -1);
     drawFrame(outer);
-    EXPECT_EQ(at(250, 250), kRed);
-    EXPECT_EQ(at(150, 150), kBlue) << "outer content shows inside the outer stencil";
-    EXPECT_EQ(at(180, 250), kBlack) << "inside the outer stencil only";
-    EXPECT_EQ(at(350, 350), kBlack) << "inside the inner stencil only";
-    EXPECT_EQ(at(50, 50), kBlack);
+    EXPECT_EQ(pixel(250, 250), kRed);
+    EXPECT_EQ(pixel(150, 150), kBlue) << "outer content shows inside the outer stencil";
+    EXPECT_EQ(pixel(180, 250), kBlack) << "inside the outer stencil only";
+    EXPECT_EQ(pixel(350, 350), kBlack) << "inside the inner stencil only";
+    EXPECT_EQ(pixel(50, 50), kBlack);
     EXPECT_EQ(ClippingNode::getCurrentLayer(), -1);
 }
 
@@ -179,7 +189,7 @@ TEST_F(ClippingNodeTest, WithoutStencilDrawsContentUnclipped) {
     EXPECT_GE(ClippingNode::getStencilBits(), 8);
     clip->addChild(sprite(0, 0, 100, 100, Color4B::RED));
     drawFrame(clip);
-    EXPECT_EQ(at(50, 50), kRed);
+    EXPECT_EQ(pixel(50, 50), kRed);
 }
 
 }  // namespace

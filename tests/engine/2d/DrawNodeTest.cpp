@@ -3,14 +3,22 @@
 #include <climits>
 
 #include "engine/2d/DrawNode.h"
-#include "tests/engine/2d/LayerTestScene.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/support/SceneTest.h"
 
 using namespace engine;
-using layertest::near;
+using testsupport::near;
 
 namespace {
 
-using DrawNodeTest = layertest::SceneGL;
+using DrawNodeTest = testsupport::SceneTest;
 
 const Vec2 kSquare[4] = {Vec2(100, 100), Vec2(200, 100), Vec2(200, 200), Vec2(100, 200)};
 

@@ -4,11 +4,19 @@
 
 #include "engine/2d/DrawPrimitives.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/CustomCommand.h"
-#include "tests/engine/2d/LayerTestScene.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/support/SceneTest.h"
 
 using namespace engine;
-using layertest::near;
+using testsupport::near;
 
 namespace {
 
@@ -33,12 +41,11 @@ private:
     CustomCommand command_;
 };
 
-class DrawPrimitivesTest : public layertest::SceneGL {
+class DrawPrimitivesTest : public testsupport::SceneTest {
 protected:
     void TearDown() override {
         DrawPrimitives::setDrawColor4F(1, 1, 1, 1);
         DrawPrimitives::setPointSize(1);
-        SceneGL::TearDown();
     }
 };
 

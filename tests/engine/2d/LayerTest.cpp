@@ -4,15 +4,23 @@
 #include <vector>
 
 #include "engine/2d/Layer.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
 #include "engine/base/EventAcceleration.h"
 #include "engine/base/EventDispatcher.h"
-#include "engine/platform/Device.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
-#include "tests/engine/2d/LayerTestScene.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/support/SceneTest.h"
 
 using namespace engine;
-using layertest::near;
+using testsupport::near;
 
 namespace {
 
@@ -44,7 +52,7 @@ private:
     std::string name_;
 };
 
-class LayerTest : public layertest::SceneGL {
+class LayerTest : public testsupport::SceneTest {
 protected:
     void touch(intptr_t id, float x = 640, float y = 360) {
         view_->handleTouchesBegin(1, &id, &x, &y);

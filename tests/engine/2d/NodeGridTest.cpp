@@ -5,12 +5,20 @@
 
 #include "engine/2d/GridBase.h"
 #include "engine/2d/NodeGrid.h"
-#include "tests/engine/2d/ClippingDrawFixture.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/support/LoggingNode.h"
+#include "tests/support/SceneTest.h"
 
 namespace engine::test {
 namespace {
 
-using Log = std::vector<std::string>;
+using namespace testsupport;
 
 // A grid whose mesh operations only log.
 class LoggingGrid : public GridBase {
@@ -24,7 +32,7 @@ private:
     Log* log_;
 };
 
-class NodeGridTest : public DrawFixture {};
+class NodeGridTest : public SceneTest {};
 
 // Children at local z -1 and 1 with global orders 0 and 10, and a sibling
 // of the grid node at global order 5.
@@ -99,12 +107,12 @@ TEST_F(NodeGridTest, ActiveGridBracketsTargetAndChildrenIntoItsTexture) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, grid->getTexture()->getName(), 0);
-    const Pixel inside = at(4, 4), beside = at(40, 40);
+    const RGBA inside = pixel(4, 4), beside = pixel(40, 40);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);
     EXPECT_EQ(inside, kRed);
-    EXPECT_EQ(beside, (Pixel{0, 0, 0, 0}));
-    EXPECT_EQ(at(4, 4), kBlack) << "nothing reaches the screen but the grid's own drawing";
+    EXPECT_EQ(beside, (RGBA{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(4, 4), kBlack) << "nothing reaches the screen but the grid's own drawing";
 }
 
 TEST_F(NodeGridTest, PassesOnlyTheTransformBit) {

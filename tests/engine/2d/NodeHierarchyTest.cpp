@@ -9,10 +9,13 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "tests/support/FrameStepper.h"
+#include "tests/support/LoggingNode.h"
 
 namespace {
 
 using engine::Node;
+using testsupport::LoggingNode;
 using Names = std::vector<std::string>;
 
 struct NodeHierarchyTest : ::testing::Test {
@@ -177,80 +180,36 @@ TEST_F(NodeHierarchyTest, RemoveAllChildrenCopesWithHooksThatRemoveSiblings) {
     root->release();
 }
 
-// Records its hooks in a shared log.
-class Hooked : public Node {
-public:
-    static Hooked* create(Names* log, std::string name) {
-        auto* n = new Hooked(log, std::move(name));
-        n->init();
-        n->autorelease();
-        return n;
-    }
-    void onEnter() override {
-        log_->push_back(name_ + ".enter");
-        Node::onEnter();
-    }
-    void onEnterTransitionDidFinish() override {
-        log_->push_back(name_ + ".done");
-        Node::onEnterTransitionDidFinish();
-    }
-    void onExitTransitionDidStart() override {
-        log_->push_back(name_ + ".start");
-        Node::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        log_->push_back(name_ + ".exit");
-        Node::onExit();
-    }
-    void cleanup() override {
-        log_->push_back(name_ + ".cleanup");
-        Node::cleanup();
-    }
-
-private:
-    Hooked(Names* log, std::string name) : log_(log), name_(std::move(name)) {}
-    Names* log_;
-    std::string name_;
-};
-
 TEST_F(NodeHierarchyTest, SceneReplacementRunsTheHooksOfBothWholeSubtrees) {
-    double now = 10.0;
-    engine::Director::setTimeSource([&now] { return now; });
+    Names log;  // outlives the clock, whose end exits the scene
+    testsupport::FrameStepper clock;
     auto* director = engine::Director::getInstance();
-    auto tick = [&] {
-        now += 1.0 / 60.0;
-        director->mainLoop();
-    };
+    auto tick = [&] { clock.step(); };
 
-    Names log;
     auto buildScene = [&](const std::string& p) {
         engine::Scene* scene = engine::Scene::create();
-        Hooked* top = Hooked::create(&log, p);
-        Hooked* inner = Hooked::create(&log, p + "1");
+        auto* top = LoggingNode::create(&log, p, LoggingNode::kHooks);
+        auto* inner = LoggingNode::create(&log, p + "1", LoggingNode::kHooks);
         scene->addChild(top);
         top->addChild(inner);
-        inner->addChild(Hooked::create(&log, p + "2"));
-        return std::pair<engine::Scene*, Hooked*>(scene, top);
+        inner->addChild(LoggingNode::create(&log, p + "2", LoggingNode::kHooks));
+        return std::pair<engine::Scene*, LoggingNode*>(scene, top);
     };
     auto [sceneA, topA] = buildScene("a");
     director->runWithScene(sceneA);
     tick();
     tick();
-    EXPECT_EQ(log, (Names{"a.enter", "a1.enter", "a2.enter", "a.done", "a1.done", "a2.done"}));
+    EXPECT_EQ(log, (Names{"a:enter", "a1:enter", "a2:enter", "a:enterDone", "a1:enterDone", "a2:enterDone"}));
     EXPECT_TRUE(topA->isRunning());
 
     log.clear();
     auto [sceneB, topB] = buildScene("b");
     director->replaceScene(sceneB);
     tick();
-    EXPECT_EQ(log, (Names{"a.start", "a1.start", "a2.start", "a.exit", "a1.exit", "a2.exit", "a.cleanup",
-                          "a1.cleanup", "a2.cleanup", "b.enter", "b1.enter", "b2.enter", "b.done", "b1.done",
-                          "b2.done"}));
+    EXPECT_EQ(log, (Names{"a:exitStart", "a1:exitStart", "a2:exitStart", "a:exit", "a1:exit", "a2:exit",
+                          "a:cleanup", "a1:cleanup", "a2:cleanup", "b:enter", "b1:enter", "b2:enter",
+                          "b:enterDone", "b1:enterDone", "b2:enterDone"}));
     EXPECT_TRUE(topB->isRunning());
-
-    director->end();
-    director->mainLoop();
-    engine::Director::setTimeSource(nullptr);
 }
 
 TEST_F(NodeHierarchyTest, OnlyNodesWithWholeSubtreeEnteredAreRunning) {
@@ -264,6 +223,38 @@ TEST_F(NodeHierarchyTest, OnlyNodesWithWholeSubtreeEnteredAreRunning) {
     EXPECT_FALSE(parentRunningDuringChildEnter);
     EXPECT_TRUE(root->isRunning());
     root->onExit();
+}
+
+// Removes itself from its parent during its own visit, as a game object's
+// tick may; after that it touches only the flags it was given.
+class LeavesDuringVisit : public Node {
+public:
+    LeavesDuringVisit(bool* destroyed, bool* destroyedInVisit) : destroyed_(destroyed), inVisit_(destroyedInVisit) {}
+    ~LeavesDuringVisit() override { *destroyed_ = true; }
+    void visit(engine::Renderer*, const engine::Mat4&, uint32_t) override {
+        bool* destroyed = destroyed_;
+        bool* inVisit = inVisit_;
+        removeFromParent();
+        *inVisit = *destroyed;
+    }
+
+private:
+    bool* destroyed_;
+    bool* inVisit_;
+};
+
+// Known fault, left alone: the parent's visit holds no reference to the child
+// it visits, so a child whose only owner is its parent is freed while its own
+// visit is still running (any member use after the removal is a use after free).
+TEST_F(NodeHierarchyTest, DISABLED_NodeLeavingItsParentDuringItsVisitLivesUntilTheVisitEnds) {
+    bool destroyed = false, destroyedInVisit = false;
+    Node* parent = Node::create();
+    auto* child = new LeavesDuringVisit(&destroyed, &destroyedInVisit);
+    parent->addChild(child);
+    child->release();  // the parent holds it now
+    parent->visit(nullptr, engine::Mat4::IDENTITY, 0);
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(destroyedInVisit) << "freed while its visit was running";
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
-#include "tests/support/HeadlessGL.h"
+#include "tests/support/GLTest.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/platform/Touch.h"
+#include "tests/support/LoggingNode.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using engine::Node;
 using engine::Size;
 using engine::Vec2;
 using engine::Vec3;
+using testsupport::LoggingNode;
 
 constexpr float kTol = 1e-3f;
 
@@ -289,27 +291,10 @@ TEST_F(NodeTransformTest, NormalizedPositionFollowsTheParentSize) {
     EXPECT_EQ(child->getPosition(), Vec2(1, 1));
 }
 
-// Node that logs its draw.
-class Drawn : public Node {
-public:
-    static Drawn* create(std::vector<std::string>* log, std::string name) {
-        auto* n = new Drawn(log, std::move(name));
-        n->init();
-        n->autorelease();
-        return n;
-    }
-    void draw(engine::Renderer*, const Mat4&, uint32_t) override { log_->push_back(name_); }
-
-private:
-    Drawn(std::vector<std::string>* log, std::string name) : log_(log), name_(std::move(name)) {}
-    std::vector<std::string>* log_;
-    std::string name_;
-};
-
 TEST_F(NodeTransformTest, VisitOrderAndCameraMask) {
     std::vector<std::string> log;
-    Drawn* root = Drawn::create(&log, "root");
-    for (int z : {3, -1, 0, -2}) root->addChild(Drawn::create(&log, std::to_string(z)), z);
+    auto* root = LoggingNode::create(&log, "root", LoggingNode::kDraw);
+    for (int z : {3, -1, 0, -2}) root->addChild(LoggingNode::create(&log, std::to_string(z), LoggingNode::kDraw), z);
     visit(root);
     EXPECT_EQ(log, (std::vector<std::string>{"-2", "-1", "root", "0", "3"}));
 

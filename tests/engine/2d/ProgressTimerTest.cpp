@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/ProgressTimer.h"
-#include "tests/engine/2d/LayerTestScene.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/support/SceneTest.h"
 
 using namespace engine;
-using layertest::near;
+using testsupport::near;
 
 namespace {
 
 // A 100 x 100 white image centred at (640, 360): it spans 590..690 by 310..410.
-class ProgressTimerTest : public layertest::SceneGL {
+class ProgressTimerTest : public testsupport::SceneTest {
 protected:
     ProgressTimer* timer(bool rotated = false) {
         Texture2D* t = texture(100, 100, Color4B(255, 255, 255, 255));
@@ -24,8 +32,8 @@ protected:
         const Vec2 v = p->getVertexData()[i].vertices;
         return Vec2(v.x / 100.0f, v.y / 100.0f);
     }
-    bool lit(int x, int y) { return near(pixel(x, y), 255, 255, 255); }
-    bool dark(int x, int y) { return near(pixel(x, y), 0, 0, 0); }
+    ::testing::AssertionResult lit(int x, int y) { return near(pixel(x, y), 255, 255, 255); }
+    ::testing::AssertionResult dark(int x, int y) { return near(pixel(x, y), 0, 0, 0); }
 };
 
 TEST_F(ProgressTimerTest, DefaultsAndNothingDrawnBeforeAPercentage) {

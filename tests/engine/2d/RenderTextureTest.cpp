@@ -3,25 +3,34 @@
 #include <string>
 
 #include "engine/2d/RenderTexture.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Configuration.h"
-#include "tests/engine/2d/ClippingDrawFixture.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "tests/support/LoggingNode.h"
+#include "tests/support/SceneTest.h"
 
 namespace engine::test {
 namespace {
 
-class RenderTextureTest : public DrawFixture {
+using namespace testsupport;
+
+class RenderTextureTest : public SceneTest {
 protected:
     void TearDown() override {
         // Back to what the driver really offers.
         Configuration::getInstance()->setGLExtensions(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)));
-        DrawFixture::TearDown();
     }
-    // Pixel (x, y) of the render texture's own framebuffer.
-    static Pixel texel(RenderTexture* rt, int x, int y) {
+    // RGBA (x, y) of the render texture's own framebuffer.
+    static RGBA texel(RenderTexture* rt, int x, int y) {
         GLint old = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &old);
         glBindFramebuffer(GL_FRAMEBUFFER, rt->getFramebufferName());
-        Pixel p = at(x, y);
+        RGBA p = pixel(x, y);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(old));
         return p;
     }
@@ -66,10 +75,10 @@ TEST_F(RenderTextureTest, RoundTripDrawsSubtreeIntoTextureAndShowsItUpright) {
         // On screen: the sprite is centred on the node; red at its bottom left.
         rt->setPosition(Vec2(200, 100));
         drawFrame(rt);
-        EXPECT_EQ(at(200 - 32 + 10, 100 - 16 + 6), kRed);
-        EXPECT_EQ(at(200 - 32 + 10, 100 - 16 + 26), kBlue) << "upside down";
-        EXPECT_EQ(at(200 + 20, 100), kBlue);
-        EXPECT_EQ(at(200 + 40, 100), kBlack);
+        EXPECT_EQ(pixel(200 - 32 + 10, 100 - 16 + 6), kRed);
+        EXPECT_EQ(pixel(200 - 32 + 10, 100 - 16 + 26), kBlue) << "upside down";
+        EXPECT_EQ(pixel(200 + 20, 100), kBlue);
+        EXPECT_EQ(pixel(200 + 40, 100), kBlack);
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 }
@@ -130,8 +139,8 @@ TEST_F(RenderTextureTest, AutoDrawDrawsItsChildrenIntoTheTexture) {
     rt->setPosition(Vec2(16, 16));
 
     drawFrame(rt);
-    EXPECT_EQ(texel(rt, 20, 20), (Pixel{0, 0, 0, 0})) << "auto draw off: children are not drawn";
-    EXPECT_EQ(at(20, 20), kBlack);
+    EXPECT_EQ(texel(rt, 20, 20), (RGBA{0, 0, 0, 0})) << "auto draw off: children are not drawn";
+    EXPECT_EQ(pixel(20, 20), kBlack);
 
     rt->setAutoDraw(true);
     rt->setClearFlags(GL_COLOR_BUFFER_BIT);
@@ -141,8 +150,8 @@ TEST_F(RenderTextureTest, AutoDrawDrawsItsChildrenIntoTheTexture) {
     EXPECT_EQ(texel(rt, 4, 4), kGreen);
     EXPECT_EQ(texel(rt, 28, 20), kGreen);
     drawFrame(rt);
-    EXPECT_EQ(at(20, 20), kRed);
-    EXPECT_EQ(at(4, 4), kGreen);
+    EXPECT_EQ(pixel(20, 20), kRed);
+    EXPECT_EQ(pixel(4, 4), kGreen);
 }
 
 TEST_F(RenderTextureTest, ClearDepthAndStencilLeaveClearValuesAlone) {

@@ -11,7 +11,7 @@
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/Renderer.h"
-#include "tests/support/HeadlessGL.h"
+#include "tests/support/SceneTest.h"
 
 namespace {
 
@@ -44,25 +44,13 @@ private:
     std::string name_;
 };
 
-// The scene tests run on the headless view at the game's design size.
-class SceneCameraTest : public testsupport::GLTest {
+// The scene tests run on the headless view at the game's design size, with
+// the director's default 3D projection.
+class SceneCameraTest : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
-        testsupport::HeadlessGL::viewOnDirector();
-        view_->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
-        director_ = engine::Director::getInstance();
-        director_->setProjection(engine::Director::Projection::_3D);
+    SceneCameraTest() {
+        if (director_) director_->setProjection(engine::Director::Projection::_3D);
     }
-    void TearDown() override {
-        Camera::setVisitingCamera(nullptr);
-        // A later test may end the director: that must not close the shared view.
-        director_->setOpenGLView(nullptr);
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        GLTest::TearDown();
-    }
-    engine::Director* director_ = nullptr;
     std::vector<std::string> log_;
 };
 
@@ -243,7 +231,9 @@ TEST_F(SceneCameraTest, RenderRunsVisibleNodesInVisitOrderAndGlobalZOrder) {
     overlay->setGlobalZOrder(1);  // visited first, drawn after everything of global z 0
     layer->addChild(overlay, -5);
 
-    scene->onEnter();
+    // Culling applies to the running scene's default camera.
+    runScene(scene);
+    log_.clear();
     scene->render(director_->getRenderer());
     EXPECT_EQ(log_, (std::vector<std::string>{"back", "mid", "edge", "front", "overlay"}));
 
@@ -252,7 +242,6 @@ TEST_F(SceneCameraTest, RenderRunsVisibleNodesInVisitOrderAndGlobalZOrder) {
     layer->setPosition(-1195, 100);
     scene->render(director_->getRenderer());
     EXPECT_EQ(log_, (std::vector<std::string>{"offRight"}));
-    scene->onExit();
 }
 
 }  // namespace

@@ -242,4 +242,36 @@ TEST(DirectorActionManager, StepsBeforeEveryOtherPerFrameCallback) {
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
 }
 
+// An instant action that, once done, removes itself from its manager inside
+// its own stop(), and says when it is destroyed.
+class RemovesItselfOnStop : public engine::ActionInstant {
+public:
+    RemovesItselfOnStop(ActionManager* manager, bool* destroyed) : manager_(manager), destroyed_(destroyed) {}
+    ~RemovesItselfOnStop() override { *destroyed_ = true; }
+    RemovesItselfOnStop* clone() const override { return nullptr; }
+    RemovesItselfOnStop* reverse() const override { return nullptr; }
+    void stop() override {
+        ActionInstant::stop();
+        manager_->removeAction(this);
+    }
+
+private:
+    ActionManager* manager_;
+    bool* destroyed_;
+};
+
+// Known fault, left alone (no action does this): the manager calls stop()
+// while the action is still its current one, so the removal salvages it with
+// a reference that nothing releases.
+TEST_F(ActionManagerTest, DISABLED_ActionRemovingItselfInItsOwnStopIsFreed) {
+    bool destroyed = false;
+    Node* node = Node::create();
+    auto* action = new RemovesItselfOnStop(manager, &destroyed);
+    manager->addAction(action, node, false);
+    action->release();  // the manager holds it now
+    frames(1, 0.1f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 0);
+    EXPECT_TRUE(destroyed) << "kept alive by one reference too many";
+}
+
 }  // namespace

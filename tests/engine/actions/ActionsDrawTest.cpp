@@ -16,12 +16,12 @@
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
-#include "support/HeadlessGL.h"
+#include "tests/support/SceneTest.h"
 
 namespace {
 
 using namespace engine;
-using testsupport::HeadlessGL;
+using testsupport::RGBA;
 
 // A square of one colour: one quad command per draw, coloured by the node's
 // displayed colour and opacity over a 1 x 1 white texture. The renderer
@@ -59,23 +59,10 @@ private:
     QuadCommand command_;
 };
 
-using RGB = std::array<int, 3>;
+using ActionsDraw = testsupport::SceneTest;
 
-RGB rgbAt(int x, int y) {
-    HeadlessGL::RGBA p = HeadlessGL::readPixel(x, y);
-    return {p[0], p[1], p[2]};
-}
-
-TEST(ActionsDraw, NodesMovingUnderActionsDrawAtTheirKnownPlaces) {
-    if (!HeadlessGL::viewOnDirector()) GTEST_SKIP() << "no GL context here";
-    Director* director = Director::getInstance();
-
-    double now = 100.0;
-    Director::setTimeSource([&] { return now; });
-
-    auto* white = new Texture2D();
-    const uint8_t pixel[4] = {255, 255, 255, 255};
-    ASSERT_TRUE(white->initWithData(pixel, 4, Texture2D::PixelFormat::RGBA8888, 1, 1, Size(1, 1)));
+TEST_F(ActionsDraw, NodesMovingUnderActionsDrawAtTheirKnownPlaces) {
+    Texture2D* white = texture(1, 1, Color4B::WHITE);
 
     Scene* scene = Scene::create();
     // Moves 400 points right over one second.
@@ -98,41 +85,38 @@ TEST(ActionsDraw, NodesMovingUnderActionsDrawAtTheirKnownPlaces) {
     grower->runAction(ScaleTo::create(0.5f, 2.0f));
 
     // Read the frame just before it is presented.
-    std::map<unsigned int, std::map<std::string, RGB>> frames;
+    std::map<unsigned int, std::map<std::string, RGBA>> frames;
     auto* listener = EventListenerCustom::create(Director::EVENT_AFTER_DRAW, [&](EventCustom*) {
-        auto& f = frames[director->getTotalFrames()];
-        f["mover old"] = rgbAt(125, 125);
-        f["mover at 200"] = rgbAt(225, 125);
-        f["mover at 300"] = rgbAt(325, 125);
-        f["leaver"] = rgbAt(125, 325);
-        f["fader"] = rgbAt(725, 325);
-        f["grower inside"] = rgbAt(725, 125);
-        f["grower at 1.5"] = rgbAt(770, 110);
-        f["grower at 2"] = rgbAt(790, 110);
+        auto& f = frames[director_->getTotalFrames()];
+        f["mover old"] = pixel(125, 125);
+        f["mover at 200"] = pixel(225, 125);
+        f["mover at 300"] = pixel(325, 125);
+        f["leaver"] = pixel(125, 325);
+        f["fader"] = pixel(725, 325);
+        f["grower inside"] = pixel(725, 125);
+        f["grower at 1.5"] = pixel(770, 110);
+        f["grower at 2"] = pixel(790, 110);
     });
-    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    director_->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
 
-    director->runWithScene(scene);
-    const unsigned int first = director->getTotalFrames();
-    director->drawScene();  // zero delta: skipped
-    for (int i = 0; i < 4; ++i) {
-        now += 0.25;
-        director->drawScene();
-    }
-    director->getEventDispatcher()->removeEventListener(listener);
-    Director::setTimeSource(nullptr);
+    // Replacing the running scene skips no frame: four frames 0.25 s apart.
+    director_->replaceScene(scene);
+    const unsigned int first = director_->getTotalFrames();
+    clock_.step(4, 0.25);
+    director_->getEventDispatcher()->removeEventListener(listener);
 
     // Frames are keyed by the count before each: the first drawn frame enters
     // the scene after its update, the next is every action's first tick
     // (t = 0), then t = 0.25 s and t = 0.5 s.
     ASSERT_EQ(frames.size(), 4u);
-    const RGB black{0, 0, 0}, red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0};
+    using testsupport::kBlack, testsupport::kRed, testsupport::kGreen, testsupport::kBlue;
+    const RGBA black = kBlack, red = kRed, green = kGreen, yellow{255, 255, 0, 255};
     auto& f1 = frames[first];
-    EXPECT_EQ(f1["mover old"], (RGB{255, 0, 0}));
+    EXPECT_EQ(f1["mover old"], red);
     auto& f2 = frames[first + 1];
     EXPECT_EQ(f2["mover old"], red);
     EXPECT_EQ(f2["leaver"], green);
-    EXPECT_EQ(f2["fader"], (RGB{0, 0, 255}));
+    EXPECT_EQ(f2["fader"], kBlue);
     EXPECT_EQ(f2["grower inside"], yellow);
     EXPECT_EQ(f2["grower at 1.5"], black);
 
@@ -140,7 +124,7 @@ TEST(ActionsDraw, NodesMovingUnderActionsDrawAtTheirKnownPlaces) {
     EXPECT_EQ(f3["mover old"], black);
     EXPECT_EQ(f3["mover at 200"], red);
     EXPECT_EQ(f3["leaver"], green);
-    EXPECT_NEAR(f3["fader"][2], 127, 1);  // opacity 127 over black
+    EXPECT_TRUE(testsupport::near(f3["fader"], 0, 0, 127, 1));  // opacity 127 over black
     EXPECT_EQ(f3["grower at 1.5"], yellow);
     EXPECT_EQ(f3["grower at 2"], black);
 
@@ -154,8 +138,6 @@ TEST(ActionsDraw, NodesMovingUnderActionsDrawAtTheirKnownPlaces) {
 
     EXPECT_EQ(leaver->getNumberOfRunningActions(), 0);
     leaver->release();
-    scene->removeAllChildren();
-    white->release();
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include <unistd.h>
+#include "tests/support/Files.h"
 
 // Switches the process to a locale whose decimal point is ',' (German). Uses
 // an installed one when there is one, else compiles one with localedef into a
@@ -23,22 +21,11 @@ inline bool enterCommaLocale() {
     };
     if (tryNames()) return true;
     // Removed at exit; the loaded locale stays mapped until then.
-    struct TempDir {
-        std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                     ("values-locale-" + std::to_string(::getpid()));
-        ~TempDir() {
-            std::error_code ec;
-            std::filesystem::remove_all(path, ec);
-        }
-    };
-    static TempDir tempDir;
+    static testsupport::TempDir tempDir;
     static const bool built = [] {
-        const auto& dir = tempDir.path;
-        std::filesystem::create_directories(dir);
-        const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
-                                "' >/dev/null 2>&1";
+        const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (tempDir / "de_DE.UTF-8") + "' >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return false;
-        ::setenv("LOCPATH", dir.c_str(), 1);
+        ::setenv("LOCPATH", tempDir.path().c_str(), 1);
         return true;
     }();
     return built && tryNames();

@@ -6,7 +6,8 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
-#include "support/HeadlessGL.h"
+#include "tests/support/Files.h"
+#include "tests/support/GLTest.h"
 
 namespace {
 
@@ -83,24 +84,16 @@ TEST_F(ConfigurationTest, GathersFactsFromARealContext) {
 }
 
 TEST_F(ConfigurationTest, LoadsDataOfAFormatOneFileKeepingPresentKeys) {
-    char dir[] = "/tmp/vantor-config-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string good = std::string(dir) + "/config.plist";
-    const std::string bad = std::string(dir) + "/bad.plist";
-    auto write = [](const std::string& path, const std::string& body) {
-        FILE* f = std::fopen(path.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
-                    "</dict></plist>\n")
-                       .c_str(),
-                   f);
-        std::fclose(f);
+    testsupport::TempDir dir;
+    auto write = [&](const std::string& name, const std::string& body) {
+        return dir.write(name, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body +
+                                   "</dict></plist>\n");
     };
-    write(good,
+    const std::string good = write("config.plist",
           "<key>metadata</key><dict><key>format</key><integer>1</integer></dict>"
           "<key>data</key><dict><key>engine.fps</key><integer>30</integer>"
           "<key>engine.version</key><string>other</string></dict>");
-    write(bad,
+    const std::string bad = write("bad.plist",
           "<key>metadata</key><dict><key>format</key><integer>2</integer></dict>"
           "<key>data</key><dict><key>engine.display_fps</key><true/></dict>");
 
@@ -110,11 +103,7 @@ TEST_F(ConfigurationTest, LoadsDataOfAFormatOneFileKeepingPresentKeys) {
 
     EXPECT_FALSE(conf->loadConfigFile(bad));
     EXPECT_FALSE(conf->getValue("engine.display_fps", Value(false)).asBool());
-    EXPECT_FALSE(conf->loadConfigFile(std::string(dir) + "/missing.plist"));
-
-    std::remove(good.c_str());
-    std::remove(bad.c_str());
-    rmdir(dir);
+    EXPECT_FALSE(conf->loadConfigFile(dir / "missing.plist"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -143,15 +144,11 @@ TEST_F(ConsoleTest, SceneGraphPrintsDescriptionsByDepth) {
 }
 
 TEST_F(ConsoleTest, UploadWritesOnlyPlainNamesUnderTheWritablePath) {
-    char dir[] = "/tmp/vantor-console-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    console->setWritablePath(dir);
+    testsupport::TempDir dir;
+    console->setWritablePath(dir.path());
 
     console->execute("upload note.txt aGVsbG8=", out);  // "hello"
-    std::ifstream in(std::string(dir) + "/note.txt", std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    EXPECT_EQ(content.str(), "hello");
+    EXPECT_EQ(testsupport::readFile(dir / "note.txt"), "hello");
     EXPECT_TRUE(sent.empty());
 
     for (const char* line : {"upload ../escape.txt aGVsbG8=", "upload sub/x aGVsbG8=", "upload .. aGVsbG8="}) {
@@ -160,10 +157,7 @@ TEST_F(ConsoleTest, UploadWritesOnlyPlainNamesUnderTheWritablePath) {
         EXPECT_EQ(sent, "can't create file!\n") << line;
     }
     struct stat info;
-    EXPECT_NE(stat((std::string(dir) + "/../escape.txt").c_str(), &info), 0);
-
-    std::remove((std::string(dir) + "/note.txt").c_str());
-    rmdir(dir);
+    EXPECT_NE(stat((dir / "../escape.txt").c_str(), &info), 0);
 }
 
 TEST(ConsoleHelpers, SplitAndIsFloat) {

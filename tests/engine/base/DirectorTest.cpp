@@ -5,20 +5,22 @@
 #include <vector>
 
 #include "engine/2d/Scene.h"
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Director.h"
-#include "engine/base/EventCustom.h"
-#include "engine/base/EventDispatcher.h"
-#include "engine/base/Scheduler.h"
-#include "engine/base/Configuration.h"
 #include "engine/2d/sprites/Animation.h"
 #include "engine/2d/sprites/SpriteFrame.h"
 #include "engine/2d/sprites/SpriteFrameCache.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Configuration.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventCustom.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/SoundPlayer.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/Texture2D.h"
+#include "tests/support/FrameStepper.h"
+#include "tests/support/Printers.h"
 
 namespace {
 
@@ -70,31 +72,16 @@ private:
     std::string name_;
 };
 
-double g_now = 100.0;
-
+// Each test ends with its director ended (see FrameStepper).
 struct DirectorTest : ::testing::Test {
-    std::vector<std::string> log;
-    Director* director = nullptr;
+    DirectorTest() { g_log = &log; }
+    ~DirectorTest() override { g_log = nullptr; }
+    // One display-link tick, `dt` after the previous one.
+    void tick(double dt = testsupport::FrameStepper::kFrame) { clock.step(1, dt); }
 
-    void SetUp() override {
-        g_log = &log;
-        g_now = 100.0;
-        Director::setTimeSource([] { return g_now; });
-        director = Director::getInstance();
-    }
-    void TearDown() override {
-        // End the director: the next tick purges it, a later getInstance makes a new one.
-        director->end();
-        director->mainLoop();
-        engine::PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::setTimeSource(nullptr);
-        g_log = nullptr;
-    }
-    // One display-link tick, 1/60 s after the previous one.
-    void tick(double dt = 1.0 / 60.0) {
-        g_now += dt;
-        director->mainLoop();
-    }
+    std::vector<std::string> log;
+    testsupport::FrameStepper clock{100.0};
+    Director* director = Director::getInstance();
 };
 
 TEST_F(DirectorTest, FirstTickAfterRunWithSceneSkipsThenSceneEnters) {

@@ -14,39 +14,26 @@
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
 #include "engine/platform/Touch.h"
+#include "tests/support/FrameStepper.h"
 
 using namespace engine;
 
 namespace {
 
-double g_now = 100.0;
-
 // Scene-graph priority needs the director's running scene.
 class SceneGraphDispatch : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_now = 100.0;
-        Director::setTimeSource([] { return g_now; });
         director_ = Director::getInstance();
         dispatcher_ = director_->getEventDispatcher();
         dispatcher_->setEnabled(true);
         scene_ = Scene::create();
-        director_->runWithScene(scene_);
-        tick();
-        tick();  // the scene enters on the first drawn frame
-        ASSERT_EQ(director_->getRunningScene(), scene_);
+        clock_.runScene(scene_);  // the scene enters on the first drawn frame
         ASSERT_TRUE(scene_->isRunning());
     }
-    void TearDown() override {
-        director_->end();
-        director_->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::setTimeSource(nullptr);
-    }
-    void tick() {
-        g_now += 1.0 / 60.0;
-        director_->mainLoop();
-    }
+    void tick() { clock_.step(); }
+
+    testsupport::FrameStepper clock_{100.0};
     void sendKey() {
         EventKeyboard event(EventKeyboard::KeyCode::KEY_SPACE, true);
         dispatcher_->dispatchEvent(&event);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Node.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
@@ -10,6 +12,7 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/EventTouch.h"
+#include "engine/base/RefPtr.h"
 #include "engine/platform/Touch.h"
 
 using namespace engine;
@@ -363,6 +366,39 @@ TEST_F(EventDispatcherTest, TouchListenerRemovedDuringTouchDispatchIsNotCalledAg
     sendTouches(EventTouch::EventCode::BEGAN, {touches_[2]});
     // Two "added" listeners were queued (one per touch), both filed now.
     EXPECT_EQ(calls_, (Calls{"added:began:2", "added:began:2"}));
+}
+
+// Known fault, left alone (nothing does this today): removing a target's
+// listeners releases each one while walking the pending list; a listener
+// whose callback holds the last reference to another node lets that node's
+// destructor remove its own pending listeners from the same list, and the
+// walk skips the target's next listener, which stays associated with it.
+TEST_F(EventDispatcherTest, DISABLED_RemovingATargetsListenersSurvivesANodeFreedOnTheWay) {
+    Node* target = Node::create();
+    target->setEventDispatcher(dispatcher_);
+    EventListenerCustom* last = nullptr;
+    auto* go = EventListenerCustom::create("go", [&](EventCustom*) {
+        // Added during a dispatch: all three wait in the pending list.
+        Node* other = Node::create();
+        other->setEventDispatcher(dispatcher_);
+        dispatcher_->addEventListenerWithSceneGraphPriority(EventListenerCustom::create("x", [](EventCustom*) {}), other);
+        // This callback is the only owner of `other` once the pool is drained.
+        dispatcher_->addEventListenerWithSceneGraphPriority(
+            EventListenerCustom::create("x", [holds = RefPtr<Node>(other)](EventCustom*) {}), target);
+        last = EventListenerCustom::create("x", [](EventCustom*) {});
+        last->retain();
+        dispatcher_->addEventListenerWithSceneGraphPriority(last, target);
+        PoolManager::getInstance()->getCurrentPool()->clear();
+        dispatcher_->removeEventListenersForTarget(target);
+    });
+    target->retain();
+    dispatcher_->addEventListenerWithFixedPriority(go, 1);
+    dispatcher_->dispatchCustomEvent("go");
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getAssociatedNode(), nullptr) << "a listener of the target was left behind";
+    dispatcher_->removeEventListener(last);
+    last->release();
+    target->release();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/desktop/FileUtilsDesktop.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/Files.h"
 
 namespace {
 
@@ -23,15 +23,9 @@ using engine::FileUtils;
 using engine::Value;
 using engine::ValueMap;
 using engine::ValueVector;
-using testutil::TempDir;
+using testsupport::TempDir;
 
-std::string fixture(const std::string& name) {
-    const char* root = std::getenv("VANTOR_TEST_DATA");
-    if (root && *root) return std::string(root) + "/platform/" + name;
-    // Next to this source file when the runner did not say.
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind("/engine/platform/")) + "/data/platform/" + name;
-}
+std::string fixture(const std::string& name) { return testsupport::dataPath("platform/" + name); }
 
 std::set<std::string> entryNames(const std::string& dir) {
     std::set<std::string> names;
@@ -45,7 +39,7 @@ std::set<std::string> entryNames(const std::string& dir) {
 
 class FileUtilsTest : public ::testing::Test {
 protected:
-    void SetUp() override { fu = testutil::freshFileUtils(root.path()); }
+    void SetUp() override { fu = testsupport::freshFileUtils(root.path()); }
     void TearDown() override { FileUtils::destroyInstance(); }
 
     TempDir root;
@@ -81,7 +75,7 @@ TEST(FileUtilsLookup, OrderIsSearchPathsThenResolutions) {
     };
     for (const Case& c : cases) {
         TempDir root;
-        auto* fu = testutil::freshFileUtils(root.path());
+        auto* fu = testsupport::freshFileUtils(root.path());
         fu->setSearchPaths({"sp1", root / "abs"});
         fu->setSearchResolutionsOrder({"hd"});
         for (int i : c.present) root.write(candidates[i], "x");
@@ -214,7 +208,7 @@ TEST_F(FileUtilsTest, DirectoryOperations) {
 
     root.write("r/old.txt", "content");
     EXPECT_TRUE(fu->renameFile(root / "r/", "old.txt", "new.txt"));
-    EXPECT_EQ(testutil::readAll(root / "r/new.txt"), "content");
+    EXPECT_EQ(testsupport::readFile(root / "r/new.txt"), "content");
     EXPECT_FALSE(fu->renameFile(root / "r/", "old.txt", "other.txt"));
     EXPECT_TRUE(fu->removeFile(root / "r/new.txt"));
     EXPECT_FALSE(fu->removeFile(root / "r/new.txt"));
@@ -305,7 +299,7 @@ TEST_F(FileUtilsTest, PropertyListRoundTripKeepsEveryKind) {
     ASSERT_TRUE(fu->writeToFile(everyKind(), path));
     expectEveryKind(fu->getValueMapFromFile(path));
 
-    const std::string text = testutil::readAll(path);
+    const std::string text = testsupport::readFile(path);
     EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos);
     const engine::ValueMap fromData = fu->getValueMapFromData(text.data(), static_cast<int>(text.size()));
     expectEveryKind(fromData);
@@ -380,14 +374,14 @@ TEST_F(FileUtilsTest, FailedWritesAnswerFalseAndKeepTheOldFile) {
     signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(mapWritten);
     EXPECT_FALSE(textWritten);
-    EXPECT_EQ(testutil::readAll(target), "old content");
+    EXPECT_EQ(testsupport::readFile(target), "old content");
     EXPECT_EQ(entryNames(root.path()), (std::set<std::string>{"file", "keep.plist"})) << "no temporary file left";
 
     if (geteuid() != 0) {  // root writes into read-only folders anyway
         root.write("ro/keep.txt", "old");
         ASSERT_EQ(chmod((root / "ro").c_str(), 0555), 0);
         EXPECT_FALSE(fu->writeStringToFile("new", root / "ro/keep.txt"));
-        EXPECT_EQ(testutil::readAll(root / "ro/keep.txt"), "old");
+        EXPECT_EQ(testsupport::readFile(root / "ro/keep.txt"), "old");
         chmod((root / "ro").c_str(), 0755);
     }
 }
@@ -396,7 +390,7 @@ TEST_F(FileUtilsTest, SuccessfulWritesReplaceAtomically) {
     const std::string target = root.write("t.txt", "old");
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     EXPECT_TRUE(fu->writeStringToFile("new text", target));
-    EXPECT_EQ(testutil::readAll(target), "new text");
+    EXPECT_EQ(testsupport::readFile(target), "new text");
     struct stat st {};
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the replaced file keeps its mode";
@@ -406,7 +400,7 @@ TEST_F(FileUtilsTest, SuccessfulWritesReplaceAtomically) {
     std::memcpy(bytes, "\x01\x00\x02", 3);
     data.fastSet(bytes, 3);
     EXPECT_TRUE(fu->writeDataToFile(data, root / "d.bin"));
-    EXPECT_EQ(testutil::readAll(root / "d.bin"), std::string("\x01\x00\x02", 3));
+    EXPECT_EQ(testsupport::readFile(root / "d.bin"), std::string("\x01\x00\x02", 3));
 }
 
 // Builds a zip with minizip's own writer.
@@ -449,7 +443,7 @@ TEST_F(FileUtilsTest, ReadsOneZipEntry) {
     EXPECT_EQ(fu->getFileDataFromZip("", "first.txt", &size), nullptr);
 
     // A damaged entry fails its check instead of answering wrong bytes.
-    std::string raw = testutil::readAll(zip);
+    std::string raw = testsupport::readFile(zip);
     const size_t at = raw.find("dir/Big.bin") + std::strlen("dir/Big.bin") + 20;
     ASSERT_LT(at, raw.size());
     raw[at] = static_cast<char>(raw[at] ^ 0x55);

@@ -11,21 +11,21 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/IMEDispatcher.h"
 #include "engine/platform/Touch.h"
-#include "support/HeadlessGL.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/Pixels.h"
 
 using namespace engine;
-using testsupport::HeadlessGL;
+using testsupport::readPixel;
+using testsupport::RGBA;
 
 namespace {
 
 class GLViewImplTest : public testsupport::GLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
         GLView::resetTouches();
         dispatcher_ = Director::getInstance()->getEventDispatcher();
         ASSERT_NE(dispatcher_, nullptr);
@@ -83,8 +83,8 @@ TEST_F(GLViewImplTest, ClearsToAColourAndReadsItBack) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_EQ(HeadlessGL::readPixel(5, 5), (HeadlessGL::RGBA{51, 102, 153, 255}));
-    EXPECT_EQ(HeadlessGL::readPixel(1279, 719), (HeadlessGL::RGBA{51, 102, 153, 255}));
+    EXPECT_EQ(readPixel(5, 5), (RGBA{51, 102, 153, 255}));
+    EXPECT_EQ(readPixel(1279, 719), (RGBA{51, 102, 153, 255}));
 
     // A scissored clear in design units lands where the viewport puts it.
     view_->setScissorInPoints(10, 20, 30, 40);
@@ -95,9 +95,9 @@ TEST_F(GLViewImplTest, ClearsToAColourAndReadsItBack) {
     const Rect scissor = view_->getScissorRect();
     glDisable(GL_SCISSOR_TEST);
     EXPECT_EQ(scissor, Rect(10, 20, 30, 40));
-    EXPECT_EQ(HeadlessGL::readPixel(10, 20), (HeadlessGL::RGBA{255, 0, 0, 255}));
-    EXPECT_EQ(HeadlessGL::readPixel(39, 59), (HeadlessGL::RGBA{255, 0, 0, 255}));
-    EXPECT_EQ(HeadlessGL::readPixel(40, 60), (HeadlessGL::RGBA{51, 102, 153, 255}));
+    EXPECT_EQ(readPixel(10, 20), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(39, 59), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(readPixel(40, 60), (RGBA{51, 102, 153, 255}));
 }
 
 TEST_F(GLViewImplTest, SwapHandsTheFinishedFrameToTheCapture) {

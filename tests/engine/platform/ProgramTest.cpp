@@ -1,61 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "tests/support/Files.h"
+#include "tests/support/Programs.h"
+
 namespace {
 
-// The program sits beside the test programs in build/bin.
-std::string programPath() {
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vantor2").string();
-}
+std::string programPath() { return testsupport::builtProgram("vantor2"); }
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs the program directly (no shell) and collects its standard output.
-ProgramRun run(const std::vector<std::string>& args) {
-    ProgramRun result;
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return result;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], STDOUT_FILENO);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        std::vector<char*> argv;
-        std::string path = programPath();
-        argv.push_back(path.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    char buf[512];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) result.out.append(buf, size_t(n));
-    close(pipefd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+// Runs the game program with `args`.
+testsupport::ProgramRun run(std::vector<std::string> args) {
+    args.insert(args.begin(), programPath());
+    return testsupport::runProgram(args);
 }
 
 TEST(Program, HeadlessRunPrintsOneStatsLine) {
     ASSERT_TRUE(std::filesystem::exists(programPath())) << programPath();
-    const ProgramRun r = run({"--headless", "--frames", "30", "--stats"});
+    const testsupport::ProgramRun r = run({"--headless", "--frames", "30", "--stats"});
     EXPECT_EQ(r.status, 0) << r.out;
     const std::regex line(
         R"(stats: frames 30, mean interval [0-9]+\.[0-9]+ ms, mean busy [0-9]+\.[0-9]+ ms, draw calls [0-9]+, vertices [0-9]+\n)");
@@ -66,13 +31,11 @@ TEST(Program, HeadlessRunPrintsOneStatsLine) {
 }
 
 TEST(Program, ScreenshotIsAPngOfTheFrame) {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("vantor2-shot-" + std::to_string(getpid()) + ".png")).string();
-    const ProgramRun r = run({"--headless", "--frames", "3", "--screenshot", file});
+    testsupport::TempDir dir;
+    const std::string file = dir / "shot.png";
+    const testsupport::ProgramRun r = run({"--headless", "--frames", "3", "--screenshot", file});
     ASSERT_EQ(r.status, 0);
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove(file);
+    const std::vector<uint8_t> bytes = testsupport::readBytes(file);
     ASSERT_GT(bytes.size(), 24u);
     EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
     auto be32 = [&](size_t at) {
@@ -88,7 +51,7 @@ TEST(Program, BadOptionsExitWithStatus2) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         EXPECT_EQ(run(args).status, 2);
     }
-    const ProgramRun help = run({"--help"});
+    const testsupport::ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--headless", "--frames", "--screenshot", "--stats", "--data", "--save-dir", "--seed"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;

@@ -1,26 +1,32 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <SDL_audio.h>
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/SimpleAudioEngine.h"
 #include "engine/platform/SoundPlayer.h"
-#include "tests/engine/platform/TempDir.h"
+#include "tests/support/Files.h"
 
 namespace {
 
 using audio::SimpleAudioEngine;
 using audio::SoundPlayer;
 
-// A mono 16-bit PCM WAV file of a square wave.
-std::string makeWav(int milliseconds) {
+// A mono 16-bit PCM WAV file of a square wave, or of a sine of the given
+// frequency.
+std::string makeWav(int milliseconds, double sineHz = 0) {
     const uint32_t rate = 22050;
     const uint32_t samples = rate * static_cast<uint32_t>(milliseconds) / 1000;
     const uint32_t dataSize = samples * 2;
@@ -44,8 +50,37 @@ std::string makeWav(int milliseconds) {
     u16(16);
     out += "data";
     u32(dataSize);
-    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>((i / 50) % 2 ? 8000 : -8000));
+    for (uint32_t i = 0; i < samples; ++i) {
+        const double v = sineHz > 0 ? 12000 * std::sin(2 * M_PI * sineHz * i / rate) : (i / 50) % 2 ? 8000 : -8000;
+        u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))));
+    }
     return out;
+}
+
+// The first channel of 16-bit output samples: its frequency from the rising
+// crossings through zero (with a margin against noise), and its length.
+struct Tone {
+    double seconds = 0;
+    double hertz = 0;
+};
+
+Tone measure(const std::vector<uint8_t>& bytes, const SoundPlayer::OutputSpec& spec) {
+    const size_t frames = bytes.size() / (2 * size_t(spec.channels));
+    int crossings = 0;
+    bool low = false;
+    for (size_t f = 0; f < frames; ++f) {
+        int16_t sample;
+        std::memcpy(&sample, bytes.data() + f * 2 * size_t(spec.channels), 2);
+        if (sample < -2000) low = true;
+        if (low && sample > 2000) {
+            ++crossings;
+            low = false;
+        }
+    }
+    Tone tone;
+    tone.seconds = double(frames) / spec.rate;
+    tone.hertz = tone.seconds > 0 ? crossings / tone.seconds : 0;
+    return tone;
 }
 
 template <typename Pred>
@@ -63,7 +98,7 @@ protected:
     void SetUp() override {
         // Never the real sound card, whatever runs the tests.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        testutil::freshFileUtils(root.path());
+        testsupport::freshFileUtils(root.path());
         root.write("sfx/long.wav", makeWav(2000));
         root.write("sfx/blip.wav", makeWav(20));
         root.write("music/theme.wav", makeWav(1000));
@@ -76,7 +111,7 @@ protected:
         engine::FileUtils::destroyInstance();
     }
 
-    testutil::TempDir root;
+    testsupport::TempDir root;
     SimpleAudioEngine* engine_ = nullptr;
 };
 
@@ -145,7 +180,7 @@ TEST_F(AudioTest, ANewDirectorGetsAPlayerOfItsOwn) {
     engine::Director* first = engine::Director::getInstance();
     first->end();
     first->mainLoop();
-    testutil::freshFileUtils(root.path());  // the files went with the director too
+    testsupport::freshFileUtils(root.path());  // the files went with the director too
     engine::Director* second = engine::Director::getInstance();
     SoundPlayer* player = SoundPlayer::getInstance();
     ASSERT_TRUE(player->isReady());
@@ -208,6 +243,58 @@ TEST_F(AudioTest, MusicPlayedOnceEnds) {
     root.write("music/short.wav", makeWav(30));
     engine_->playBackgroundMusic("music/short.wav", false);
     EXPECT_TRUE(waitFor([&] { return !engine_->isBackgroundMusicPlaying(); }));
+}
+
+// Pitch 2 plays the sound an octave higher in half the time, pitch 0.5 an
+// octave lower in twice the time; each pitch is resampled once.
+TEST_F(AudioTest, PitchResamplesTheEffectOncePerPitch) {
+    root.write("sfx/tone.wav", makeWav(1000, 441));
+    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename("sfx/tone.wav");
+    SoundPlayer* player = SoundPlayer::getInstance();
+    const SoundPlayer::OutputSpec spec = player->outputSpec();
+    ASSERT_EQ(spec.format, AUDIO_S16SYS);
+    ASSERT_GT(spec.rate, 0);
+
+    ASSERT_NE(engine_->playEffect("sfx/tone.wav", false, 1.0f), 0u);
+    std::vector<uint8_t> samples;
+    ASSERT_TRUE(player->effectSamples(path, 1.0f, samples));
+    const Tone plain = measure(samples, spec);
+    EXPECT_NEAR(plain.seconds, 1.0, 0.01);
+    EXPECT_NEAR(plain.hertz, 441, 441 * 0.01);
+    EXPECT_EQ(player->pitchedCopyCount(path), 0u) << "pitch 1 plays the sound as loaded";
+
+    struct Case {
+        float pitch;
+        double seconds, hertz;
+    };
+    for (Case c : {Case{2.0f, 0.5, 882}, Case{0.5f, 2.0, 220.5}, Case{1.5f, 2.0 / 3, 661.5}}) {
+        EXPECT_FALSE(player->effectSamples(path, c.pitch, samples)) << "made when first played";
+        const uint32_t id = engine_->playEffect("sfx/tone.wav", false, c.pitch);
+        ASSERT_NE(id, 0u) << c.pitch;
+        EXPECT_TRUE(player->isEffectPlaying(id));
+        ASSERT_TRUE(player->effectSamples(path, c.pitch, samples)) << c.pitch;
+        const Tone tone = measure(samples, spec);
+        EXPECT_NEAR(tone.seconds, c.seconds, c.seconds * 0.01) << c.pitch;
+        EXPECT_NEAR(tone.hertz, c.hertz, c.hertz * 0.01) << c.pitch;
+    }
+    EXPECT_EQ(player->pitchedCopyCount(path), 3u);
+    engine_->playEffect("sfx/tone.wav", true, 2.0f);
+    engine_->playEffect("sfx/tone.wav", true, 2.0004f);  // the same thousandth
+    EXPECT_EQ(player->pitchedCopyCount(path), 3u) << "each pitch is resampled once";
+
+    // Pitches that are no positive number play as 1; extremes are held to 1/4..4.
+    for (float odd : {0.0f, -1.0f, std::nanf("")}) EXPECT_NE(engine_->playEffect("sfx/tone.wav", false, odd), 0u);
+    EXPECT_EQ(player->pitchedCopyCount(path), 3u);
+    engine_->playEffect("sfx/tone.wav", false, 100.0f);
+    ASSERT_TRUE(player->effectSamples(path, 4.0f, samples));
+    EXPECT_NEAR(measure(samples, spec).seconds, 0.25, 0.0025);
+
+    // The copies go with the sound, and every pitch of it stops.
+    const uint32_t looping = engine_->playEffect("sfx/tone.wav", true, 0.5f);
+    engine_->unloadEffect("sfx/tone.wav");
+    EXPECT_FALSE(player->isEffectPlaying(looping));
+    EXPECT_EQ(player->pitchedCopyCount(path), 0u);
+    EXPECT_FALSE(player->effectSamples(path, 0.5f, samples));
 }
 
 TEST_F(AudioTest, VolumesAreClamped) {

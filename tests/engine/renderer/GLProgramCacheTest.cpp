@@ -7,7 +7,7 @@
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLStateCache.h"
-#include "tests/engine/renderer/GLTestContext.h"
+#include "tests/engine/renderer/RenderTestSupport.h"
 
 namespace engine::test {
 namespace {
@@ -15,8 +15,6 @@ namespace {
 class GLProgramCacheTest : public GLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
         Director::getInstance()->resetMatrixStack();
     }
 
@@ -122,7 +120,7 @@ TEST_F(GLProgramCacheTest, NoMVPProgramIgnoresTheModelView) {
     GLProgram* p = program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getFlags(), GLProgram::USES_P);
-    const GLuint texture = makeTexture(0, 255, 0, 255);
+    const GLuint texture = testsupport::rawTexture(Color4B(0, 255, 0, 255));
 
     Mat4 projection;
     Mat4::createOrthographicOffCenter(0, kSurfaceSize, 0, kSurfaceSize, -1, 1, &projection);
@@ -152,7 +150,7 @@ TEST_F(GLProgramCacheTest, NoMVPProgramIgnoresTheModelView) {
 TEST_F(GLProgramCacheTest, TextureColorProgramMultipliesVertexColourAndTexture) {
     GLProgram* p = program(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR);
     ASSERT_NE(p, nullptr);
-    const GLuint texture = makeTexture(255, 128, 0, 255);
+    const GLuint texture = testsupport::rawTexture(Color4B(255, 128, 0, 255));
     p->use();
     p->setUniformsForBuiltins(Mat4::IDENTITY);
     GL::bindTexture2D(texture);

@@ -11,7 +11,7 @@
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
-#include "tests/engine/renderer/GLTestContext.h"
+#include "tests/engine/renderer/RenderTestSupport.h"
 
 namespace engine::test {
 namespace {
@@ -30,14 +30,11 @@ void main()
 class GLProgramStateTest : public GLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
         Director::getInstance()->resetMatrixStack();
     }
     void TearDown() override {
         GLProgramStateCache::destroyInstance();
         PoolManager::getInstance()->getCurrentPool()->clear();
-        GLTest::TearDown();
     }
 };
 
@@ -122,8 +119,8 @@ void main()
 )";
     GLProgramState* state = GLProgramState::getOrCreateWithGLProgram(GLProgram::createWithByteArrays(kVert, frag));
     ASSERT_NE(state, nullptr);
-    const GLuint base = makeTexture(255, 255, 128, 255);
-    const GLuint overlay = makeTexture(255, 128, 255, 255);
+    const GLuint base = testsupport::rawTexture(Color4B(255, 255, 128, 255));
+    const GLuint overlay = testsupport::rawTexture(Color4B(255, 128, 255, 255));
 
     const float positions[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
     const float coords[] = {0, 0, 1, 0, 0, 1, 1, 1};

@@ -8,7 +8,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"
-#include "tests/engine/renderer/GLTestContext.h"
+#include "tests/engine/renderer/RenderTestSupport.h"
 
 namespace engine::test {
 namespace {
@@ -37,13 +37,10 @@ void main()
 class GLProgramTest : public GLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
         Director::getInstance()->resetMatrixStack();
     }
     void TearDown() override {
         PoolManager::getInstance()->getCurrentPool()->clear();
-        GLTest::TearDown();
     }
 
     static GLProgram* build(const char* vert, const char* frag) {
@@ -56,7 +53,7 @@ protected:
 const float kTexCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
 
 TEST_F(GLProgramTest, DrawsWithPrologueBuiltinsAndUserUniforms) {
-    const GLuint texture = makeTexture(255, 255, 255, 255);
+    const GLuint texture = testsupport::rawTexture(Color4B(255, 255, 255, 255));
     GLProgram* program = build(kVert, kTintFrag);
     ASSERT_NE(program, nullptr);
     EXPECT_TRUE(program->isLinked());

@@ -1,7 +1,7 @@
 #include "engine/renderer/GLStateCache.h"
 
 #include "engine/renderer/GLHeaders.h"
-#include "tests/engine/renderer/GLTestContext.h"
+#include "tests/engine/renderer/RenderTestSupport.h"
 
 namespace engine::test {
 namespace {
@@ -9,8 +9,6 @@ namespace {
 class GLStateCacheTest : public GLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
         glGenTextures(2, textures);
     }
     void TearDown() override {
@@ -18,7 +16,6 @@ protected:
             GL::deleteTexture(textures[0]);
             GL::deleteTexture(textures[1]);
         }
-        GLTest::TearDown();
     }
     GLuint textures[2] = {0, 0};
 };

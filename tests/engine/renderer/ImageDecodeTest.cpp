@@ -7,6 +7,8 @@
 
 #include "engine/renderer/Image.h"
 #include "tests/engine/renderer/ImageTestSupport.h"
+#include "tests/support/ParamNames.h"
+#include "tests/support/Printers.h"
 
 namespace {
 
@@ -27,6 +29,8 @@ struct Case {
     bool premultipliedFlag;
     int tolerance;  // only for lossy codecs and other decoders' premultiplication
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
 
 const Case kCases[] = {
     {"png_rgba.png", Image::Format::PNG, PF::RGBA8888, Alpha::Premultiplied, true, 0},
@@ -116,12 +120,8 @@ TEST_P(ImageDecode, MatchesImageMagickPixelForPixel) {
     image->release();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ImageDecode, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& ch : name)
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImageDecode, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return testsupport::paramName(info.param.file); });
 
 TEST(ImageDecode, PngPixelIsPremultipliedWithTheEngineRounding) {
     const Bytes file = imagetest::readImage("png_pixel.png");

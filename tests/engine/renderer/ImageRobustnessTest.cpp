@@ -10,6 +10,7 @@
 
 #include "engine/renderer/Image.h"
 #include "tests/engine/renderer/ImageTestSupport.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -90,11 +91,6 @@ TEST_P(ImageRobustness, CorruptedCopiesNeverReadOutsideTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, ImageRobustness, ::testing::ValuesIn(imagetest::fixtureNames()),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+                         [](const auto& info) { return testsupport::paramName(info.param); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/renderer/Image.h"
+#include "tests/support/Printers.h"
 
 namespace {
 

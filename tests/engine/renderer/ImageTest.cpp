@@ -56,15 +56,16 @@ TEST(Image, DetectsEachKindByItsFirstBytes) {
             << "row " << i;
 }
 
-TEST(Image, GpuContainersAreReportedUnsupportedNotReadAsTGA) {
-    // No reader for these yet: they fail outright instead of falling through
-    // to the TGA reader.
+TEST(Image, UnreadableGpuContainersFailRatherThanFallToTGA) {
+    // Recognised by their first bytes, refused by their own reader: never
+    // handed on to the TGA reader.
     for (const char* name : {"DDS", "PVR3", "KTX", "PKM"}) {
         Bytes b(256, 0);
         if (std::strcmp(name, "DDS") == 0) std::memcpy(b.data(), "DDS ", 4);
         if (std::strcmp(name, "PVR3") == 0) std::memcpy(b.data(), "PVR\3", 4);
         if (std::strcmp(name, "KTX") == 0) std::memcpy(b.data(), "\xABKTX 11", 7);
-        if (std::strcmp(name, "PKM") == 0) std::memcpy(b.data(), "PKM 10\0\0\0\4\0\4\0\4\0\4", 16);
+        if (std::strcmp(name, "PKM") == 0) std::memcpy(b.data(), "PKM 10\0\0\0\0\0\4\0\0\0\4", 16);
+        EXPECT_NE(Image::detectFormat(b.data(), static_cast<ssize_t>(b.size())), Image::Format::UNKNOWN) << name;
         Image image;
         EXPECT_FALSE(image.initWithImageData(b.data(), static_cast<ssize_t>(b.size()))) << name;
         EXPECT_EQ(image.getData(), nullptr) << name;

@@ -8,13 +8,11 @@
 #include "engine/renderer/Image.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/TextureCache.h"
-#include "support/HeadlessGL.h"
 #include "tests/engine/renderer/RenderTestSupport.h"
+#include "tests/support/FrameStepper.h"
 
 namespace engine::test {
 namespace {
-
-double g_now = 50.0;
 
 // Queues one quad and one custom command from its draw hook.
 class DrawingNode : public Node {
@@ -48,34 +46,17 @@ private:
 
 class RendererDirectorTest : public GLTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        if (HasFatalFailure()) return;
-        Director::setTimeSource([] { return g_now; });
-        director_ = Director::getInstance();
-        ASSERT_NE(testsupport::HeadlessGL::viewOnDirector(), nullptr);
-    }
-    void TearDown() override {
-        // The shared headless view outlives this director: take it back so
-        // that the purge does not end it for the tests after this one.
-        director_->setOpenGLView(nullptr);
-        director_->end();
-        director_->mainLoop();
-        PoolManager::getInstance()->getCurrentPool()->clear();
-        Director::setTimeSource(nullptr);
-        GLTest::TearDown();
-    }
-    void tick() {
-        g_now += 1.0 / 60;
-        director_->mainLoop();
-    }
-    Director* director_ = nullptr;
+    void SetUp() override { ASSERT_NE(testsupport::HeadlessGL::viewOnDirector(), nullptr); }
+    void tick() { clock_.step(); }
+
+    testsupport::FrameStepper clock_;
+    Director* director_ = Director::getInstance();
 };
 
 TEST_F(RendererDirectorTest, EachFrameCountsItsOwnDrawsAndTheCachePurges) {
     ASSERT_TRUE(director_->getRenderer()->isGLViewAssigned());
     ASSERT_NE(director_->getTextureCache(), nullptr);
-    const GLuint texture = makeTexture(0, 0, 255, 255);
+    const GLuint texture = testsupport::rawTexture(Color4B(0, 0, 255, 255));
     Scene* scene = Scene::create();
     DrawingNode* node = DrawingNode::create(texture);
     scene->addChild(node);

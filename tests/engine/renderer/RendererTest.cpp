@@ -9,7 +9,6 @@
 #include "engine/renderer/GroupCommand.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/TrianglesCommand.h"
-#include "support/HeadlessGL.h"
 #include "tests/engine/renderer/RenderTestSupport.h"
 
 namespace engine::test {
@@ -96,6 +95,11 @@ struct MergeCase {
     bool mapBuffer;
 };
 
+std::string mergeCaseName(const MergeCase& c) {
+    return std::string(c.vao ? "VAO" : "NoVAO") + (c.mapBuffer ? "Mapped" : "BufferData");
+}
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << mergeCaseName(c); }
+
 class RendererMergeTest : public RendererGLTest, public ::testing::WithParamInterface<MergeCase> {
 protected:
     void SetUp() override {
@@ -149,10 +153,7 @@ TEST_P(RendererMergeTest, QuadsOfOneMaterialMergeIntoOneDrawCall) {
 
 INSTANTIATE_TEST_SUITE_P(UploadPaths, RendererMergeTest,
                          ::testing::Values(MergeCase{true, true}, MergeCase{true, false}, MergeCase{false, false}),
-                         [](const ::testing::TestParamInfo<MergeCase>& info) {
-                             return std::string(info.param.vao ? "VAO" : "NoVAO") +
-                                    (info.param.mapBuffer ? "Mapped" : "BufferData");
-                         });
+                         [](const ::testing::TestParamInfo<MergeCase>& info) { return mergeCaseName(info.param); });
 
 TEST_F(RendererGLTest, EmptyFrameAndFrameBeforeInitDrawNothing) {
     renderer_->render();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/renderer/Texture2D.h"
+#include "tests/support/Printers.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ Bytes u16(std::initializer_list<uint16_t> values) {
     return out;
 }
 
-TEST(Texture2DFormats, TableHasExactlyTheThirteenRows) {
+TEST(Texture2DFormats, TableHasARowForEveryFormat) {
     const auto& table = Texture2D::getPixelFormatInfoMap();
-    EXPECT_EQ(table.size(), 13u);
+    EXPECT_EQ(table.size(), 20u);
     struct Row {
         PF format;
         unsigned internalFormat, format_, type;
@@ -48,6 +49,13 @@ TEST(Texture2DFormats, TableHasExactlyTheThirteenRows) {
         {PF::PVRTC4A, 0x8C02, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, true},
         {PF::PVRTC2, 0x8C01, 0xFFFFFFFF, 0xFFFFFFFF, 2, true, false},
         {PF::PVRTC2A, 0x8C03, 0xFFFFFFFF, 0xFFFFFFFF, 2, true, true},
+        {PF::ETC, 0x8D64, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, false},
+        {PF::S3TC_DXT1, 0x83F1, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, true},
+        {PF::S3TC_DXT3, 0x83F2, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true},
+        {PF::S3TC_DXT5, 0x83F3, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true},
+        {PF::ATC_RGB, 0x8C92, 0xFFFFFFFF, 0xFFFFFFFF, 4, true, false},
+        {PF::ATC_EXPLICIT_ALPHA, 0x8C93, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true},
+        {PF::ATC_INTERPOLATED_ALPHA, 0x87EE, 0xFFFFFFFF, 0xFFFFFFFF, 8, true, true},
     };
     for (const Row& row : rows) {
         const auto* info = Texture2D::findPixelFormatInfo(row.format);
@@ -59,7 +67,7 @@ TEST(Texture2DFormats, TableHasExactlyTheThirteenRows) {
         EXPECT_EQ(info->compressed, row.compressed) << int(row.format);
         EXPECT_EQ(info->alpha, row.alpha) << int(row.format);
     }
-    for (int value : {-1, 0, 14, 15, 16, 17, 18, 19, 20}) {
+    for (int value : {-1, 0, 21}) {
         EXPECT_EQ(Texture2D::findPixelFormatInfo(static_cast<PF>(value)), nullptr) << value;
         EXPECT_EQ(Texture2D::getBitsPerPixelForFormat(static_cast<PF>(value)), 0u) << value;
     }
@@ -89,6 +97,10 @@ struct ConvertCase {
     PF result;
     Bytes expected;  // empty: the input is handed back unchanged
 };
+
+void PrintTo(const ConvertCase& c, std::ostream* os) {
+    *os << testsupport::pixelFormatName(c.from) << " to " << testsupport::pixelFormatName(c.to);
+}
 
 // Two pixels per source so the per-pixel stride is exercised; colours chosen
 // so every shift and the grey weighting show.
@@ -162,7 +174,10 @@ TEST_P(Texture2DConvert, ConvertsEveryWholePixel) {
     std::free(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Texture2DConvert, ::testing::ValuesIn(kConvertCases));
+INSTANTIATE_TEST_SUITE_P(Table, Texture2DConvert, ::testing::ValuesIn(kConvertCases), [](const auto& info) {
+    return std::string(testsupport::pixelFormatName(info.param.from)) + "_to_" +
+           testsupport::pixelFormatName(info.param.to);
+});
 
 TEST(Texture2DConvertPartial, TrailingPartialPixelIsIgnored) {
     // Seven bytes of RGBA: one whole pixel and three stray bytes.

@@ -20,7 +20,6 @@ class Texture2DTest : public RendererGLTest {
 protected:
     void TearDown() override {
         Texture2D::setDefaultAlphaPixelFormat(PF::AUTO);
-        RendererGLTest::TearDown();
     }
 
     // Draws the texture over the whole surface, texel row 0 at the bottom.

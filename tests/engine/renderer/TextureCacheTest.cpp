@@ -21,13 +21,12 @@ protected:
         if (HasFatalFailure()) return;
         FileUtils* files = FileUtils::getInstance();
         oldSearchPaths_ = files->getSearchPaths();
-        files->setSearchPaths({imagetest::dataRoot() + "/images/", imagetest::dataRoot() + "/render/"});
+        files->setSearchPaths({testsupport::dataPath("images/"), testsupport::dataPath("render/")});
         cache_ = new TextureCache();
     }
     void TearDown() override {
         if (cache_) cache_->release();
         FileUtils::getInstance()->setSearchPaths(oldSearchPaths_);
-        RendererGLTest::TearDown();
     }
 
     // Steps the director's scheduler until `done` or a few seconds pass.

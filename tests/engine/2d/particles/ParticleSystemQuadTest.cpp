@@ -12,24 +12,17 @@
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
-#include "support/HeadlessGL.h"
+#include "tests/support/Files.h"
+#include "tests/support/SceneTest.h"
 
 namespace engine {
 namespace {
 
-std::string fixture(const std::string& name) {
-    const char* root = std::getenv("VANTOR_TEST_DATA");
-    return std::string(root ? root : ".") + "/particles/" + name;
-}
+std::string fixture(const std::string& name) { return testsupport::dataPath("particles/" + name); }
 
-class ParticleQuadTest : public testsupport::GLTest {
+class ParticleQuadTest : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        testsupport::HeadlessGL::viewOnDirector();
-        RandomHelper::seed(99);
-    }
-    void TearDown() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
+    void SetUp() override { RandomHelper::seed(99); }
 };
 
 Particle particleAt(float x, float y, float size, float rotation) {
@@ -158,32 +151,11 @@ TEST_F(ParticleQuadTest, SetTotalParticlesGrowsOrLowersTheCapacity) {
     EXPECT_EQ(system->getTotalParticles(), ParticleSystem::MAX_PARTICLES);
 }
 
+// Draws on the 1280 x 720 screen, one point per pixel; the particles are red.
 class ParticleDrawTest : public ParticleQuadTest {
 protected:
-    void SetUp() override {
-        ParticleQuadTest::SetUp();
-        Director* director = Director::getInstance();
-        director->setProjection(Director::Projection::_2D);
-        renderer_ = director->getRenderer();
-        ASSERT_NE(renderer_, nullptr);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        renderer_->clearDrawStats();
-    }
-
-    void drawNode(Node* node) {
-        node->visit(renderer_, Mat4::IDENTITY, 0);
-        renderer_->render();
-    }
-
-    static bool isRed(const testsupport::HeadlessGL::RGBA& px) {
-        return px[0] == 255 && px[1] == 0 && px[2] == 0;
-    }
-    static bool isBlack(const testsupport::HeadlessGL::RGBA& px) {
-        return px[0] == 0 && px[1] == 0 && px[2] == 0;
-    }
-
-    Renderer* renderer_ = nullptr;
+    static ::testing::AssertionResult isRed(const testsupport::RGBA& px) { return testsupport::near(px, 255, 0, 0, 0); }
+    static ::testing::AssertionResult isBlack(const testsupport::RGBA& px) { return testsupport::near(px, 0, 0, 0, 0); }
 };
 
 TEST_F(ParticleDrawTest, GravitySystemDrawsItsParticlesInOneCall) {
@@ -192,19 +164,18 @@ TEST_F(ParticleDrawTest, GravitySystemDrawsItsParticlesInOneCall) {
     system->setPosition(Vec2(640.0f, 360.0f));
     for (int i = 0; i < 3; ++i) system->update(0.25f);
     ASSERT_EQ(system->getParticleIdx(), 5);
-    drawNode(system);
+    drawFrame(system);
     EXPECT_EQ(renderer_->getDrawnBatches(), 1u);
     EXPECT_EQ(renderer_->getDrawnVertices(), 5u * 6u);
 
     // Ages 3, 2 and 1 steps: heights 56.25, 40.625 and 21.875 above the
     // emitter, each a red square of 16 points.
-    using testsupport::HeadlessGL;
-    EXPECT_TRUE(isRed(HeadlessGL::readPixel(640, 360 + 56)));
-    EXPECT_TRUE(isRed(HeadlessGL::readPixel(640, 360 + 22)));
-    EXPECT_TRUE(isRed(HeadlessGL::readPixel(646, 360 + 16)));
-    EXPECT_TRUE(isBlack(HeadlessGL::readPixel(640, 360 + 70)));
-    EXPECT_TRUE(isBlack(HeadlessGL::readPixel(640, 360 + 10)));
-    EXPECT_TRUE(isBlack(HeadlessGL::readPixel(652, 360 + 22)));
+    EXPECT_TRUE(isRed(pixel(640, 360 + 56)));
+    EXPECT_TRUE(isRed(pixel(640, 360 + 22)));
+    EXPECT_TRUE(isRed(pixel(646, 360 + 16)));
+    EXPECT_TRUE(isBlack(pixel(640, 360 + 70)));
+    EXPECT_TRUE(isBlack(pixel(640, 360 + 10)));
+    EXPECT_TRUE(isBlack(pixel(652, 360 + 22)));
 }
 
 TEST_F(ParticleDrawTest, RadiusSystemDrawsOnItsCircle) {
@@ -214,16 +185,15 @@ TEST_F(ParticleDrawTest, RadiusSystemDrawsOnItsCircle) {
     system->update(0.25f);
     system->update(0.25f);
     ASSERT_EQ(system->getParticleIdx(), 3);
-    drawNode(system);
+    drawFrame(system);
     EXPECT_EQ(renderer_->getDrawnBatches(), 1u);
 
     // The first particle: radius 60 at 45 degrees, mirrored through the
     // emitter; the two younger ones share radius 80 at 22.5 degrees.
-    using testsupport::HeadlessGL;
-    EXPECT_TRUE(isRed(HeadlessGL::readPixel(400 - 42, 300 - 42)));
-    EXPECT_TRUE(isRed(HeadlessGL::readPixel(400 - 74, 300 - 31)));
-    EXPECT_TRUE(isBlack(HeadlessGL::readPixel(400, 300)));
-    EXPECT_TRUE(isBlack(HeadlessGL::readPixel(400 + 42, 300 + 42)));
+    EXPECT_TRUE(isRed(pixel(400 - 42, 300 - 42)));
+    EXPECT_TRUE(isRed(pixel(400 - 74, 300 - 31)));
+    EXPECT_TRUE(isBlack(pixel(400, 300)));
+    EXPECT_TRUE(isBlack(pixel(400 + 42, 300 + 42)));
 }
 
 TEST_F(ParticleDrawTest, NoLiveParticleAddsNoCommand) {
@@ -231,9 +201,9 @@ TEST_F(ParticleDrawTest, NoLiveParticleAddsNoCommand) {
     ASSERT_NE(system, nullptr);
     system->update(0.0f);
     ASSERT_EQ(system->getParticleIdx(), 0);
-    drawNode(system);
+    drawFrame(system);
     EXPECT_EQ(renderer_->getDrawnBatches(), 0u);
-    EXPECT_TRUE(isBlack(testsupport::HeadlessGL::readPixel(0, 0)));
+    EXPECT_TRUE(isBlack(pixel(0, 0)));
 }
 
 }  // namespace

@@ -15,27 +15,20 @@
 #include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/Texture2D.h"
-#include "support/HeadlessGL.h"
+#include "tests/support/Files.h"
+#include "tests/support/SceneTest.h"
 
 namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-std::string fixture(const std::string& name) {
-    const char* root = std::getenv("VANTOR_TEST_DATA");
-    return std::string(root ? root : ".") + "/particles/" + name;
-}
+std::string fixture(const std::string& name) { return testsupport::dataPath("particles/" + name); }
 
 // Loading needs the texture cache and a GL context for the embedded image.
-class ParticleTest : public testsupport::GLTest {
+class ParticleTest : public testsupport::SceneTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        testsupport::HeadlessGL::viewOnDirector();
-        RandomHelper::seed(1234);
-    }
-    void TearDown() override { PoolManager::getInstance()->getCurrentPool()->clear(); }
+    void SetUp() override { RandomHelper::seed(1234); }
 
     // Every step is a power of two, so emission and ageing are exact.
     static constexpr float kStep = 0.25f;

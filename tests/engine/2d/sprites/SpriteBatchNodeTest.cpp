@@ -2,12 +2,23 @@
 
 #include <vector>
 
+#include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureAtlas.h"
-#include "tests/engine/2d/sprites/SpriteTestSupport.h"
+#include "engine/renderer/TextureCache.h"
+#include "tests/support/Files.h"
+#include "tests/support/SceneTest.h"
+#include "tests/support/Textures.h"
 
 namespace engine::test {
 namespace {
+
+using testsupport::near;
 
 // Shows the reorder flag that the batch keeps.
 class ProbeBatch : public SpriteBatchNode {
@@ -21,12 +32,10 @@ public:
     bool reorderPending() const { return reorderChildDirty_; }
 };
 
-class SpriteBatchNodeTest : public SpriteGLTest {
+class SpriteBatchNodeTest : public testsupport::SceneTest {
 protected:
     void SetUp() override {
-        SpriteGLTest::SetUp();
-        if (HasFatalFailure()) return;
-        texture_ = solidTexture(16, 16, 255, 255, 255, 255, true, "/batch-test-16");
+        texture_ = testsupport::cachedTexture(16, 16, Color4B(255, 255, 255, 255), true, "/batch-test-16");
         ASSERT_NE(texture_, nullptr);
     }
 
@@ -121,13 +130,13 @@ TEST_F(SpriteBatchNodeTest, HiddenSpriteAndItsChildrenCollapseInTheAtlas) {
     batch->addChild(parent);
     parent->addChild(child);
     scene_->addChild(batch);
-    renderScene();
+    render();
     const V3F_C4B_T2F_Quad* quads = batch->getTextureAtlas()->getQuads();
     EXPECT_FLOAT_EQ(quads[0].bl.vertices.x, 96);  // batch space: anchor at the centre
     EXPECT_FLOAT_EQ(quads[1].bl.vertices.x, 96);  // child: (4,4) - (4,4) inside the parent at (96,96)
 
     parent->setVisible(false);
-    renderScene();
+    render();
     for (int i = 0; i < 2; ++i) {
         EXPECT_FLOAT_EQ(quads[i].tr.vertices.x, 0);
         EXPECT_FLOAT_EQ(quads[i].tr.vertices.y, 0);
@@ -137,12 +146,12 @@ TEST_F(SpriteBatchNodeTest, HiddenSpriteAndItsChildrenCollapseInTheAtlas) {
 TEST_F(SpriteBatchNodeTest, EmptyBatchQueuesNothing) {
     SpriteBatchNode* batch = SpriteBatchNode::createWithTexture(texture_, 0);
     scene_->addChild(batch);
-    EXPECT_EQ(renderScene(), 0u);
+    EXPECT_EQ(render(), 0u);
     Sprite* s = sprite(50, 50);
     batch->addChild(s);
-    EXPECT_EQ(renderScene(), 1u);
+    EXPECT_EQ(render(), 1u);
     batch->removeAllChildrenWithCleanup(true);
-    EXPECT_EQ(renderScene(), 0u);
+    EXPECT_EQ(render(), 0u);
 }
 
 TEST_F(SpriteBatchNodeTest, ThousandSpritesDrawInOneCall) {
@@ -159,7 +168,7 @@ TEST_F(SpriteBatchNodeTest, ThousandSpritesDrawInOneCall) {
     sprites[999]->setScale(2.0f);
     sprites[998]->setRotation(45.0f);
 
-    EXPECT_EQ(renderScene(), 1u);
+    EXPECT_EQ(render(), 1u);
     EXPECT_EQ(renderer_->getDrawnVertices(), 6000u);
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 1000);
 
@@ -168,24 +177,24 @@ TEST_F(SpriteBatchNodeTest, ThousandSpritesDrawInOneCall) {
         const int y = 20 + (i / 50) * 24;
         SCOPED_TRACE(i);
         if (i % 7 == 0)
-            EXPECT_TRUE(near(rgb(x, y), 255, 0, 0)) << rgb(x, y);
+            EXPECT_TRUE(near(pixel(x, y), 255, 0, 0));
         else
-            EXPECT_TRUE(near(rgb(x, y), 255, 255, 255)) << rgb(x, y);
-        EXPECT_TRUE(near(rgb(x + 8, y), 0, 0, 0)) << rgb(x + 8, y);  // gap between sprites
+            EXPECT_TRUE(near(pixel(x, y), 255, 255, 255));
+        EXPECT_TRUE(near(pixel(x + 8, y), 0, 0, 0));  // gap between sprites
     }
     // The scaled one covers 16 x 16 around its centre.
     const int x999 = 20 + 49 * 24, y999 = 20 + 19 * 24;
-    EXPECT_TRUE(near(rgb(x999 + 6, y999 + 6), 255, 255, 255)) << rgb(x999 + 6, y999 + 6);
+    EXPECT_TRUE(near(pixel(x999 + 6, y999 + 6), 255, 255, 255));
     // Turned 45 degrees: the corner region is empty, the tip along x is filled.
     const int x998 = 20 + 48 * 24, y998 = 20 + 19 * 24;
-    EXPECT_TRUE(near(rgb(x998 + 3, y998 + 3), 0, 0, 0)) << rgb(x998 + 3, y998 + 3);
-    EXPECT_TRUE(near(rgb(x998 + 4, y998), 255, 255, 255)) << rgb(x998 + 4, y998);
+    EXPECT_TRUE(near(pixel(x998 + 3, y998 + 3), 0, 0, 0));
+    EXPECT_TRUE(near(pixel(x998 + 4, y998), 255, 255, 255));
 
     // Moving one sprite rewrites only its quad; still one call.
     sprites[0]->setPosition(600, 600);
-    EXPECT_EQ(renderScene(), 1u);
-    EXPECT_TRUE(near(rgb(600, 600), 255, 0, 0)) << rgb(600, 600);
-    EXPECT_TRUE(near(rgb(20, 20), 0, 0, 0)) << rgb(20, 20);
+    EXPECT_EQ(render(), 1u);
+    EXPECT_TRUE(near(pixel(600, 600), 255, 0, 0));
+    EXPECT_TRUE(near(pixel(20, 20), 0, 0, 0));
 }
 
 TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheirBatchAreStandaloneAgain) {
@@ -204,8 +213,8 @@ TEST_F(SpriteBatchNodeTest, SpritesOutlivingTheirBatchAreStandaloneAgain) {
     // Drawn on its own again, in node space.
     scene_->addChild(kept);
     kept->release();
-    EXPECT_EQ(renderScene(), 1u);
-    EXPECT_TRUE(near(rgb(30, 30), 255, 255, 255)) << rgb(30, 30);
+    EXPECT_EQ(render(), 1u);
+    EXPECT_TRUE(near(pixel(30, 30), 255, 255, 255));
 }
 
 }  // namespace

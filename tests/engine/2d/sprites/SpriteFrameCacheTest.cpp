@@ -2,13 +2,24 @@
 
 #include <string>
 
+#include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Animation.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/2d/sprites/SpriteFrame.h"
-#include "tests/engine/2d/sprites/SpriteTestSupport.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "tests/support/Files.h"
+#include "tests/support/SceneTest.h"
+#include "tests/support/Textures.h"
 
 namespace engine::test {
 namespace {
+
+using testsupport::near;
 
 std::string plistWith(const std::string& frames, int format) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n<key>frames</key>\n<dict>\n" +
@@ -167,17 +178,16 @@ TEST_F(SpriteFrameCacheTest, AnimationCacheServesFramesByName) {
 
 // ---- atlas files on a GL context (textures are uploaded) ----
 
-class AtlasFileTest : public SpriteGLTest {
+class AtlasFileTest : public testsupport::SceneTest {
 protected:
     void TearDown() override {
         SpriteFrameCache::destroyInstance();
-        SpriteGLTest::TearDown();
     }
 };
 
 TEST_F(AtlasFileTest, AtlasFileLoadsFramesWithTheTextureItNames) {
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    const std::string plist = spriteData("atlas.plist");
+    const std::string plist = testsupport::dataPath("sprites/atlas.plist");
     cache->addSpriteFramesWithFile(plist);
     EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(plist));
     EXPECT_EQ(cache->getSpriteFrameCount(), 4u);
@@ -190,12 +200,12 @@ TEST_F(AtlasFileTest, AtlasFileLoadsFramesWithTheTextureItNames) {
     ASSERT_NE(rotated->getTexture(), nullptr);
     EXPECT_EQ(rotated->getTexture()->getPixelsWide(), 64);
     EXPECT_EQ(rotated->getTexture(), trimmed->getTexture());
-    EXPECT_EQ(rotated->getTexture(), director_->getTextureCache()->getTextureForKey(spriteData("atlas.png")));
+    EXPECT_EQ(rotated->getTexture(), director_->getTextureCache()->getTextureForKey(testsupport::dataPath("sprites/atlas.png")));
     EXPECT_TRUE(trimmed->getOffset().equals(Vec2(4, -4)));
     EXPECT_TRUE(trimmed->getOriginalSize().equals(Size(32, 32)));
 
     // The format-3 atlas of the same texture adds its frames and aliases.
-    cache->addSpriteFramesWithFile(spriteData("atlas3.plist"));
+    cache->addSpriteFramesWithFile(testsupport::dataPath("sprites/atlas3.plist"));
     EXPECT_EQ(cache->getSpriteFrameByName("hero_alias_b"), cache->getSpriteFrameByName("hero_turned"));
     EXPECT_EQ(cache->getSpriteFrameByName("hero_turned")->getTexture(), rotated->getTexture());
 
@@ -204,8 +214,8 @@ TEST_F(AtlasFileTest, AtlasFileLoadsFramesWithTheTextureItNames) {
     EXPECT_NE(cache->getSpriteFrameByName("hero_trim"), nullptr);
     EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(plist));
 
-    cache->addSpriteFramesWithFile(spriteData("missing.plist"));
-    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(spriteData("missing.plist")));
+    cache->addSpriteFramesWithFile(testsupport::dataPath("sprites/missing.plist"));
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(testsupport::dataPath("sprites/missing.plist")));
 }
 
 }  // namespace

@@ -2,29 +2,40 @@
 
 #include <cstring>
 
+#include "engine/2d/Scene.h"
 #include "engine/2d/sprites/SpriteFrame.h"
 #include "engine/2d/sprites/SpriteFrameCache.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/GLHeaders.h"
-#include "tests/engine/2d/sprites/SpriteTestSupport.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
+#include "tests/support/Files.h"
+#include "tests/support/Golden.h"
+#include "tests/support/SceneTest.h"
+#include "tests/support/Textures.h"
 
 namespace engine::test {
 namespace {
 
-class SpriteTest : public SpriteGLTest {
+using testsupport::near;
+
+class SpriteTest : public testsupport::SceneTest {
 protected:
     void TearDown() override {
         SpriteFrameCache::destroyInstance();
-        SpriteGLTest::TearDown();
     }
 
     Texture2D* texture64() {
-        Texture2D* t = solidTexture(64, 64, 255, 255, 255, 255, true, "/sprite-test-64");
+        Texture2D* t = testsupport::cachedTexture(64, 64, Color4B(255, 255, 255, 255), true, "/sprite-test-64");
         EXPECT_NE(t, nullptr);
         return t;
     }
 
     Sprite* frameSprite(const std::string& name) {
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(spriteData("atlas.plist"));
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(testsupport::dataPath("sprites/atlas.plist"));
         Sprite* s = Sprite::createWithSpriteFrameName(name);
         EXPECT_NE(s, nullptr) << name;
         return s;
@@ -47,7 +58,7 @@ TEST_F(SpriteTest, CreateWithoutTextureShowsTheWhiteTexture) {
     EXPECT_EQ(s->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
     EXPECT_FALSE(s->isOpacityModifyRGB());
 
-    EXPECT_EQ(Sprite::create(spriteData("no-such-image.png")), nullptr);
+    EXPECT_EQ(Sprite::create(testsupport::dataPath("sprites/no-such-image.png")), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrame(nullptr), nullptr);
     EXPECT_EQ(Sprite::createWithSpriteFrameName("no-such-frame"), nullptr);
 }
@@ -120,37 +131,38 @@ TEST_F(SpriteTest, AtlasFramesDrawUpright_RotatedTrimmedAndFlipped) {
     for (Sprite* s : {red, rotated, trimmed, quad, flipX, flipY}) scene_->addChild(s);
 
     // All six share the atlas texture: the renderer merges them.
-    EXPECT_EQ(renderScene(), 1u);
+    EXPECT_EQ(render(), 1u);
 
-    EXPECT_TRUE(near(rgb(100, 200), 255, 0, 0)) << rgb(100, 200);
+    EXPECT_TRUE(near(pixel(100, 200), 255, 0, 0));
     // The 16 x 32 turned frame: blue, magenta along the bottom; yellow, cyan on top.
-    EXPECT_TRUE(near(rgb(296, 192), 0, 0, 255)) << rgb(296, 192);
-    EXPECT_TRUE(near(rgb(304, 192), 255, 0, 255)) << rgb(304, 192);
-    EXPECT_TRUE(near(rgb(296, 208), 255, 255, 0)) << rgb(296, 208);
-    EXPECT_TRUE(near(rgb(304, 208), 0, 255, 255)) << rgb(304, 208);
+    EXPECT_TRUE(near(pixel(296, 192), 0, 0, 255));
+    EXPECT_TRUE(near(pixel(304, 192), 255, 0, 255));
+    EXPECT_TRUE(near(pixel(296, 208), 255, 255, 0));
+    EXPECT_TRUE(near(pixel(304, 208), 0, 255, 255));
     // Trimmed: green over local (12..28, 4..20) of a 32 x 32 box centred at (400, 200).
-    EXPECT_TRUE(near(rgb(404, 196), 0, 255, 0)) << rgb(404, 196);
-    EXPECT_TRUE(near(rgb(390, 196), 0, 0, 0)) << rgb(390, 196);
-    EXPECT_TRUE(near(rgb(404, 210), 0, 0, 0)) << rgb(404, 210);
+    EXPECT_TRUE(near(pixel(404, 196), 0, 255, 0));
+    EXPECT_TRUE(near(pixel(390, 196), 0, 0, 0));
+    EXPECT_TRUE(near(pixel(404, 210), 0, 0, 0));
     // Quadrants: red, green over blue, white; then mirrored each way.
     struct Corner {
         int dx, dy;
     };
     const Corner tl{-8, 8}, tr{8, 8}, bl{-8, -8}, br{8, -8};
-    auto at = [](int cx, Corner c) { return rgb(cx + c.dx, 200 + c.dy); };
-    EXPECT_TRUE(near(at(500, tl), 255, 0, 0)) << at(500, tl);
-    EXPECT_TRUE(near(at(500, tr), 0, 255, 0)) << at(500, tr);
-    EXPECT_TRUE(near(at(500, bl), 0, 0, 255)) << at(500, bl);
-    EXPECT_TRUE(near(at(500, br), 255, 255, 255)) << at(500, br);
-    EXPECT_TRUE(near(at(600, tl), 0, 255, 0)) << at(600, tl);
-    EXPECT_TRUE(near(at(600, br), 0, 0, 255)) << at(600, br);
-    EXPECT_TRUE(near(at(700, tl), 0, 0, 255)) << at(700, tl);
-    EXPECT_TRUE(near(at(700, br), 0, 255, 0)) << at(700, br);
+    auto at = [](int cx, Corner c) { return pixel(cx + c.dx, 200 + c.dy); };
+    EXPECT_TRUE(near(at(500, tl), 255, 0, 0));
+    EXPECT_TRUE(near(at(500, tr), 0, 255, 0));
+    EXPECT_TRUE(near(at(500, bl), 0, 0, 255));
+    EXPECT_TRUE(near(at(500, br), 255, 255, 255));
+    EXPECT_TRUE(near(at(600, tl), 0, 255, 0));
+    EXPECT_TRUE(near(at(600, br), 0, 0, 255));
+    EXPECT_TRUE(near(at(700, tl), 0, 0, 255));
+    EXPECT_TRUE(near(at(700, br), 0, 255, 0));
+    EXPECT_TRUE(testsupport::matchesGoldenScreen("sprites/atlas_frames", 2));
 }
 
 TEST_F(SpriteTest, ColourAndOpacityFollowTheTexturesAlphaKind) {
-    Texture2D* premultiplied = solidTexture(8, 8, 255, 255, 255, 255, true, "/sprite-test-pm");
-    Texture2D* straight = solidTexture(8, 8, 255, 255, 255, 255, false, "/sprite-test-straight");
+    Texture2D* premultiplied = testsupport::cachedTexture(8, 8, Color4B(255, 255, 255, 255), true, "/sprite-test-pm");
+    Texture2D* straight = testsupport::cachedTexture(8, 8, Color4B(255, 255, 255, 255), false, "/sprite-test-straight");
     ASSERT_TRUE(premultiplied && straight);
     Sprite* a = Sprite::createWithTexture(premultiplied);
     Sprite* b = Sprite::createWithTexture(straight);
@@ -175,9 +187,9 @@ TEST_F(SpriteTest, ColourAndOpacityFollowTheTexturesAlphaKind) {
     scene_->addChild(a);
     scene_->addChild(b);
     // Over blue: each ends at half its colour plus half the blue.
-    EXPECT_EQ(renderScene(0.0f, 0.0f, 1.0f), 2u);
-    EXPECT_TRUE(near(rgb(100, 100), 128, 0, 127)) << rgb(100, 100);
-    EXPECT_TRUE(near(rgb(200, 100), 0, 128, 127)) << rgb(200, 100);
+    EXPECT_EQ(render(Color4F(0.0f, 0.0f, 1.0f, 1.0f)), 2u);
+    EXPECT_TRUE(near(pixel(100, 100), 128, 0, 127));
+    EXPECT_TRUE(near(pixel(200, 100), 0, 128, 127));
 }
 
 TEST_F(SpriteTest, OffScreenSpritesQueueNothingUntilTheyMoveIn) {
@@ -188,19 +200,19 @@ TEST_F(SpriteTest, OffScreenSpritesQueueNothingUntilTheyMoveIn) {
     out->setPosition(-100, 300);
     edge->setPosition(1285, 300);  // overlaps the right border by 3 points
     scene_->addChild(out);
-    EXPECT_EQ(renderScene(), 0u);
+    EXPECT_EQ(render(), 0u);
     EXPECT_FALSE(out->isInsideBounds());
-    EXPECT_EQ(renderScene(), 0u);  // transform unchanged: the last result stands
+    EXPECT_EQ(render(), 0u);  // transform unchanged: the last result stands
 
     scene_->addChild(edge);
-    EXPECT_EQ(renderScene(), 1u);
+    EXPECT_EQ(render(), 1u);
     EXPECT_TRUE(edge->isInsideBounds());
-    EXPECT_TRUE(near(rgb(1279, 300), 255, 255, 255)) << rgb(1279, 300);
+    EXPECT_TRUE(near(pixel(1279, 300), 255, 255, 255));
 
     out->setPosition(100, 300);
-    EXPECT_EQ(renderScene(), 1u);  // both now, merged into one call
+    EXPECT_EQ(render(), 1u);  // both now, merged into one call
     EXPECT_TRUE(out->isInsideBounds());
-    EXPECT_TRUE(near(rgb(100, 300), 255, 255, 255)) << rgb(100, 300);
+    EXPECT_TRUE(near(pixel(100, 300), 255, 255, 255));
 }
 
 }  // namespace

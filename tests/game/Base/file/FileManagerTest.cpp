@@ -3,10 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/Base/TestSupport.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Base/storage/SQLite.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 
 namespace fs = std::filesystem;
 
@@ -43,9 +44,9 @@ void makeResourceDb(const std::string& path, const std::string& pass,
 class FileManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        keys_ = tw::test::testKeys();
-        writable_ = dir_.file("docs");
-        bundle_ = dir_.file("bundle");
+        keys_ = testsupport::testKeys();
+        writable_ = dir_ / "docs";
+        bundle_ = dir_ / "bundle";
         fs::create_directories(writable_);
         fs::create_directories(bundle_);
         platform_.writablePath = [this] { return writable_ + "/"; };
@@ -58,7 +59,7 @@ protected:
         gameFolder_ = writable_ + "/net.tarnwick.game/gameVantor2/";
     }
 
-    tw::test::TempDir dir_;
+    testsupport::TempDir dir_;
     tw::KeySettings keys_;
     tw::FilePlatform platform_;
     std::string writable_, bundle_, gameFolder_;
@@ -78,8 +79,9 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
     EXPECT_EQ(fs::status(writable_ + "/net.tarnwick.game").permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_TRUE(fs::exists(gameFolder_ + "asserts.bin"));
     EXPECT_TRUE(fs::exists(writable_ + "/archives.bin"));
-    EXPECT_FALSE(fs::exists(writable_ + "/encode.bin.tmp"));
-    EXPECT_EQ(tw::test::readBinary(writable_ + "/encode.bin"), tw::test::readBinary(bundle_ + "/encode.bin"));
+    for (const auto& entry : fs::directory_iterator(writable_))  // no temporary copy left
+        EXPECT_EQ(entry.path().filename().string().rfind("encode.bin.", 0), std::string::npos) << entry.path();
+    EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
     for (auto which : {FileManager::OverrideDatabase, FileManager::SaveDatabase, FileManager::ShippedDatabase}) {
         EXPECT_TRUE(fm.database(which)->good());
     }
@@ -94,7 +96,7 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
     testing::internal::CaptureStdout();
     again.init("gameVantor2");
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(tw::test::readBinary(writable_ + "/encode.bin"), tw::test::readBinary(bundle_ + "/encode.bin"));
+    EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
 }
 
 TEST_F(FileManagerTest, ReadFileTakesOverrideThenShippedThenBundle) {
@@ -160,6 +162,50 @@ TEST_F(FileManagerTest, AnUnreadableDatabaseStopsStartUpNamingIt) {
         "asserts.bin: no database passphrase");
 }
 
+// Links left in the writable folder never redirect the game's writes.
+TEST_F(FileManagerTest, TheShippedCopyAndTheSaveNeverWriteThroughALink) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "shipped"}});
+    writeFile(dir_ / "victim", "precious");
+    writeFile(dir_ / "victim2", "precious too");
+    fs::create_symlink(dir_ / "victim", writable_ + "/encode.bin.tmp");
+    fs::create_symlink(dir_ / "victim2", writable_ + "/encode.bin");
+    FileManager fm(keys_, platform_);
+    testing::internal::CaptureStdout();
+    fm.init("gameVantor2");
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testsupport::readFile(dir_ / "victim"), "precious");
+    EXPECT_EQ(testsupport::readFile(dir_ / "victim2"), "precious too");
+    EXPECT_FALSE(fs::is_symlink(writable_ + "/encode.bin"));
+    EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
+    EXPECT_EQ(fs::status(writable_ + "/encode.bin").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(fm.readFile("a.bin"));
+
+    // The save database itself is not opened through a link.
+    fs::remove(writable_ + "/archives.bin");
+    fs::create_symlink(dir_ / "victim", writable_ + "/archives.bin");
+    FileManager linked(keys_, platform_);
+    EXPECT_DEATH(
+        {
+            testing::internal::CaptureStdout();
+            linked.init("gameVantor2");
+        },
+        "cannot open database .*archives.bin: a symbolic link, not opened(.|\n)*ptr->good\\(\\)");
+    EXPECT_EQ(testsupport::readFile(dir_ / "victim"), "precious");
+
+    // A link in the folders above it is followed as usual.
+    fs::remove(writable_ + "/archives.bin");
+    fs::create_directory_symlink(writable_, dir_ / "docs-link");
+    tw::FilePlatform viaLink = platform_;
+    viaLink.writablePath = [this] { return dir_ / "docs-link" + "/"; };
+    FileManager again(keys_, viaLink);
+    testing::internal::CaptureStdout();
+    again.init("gameVantor2");
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(again.database(FileManager::SaveDatabase)->good());
+    EXPECT_TRUE(fs::is_regular_file(writable_ + "/archives.bin"));
+}
+
 TEST_F(FileManagerTest, AStreamOverAMissingFileIsEmpty) {
     tw::TWInputStream s("no/such/file-anywhere.bin");
     EXPECT_EQ(s.getDataSize(), 0);
@@ -194,13 +240,29 @@ TEST(KeySettings, ParsesTextAndHexAndNamesTheFault) {
     k.salt = "abc";
     EXPECT_FALSE(k.validate(error));
     EXPECT_EQ(error, "k.keys: codec.salt must be 4 bytes, found 3");
+
+    // The game keys with the bytes up to the first zero and the codec takes
+    // at most 32: a passphrase beyond that would not mean what it says.
+    k.salt = "abcd";
+    const std::pair<std::string, std::string> passphrases[] = {
+        {std::string("\0", 1), "k.keys: the database passphrase contains a zero byte"},
+        {std::string("ab\0cd", 5), "k.keys: the database passphrase contains a zero byte"},
+        {std::string(33, 'p'), "k.keys: the database passphrase is 33 bytes; the page codec uses at most 32"},
+    };
+    for (const auto& [passphrase, message] : passphrases) {
+        k.passphrase = passphrase;
+        EXPECT_FALSE(k.validate(error));
+        EXPECT_EQ(error, message);
+    }
+    k.passphrase = std::string(32, 'p');
+    EXPECT_TRUE(k.validate(error)) << error;
 }
 
 TEST(KeySettings, TheEnvironmentReplacesTheFileOrThePassphrase) {
-    tw::test::TempDir dir;
-    std::string other = dir.file("other.keys");
+    testsupport::TempDir dir;
+    std::string other = dir / "other.keys";
     writeFile(other, "passphrase = from other\ncodec.salt = 1234\ncodec.padding = " + std::string(32, 'p') + "\n");
-    std::string shipped = tw::test::dataPath("gamebase/test.keys");
+    std::string shipped = testsupport::dataPath("gamebase/test.keys");
     tw::KeySettings k;
     std::string error;
 
@@ -224,9 +286,9 @@ TEST(KeySettings, TheEnvironmentReplacesTheFileOrThePassphrase) {
     unsetenv("VANTOR_DB_PASSPHRASE");
     unsetenv("VANTOR_KEYS");
 
-    EXPECT_FALSE(tw::KeySettings::loadFile(dir.file("missing.keys"), k, error));
-    EXPECT_EQ(error, dir.file("missing.keys") + ": cannot read the key settings");
-    tw::test::testKeys();  // the codec back on the test keys
+    EXPECT_FALSE(tw::KeySettings::loadFile(dir / "missing.keys", k, error));
+    EXPECT_EQ(error, dir / "missing.keys" + ": cannot read the key settings");
+    testsupport::testKeys();  // the codec back on the test keys
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 #include <map>
 #include <memory>
 
-#include "game/Base/TestSupport.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class KVStorage2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db_ = std::make_shared<SQLite>();
-        ASSERT_EQ(db_->open(dir_.file("save.db"), tw::test::testKeys().passphrase), SQLITE_OK);
+        ASSERT_EQ(db_->open(dir_ / "save.db", testsupport::testKeys().passphrase), SQLITE_OK);
     }
 
     // Stored rows of a table, straight from SQL.
@@ -48,7 +49,7 @@ protected:
         ASSERT_TRUE(db_->good());
     }
 
-    tw::test::TempDir dir_;
+    testsupport::TempDir dir_;
     std::shared_ptr<SQLite> db_;
 };
 
@@ -276,7 +277,7 @@ TEST_F(KVStorage2DTest, SaveThatCannotCommitRollsBackAndKeepsItsRemovals) {
     // A reader in another connection keeps its shared lock: the commit
     // cannot take the file.
     SQLite reader;
-    ASSERT_EQ(reader.open(db_->path(), tw::test::testKeys().passphrase), SQLITE_OK);
+    ASSERT_EQ(reader.open(db_->path(), testsupport::testKeys().passphrase), SQLITE_OK);
     sqlite3_stmt* read = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(reader.handle(), "SELECT * FROM Slots;", -1, &read, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
@@ -300,7 +301,7 @@ TEST_F(KVStorage2DTest, SaveThatCannotCommitRollsBackAndKeepsItsRemovals) {
 
 TEST_F(KVStorage2DTest, TableThatCannotBeCreatedLeavesTheObjectUnusable) {
     SQLite other;
-    ASSERT_EQ(other.open(db_->path(), tw::test::testKeys().passphrase), SQLITE_OK);
+    ASSERT_EQ(other.open(db_->path(), testsupport::testKeys().passphrase), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other.handle(), "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_busy_timeout(db_->handle(), 0);
     testing::internal::CaptureStdout();

@@ -11,13 +11,14 @@
 
 #include "game/Base/storage/PageCodec.h"
 #include "game/Base/storage/SQLite.h"
-#include "game/Base/TestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/GameKeys.h"
 
 namespace {
 
 using tw::SQLite;
-using tw::test::TempDir;
-using tw::test::readBinary;
+using testsupport::TempDir;
+using testsupport::readFile;
 
 const char kMarker[] = "PLAINTEXT-MARKER-7731";
 
@@ -92,19 +93,19 @@ void killAfterPageOneWrite() {
 
 class PageCodecTest : public ::testing::Test {
 protected:
-    void SetUp() override { pass_ = tw::test::testKeys().passphrase; }
+    void SetUp() override { pass_ = testsupport::testKeys().passphrase; }
     std::string pass_;
     TempDir dir_;
 };
 
 TEST_F(PageCodecTest, KeyedDatabaseIsWrittenEncipheredAndReadsBack) {
-    std::string path = dir_.file("a.db");
+    std::string path = dir_ / "a.db";
     {
         SQLite db;
         ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
         fill(db, 100);
     }
-    std::string raw = readBinary(path);
+    std::string raw = readFile(path);
     ASSERT_GT(raw.size(), 4096u * 4);
     EXPECT_FALSE(contains(raw, kMarker));
     EXPECT_FALSE(contains(raw, "CREATE TABLE"));
@@ -117,14 +118,14 @@ TEST_F(PageCodecTest, KeyedDatabaseIsWrittenEncipheredAndReadsBack) {
 
 TEST_F(PageCodecTest, PageOneKeepsHeaderBytes16To23InClear) {
     SQLite enc, clear;
-    ASSERT_EQ(enc.open(dir_.file("enc.db"), pass_), SQLITE_OK);
-    ASSERT_EQ(clear.openPlain(dir_.file("clear.db")), SQLITE_OK);
+    ASSERT_EQ(enc.open(dir_ / "enc.db", pass_), SQLITE_OK);
+    ASSERT_EQ(clear.openPlain(dir_ / "clear.db"), SQLITE_OK);
     fill(enc, 3);
     fill(clear, 3);
     enc.close();
     clear.close();
-    std::string e = readBinary(dir_.file("enc.db"));
-    std::string c = readBinary(dir_.file("clear.db"));
+    std::string e = readFile(dir_ / "enc.db");
+    std::string c = readFile(dir_ / "clear.db");
     ASSERT_GE(e.size(), 100u);
     EXPECT_EQ(e.substr(16, 8), c.substr(16, 8));
     EXPECT_EQ(static_cast<unsigned char>(e[21]), 64);
@@ -136,7 +137,7 @@ TEST_F(PageCodecTest, PageOneKeepsHeaderBytes16To23InClear) {
 }
 
 TEST_F(PageCodecTest, WrongPassphraseFailsWithClearMessage) {
-    std::string path = dir_.file("a.db");
+    std::string path = dir_ / "a.db";
     {
         SQLite db;
         ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
@@ -147,30 +148,36 @@ TEST_F(PageCodecTest, WrongPassphraseFailsWithClearMessage) {
     int rc = db.open(path, "not the passphrase");
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, SQLITE_NOTADB);
+    EXPECT_EQ(db.resultCode(), SQLITE_NOTADB);
+    ASSERT_TRUE(db.handle());
+    EXPECT_EQ(sqlite3_errcode(db.handle()), SQLITE_NOTADB);  // the library's own code, not only our text
     EXPECT_FALSE(db.good());
     EXPECT_EQ(db.errorMessage(), "file is encrypted or is not a database");
-    EXPECT_TRUE(contains(log, path)) << log;
-    EXPECT_TRUE(contains(log, "file is encrypted or is not a database")) << log;
+    // One log line that names the file and says what went wrong.
+    EXPECT_TRUE(contains(log, "database " + path +
+                                  " is not readable (wrong passphrase or damaged file): file is encrypted or is not a "
+                                  "database\n"))
+        << log;
 
     // A clear database opened with a key is refused the same way.
     SQLite plain;
-    ASSERT_EQ(plain.openPlain(dir_.file("clear.db")), SQLITE_OK);
+    ASSERT_EQ(plain.openPlain(dir_ / "clear.db"), SQLITE_OK);
     fill(plain, 2);
     plain.close();
     SQLite keyed;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(keyed.open(dir_.file("clear.db"), pass_), SQLITE_NOTADB);
+    EXPECT_EQ(keyed.open(dir_ / "clear.db", pass_), SQLITE_NOTADB);
     testing::internal::GetCapturedStdout();
 }
 
 TEST_F(PageCodecTest, EmptyPassphraseIsAnError) {
     SQLite db;
     testing::internal::CaptureStdout();
-    EXPECT_NE(db.open(dir_.file("a.db"), ""), SQLITE_OK);
-    EXPECT_NE(db.open(dir_.file("a.db"), std::string("\0abc", 4)), SQLITE_OK);
+    EXPECT_NE(db.open(dir_ / "a.db", ""), SQLITE_OK);
+    EXPECT_NE(db.open(dir_ / "a.db", std::string("\0abc", 4)), SQLITE_OK);
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(contains(log, "passphrase is empty")) << log;
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("a.db")));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "a.db"));
 }
 
 TEST_F(PageCodecTest, OnlyTheFirst32PassphraseBytesCount) {
@@ -183,7 +190,7 @@ TEST_F(PageCodecTest, OnlyTheFirst32PassphraseBytesCount) {
     EXPECT_EQ(0, std::memcmp(a, b, 16));
     EXPECT_NE(0, std::memcmp(a, c, 16));
 
-    std::string path = dir_.file("a.db");
+    std::string path = dir_ / "a.db";
     {
         SQLite db;
         ASSERT_EQ(db.open(path, longPass), SQLITE_OK);
@@ -242,7 +249,7 @@ TEST_F(PageCodecTest, PagesRoundTripAndDifferByNumber) {
 }
 
 TEST_F(PageCodecTest, RekeyRewritesEveryPageAndReopens) {
-    std::string path = dir_.file("a.db");
+    std::string path = dir_ / "a.db";
     const std::string newPass = "a completely different passphrase";
     {
         SQLite db;
@@ -265,7 +272,7 @@ TEST_F(PageCodecTest, RekeyRewritesEveryPageAndReopens) {
         // Re-key to clear: the stock library then reads it without a key.
         ASSERT_EQ(sqlite3_rekey(db.handle(), nullptr, 0), SQLITE_OK);
     }
-    EXPECT_TRUE(contains(readBinary(path), kMarker));
+    EXPECT_TRUE(contains(readFile(path), kMarker));
     {
         SQLite plain;
         ASSERT_EQ(plain.openPlain(path), SQLITE_OK);
@@ -277,14 +284,14 @@ TEST_F(PageCodecTest, RekeyRewritesEveryPageAndReopens) {
     EXPECT_EQ(sqlite3_rekey(raw, pass_.data(), int(pass_.size())), SQLITE_OK);
     EXPECT_EQ(integrity(raw), "ok");
     sqlite3_close(raw);
-    EXPECT_FALSE(contains(readBinary(path), kMarker));
+    EXPECT_FALSE(contains(readFile(path), kMarker));
     SQLite db;
     ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
     EXPECT_EQ(countRows(db), 60);
 }
 
 TEST_F(PageCodecTest, FailedRekeyKeepsTheOldKey) {
-    std::string path = dir_.file("a.db");
+    std::string path = dir_ / "a.db";
     SQLite db;
     ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
     fill(db, 20);
@@ -298,14 +305,14 @@ TEST_F(PageCodecTest, FailedRekeyKeepsTheOldKey) {
 }
 
 TEST_F(PageCodecTest, RekeyCutOffAfterPageOneReplaysUnderTheOldKey) {
-    std::string path = dir_.file("a.db");
+    std::string path = dir_ / "a.db";
     const std::string newPass = "the passphrase after the re-key";
     {
         SQLite db;
         ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
         fill(db, 40);
     }
-    const std::string before = readBinary(path).substr(0, 16);
+    const std::string before = readFile(path).substr(0, 16);
     std::fflush(nullptr);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -321,7 +328,7 @@ TEST_F(PageCodecTest, RekeyCutOffAfterPageOneReplaysUnderTheOldKey) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child exit " << WEXITSTATUS(status);
     ASSERT_TRUE(std::filesystem::exists(path + "-journal"));
-    ASSERT_NE(readBinary(path).substr(0, 16), before) << "page 1 was not rewritten before the kill";
+    ASSERT_NE(readFile(path).substr(0, 16), before) << "page 1 was not rewritten before the kill";
 
     {
         // The new key fits page 1 on disk but not the journal: refused, and
@@ -339,7 +346,7 @@ TEST_F(PageCodecTest, RekeyCutOffAfterPageOneReplaysUnderTheOldKey) {
 }
 
 TEST_F(PageCodecTest, JournalHoldsNoClearPageAndRollsBackAfterACrash) {
-    std::string path = dir_.file("a.db");
+    std::string path = dir_ / "a.db";
     SQLite db;
     ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
     fill(db, 150);
@@ -349,25 +356,25 @@ TEST_F(PageCodecTest, JournalHoldsNoClearPageAndRollsBackAfterACrash) {
     db.transactionStart();
     db.execute("UPDATE t SET body = 'changed';");
     ASSERT_TRUE(db.good());
-    std::string journal = readBinary(path + "-journal");
+    std::string journal = readFile(path + "-journal");
     ASSERT_GT(journal.size(), 4096u * 10);
     EXPECT_FALSE(contains(journal, kMarker));
 
     TempDir crashed;
-    std::filesystem::copy_file(path, crashed.file("a.db"));
-    std::filesystem::copy_file(path + "-journal", crashed.file("a.db-journal"));
+    std::filesystem::copy_file(path, crashed / "a.db");
+    std::filesystem::copy_file(path + "-journal", crashed / "a.db-journal");
     db.close();  // rolls the open transaction back
 
     {
         // A wrong key must not replay (and so lose) the journal.
         SQLite wrong;
         testing::internal::CaptureStdout();
-        EXPECT_NE(wrong.open(crashed.file("a.db"), "wrong passphrase"), SQLITE_OK);
+        EXPECT_NE(wrong.open(crashed / "a.db", "wrong passphrase"), SQLITE_OK);
         testing::internal::GetCapturedStdout();
     }
-    ASSERT_TRUE(std::filesystem::exists(crashed.file("a.db-journal")));
+    ASSERT_TRUE(std::filesystem::exists(crashed / "a.db-journal"));
     SQLite after;
-    ASSERT_EQ(after.open(crashed.file("a.db"), pass_), SQLITE_OK);
+    ASSERT_EQ(after.open(crashed / "a.db", pass_), SQLITE_OK);
     EXPECT_EQ(integrity(after.handle()), "ok");
     int changed = -1;
     after.execute("SELECT count(*) FROM t WHERE body = 'changed';",
@@ -393,7 +400,7 @@ TEST_F(PageCodecTest, WalAndMemoryMappingStayOff) {
     // between the pager and a log of clear pages.
     for (bool exclusive : {false, true}) {
         TempDir dir;
-        std::string path = dir.file("a.db");
+        std::string path = dir / "a.db";
         {
             SQLite db;
             ASSERT_EQ(db.open(path, pass_), SQLITE_OK);
@@ -412,8 +419,8 @@ TEST_F(PageCodecTest, WalAndMemoryMappingStayOff) {
             db.execute("PRAGMA mmap_size=1000000;");
             EXPECT_EQ(countRows(db), 10);
         }
-        EXPECT_FALSE(contains(readBinary(path), kMarker));
-        EXPECT_FALSE(contains(readBinary(path + "-wal"), kMarker)) << exclusive;
+        EXPECT_FALSE(contains(readFile(path), kMarker));
+        EXPECT_FALSE(contains(readFile(path + "-wal"), kMarker)) << exclusive;
         SQLite again;
         ASSERT_EQ(again.open(path, pass_), SQLITE_OK) << exclusive;
         EXPECT_EQ(countRows(again), 10);
@@ -422,7 +429,7 @@ TEST_F(PageCodecTest, WalAndMemoryMappingStayOff) {
 
 TEST_F(PageCodecTest, SqliteCryptSaltsAndVerifies) {
     SQLite db;
-    ASSERT_EQ(db.open(dir_.file("a.db"), pass_), SQLITE_OK);
+    ASSERT_EQ(db.open(dir_ / "a.db", pass_), SQLITE_OK);
     auto crypt = [&](const std::string& sql) {
         std::string out;
         db.execute(sql, [&](int, int, const char* b, unsigned long n) { out.assign(b ? b : "", b ? n : 0); });
@@ -455,7 +462,7 @@ TEST_F(PageCodecTest, SqliteCryptSaltsAndVerifies) {
 
 TEST_F(PageCodecTest, GetKeyNeverYieldsThePassphrase) {
     SQLite db;
-    ASSERT_EQ(db.open(dir_.file("a.db"), pass_), SQLITE_OK);
+    ASSERT_EQ(db.open(dir_ / "a.db", pass_), SQLITE_OK);
     void* key = reinterpret_cast<void*>(1);
     int length = -1;
     sqlite3CodecGetKey(db.handle(), 0, &key, &length);
@@ -463,29 +470,104 @@ TEST_F(PageCodecTest, GetKeyNeverYieldsThePassphrase) {
     EXPECT_EQ(length, 1);
 
     SQLite plain;
-    ASSERT_EQ(plain.openPlain(dir_.file("b.db")), SQLITE_OK);
+    ASSERT_EQ(plain.openPlain(dir_ / "b.db"), SQLITE_OK);
     sqlite3CodecGetKey(plain.handle(), 0, &key, &length);
     EXPECT_EQ(length, 0);
 }
 
 TEST_F(PageCodecTest, AttachedDatabaseTakesItsOwnKey) {
     SQLite db;
-    ASSERT_EQ(db.open(dir_.file("main.db"), pass_), SQLITE_OK);
-    db.execute("ATTACH '" + dir_.file("aux.db") + "' AS aux;");
+    ASSERT_EQ(db.open(dir_ / "main.db", pass_), SQLITE_OK);
+    db.execute("ATTACH '" + dir_ / "aux.db" + "' AS aux;");
     ASSERT_EQ(sqlite3_key_v2(db.handle(), "aux", "aux pass", 8), SQLITE_OK);
     db.execute("CREATE TABLE aux.t(body BLOB);");
     db.execute(std::string("INSERT INTO aux.t VALUES('") + kMarker + "');");
     db.execute("DETACH aux;");
-    EXPECT_FALSE(contains(readBinary(dir_.file("aux.db")), kMarker));
+    EXPECT_FALSE(contains(readFile(dir_ / "aux.db"), kMarker));
     SQLite aux;
-    ASSERT_EQ(aux.open(dir_.file("aux.db"), "aux pass"), SQLITE_OK);
+    ASSERT_EQ(aux.open(dir_ / "aux.db", "aux pass"), SQLITE_OK);
     int rows = -1;
     aux.execute("SELECT count(*) FROM t;", [&](int, int, const char* b, unsigned long n) { rows = std::stoi(std::string(b, n)); });
     EXPECT_EQ(rows, 1);
 }
 
+// The stock library never hands an attached file to a codec: the shim gives
+// it a copy of the main database's, so no page of it lies on disk in clear.
+TEST_F(PageCodecTest, AttachedDatabaseWithoutKeyTakesTheMainCodec) {
+    SQLite db;
+    ASSERT_EQ(db.open(dir_ / "main.db", pass_), SQLITE_OK);
+    db.execute("ATTACH '" + dir_ / "aux.db" + "' AS aux;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("CREATE TABLE aux.t(id INTEGER PRIMARY KEY, body BLOB);");
+    db.transactionStart();
+    for (int i = 0; i < 40; ++i)
+        db.execute(std::string("INSERT INTO aux.t(body) VALUES('") + kMarker + std::string(300, 'x') + "');");
+    ASSERT_TRUE(db.transactionCommit()) << db.errorMessage();
+
+    // The rollback journal of the attached file is enciphered too.
+    db.transactionStart();
+    db.execute("DELETE FROM aux.t;");
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "aux.db-journal"));
+    EXPECT_FALSE(contains(readFile(dir_ / "aux.db-journal"), kMarker));
+    db.transactionRollback();
+
+    // VACUUM INTO writes its copy through the same codec.
+    db.execute("VACUUM aux INTO '" + dir_ / "copy.db" + "';");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("DETACH aux;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+
+    for (const char* name : {"aux.db", "copy.db"}) {
+        std::string raw = readFile(dir_ / name);
+        ASSERT_GE(raw.size(), 4096u) << name;
+        EXPECT_NE(raw.substr(0, 16), std::string("SQLite format 3\0", 16)) << name;
+        EXPECT_FALSE(contains(raw, kMarker)) << name;
+        EXPECT_FALSE(contains(raw, "CREATE TABLE")) << name;
+        SQLite reopened;
+        ASSERT_EQ(reopened.open(dir_ / name, pass_), SQLITE_OK) << name;
+        EXPECT_EQ(countRows(reopened), 40) << name;
+    }
+
+    // An enciphered file attaches and reads; ATTACH ... KEY never means clear.
+    db.execute("ATTACH '" + dir_ / "aux.db" + "' AS again;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    int rows = -1;
+    db.execute("SELECT count(*) FROM again.t;",
+               [&](int, int, const char* b, unsigned long n) { rows = std::stoi(std::string(b, n)); });
+    EXPECT_EQ(rows, 40);
+    db.execute("ATTACH '" + dir_ / "keyed.db" + "' AS keyed KEY 'other';");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("CREATE TABLE keyed.t(body BLOB);");
+    db.execute(std::string("INSERT INTO keyed.t VALUES('") + kMarker + "');");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    db.execute("DETACH keyed;");
+    ASSERT_TRUE(db.good()) << db.errorMessage();
+    EXPECT_FALSE(contains(readFile(dir_ / "keyed.db"), kMarker));
+}
+
+// A connection without a key attaches in clear, also when it reuses the
+// memory of a keyed connection that was closed.
+TEST_F(PageCodecTest, UnkeyedConnectionAttachesInClear) {
+    for (int round = 0; round < 3; ++round) {
+        {
+            SQLite keyed;
+            ASSERT_EQ(keyed.open(dir_ / "keyed.db", pass_), SQLITE_OK);
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2((dir_ / "main.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  tw::codec::vfsName()),
+                  SQLITE_OK);
+        std::string aux = dir_ / ("aux" + std::to_string(round) + ".db");
+        std::string sql = "ATTACH '" + aux + "' AS aux; CREATE TABLE aux.t(body BLOB); INSERT INTO aux.t VALUES('" +
+                          kMarker + "'); DETACH aux;";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        EXPECT_TRUE(contains(readFile(aux), kMarker));
+    }
+}
+
 TEST_F(PageCodecTest, KeySettingsCannotChangeOnceSet) {
-    const tw::KeySettings& keys = tw::test::testKeys();
+    const tw::KeySettings& keys = testsupport::testKeys();
     uint8_t before[tw::codec::kKeySize], after[tw::codec::kKeySize];
     tw::codec::deriveKey("pass", 4, before);
     EXPECT_TRUE(tw::codec::setParameters(keys.padding, keys.salt));

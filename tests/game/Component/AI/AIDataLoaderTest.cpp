@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/Component/AI/AIDataLoader.h"
-#include "game/Game/LoaderTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/LogicFormats.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 using tw::AIDataLoader;
 using namespace tw::datafmt;
-using tw::test::streamOf;
+using testsupport::streamOf;
 
 AIDataFile sampleAI() {
     AIDataFile f;
@@ -123,7 +124,7 @@ TEST(AIData, NegativeListCountsUndeclaredTypesAndTruncation) {
     EXPECT_FALSE(writeAIData(undeclared, bytes, error));
     EXPECT_NE(error.find("action type 12 not declared"), std::string::npos);
 
-    tw::test::expectEveryPrefixFails(written(sampleAI()), [](tw::TWInputStream& s, std::string& e) {
+    testsupport::expectEveryPrefixFails(written(sampleAI()), [](tw::TWInputStream& s, std::string& e) {
         AIDataLoader fresh;
         bool ok = fresh.load(s, e);
         EXPECT_TRUE(ok || fresh.vecAITypes_.empty());
@@ -132,7 +133,7 @@ TEST(AIData, NegativeListCountsUndeclaredTypesAndTruncation) {
 }
 
 TEST(AIData, AMissingFileLoadsNothing) {
-    tw::test::BundleFiles bundle;
+    testsupport::BundleDir bundle;
     AIDataLoader ai;
     testing::internal::CaptureStdout();
     ai.load();

@@ -59,7 +59,6 @@ AniArchiveSpec sampleArchive() {
 class AniArchiveTest : public AnimDrawTest {
 protected:
     void SetUp() override {
-        AnimDrawTest::SetUp();
         std::map<std::string, std::string> files;
         std::string error;
         ASSERT_TRUE(writeSplitArchive(sampleArchive(), files, error)) << error;
@@ -68,7 +67,6 @@ protected:
     }
     void TearDown() override {
         deferMLGCompletion = true;
-        AnimDrawTest::TearDown();
     }
     // Runs a loader with its log captured.
     template <typename F>
@@ -90,7 +88,7 @@ protected:
         return ids;
     }
 
-    BundleFiles bundle_;
+    BundleDir bundle_;
     LevelTables tables_{8, 8};
 };
 

@@ -2,7 +2,7 @@
 
 #include "game/Component/Animation/AniData.h"
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/LoaderTestSupport.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
@@ -76,7 +76,7 @@ void loadBulletTable() {
     }
     std::string bytes, error;
     ASSERT_TRUE(writeGameData(tables, bytes, error)) << error;
-    auto in = tw::test::streamOf(bytes);
+    auto in = testsupport::streamOf(bytes);
     ASSERT_TRUE(tw::GameDataManager::instance().loadTables(*in, error)) << error;
 }
 
@@ -91,7 +91,7 @@ protected:
     void TearDown() override { AniData::setSoundHooks(nullptr, nullptr); }
 
     bool read(const std::string& bytes, AniData& out, size_t* left = nullptr) {
-        auto in = tw::test::streamOf(bytes);
+        auto in = testsupport::streamOf(bytes);
         std::string error;
         bool ok = AniData::readRecord(out, *in, &error);
         EXPECT_TRUE(ok) << error;
@@ -197,7 +197,7 @@ TEST_F(AniRecords, ExtendedRecordsCarryPlacementsAndFrameDetailsByVersion) {
 TEST_F(AniRecords, AnOrdinaryRecordAfterAVersion203OneReadsTheDetails) {
     AniData first, second;
     std::string bytes = recordBytes(sampleRecord(203, 203), 203) + recordBytes(sampleRecord(0, 203), 203);
-    auto in = tw::test::streamOf(bytes);
+    auto in = testsupport::streamOf(bytes);
     std::string error;
     ASSERT_TRUE(AniData::readRecord(first, *in, &error)) << error;
     ASSERT_TRUE(AniData::readRecord(second, *in, &error)) << error;
@@ -244,7 +244,7 @@ TEST_F(AniRecords, SlotHelpersAndActionImages) {
 TEST_F(AniRecords, ShortAndCorruptRecordsAreRefused) {
     for (int version : {0, 203}) {
         std::string bytes = recordBytes(sampleRecord(int16_t(version), version), version);
-        tw::test::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
+        testsupport::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
             AniData a;
             return AniData::readRecord(a, in, &e);
         });
@@ -256,7 +256,7 @@ TEST_F(AniRecords, ShortAndCorruptRecordsAreRefused) {
     w.writeInt16(0);   // first placement
     w.writeInt32(0x7FFFFFFF);  // placements far beyond the data
     AniData a;
-    auto in = tw::test::streamOf(w.bytes());
+    auto in = testsupport::streamOf(w.bytes());
     std::string error;
     EXPECT_FALSE(AniData::readRecord(a, *in, &error));
     EXPECT_NE(error.find("placements"), std::string::npos) << error;

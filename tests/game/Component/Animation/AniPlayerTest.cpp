@@ -4,8 +4,8 @@
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "game/Component/Animation/AniPlayer.h"
-#include "tests/game/Base/TestSupport.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
+#include "tests/support/Files.h"
 
 namespace tw::test {
 namespace {
@@ -13,7 +13,6 @@ namespace {
 class AniPlayerTest : public AnimDrawTest {
 protected:
     void SetUp() override {
-        AnimDrawTest::SetUp();
         std::map<std::string, std::string> files;
         std::string error;
         ASSERT_TRUE(datafmt::writeSplitArchive(playerArchive(), files, error)) << error;
@@ -28,7 +27,6 @@ protected:
     void TearDown() override {
         AniData::setPlaySoundHook(nullptr);
         deferMLGCompletion = true;
-        AnimDrawTest::TearDown();
     }
     AniPlayer* player(int action = 0) { return AniPlayer::create(CompactFrameID(0, 0, unsigned(action)), {0, 0}); }
     void visit(AniPlayer* p) {
@@ -45,7 +43,7 @@ protected:
         return -1;
     }
 
-    BundleFiles bundle_;
+    BundleDir bundle_;
     LevelTables tables_{4, 4};
     std::vector<int> sounds_;
 };

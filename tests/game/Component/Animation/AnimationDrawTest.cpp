@@ -11,8 +11,8 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Animation/ShaderNode.h"
 #include "game/Game/SceneObject/Effect.h"
-#include "tests/game/Base/TestSupport.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
+#include "tests/support/Files.h"
 
 namespace tw::test {
 namespace {
@@ -63,7 +63,6 @@ AniArchiveSpec transformsArchive() {
 class AnimationDrawTest : public AnimDrawTest {
 protected:
     void SetUp() override {
-        AnimDrawTest::SetUp();
         deferMLGCompletion = false;
         bundle_.put("shader/equipEffect.fsh", shaderSource("equipEffect.fsh"));
         bundle_.put("shader/example_outline.fsh", shaderSource("example_outline.fsh"));
@@ -71,7 +70,6 @@ protected:
     }
     void TearDown() override {
         deferMLGCompletion = true;
-        AnimDrawTest::TearDown();
     }
     void load(const AniArchiveSpec& archive) {
         std::map<std::string, std::string> files;
@@ -84,7 +82,7 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    BundleFiles bundle_;
+    BundleDir bundle_;
     LevelTables tables_{4, 4};
 };
 
@@ -95,7 +93,7 @@ TEST_F(AnimationDrawTest, PlacementsInEveryTransformWithTintAndTheirMirrorImage)
     const float turns[8] = {0, 270, 180, 90, 0, 180, 90, 270};
     struct Q {
         float x, y;
-        Pixel colour, tinted;
+        RGBA colour, tinted;
     } quadrants[] = {{5, 2.5f, {255, 0, 0, 255}, {255, 0, 0, 255}},
                      {15, 2.5f, {0, 255, 0, 255}, {0, 0, 0, 255}},
                      {5, 7.5f, {0, 0, 255, 255}, {0, 0, 255, 255}},
@@ -109,15 +107,15 @@ TEST_F(AnimationDrawTest, PlacementsInEveryTransformWithTintAndTheirMirrorImage)
             if (turns[t] == 90) X = 10 - y, Y = x;
             if (turns[t] == 180) X = 20 - x, Y = 10 - y;
             if (turns[t] == 270) X = y, Y = 20 - x;
-            EXPECT_EQ(at(int(left + X), int(top - Y)), t == 0 ? q.tinted : q.colour) << q.x << "," << q.y;
+            EXPECT_EQ(pixel(int(left + X), int(top - Y)), t == 0 ? q.tinted : q.colour) << q.x << "," << q.y;
         }
     }
     // Mirrored, the figure is the exact mirror image about the player's x.
-    std::vector<uint8_t> plain = testsupport::HeadlessGL::readPixels(0, 370, 600, 40);
+    std::vector<uint8_t> plain = testsupport::readPixels(0, 370, 600, 40);
     p->setFlipX(true);
     p->setPositionX(500);
     drawFrame(p);
-    std::vector<uint8_t> mirrored = testsupport::HeadlessGL::readPixels(0, 370, 1000, 40);
+    std::vector<uint8_t> mirrored = testsupport::readPixels(0, 370, 1000, 40);
     int differences = 0;
     for (int y = 0; y < 40; ++y)
         for (int dx = 0; dx < 400; ++dx)
@@ -131,8 +129,8 @@ TEST_F(AnimationDrawTest, EquipmentLightIsAddedOverItsPart) {
     load(playerArchive());
     AniPlayer* lit = AniPlayer::create(CompactFrameID(0, 0, 0), {100, 400});
     drawFrame(lit);
-    Pixel before = at(100 + 5 + 5, 400 - 2);  // the red quadrant of the part
-    EXPECT_EQ(before, (Pixel{255, 0, 0, 255}));
+    RGBA before = pixel(100 + 5 + 5, 400 - 2);  // the red quadrant of the part
+    EXPECT_EQ(before, (RGBA{255, 0, 0, 255}));
     lit->setPartEffectColor(40, 0x00FF00);
     lit->setPartEffectValue(40, 200);
     drawFrame(lit);
@@ -146,16 +144,16 @@ TEST_F(AnimationDrawTest, EquipmentLightIsAddedOverItsPart) {
     drawFrame(lit);
     EXPECT_EQ(light->getOpacity(), 200);
     EXPECT_EQ(light->getPosition(), lit->partSprites()[0]->getPosition());
-    Pixel after = at(100 + 5 + 5, 400 - 2);
-    EXPECT_EQ(after[0], 255);
-    EXPECT_GT(after[1], 40) << "green light added to the red part";
-    EXPECT_EQ(at(100 + 40, 400 - 5), (Pixel{0, 0, 0, 255})) << "nothing beside the part";
+    RGBA after = pixel(100 + 5 + 5, 400 - 2);
+    EXPECT_EQ(after.r, 255);
+    EXPECT_GT(after.g, 40) << "green light added to the red part";
+    EXPECT_EQ(pixel(100 + 40, 400 - 5), (RGBA{0, 0, 0, 255})) << "nothing beside the part";
 
     // A colour without a value: no light, the part drawn plain white.
     lit->setPartEffectValue(40, 0);
     drawFrame(lit);
     EXPECT_FALSE(light->isVisible());
-    EXPECT_EQ(at(100 + 5 + 5, 400 - 2), before);
+    EXPECT_EQ(pixel(100 + 5 + 5, 400 - 2), before);
 }
 
 TEST_F(AnimationDrawTest, PlayerDestroyedInTheFrameItsLightWasPostedStaysValid) {
@@ -241,11 +239,11 @@ TEST_F(AnimationDrawTest, OutlineEffectDrawsAroundTheFigure) {
     root->addChild(outlined);
     drawFrame(root);
     // The square spans 32..95 of the texture, centred on each sprite.
-    EXPECT_EQ(at(500, 200), (Pixel{255, 0, 0, 255}));
-    EXPECT_EQ(at(500 + 33, 200), (Pixel{255, 255, 255, 255})) << "just outside the right edge";
-    EXPECT_EQ(at(500, 200 - 34), (Pixel{255, 255, 255, 255})) << "just below";
-    EXPECT_EQ(at(500 + 50, 200), (Pixel{0, 0, 0, 255})) << "far outside";
-    EXPECT_EQ(at(200 + 33, 200), (Pixel{0, 0, 0, 255})) << "no outline without the effect";
+    EXPECT_EQ(pixel(500, 200), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(500 + 33, 200), (RGBA{255, 255, 255, 255})) << "just outside the right edge";
+    EXPECT_EQ(pixel(500, 200 - 34), (RGBA{255, 255, 255, 255})) << "just below";
+    EXPECT_EQ(pixel(500 + 50, 200), (RGBA{0, 0, 0, 255})) << "far outside";
+    EXPECT_EQ(pixel(200 + 33, 200), (RGBA{0, 0, 0, 255})) << "no outline without the effect";
 
     bundle_.put("shader/example_outline.fsh", "void main() { this does not compile }");
     testing::internal::CaptureStdout();

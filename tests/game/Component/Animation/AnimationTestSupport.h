@@ -17,15 +17,20 @@
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/LoaderTestSupport.h"
-#include "tests/engine/2d/ClippingDrawFixture.h"
-#include "tests/support/HeadlessGL.h"
+#include "tests/support/Files.h"
+#include "tests/support/LoaderChecks.h"
+#include "tests/support/Pixels.h"
+#include "tests/support/SceneTest.h"
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/ImageEncode.h"
 
 namespace tw::test {
 
-using Pixel = testsupport::HeadlessGL::RGBA;
+using testsupport::BundleDir;
+using testsupport::dataPath;
+using testsupport::expectEveryPrefixFails;
+using testsupport::RGBA;
+using testsupport::streamOf;
 
 // A sheet whose frame f is a w x h block split into four coloured
 // quadrants (red top-left, green top-right, blue bottom-left, white
@@ -99,25 +104,11 @@ inline AniData::IdList idList(std::vector<int> ids) {
     return list;
 }
 
-// The engine's draw fixture (headless 1280 x 720, one point per pixel) that
-// also runs the functions posted to the main thread and the commands still
-// queued before the autorelease pool lets their sprites go.
-class AnimDrawTest : public engine::test::DrawFixture {
+// The harness's scene fixture (headless 1280 x 720, one point per pixel)
+// that also runs the functions posted to the main thread before it ends.
+class AnimDrawTest : public testsupport::SceneTest {
 protected:
-    void TearDown() override {
-        runPosted();
-        // Commands queued without a draw (map strips) still point at
-        // autoreleased sprites: run them before the pool lets those go.
-        if (renderer_) renderer_->render();
-        DrawFixture::TearDown();
-    }
-    void drawFrame(engine::Node* root, float r = 0, float g = 0, float b = 0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(r, g, b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        root->visit(renderer_, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
-        renderer_->render();
-    }
+    ~AnimDrawTest() override { runPosted(); }
 };
 
 }  // namespace tw::test

@@ -179,7 +179,7 @@ TEST_F(MlgTest, TransformsAnchorsAndTintFollowTheTables) {
         drawFrame(root);
         struct Q {
             float x, y;
-            Pixel colour;
+            RGBA colour;
         } quadrants[] = {{5, 2.5f, {255, 0, 0, 255}},
                          {15, 2.5f, {0, 255, 0, 255}},
                          {5, 7.5f, {0, 0, 255, 255}},
@@ -190,7 +190,7 @@ TEST_F(MlgTest, TransformsAnchorsAndTintFollowTheTables) {
             if (c.rotation == 90) X = 10 - y, Y = x;
             if (c.rotation == 180) X = 20 - x, Y = 10 - y;
             if (c.rotation == 270) X = y, Y = 20 - x;
-            EXPECT_EQ(at(int(100 + X), int(200 - Y)), q.colour) << "quadrant at " << q.x << "," << q.y;
+            EXPECT_EQ(pixel(int(100 + X), int(200 - Y)), q.colour) << "quadrant at " << q.x << "," << q.y;
         }
     }
     // The edge case of the container: transform 1, 20 x 10 at (100, 200).
@@ -214,8 +214,8 @@ TEST_F(MlgTest, TransformsAnchorsAndTintFollowTheTables) {
         drawFrame(root);
         // The frame's box: its anchor sits at (310, 295).
         float left = 310 - a.anchor.x * 20, top = 295 + (1 - a.anchor.y) * 10;
-        EXPECT_EQ(at(int(left + 5), int(top - 2.5f)), (Pixel{255, 0, 0, 255}));
-        EXPECT_EQ(at(int(left + 15), int(top - 7.5f)), (Pixel{255, 255, 255, 255}));
+        EXPECT_EQ(pixel(int(left + 5), int(top - 2.5f)), (RGBA{255, 0, 0, 255}));
+        EXPECT_EQ(pixel(int(left + 15), int(top - 7.5f)), (RGBA{255, 255, 255, 255}));
     }
 
     // Tint (A 50, R 100, G 0, B 100): opacity 127, colour (255, 0, 255);
@@ -266,7 +266,7 @@ TEST_F(MlgTest, WebpDecodingAndAtlasPages) {
     EXPECT_FALSE(WebpDecoder::decode(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
     EXPECT_EQ(WebpDecoder::decodeToTexture(reinterpret_cast<const unsigned char*>(png.data()), png.size()), nullptr);
 
-    BundleFiles bundle;
+    BundleDir bundle;
     bundle.put("atlas/page.png", png);
     bundle.put("atlas/page.PNG", a);
     bundle.put("atlas/page.webp", b);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/LoaderTestSupport.h"
-#include "game/Component/Animation/ContractionMLG.h"
+#include "tests/support/Files.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/ImageEncode.h"
@@ -13,7 +14,7 @@ namespace {
 using tw::MapData;
 using namespace tw::datafmt;
 namespace datafmt = tw::datafmt;
-using tw::test::streamOf;
+using testsupport::streamOf;
 
 MapRecordSpec grid(int16_t w, int16_t h, int16_t version, int8_t tileSet, uint8_t objectSet) {
     MapRecordSpec m;
@@ -155,7 +156,7 @@ TEST(MapFile, BrokenFilesAreRefused) {
     MapFileSpec spec = sampleMaps(true, 203);
     spec.objectSets.pop_back();
     std::string bytes = written(spec);
-    tw::test::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
+    testsupport::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
         MapData map;
         testing::internal::CaptureStdout();
         bool ok = map.loadMapRecord(in, 1, e);
@@ -265,7 +266,7 @@ TEST(MapFile, HandWrittenFileIsReadAsLaidOut) {
 }
 
 TEST(MapFile, LoadsByNameWithItsImagesOnceAndClears) {
-    tw::test::BundleFiles bundle;
+    testsupport::BundleDir bundle;
     bundle.put("map/map.mapm", written(sampleMaps(false, 203)));
     datafmt::RgbaImage sheet(8, 8);
     datafmt::MlgSpec image;

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/Component/Resource/ResourceLoader.h"
-#include "game/Game/LoaderTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/ResourceFormats.h"
 
 namespace {
@@ -10,7 +11,7 @@ using tw::GlobalResourceTables;
 using tw::ResourceLoader;
 using tw::SceneResourceTables;
 using namespace tw::datafmt;
-using tw::test::streamOf;
+using testsupport::streamOf;
 
 std::vector<SceneRecord> sampleScenes() {
     SceneRecord hub;
@@ -186,16 +187,16 @@ TEST_F(SceneLoad, BrokenFilesAreRefused) {
         };
     };
     // The last scene's record ends the file.
-    tw::test::expectEveryPrefixFails(files.scenes, parseScene(1));
-    tw::test::expectEveryPrefixFails(files.config, [](tw::TWInputStream& in, std::string& e) {
+    testsupport::expectEveryPrefixFails(files.scenes, parseScene(1));
+    testsupport::expectEveryPrefixFails(files.config, [](tw::TWInputStream& in, std::string& e) {
         GlobalResourceTables t;
         return ResourceLoader::loadGlobalData(in, t, e);
     });
-    tw::test::expectEveryPrefixFails(files.strings, [](tw::TWInputStream& in, std::string& e) {
+    testsupport::expectEveryPrefixFails(files.strings, [](tw::TWInputStream& in, std::string& e) {
         SceneResourceTables s;
         return ResourceLoader::loadStringSections(in, s, e);
     });
-    tw::test::expectEveryPrefixFails(files.keys, [](tw::TWInputStream& in, std::string& e) {
+    testsupport::expectEveryPrefixFails(files.keys, [](tw::TWInputStream& in, std::string& e) {
         SceneResourceTables s;
         return ResourceLoader::loadKeyArrays(in, 1, s, e);
     });
@@ -247,7 +248,7 @@ TEST_F(SceneLoad, AnActorOffsetOffTheWordGridStartsAtTheWordBelow) {
 
 TEST(ResourceFiles, LoadsByNameAppliesTheModeAndCountsActors) {
     Files f = sampleFiles();
-    tw::test::BundleFiles bundle;
+    testsupport::BundleDir bundle;
     bundle.put("config.bin", f.config);
     bundle.put("scenes.bin", f.scenes);
     bundle.put("string.bin", f.strings);

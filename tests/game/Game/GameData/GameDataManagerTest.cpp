@@ -2,7 +2,8 @@
 
 #include "game/Base/file/FileManager.h"
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/LoaderTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
 
@@ -12,7 +13,7 @@ using tw::GameDataManager;
 using tw::datafmt::DataCell;
 using tw::datafmt::DataRow;
 using tw::datafmt::DataTable;
-using tw::test::streamOf;
+using testsupport::streamOf;
 
 // Three tables: every type code, a table without rows, a column of an
 // unknown code, and values shared between tables and codes.
@@ -121,7 +122,7 @@ TEST(GameDataTables, QueriesOutsideTheTablesAnswerFailureValues) {
 }
 
 TEST(GameDataTables, TruncatedFilesAreRefusedAndChangeNothing) {
-    tw::test::expectEveryPrefixFails(written(sampleTables()), [](tw::TWInputStream& in, std::string& error) {
+    testsupport::expectEveryPrefixFails(written(sampleTables()), [](tw::TWInputStream& in, std::string& error) {
         GameDataManager data;
         return data.loadTables(in, error);
     });
@@ -256,7 +257,7 @@ TEST(StringTable, WriterRoundTripsTextsThatNeedEscaping) {
 }
 
 TEST(GameDataLoad, ReadsTheFilesByNameAndStopsOnAMissingTableFile) {
-    tw::test::BundleFiles files;
+    testsupport::BundleDir files;
     files.put("GameDataNew.bin", written(sampleTables()));
     files.put("xml/string.xml", tw::datafmt::writeStringTable({{81, "done"}}));
     GameDataManager data;

@@ -10,7 +10,6 @@ namespace {
 class CameraTest : public AnimDrawTest {
 protected:
     void SetUp() override {
-        AnimDrawTest::SetUp();
         MapFixture fixture;
         fixture.width = 125;  // 4000 x 720
         fixture.height = 22;
@@ -33,11 +32,10 @@ protected:
         MapManager::instance().releaseMap();
         MapManager::instance().reset();
         gameRoot_->release();
-        AnimDrawTest::TearDown();
     }
     static CameraManager& camera() { return CameraManager::instance(); }
 
-    BundleFiles bundle_;
+    BundleDir bundle_;
     CameraManager::GameValues game_;
     engine::Node* gameRoot_ = nullptr;
 };

@@ -15,14 +15,13 @@ protected:
         MapManager::instance().releaseMap();
         MapManager::instance().reset();
         CameraManager::instance().viewOrigin = engine::Vec2::ZERO;
-        AnimDrawTest::TearDown();
     }
     // What the map shows for view origin (x, y), bottom row first.
     std::vector<uint8_t> shown(int x, int y) {
         MapManager& maps = MapManager::instance();
         maps.updateVisibleTiles(x, y, false);
-        drawFrame(maps.getMapRoot(), 1, 0, 1);
-        return testsupport::HeadlessGL::readPixels(0, 0, 1280, 720);
+        drawFrame(maps.getMapRoot(), engine::Color4F(1, 0, 1, 1));
+        return testsupport::readPixels(0, 0, 1280, 720);
     }
     // The same view drawn into a new buffer in one go.
     std::vector<uint8_t> redrawn(int x, int y) {
@@ -32,8 +31,8 @@ protected:
         maps.reset();
         maps.createMapNode();
         maps.updateVisibleTiles(x, y, true);
-        drawFrame(maps.getMapRoot(), 1, 0, 1);
-        return testsupport::HeadlessGL::readPixels(0, 0, 1280, 720);
+        drawFrame(maps.getMapRoot(), engine::Color4F(1, 0, 1, 1));
+        return testsupport::readPixels(0, 0, 1280, 720);
     }
     static int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
         int n = 0;
@@ -41,7 +40,7 @@ protected:
         return n;
     }
 
-    BundleFiles bundle_;
+    BundleDir bundle_;
 };
 
 TEST_F(MapManagerTest, ScrolledBufferShowsWhatAFreshRedrawShows) {

@@ -67,7 +67,7 @@ struct MapFixture {
 
     // Writes the files, loads the map through the map manager and completes
     // its images.
-    void load(BundleFiles& bundle) const {
+    void load(BundleDir& bundle) const {
         std::string bytes, error;
         EXPECT_TRUE(datafmt::writeMapFile(spec(), bytes, error)) << error;
         bundle.put("map/map.mapm", bytes);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/LoaderTestSupport.h"
 #include "game/Game/Mission/MissionManager.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/GameDataFormats.h"
 
 namespace {
@@ -27,7 +27,7 @@ void loadMissionTable() {
     }
     std::string bytes, error;
     ASSERT_TRUE(writeGameData(tables, bytes, error)) << error;
-    auto in = tw::test::streamOf(bytes);
+    auto in = testsupport::streamOf(bytes);
     ASSERT_TRUE(GameDataManager::instance().loadTables(*in, error)) << error;
     GameDataManager::instance().loadStringTable(writeStringTable({{81, "done"}, {82, "running"}, {117, "going"}}));
 }
@@ -61,7 +61,7 @@ protected:
         loadMissionTable();
         std::string bytes, error;
         ASSERT_TRUE(writeQuestVar(sampleQuestVar(), bytes, error)) << error;
-        auto in = tw::test::streamOf(bytes);
+        auto in = testsupport::streamOf(bytes);
         ASSERT_TRUE(GameDataManager::instance().loadQuestVar(*in, error)) << error;
         EXPECT_EQ(in->remaining(), 0);
     }
@@ -133,14 +133,14 @@ TEST_F(Missions, UnknownIdsStopAndBrokenFilesAreRefused) {
 
     std::string bytes, error;
     ASSERT_TRUE(writeQuestVar(sampleQuestVar(), bytes, error));
-    tw::test::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
+    testsupport::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
         return GameDataManager::instance().loadQuestVar(in, e);
     });
     EXPECT_EQ(missions.getMissionIDs().size(), 3u) << "failed loads keep the loaded missions";
 
     std::string badKind = bytes;
     badKind[2] = 9;  // first pair's variable index, beyond the 8 variables
-    auto in = tw::test::streamOf(badKind);
+    auto in = testsupport::streamOf(badKind);
     EXPECT_FALSE(GameDataManager::instance().loadQuestVar(*in, error));
     EXPECT_NE(error.find("system variable 9"), std::string::npos) << error;
     EXPECT_EQ(GameDataManager::instance().getSystemVariateKind(7), 2);

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "game/Game/LoaderTestSupport.h"
 #include "game/Game/Script/ScriptData.h"
+#include "tests/support/Files.h"
+#include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/LogicFormats.h"
 
 namespace {
 
 using tw::ScriptData;
 using namespace tw::datafmt;
-using tw::test::streamOf;
+using testsupport::streamOf;
 
 ScriptFile sampleScripts() {
     ScriptFile f;
@@ -65,7 +66,7 @@ TEST(ScriptData, EveryScenesScriptsAndLinesRoundTrip) {
 
 TEST(ScriptData, BrokenFilesAndSceneIdsAreRefused) {
     std::string bytes = written();
-    tw::test::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
+    testsupport::expectEveryPrefixFails(bytes, [](tw::TWInputStream& in, std::string& e) {
         ScriptData data;
         testing::internal::CaptureStdout();
         bool ok = data.loadSceneScripts(in, 2, e);
@@ -95,7 +96,7 @@ TEST(ScriptData, BrokenFilesAndSceneIdsAreRefused) {
 }
 
 TEST(ScriptData, LoadsByNameAndStopsOnAMissingFile) {
-    tw::test::BundleFiles bundle;
+    testsupport::BundleDir bundle;
     bundle.put("script.bin", written());
     testing::internal::CaptureStdout();
     ScriptData::instance().loadSceneScripts(1);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Golden images: whole screens kept as PNG files under tests/data/golden/,
+// which people can open and look at. A test draws its screen and compares
+// the frame with the file, every channel within `tolerance`:
+//   EXPECT_TRUE(matchesGoldenScreen("sprites/atlas_frames"));
+// On a difference the frame is written to golden-out/<name>.png under the
+// current folder (build/tests under CTest) and the message names the first
+// pixel that differs. VANTOR_UPDATE_GOLDEN=1 writes the golden files instead
+// (look at them before committing); a missing golden file fails the test.
+// `rgba` holds the rows top first, as in the PNG file.
+::testing::AssertionResult matchesGolden(const std::string& name, int width, int height,
+                                         const std::vector<uint8_t>& rgba, int tolerance = 0);
+// The same for the current framebuffer's width x height corner (the whole
+// 1280 x 720 headless screen by default), read back from GL.
+::testing::AssertionResult matchesGoldenScreen(const std::string& name, int tolerance = 0, int width = 1280,
+                                               int height = 720);
+
+}  // namespace testsupport

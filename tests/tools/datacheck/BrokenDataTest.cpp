@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/support/Files.h"
+#include "tests/tools/datagen/DemoSupport.h"
+#include "tools/datacheck/DataCheck.h"
+#include "tools/datafmt/AnimationFormats.h"
+#include "tools/datafmt/AssetFormats.h"
+#include "tools/datafmt/BinaryWriter.h"
+#include "tools/datafmt/GameDataFormats.h"
+#include "tools/datafmt/LogicFormats.h"
+#include "tools/demoart/DemoArt.h"
+
+namespace {
+
+using tw::datacheck::DataSet;
+using tw::datacheck::Problem;
+namespace datafmt = tw::datafmt;
+
+// The demo archive's animation and image counts, so that a rebuilt archive
+// agrees with config.bin unless a case wants otherwise.
+int demoArchiveCount(int at) {
+    const std::string& a = demotest::builtDemo().at("ani/ani.a").bytes;
+    return (static_cast<uint8_t>(a[at]) << 8) | static_cast<uint8_t>(a[at + 1]);
+}
+int demoAnimationCount() { return demoArchiveCount(0); }
+
+// An archive of stand-in records of one action of one frame each; the
+// record at `odd` plays `sound` on that frame. Its images stay the demo's.
+std::string archive(int records, int odd, int sound) {
+    datafmt::AniArchiveSpec spec;
+    spec.declaredImageCount = static_cast<int16_t>(demoArchiveCount(2));
+    for (int k = 0; k < records; ++k) {
+        datafmt::AniRecordSpec r;
+        r.version = 203;
+        r.frameBoxIndices = {0, 0};
+        r.framePlacementCounts = {0};
+        r.framePlacementStart = {0, 0};
+        r.actionBytes = {0};
+        r.actionFrameCounts = {1};
+        r.actionFirstWord = {0, 2};
+        r.sequenceFrames = {4 << 10, 0};
+        r.details.resize(1);
+        r.details[0].sound = static_cast<uint8_t>(k == odd ? sound : 254);
+        r.boxes1 = {{0, 0, 1, 1}};
+        r.boxes2 = {{0, 0, 1, 1}};
+        spec.records.push_back(r);
+    }
+    std::map<std::string, std::string> files;
+    std::string error;
+    EXPECT_TRUE(datafmt::writeSplitArchive(spec, files, error)) << error;
+    return files["ani/ani.a"];
+}
+
+// A table file the writer would refuse: one table of two integer columns
+// whose rows hold ever new values, or a text longer than 32,767 bytes.
+std::string oversizedTables(bool longText) {
+    datafmt::BinaryWriter w;
+    w.writeInt16(1);
+    w.writeString("big");
+    w.writeInt16(2);
+    for (int c = 0; c < 2; ++c) {
+        w.writeInt16(longText ? 0 : 1);
+        w.writeInt16(0);
+    }
+    w.writeInt16(1);
+    int rows = longText ? 1 : 16385;
+    w.writeInt16(static_cast<int16_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        w.writeInt16(0);
+        w.writeInt16(2);
+        if (longText) {
+            w.writeUInt16(40000);
+            w.writeBytes(std::string(40000, 'x'));
+            w.writeUInt16(1);
+            w.writeBytes("y");
+        } else {
+            w.writeInt32(2 * r);
+            w.writeInt32(2 * r + 1);
+        }
+    }
+    return w.bytes();
+}
+
+// Missions with the given ids (the demo's variables).
+std::string questvar(std::vector<int> ids) {
+    datafmt::QuestVarFile q;
+    q.kinds.assign(100, 0);
+    for (int id : ids) {
+        datafmt::MissionRecord m;
+        m.id = static_cast<int8_t>(id);
+        m.name = "任务" + std::to_string(id);
+        q.missions.push_back(m);
+    }
+    std::string out, error;
+    EXPECT_TRUE(datafmt::writeQuestVar(q, out, error)) << error;
+    return out;
+}
+
+// The demo's scripts minus the last scene's sections.
+std::string scriptsForScenes(int scenes) {
+    datafmt::ScriptFile f;
+    f.scenes.resize(static_cast<size_t>(scenes));
+    f.dialogues.resize(static_cast<size_t>(scenes));
+    std::string out, error;
+    EXPECT_TRUE(datafmt::writeScripts(f, out, error)) << error;
+    return out;
+}
+
+std::string duplicateStateNames() {
+    datafmt::AIDataFile ai;
+    for (int16_t id = 0; id < 17; ++id) ai.condTypes.push_back({id, {}});
+    for (int16_t id = 0; id < 23; ++id) ai.actionTypes.push_back({id, {}});
+    ai.condTypes[2].elements = ai.condTypes[5].elements = ai.condTypes[7].elements = ai.condTypes[16].elements = {0, 0};
+    for (int id : {6, 12}) ai.condTypes[size_t(id)].elements = {0, 0, 0, 0};
+    for (int id : {4, 10, 15}) ai.condTypes[size_t(id)].elements = {0};
+    ai.condTypes[3].elements = {1, 0};
+    ai.condTypes[8].elements = {1, 0, 0};
+    ai.condTypes[9].elements = {6, 0};
+    ai.condTypes[11].elements = {0, 0, 0};
+    ai.condTypes[13].elements = {6};
+    ai.condTypes[14].elements = {6, 0, 0};
+    ai.actionTypes[0].elements = {1};
+    ai.actionTypes[1].elements = {5, 0};
+    ai.actionTypes[2].elements = {6};
+    for (int id : {4, 5, 6, 12, 20, 21}) ai.actionTypes[size_t(id)].elements = {0};
+    for (int id : {10, 14, 16, 17, 18, 19}) ai.actionTypes[size_t(id)].elements = {0, 0};
+    ai.actionTypes[7].elements = {1, 0};
+    for (int id : {8, 11}) ai.actionTypes[size_t(id)].elements = {0, 0, 0};
+    ai.actionTypes[22].elements = {1, 0, 0};
+    datafmt::AIBlockSpec block;
+    block.conditions = {{0, 0, {}}};
+    ai.types.assign(36, {"walker", {{"stand", {block}}, {"walk", {block}}, {"stand", {block}}}});
+    std::string out, error;
+    EXPECT_TRUE(datafmt::writeAIData(ai, out, error)) << error;
+    return out;
+}
+
+// One broken data set: how it differs from the demo set, and the problem
+// the checker must report (parts of its file, place and text).
+struct BrokenSet {
+    const char* name;
+    std::function<void(DataSet&)> breakIt;
+    const char* file;
+    const char* where;
+    const char* what;
+};
+
+class BrokenData : public ::testing::TestWithParam<BrokenSet> {};
+
+TEST_P(BrokenData, TheCheckerNamesTheFileAndTheField) {
+    const BrokenSet& c = GetParam();
+    DataSet set = demotest::inMemorySet(demotest::builtDemo());
+    c.breakIt(set);
+    std::vector<Problem> problems = tw::datacheck::check(set);
+    bool found = false;
+    std::string all;
+    for (const Problem& p : problems) {
+        all += "\n  " + p.text();
+        found = found || (p.file == c.file && p.where.find(c.where) != std::string::npos &&
+                          p.what.find(c.what) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << "expected " << c.file << ": " << c.where << ": ..." << c.what << "...; got:" << all;
+}
+
+// Sources the builder accepts but the game cannot use: the checker is the
+// net for them, so they are built from edited sources.
+DataSet fromEditedSources(const std::vector<demotest::Edit>& edits) {
+    testsupport::TempDir dir;
+    std::string root = dir / "demo", error;
+    EXPECT_TRUE(demotest::copyWithEdits(root, edits, error)) << error;
+    tw::datagen::Outputs outputs;
+    EXPECT_TRUE(tw::datagen::generate(root, outputs, error)) << error;
+    return demotest::inMemorySet(outputs);
+}
+
+const BrokenSet kCases[] = {
+    {"PoolOverflow", [](DataSet& s) { s.files["GameDataNew.bin"] = oversizedTables(false); },
+     "GameDataNew.bin", "table 0 row 16384 column 0", "integer pool passes 32,768"},
+    {"TextOverLimit", [](DataSet& s) { s.files["GameDataNew.bin"] = oversizedTables(true); },
+     "GameDataNew.bin", "table 0 row 0 column 0", "40000 bytes"},
+    {"GapInMissionIds", [](DataSet& s) { s.files["questvar.bin"] = questvar({1, 2, 3, 5}); },
+     "questvar.bin", "mission 4", "missing: mission ids run 1 to 4"},
+    {"MissionWithoutItsRow", [](DataSet& s) { s.files["questvar.bin"] = questvar({1, 2, 3, 4, 5, 6}); },
+     "GameDataNew.bin", "table 20 row 5", "mission 5 needs its row"},
+    {"FrameSoundOf100", [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), 3, 100); },
+     "ani/ani.a", "animation 3 action 0 frame 0 sound", "100 is neither"},
+    {"MissingColumn",
+     [](DataSet& s) {
+         const char* f = "tables/20-missions.json";
+         s = fromEditedSources({{f, ", \"4 mapIndex:int\"", ""},
+                                {f, ", \"mapIndex\": \"@mapitem.road\"", "", true},
+                                {f, ", \"mapIndex\": \"@mapitem.camp\"", ""},
+                                {f, ", \"mapIndex\": \"@mapitem.trial\"", ""},
+                                {f, ", \"mapIndex\": -1", ""}});
+     },
+     "GameDataNew.bin", "table 20 column 4 (map index)", "missing: the table has 4 columns"},
+    {"ColumnOfTheWrongType",
+     [](DataSet& s) {
+         const char* f = "tables/20-missions.json";
+         s = fromEditedSources({{f, "\"4 mapIndex:int\"", "\"4 mapIndex:string\""},
+                                {f, "\"mapIndex\": \"@mapitem.road\"", "\"mapIndex\": \"x\"", true},
+                                {f, "\"mapIndex\": \"@mapitem.camp\"", "\"mapIndex\": \"x\""},
+                                {f, "\"mapIndex\": \"@mapitem.trial\"", "\"mapIndex\": \"x\""},
+                                {f, "\"mapIndex\": -1", "\"mapIndex\": \"\""}});
+     },
+     "GameDataNew.bin", "table 20 column 4 (map index)", "is a text column; the mission loader reads an integer"},
+    {"AnimationCountDisagrees", [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount() - 1, -1, 0); },
+     "config.bin", "animation count", "while ani/ani.a holds"},
+    {"SceneCountDisagrees", [](DataSet& s) { s.files["script.bin"] = scriptsForScenes(5); },
+     "script.bin", "section counts", "for the 6 scenes of config.bin"},
+    {"StateNameTwice", [](DataSet& s) { s.files["AIData.bin"] = duplicateStateNames(); },
+     "AIData.bin", "AI type 0 (walker) state \"stand\"", "used twice"},
+    {"MissingSound", [](DataSet& s) { s.files.erase("sound/tiger.mp3"); },
+     "sound/tiger.mp3", "", "missing"},
+    {"MissingMapImage", [](DataSet& s) { s.files.erase("map/4.mapmm"); },
+     "map/4.mapmm", "", "missing (map image 4)"},
+    {"SceneWithoutItsMap",
+     [](DataSet& s) {
+         datafmt::MapFileSpec maps = tw::demoart::mapFile();
+         maps.maps.pop_back();
+         std::string error;
+         EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
+     },
+     "map/map.mapm", "map 5 (scene 5)", ""},
+    {"ActionBeyondTheAnimation",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 2], \"action1\"",
+                                 "\"action0\": [\"@anim.swordsman\", 9], \"action1\"", true}});
+     },
+     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 9 is not one of animation 0's 5 actions"},
+    {"HeroAnimationOutOfRange",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});
+     },
+     "GameDataNew.bin", "table 3 row 1 column 19 (hero animation)", "99 is not an animation id"},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BrokenSet>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/Files.h"
+#include "tests/tools/datagen/DemoSupport.h"
+#include "tools/datagen/DataGen.h"
+
+namespace {
+
+// Broken sources are refused with a message that names the file and the
+// place in it.
+struct BrokenSource {
+    const char* name;
+    const char* file;
+    const char* from;
+    const char* to;
+    std::vector<const char*> expected;  // parts of the message
+};
+
+class SourceErrors : public ::testing::TestWithParam<BrokenSource> {};
+
+TEST_P(SourceErrors, NameTheFileAndThePlace) {
+    const BrokenSource& c = GetParam();
+    testsupport::TempDir dir;
+    std::string root = dir / "demo", error;
+    ASSERT_TRUE(demotest::copyWithEdit(root, c.file, c.from, c.to, error)) << error;
+    tw::datagen::Outputs outputs;
+    ASSERT_FALSE(tw::datagen::generate(root, outputs, error)) << "the broken source was accepted";
+    for (const char* part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << "\"" << part << "\" not in: " << error;
+}
+
+const BrokenSource kCases[] = {
+    {"UnknownName", "tables/00-config.json", "\"shadow\": [\"@anim.shadow\", 0]", "\"shadow\": [\"@anim.nothing\", 0]",
+     {"tables/00-config.json", "column \"shadow\"", "@anim.nothing names nothing"}},
+    {"RowPinnedTwice", "tables/01-sundry.json", "\"key\": \"iron\", \"row\": 4", "\"key\": \"iron\", \"row\": 3",
+     {"tables/01-sundry.json", "row \"iron\"", "pinned twice"}},
+    {"MissionIdGap", "questvar.json", "{\"key\": \"trial\", \"type\": 1,", "{\"key\": \"trial\", \"id\": 9, \"type\": 1,",
+     {"questvar.json", "mission \"trial\"", "gap"}},
+    {"CellOfTheWrongKind", "tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": 5",
+     {"tables/03-roles.json", "row \"mage\" column \"animation\"", "pair"}},
+    {"UnknownColumn", "tables/32-packages.json", "\"freeCells\": 8,", "\"freeCell\": 8,",
+     {"tables/32-packages.json", "row 2", "no column called \"freeCell\""}},
+    {"ColumnOutOfPlace", "tables/20-missions.json", "\"3 copper:int\"", "\"4 copper:int\"",
+     {"tables/20-missions.json", "column 3", "written as column 4"}},
+    {"StateNameTwice", "ai/villager.json", "\"states\": [", "\"states\": [{\"name\": \"stand\", \"blocks\": []},",
+     {"ai/villager.json", "state 1", "\"stand\" is used twice"}},
+    {"FrameSoundBeyondAByte", "animations.json", "\"sound\": \"@sound.tiger\"}]}", "\"sound\": 300}]}",
+     {"animations.json", "animation \"tiger_spirit\" action 2 frame 0 sound"}},
+    {"ScriptValueWiderThanItsField", "scenes/0-town.json", "[\"dialog\", 0, \"@obj.elder\", 0, 1, \"@line.elder1\"]",
+     "[\"dialog\", 0, \"@obj.elder\", 300, 1, \"@line.elder1\"]",
+     {"scenes/0-town.json", "script \"elder\" entry 0", "command 0 (opcode 10) value 2", "one byte"}},
+    {"SyntaxError", "config.json", "\"@anim.portraits\"", "\"@anim.portraits\",,", {"config.json", "line 4"}},
+    {"SoundTableShort", "sounds.json", "\"release\": 100}},  // 87\n    {\"file\": \"baoxiang.mp3\", \"tone\": {\"wave\": \"sine\", \"notes\": [[1320, 90], [1760, 160]], \"volume\": 0.35, \"release\": 120}}  // 88",
+     "\"release\": 100}}  // 87",
+     {"sounds.json", "exactly 89 entries"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(DataGen, SourceErrors, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<BrokenSource>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,787 @@
+#include "tools/datacheck/DataCheck.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+
+#include "game/Base/file/KeySettings.h"
+#include "game/Base/file/TWInputStream.h"
+#include "game/Component/AI/AIDataLoader.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Map/MapData.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/MissionData.h"
+#include "game/Game/Script/ScriptData.h"
+#include "tools/datacheck/Requirements.h"
+#include "tools/datafmt/FileBytes.h"
+#include "tools/datafmt/ResourceDatabase.h"
+#include "tools/datafmt/ScriptCode.h"
+
+namespace fs = std::filesystem;
+
+namespace tw::datacheck {
+
+namespace {
+
+constexpr int kPoolLimit = 32768;
+constexpr int kSoundTableSize = 89;
+
+std::unique_ptr<TWInputStream> streamOf(const std::string& bytes) {
+    auto buffer = std::make_unique<FileBuffer>();
+    buffer->bytes = bytes;
+    return std::make_unique<TWInputStream>(std::move(buffer));
+}
+
+const char* kindName(CellKind k) {
+    switch (k) {
+        case CellKind::Int: return "an integer";
+        case CellKind::Pair: return "a pair";
+        default: return "a text";
+    }
+}
+
+bool kindMatches(CellKind k, int code) {
+    switch (k) {
+        case CellKind::Int: return code == 1 || code == 4 || code == 5 || code == 6;
+        case CellKind::Pair: return code == 2 || code == 3;
+        default: return code == 0;
+    }
+}
+
+const char* codeName(int code) {
+    switch (code) {
+        case 0: return "a text";
+        case 1: case 4: case 5: case 6: return "an integer";
+        case 2: case 3: return "a pair";
+        default: return "a column without values";
+    }
+}
+
+// Everything the checks learn that other checks compare with.
+struct Facts {
+    GameDataManager data;
+    bool tablesLoaded = false;
+    GlobalResourceTables global;
+    bool globalLoaded = false;
+    int sceneCount = -1;
+    int animationCount = -1;
+    int aiTypeCount = -1;
+    std::vector<int> scriptCounts;  // per scene; -1 when unknown
+    std::vector<int> actionCounts;  // per level animation
+};
+
+class Checker {
+public:
+    explicit Checker(const DataSet& set) : set_(set) {}
+
+    std::vector<Problem> run() {
+        requiredFiles();
+        tables();
+        strings();
+        quests();
+        ai();
+        config();
+        animations();
+        uiAnimations();
+        maps();
+        scripts();
+        scenes();
+        references();
+        return std::move(problems_);
+    }
+
+private:
+    void report(const std::string& file, const std::string& where, const std::string& what) {
+        problems_.push_back({file, where, what});
+    }
+    const std::string* file(const char* name) {
+        const std::string* bytes = set_.find(name);
+        return bytes && !bytes->empty() ? bytes : nullptr;
+    }
+
+    // ---- files ----
+
+    void requiredFiles() {
+        for (const RequiredFile& f : datacheck::requiredFiles()) {
+            const std::string* bytes = set_.find(f.name);
+            if (!bytes) {
+                report(f.name, "", std::string("missing") + (f.inDatabase ? " from the resource database" : "") +
+                                       " (read by the " + f.reader + ")");
+                continue;
+            }
+            if (f.name == "encode.bin") continue;
+            if (bytes->empty()) {
+                report(f.name, "", "empty (the game takes an empty file for a missing one)");
+                continue;
+            }
+            auto ends = [&](const char* suffix) {
+                size_t n = std::strlen(suffix);
+                return f.name.size() >= n && f.name.compare(f.name.size() - n, n, suffix) == 0;
+            };
+            const auto* b = reinterpret_cast<const unsigned char*>(bytes->data());
+            if (ends(".mp3") && !(bytes->size() >= 3 && ((b[0] == 0xFF && (b[1] & 0xE0) == 0xE0) || bytes->compare(0, 3, "ID3") == 0)))
+                report(f.name, "", "not an MP3 stream");
+            if (ends(".ttf") && !(bytes->size() >= 4 && (bytes->compare(0, 4, std::string("\0\1\0\0", 4)) == 0 ||
+                                                         bytes->compare(0, 4, "ttcf") == 0 || bytes->compare(0, 4, "OTTO") == 0 ||
+                                                         bytes->compare(0, 4, "true") == 0)))
+                report(f.name, "", "not a TrueType font");
+        }
+    }
+
+    // ---- GameDataNew.bin ----
+
+    // The cell that pushes a pool past its 16-bit index, or a text too long,
+    // named by table, row and column (the loader names only the row).
+    void scanPools(const std::string& bytes) {
+        auto in = streamOf(bytes);
+        int tables = in->readInt16();
+        std::vector<std::vector<int>> types;
+        for (int t = 0; t < tables && !in->failed(); ++t) {
+            in->readString();
+            int columns = in->readInt16();
+            if (columns < 0 || int64_t(columns) * 4 > in->remaining()) return;
+            std::vector<int> codes;
+            for (int c = 0; c < columns; ++c) {
+                codes.push_back(in->readInt16());
+                in->readInt16();
+            }
+            types.push_back(codes);
+        }
+        if (in->readInt16() != tables || in->failed()) return;
+        std::unordered_set<int> ints;
+        std::unordered_set<std::string> strings;
+        std::unordered_set<int64_t> pairs;
+        for (int t = 0; t < tables; ++t) {
+            int rows = in->readInt16();
+            for (int r = 0; r < rows && !in->failed(); ++r) {
+                int entries = in->readInt16();
+                if (entries < 0 || int64_t(entries) * 8 > in->remaining()) return;
+                in->skip(entries * 8);
+                int cells = in->readInt16();
+                if (cells != static_cast<int>(types[size_t(t)].size())) return;
+                for (int c = 0; c < cells && !in->failed(); ++c) {
+                    std::string at = "table " + std::to_string(t) + " row " + std::to_string(r) + " column " + std::to_string(c);
+                    int code = types[size_t(t)][size_t(c)];
+                    size_t before = 0;
+                    const char* pool = nullptr;
+                    if (code == 0) {
+                        uint16_t length = in->readUInt16();
+                        if (length > 32767) {
+                            report("GameDataNew.bin", at, "a text of " + std::to_string(length) +
+                                                              " bytes; texts hold at most 32,767");
+                            return;
+                        }
+                        in->skip(-2);
+                        before = strings.size();
+                        strings.insert(in->readString());
+                        if (strings.size() > before && strings.size() > size_t(kPoolLimit)) pool = "text";
+                    } else if (code == 1 || code == 4 || code == 5 || code == 6) {
+                        before = ints.size();
+                        ints.insert(code == 1 ? in->readInt32() : in->readInt16());
+                        if (ints.size() > before && ints.size() > size_t(kPoolLimit)) pool = "integer";
+                    } else if (code == 2 || code == 3) {
+                        int x = in->readInt16(), y = in->readInt16();
+                        before = pairs.size();
+                        pairs.insert((int64_t(x) << 32) ^ uint32_t(y));
+                        if (pairs.size() > before && pairs.size() > size_t(kPoolLimit)) pool = "pair";
+                    }
+                    if (pool) {
+                        report("GameDataNew.bin", at,
+                               std::string("the ") + pool + " pool passes 32,768 distinct values (a cell holds a 16-bit index)");
+                        return;
+                    }
+                }
+            }
+        }
+    }
+
+    void tables() {
+        const std::string* bytes = file("GameDataNew.bin");
+        if (!bytes) return;
+        scanPools(*bytes);
+        auto in = streamOf(*bytes);
+        std::string error;
+        if (!facts_.data.loadTables(*in, error)) {
+            report("GameDataNew.bin", "", error);
+            return;
+        }
+        facts_.tablesLoaded = true;
+        const auto& types = facts_.data.dataTypes();
+        std::set<int> missingTables;
+        for (const ColumnUse& use : columnUses()) {
+            if (use.table >= static_cast<int>(types.size())) {
+                if (missingTables.insert(use.table).second)
+                    report("GameDataNew.bin", "table " + std::to_string(use.table),
+                           "missing (the file holds " + std::to_string(types.size()) + " tables; read by the " + use.reader + ")");
+                continue;
+            }
+            const auto& codes = types[size_t(use.table)].vecTypes_;
+            for (int c = use.first; c <= use.last; ++c) {
+                std::string at = "table " + std::to_string(use.table) + " column " + std::to_string(c) + " (" + use.field + ")";
+                if (c >= static_cast<int>(codes.size())) {
+                    report("GameDataNew.bin", at, "missing: the table has " + std::to_string(codes.size()) +
+                                                      " columns; the " + use.reader + " reads " + kindName(use.kind));
+                    continue;
+                }
+                if (!kindMatches(use.kind, codes[size_t(c)]))
+                    report("GameDataNew.bin", at, std::string("is ") + codeName(codes[size_t(c)]) + " column; the " +
+                                                      use.reader + " reads " + kindName(use.kind));
+            }
+        }
+        for (const RowUse& use : rowUses()) {
+            int rows = facts_.data.getRowCount(use.table);
+            if (rows < use.rows)
+                report("GameDataNew.bin", "table " + std::to_string(use.table),
+                       std::to_string(rows) + " rows; " + use.reader + " need at least " + std::to_string(use.rows));
+        }
+    }
+
+    // ---- xml/string.xml ----
+
+    void strings() {
+        const std::string* xml = file("xml/string.xml");
+        if (!xml) return;
+        GameDataManager table;
+        table.loadStringTable(*xml);
+        for (const IndexUse& use : stringUses())
+            if (table.getConfigString(use.index).empty())
+                report("xml/string.xml", "string " + std::to_string(use.index), std::string("missing (") + use.reader + ")");
+    }
+
+    // ---- questvar.bin ----
+
+    void quests() {
+        const std::string* bytes = file("questvar.bin");
+        if (!bytes || !facts_.tablesLoaded) return;
+        auto in = streamOf(*bytes);
+        std::string error;
+        MissionData missions;
+        if (!facts_.data.loadVariableKinds(*in, error) || !missions.loadMissions(*in, facts_.data, error)) {
+            report("questvar.bin", "", error);
+            return;
+        }
+        int variables = facts_.data.getSystemVariateCount();
+        for (const IndexUse& use : variableUses())
+            if (use.index >= variables)
+                report("questvar.bin", "system variable " + std::to_string(use.index),
+                       "missing: the file declares " + std::to_string(variables) + " variables; read by the " + use.reader);
+        int m = missions.missionCount;
+        if (static_cast<int>(missions.missions.size()) != m)
+            report("questvar.bin", "missions", "the count says " + std::to_string(m) + " records, " +
+                                                   std::to_string(missions.missions.size()) + " distinct ids were read");
+        // The save writes the states of ids 1..M, so the ids are exactly those.
+        for (const auto& [id, mission] : missions.missions)
+            if (id < 1 || id > m)
+                report("questvar.bin", "mission " + std::to_string(id), "the id is outside 1.." + std::to_string(m));
+        for (int id = 1; id <= m; ++id) {
+            if (!missions.missions.count(id)) {
+                report("questvar.bin", "mission " + std::to_string(id),
+                       "missing: mission ids run 1 to " + std::to_string(m) + " without gaps");
+                continue;
+            }
+            if (id >= facts_.data.getRowCount(MissionData::kMissionTable))
+                report("GameDataNew.bin", "table 20 row " + std::to_string(id),
+                       "missing: mission " + std::to_string(id) + " needs its row in the mission table");
+        }
+    }
+
+    // ---- AIData.bin ----
+
+    static std::string valuePools(const std::vector<AIElementType>& codes) {
+        std::string pools;
+        for (AIElementType code : codes) {
+            if (code == 0 || code == 2 || code == 4) pools += 'i';
+            else if (code == 1 || code == 3) pools += 's';
+            else if (code == 5 || code == 6) pools += 'l';
+        }
+        return pools;
+    }
+
+    void checkDeclared(const std::map<int32_t, AICondType>& declared, const std::vector<AIUse>& uses, const char* what) {
+        for (const AIUse& use : uses) {
+            std::string at = std::string(what) + " type " + std::to_string(use.id) + " (" + use.name + ")";
+            auto it = declared.find(use.id);
+            if (it == declared.end()) {
+                report("AIData.bin", at, "not declared");
+                continue;
+            }
+            std::string pools = valuePools(it->second.elements), wanted = use.pools;
+            bool ok = static_cast<int>(pools.size()) >= use.minimum &&
+                      pools.compare(0, std::min(pools.size(), wanted.size()), wanted, 0, std::min(pools.size(), wanted.size())) == 0;
+            if (!ok)
+                report("AIData.bin", at, "its values read as [" + pools + "], the creator reads [" + wanted + "]");
+        }
+    }
+
+    void ai() {
+        const std::string* bytes = file("AIData.bin");
+        if (!bytes) return;
+        AIDataLoader loader;
+        auto in = streamOf(*bytes);
+        std::string error;
+        if (!loader.load(*in, error)) {
+            report("AIData.bin", "", error);
+            return;
+        }
+        facts_.aiTypeCount = static_cast<int>(loader.vecAITypes_.size());
+        checkDeclared(loader.mapCondTypes_, aiConditionUses(), "condition");
+        checkDeclared(loader.mapActionTypes_, aiActionUses(), "action");
+        for (const IndexUse& use : aiTypeUses())
+            if (use.index >= facts_.aiTypeCount)
+                report("AIData.bin", "AI type " + std::to_string(use.index),
+                       std::string("missing (used by ") + use.reader + "; the file holds " + std::to_string(facts_.aiTypeCount) + ")");
+        for (size_t t = 0; t < loader.vecAITypes_.size(); ++t) {
+            const AIType& type = loader.vecAITypes_[t];
+            std::string at = "AI type " + std::to_string(t) + " (" + type.name + ")";
+            std::set<std::string> names;
+            for (const AIState& s : type.states)
+                if (!names.insert(s.name).second)
+                    report("AIData.bin", at + " state \"" + s.name + "\"",
+                           "the name is used twice (the machine files blocks under the first)");
+            for (const AIState& s : type.states) {
+                for (size_t b = 0; b < s.blocks.size(); ++b) {
+                    std::string where = at + " state \"" + s.name + "\" block " + std::to_string(b);
+                    if (s.blocks[b].conditions.empty()) report("AIData.bin", where, "no condition");
+                    for (const auto* list : {&s.blocks[b].actions, &s.blocks[b].elseActions}) {
+                        for (const AIAction& a : *list) {
+                            if (a.typeID_ != 0 || a.vectorData.empty()) continue;
+                            auto name = loader.pool_.strings.find(a.vectorData[0]);
+                            std::string group = name == loader.pool_.strings.end() ? std::string() : name->second;
+                            if (!names.count(group))
+                                report("AIData.bin", where, "changes to the group \"" + group + "\", which the type lacks");
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- config.bin, scenes.bin, string.bin, keyArray.bin ----
+
+    void config() {
+        const std::string* bytes = file("config.bin");
+        if (!bytes) return;
+        auto in = streamOf(*bytes);
+        std::string error;
+        if (!ResourceLoader::loadGlobalData(*in, facts_.global, error)) {
+            report("config.bin", "", error);
+            return;
+        }
+        facts_.globalLoaded = true;
+        facts_.sceneCount = facts_.global.sceneCount;
+        facts_.animationCount = facts_.global.animationCount;
+        const auto& g = facts_.global;
+        for (int s = 0; s < g.sceneCount; ++s) {
+            const auto& list = g.sceneAnimationLists[s];
+            for (uint32_t i = 0; i < list.getSize(); ++i)
+                if (list[i] < 0 || list[i] >= g.animationCount)
+                    report("config.bin", "scene " + std::to_string(s) + " animation list",
+                           std::to_string(list[i]) + " is not an animation id (0 to " + std::to_string(g.animationCount - 1) + ")");
+        }
+        for (int t = 0; t < g.actorTypeCount; ++t)
+            if (g.actorTypeAnimationIDs[t] < 0 || g.actorTypeAnimationIDs[t] >= g.animationCount)
+                report("config.bin", "actor type " + std::to_string(t) + " animation",
+                       std::to_string(g.actorTypeAnimationIDs[t]) + " is not an animation id (0 to " +
+                           std::to_string(g.animationCount - 1) + ")");
+        if (const std::string* scenes = file("scenes.bin")) {
+            int end = g.sceneOffsets[g.sceneCount];
+            if (end != static_cast<int>(scenes->size()))
+                report("config.bin", "scene directory", "ends at byte " + std::to_string(end) + ", scenes.bin holds " +
+                                                            std::to_string(scenes->size()));
+        }
+        if (const std::string* strings = file("string.bin")) {
+            SceneResourceTables sections;
+            auto s = streamOf(*strings);
+            if (!ResourceLoader::loadStringSections(*s, sections, error)) report("string.bin", "", error);
+        }
+    }
+
+    void scenes() {
+        if (!facts_.globalLoaded) return;
+        const std::string* bytes = file("scenes.bin");
+        if (!bytes) return;
+        const auto& g = facts_.global;
+        const std::string* keys = file("keyArray.bin");
+        int keySections = keys && keys->size() >= 2 ? streamOf(*keys)->readInt16() : 0;
+        for (int id = 0; id < g.sceneCount; ++id) {
+            std::string at = "scene " + std::to_string(id);
+            SceneResourceTables scene;
+            auto in = streamOf(*bytes);
+            std::string error;
+            if (!ResourceLoader::loadSceneRecord(*in, g, id, scene, error)) {
+                report("scenes.bin", at, error);
+                continue;
+            }
+            if (in->tell() != g.sceneOffsets[id + 1])
+                report("scenes.bin", at, "the record reads " + std::to_string(in->tell() - g.sceneOffsets[id]) +
+                                             " bytes, the directory gives it " +
+                                             std::to_string(g.sceneOffsets[id + 1] - g.sceneOffsets[id]));
+            if (ResourceLoader::gameModeForSceneMode(scene.sceneMode) < 0)
+                report("scenes.bin", at + " mode", std::to_string(scene.sceneMode) + " is none of 4 (level), 2 (world map), 1 (hub)");
+            if (scene.sceneKeyArrayIndex >= 0) {
+                if (!keys || scene.sceneKeyArrayIndex >= keySections) {
+                    report("scenes.bin", at + " key arrays", "section " + std::to_string(scene.sceneKeyArrayIndex) +
+                                                                 " is not among the " + std::to_string(keySections) +
+                                                                 " of keyArray.bin");
+                } else {
+                    auto k = streamOf(*keys);
+                    if (!ResourceLoader::loadKeyArrays(*k, scene.sceneKeyArrayIndex, scene, error))
+                        report("keyArray.bin", "section " + std::to_string(scene.sceneKeyArrayIndex), error);
+                }
+            }
+            int scripts = size_t(id) < facts_.scriptCounts.size() ? facts_.scriptCounts[size_t(id)] : -1;
+            for (int a = 0; a < scene.sceneActorCount; ++a) {
+                std::string actor = at + " actor " + std::to_string(a);
+                int type = scene.actorWord(a, 0);
+                if (type < 0 || type >= g.actorTypeCount) {
+                    report("scenes.bin", actor + " word 0", "actor type " + std::to_string(type) + " is not among the " +
+                                                                std::to_string(g.actorTypeCount) + " of config.bin");
+                    continue;
+                }
+                int script = scene.actorWord(a, 5);
+                if (script < -1 || (scripts >= 0 && script >= scripts))
+                    report("scenes.bin", actor + " word 5", "script " + std::to_string(script) + " is not among the scene's " +
+                                                                std::to_string(scripts) + " scripts");
+                int kind = g.actorTypeKinds[type], row = scene.actorWord(a, 14);
+                int table = kind == 3 ? 3 : kind == 4 ? 4 : -1;
+                if (table >= 0 && facts_.tablesLoaded && (row < 0 || row >= facts_.data.getRowCount(table)))
+                    report("scenes.bin", actor + " word 14",
+                           "data row " + std::to_string(row) + " is not a row of table " + std::to_string(table));
+            }
+            for (int t = 0; t < scene.trailerCount; ++t)
+                for (uint32_t i = 0; i < scene.trailerActorIDs[t].getSize(); ++i)
+                    if (scene.trailerActorIDs[t][i] < 0 || scene.trailerActorIDs[t][i] >= scene.sceneActorCount)
+                        report("scenes.bin", at + " cut scene " + std::to_string(t),
+                               "actor " + std::to_string(scene.trailerActorIDs[t][i]) + " is not one of the scene's");
+        }
+    }
+
+    // ---- script.bin ----
+
+    static int partSections(TWInputStream& in, int64_t& end) {
+        int n = in.readInt16();
+        if (n < 0) return -1;
+        std::vector<int32_t> offsets;
+        for (int k = 0; k <= n; ++k) offsets.push_back(in.readInt32());
+        end = in.tell() + offsets.back();
+        return in.failed() ? -1 : n;
+    }
+
+    // The lists decode as the interpreter reads them, to their last byte.
+    void decodeLists(const ScriptData& data, const std::string& at) {
+        for (uint32_t s = 0; s < data.scriptTriggers_.getSize(); ++s) {
+            for (uint32_t e = 0; e < data.scriptTriggers_[s].getSize(); ++e) {
+                std::string where = at + " script " + std::to_string(s) + " entry " + std::to_string(e);
+                const auto& trigger = data.scriptTriggers_[s][e];
+                size_t cursor = 2;
+                for (int t = 0; t < trigger[1] && cursor < trigger.getSize(); ++t) {
+                    int type = trigger[static_cast<uint32_t>(cursor++)];
+                    cursor += type == 0 || type == 2 ? 5 : type == 6 ? 7 : 0;
+                }
+                if (cursor != trigger.getSize())
+                    report("script.bin", where + " trigger", "its tests take " + std::to_string(cursor) +
+                                                                 " bytes, the list holds " + std::to_string(trigger.getSize()));
+                const auto& commands = data.scriptCommands_[s][e];
+                cursor = 1;
+                for (int k = 0; k < commands[0] && cursor < commands.getSize(); ++k) {
+                    int opcode = commands[static_cast<uint32_t>(cursor++)];
+                    if (opcode == 30 && cursor + 2 <= commands.getSize()) {
+                        int groups = int16_t((commands[uint32_t(cursor)] << 8) | commands[uint32_t(cursor + 1)]);
+                        cursor += 2 + 14 * static_cast<size_t>(std::max(groups, 0));
+                    } else {
+                        for (int w : datafmt::commandWidths(opcode)) cursor += static_cast<size_t>(w);
+                    }
+                }
+                if (cursor != commands.getSize())
+                    report("script.bin", where + " commands", "they take " + std::to_string(cursor) +
+                                                                  " bytes, the list holds " + std::to_string(commands.getSize()));
+            }
+        }
+    }
+
+    void scripts() {
+        const std::string* bytes = file("script.bin");
+        if (!bytes) return;
+        auto in = streamOf(*bytes);
+        int64_t end = 0;
+        int part1 = partSections(*in, end);
+        in->skip(static_cast<int32_t>(end - in->tell()));
+        int part2 = partSections(*in, end);
+        if (part1 < 0 || part2 < 0) {
+            report("script.bin", "", "the section directories are damaged");
+            return;
+        }
+        if (facts_.sceneCount >= 0 && (part1 != facts_.sceneCount || part2 != facts_.sceneCount))
+            report("script.bin", "section counts", std::to_string(part1) + " script and " + std::to_string(part2) +
+                                                       " dialogue sections for the " + std::to_string(facts_.sceneCount) +
+                                                       " scenes of config.bin");
+        int scenes = std::min(part1, part2);
+        facts_.scriptCounts.assign(static_cast<size_t>(std::max(scenes, 0)), -1);
+        for (int id = 0; id < scenes; ++id) {
+            ScriptData data;
+            auto s = streamOf(*bytes);
+            std::string error;
+            if (!data.loadSceneScripts(*s, id, error)) {
+                report("script.bin", "scene " + std::to_string(id), error);
+                continue;
+            }
+            facts_.scriptCounts[size_t(id)] = data.scriptCount_;
+            decodeLists(data, "scene " + std::to_string(id));
+        }
+    }
+
+    // ---- ani/ani.a, uires.bin ----
+
+    // An archive's records (and, inline, its images) walked by their offsets;
+    // each record read with the game's record reader. Returns the record
+    // count (-1 when the directory is damaged); actions gets each record's
+    // action count and images the stated image count.
+    int walkArchive(const char* name, const std::string& bytes, bool inlineImages, std::vector<int>& actions,
+                    int& images) {
+        auto in = streamOf(bytes);
+        int count = in->readInt16();
+        images = in->readInt16();
+        auto offsetsOf = [&](int n, std::vector<int32_t>& offsets) {
+            for (int k = 0; k <= n && !in->failed(); ++k) offsets.push_back(in->readInt32());
+            return n >= 0 && !in->failed();
+        };
+        std::vector<int32_t> offsets, imageOffsets;
+        if (!offsetsOf(count, offsets) || images < 0) {
+            report(name, "", "the header or record offsets are damaged");
+            return -1;
+        }
+        int64_t first = in->tell(), end = first + offsets.back();
+        if (inlineImages) {
+            in->skip(static_cast<int32_t>(offsets.back()));
+            if (!offsetsOf(images, imageOffsets)) {
+                report(name, "image offsets", "damaged or missing");
+                return -1;
+            }
+            end = in->tell() + imageOffsets.back();
+        }
+        if (end != static_cast<int64_t>(bytes.size()))
+            report(name, "offsets", "end at byte " + std::to_string(end) + ", the file holds " + std::to_string(bytes.size()));
+        int bulletRows = facts_.tablesLoaded ? facts_.data.getRowCount(AniData::kBulletTable) : -1;
+        actions.assign(static_cast<size_t>(count), 0);
+        for (int k = 0; k < count; ++k) {
+            std::string at = "animation " + std::to_string(k);
+            int64_t from = first + offsets[size_t(k)], to = first + offsets[size_t(k) + 1];
+            if (from < first || to < from || to > static_cast<int64_t>(bytes.size())) {
+                report(name, at, "its offsets lie outside the file");
+                return -1;
+            }
+            auto record = streamOf(bytes.substr(static_cast<size_t>(from), static_cast<size_t>(to - from)));
+            AniData data;
+            std::string error;
+            if (!AniData::readRecord(data, *record, &error)) {
+                report(name, at, error);
+                continue;
+            }
+            actions[size_t(k)] = data.actionCount;
+            if (record->remaining() != 0)
+                report(name, at, "the record leaves " + std::to_string(record->remaining()) + " of its bytes unread");
+            for (int a = 0; a < data.actionCount; ++a) {
+                int firstFrame = data.actionFirstWord[a] / 2;
+                for (int f = 0; f < data.actionFrameCounts[a]; ++f) {
+                    uint32_t s = static_cast<uint32_t>(firstFrame + f);
+                    if (s >= data.sequenceSounds.getSize()) break;
+                    int sound = data.sequenceSounds[s];
+                    if (sound >= kSoundTableSize && sound != kNoSound)
+                        report(name, at + " action " + std::to_string(a) + " frame " + std::to_string(f) + " sound",
+                               std::to_string(sound) + " is neither a sound table id (below 89) nor 254 (none)");
+                }
+            }
+            for (const auto& [key, value] : data.sequenceValues)
+                if ((key & 0xFFFF) == AniData::kBulletValueKind && bulletRows >= 0 && (value < 0 || value >= bulletRows))
+                    report(name, at + " frame " + std::to_string(key >> 16) + " bullet",
+                           "row " + std::to_string(value) + " is not a row of the bullet table");
+        }
+        return count;
+    }
+
+    void animations() {
+        const std::string* bytes = file(AniData::kSplitArchive);
+        if (!bytes) return;
+        animationFormatVersion = 0;
+        int images = 0;
+        int count = walkArchive(AniData::kSplitArchive, *bytes, false, facts_.actionCounts, images);
+        if (count < 0) return;
+        if (facts_.animationCount >= 0 && facts_.animationCount != count)
+            report("config.bin", "animation count", std::to_string(facts_.animationCount) + ", while ani/ani.a holds " +
+                                                        std::to_string(count) + " animations");
+        if (facts_.globalLoaded && facts_.global.aniMLGCount != images)
+            report("config.bin", "animation image count", std::to_string(facts_.global.aniMLGCount) +
+                                                              ", while ani/ani.a states " + std::to_string(images));
+        for (int k = 0; k < images; ++k)
+            if (!set_.find("ani/" + std::to_string(k) + ".am"))
+                report("ani/" + std::to_string(k) + ".am", "", "missing (image " + std::to_string(k) + " of ani/ani.a)");
+    }
+
+    void uiAnimations() {
+        const std::string* bytes = file("uires.bin");
+        if (!bytes) return;
+        std::vector<int> actions;
+        int images = 0;
+        int count = walkArchive("uires.bin", *bytes, true, actions, images);
+        if (count < 0 || !facts_.globalLoaded) return;
+        if (facts_.global.uiAnimationCount != count || facts_.global.uiMLGCount != images)
+            report("config.bin", "UI animation and image counts",
+                   std::to_string(facts_.global.uiAnimationCount) + " and " + std::to_string(facts_.global.uiMLGCount) +
+                       ", while uires.bin holds " + std::to_string(count) + " and " + std::to_string(images));
+    }
+
+    // ---- map/map.mapm ----
+
+    // The level loader reads the map of the scene's own id.
+    void maps() {
+        const std::string* bytes = file(MapData::kFileName);
+        if (!bytes || !facts_.globalLoaded) return;
+        int images = facts_.global.mapMLGCount;
+        for (int k = 0; k < images; ++k)
+            if (!set_.find("map/" + std::to_string(k) + ".mapmm"))
+                report("map/" + std::to_string(k) + ".mapmm", "", "missing (map image " + std::to_string(k) + ")");
+        for (int scene = 0; scene < facts_.sceneCount; ++scene) {
+            MapData map;
+            auto in = streamOf(*bytes);
+            std::string error;
+            if (!map.loadMapRecord(*in, scene, error)) {
+                report(MapData::kFileName, "map " + std::to_string(scene) + " (scene " + std::to_string(scene) + ")", error);
+                continue;
+            }
+            const auto& used = map.usedMLGIds();
+            for (uint32_t w = 0; w < used.getSize(); ++w)
+                for (int b = 0; b < 64; ++b)
+                    if ((used[w] >> b) & 1) {
+                        int id = static_cast<int>(w) * 64 + b;
+                        if (id >= images)
+                            report(MapData::kFileName, "map " + std::to_string(scene) + " image " + std::to_string(id),
+                                   "not among the " + std::to_string(images) + " map images of config.bin");
+                    }
+        }
+    }
+
+    // ---- values that name other things ----
+
+    void references() {
+        if (!facts_.tablesLoaded) return;
+        const GameDataManager& d = facts_.data;
+        for (const Reference& ref : datacheck::references()) {
+            int limit = -1;
+            std::string target;
+            switch (ref.target) {
+                case Target::Animation: limit = facts_.animationCount; target = "an animation id"; break;
+                case Target::Scene: limit = facts_.sceneCount; target = "a scene id"; break;
+                case Target::AIType: limit = facts_.aiTypeCount; target = "an AI id"; break;
+                case Target::TableRow:
+                    limit = d.getRowCount(ref.targetTable);
+                    target = "a row of table " + std::to_string(ref.targetTable);
+                    break;
+            }
+            if (limit < 0) continue;  // the other file is reported already
+            for (int r = 0; r < d.getRowCount(ref.table); ++r) {
+                int value = 0;
+                int code = d.getColumnType(ref.table, ref.column);
+                if (code == 2 || code == 3) {
+                    const std::vector<int>* pair = d.getPairData(ref.table, r, ref.column);
+                    if (!pair) continue;
+                    value = (*pair)[size_t(ref.value)];
+                } else if (code >= 0) {
+                    value = d.getIntData(ref.table, r, ref.column);
+                } else {
+                    continue;  // a missing column is reported by the column check
+                }
+                std::string at = "table " + std::to_string(ref.table) + " row " + std::to_string(r) + " column " +
+                                 std::to_string(ref.column) + " (" + ref.what + ")";
+                if (value < 0 && ref.allowNegative) continue;
+                if (value < 0 || value >= limit) {
+                    report("GameDataNew.bin", at, std::to_string(value) + " is not " + target + " (0 to " +
+                                                      std::to_string(limit - 1) + ")");
+                    continue;
+                }
+                if (!ref.withAction || size_t(value) >= facts_.actionCounts.size()) continue;
+                const std::vector<int>* pair = d.getPairData(ref.table, r, ref.column);
+                int action = pair ? (*pair)[1] : -1, actions = facts_.actionCounts[size_t(value)];
+                if (action >= actions)
+                    report("GameDataNew.bin", at, "action " + std::to_string(action) + " is not one of animation " +
+                                                      std::to_string(value) + "'s " + std::to_string(actions) + " actions");
+            }
+        }
+    }
+
+    const DataSet& set_;
+    Facts facts_;
+    std::vector<Problem> problems_;
+};
+
+}  // namespace
+
+bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& out, std::string& error) {
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) {
+        error = root + ": not a folder";
+        return false;
+    }
+    out = DataSet();
+    fs::path database = fs::path(root) / "encode.bin";
+    if (fs::exists(database, ec)) {
+        KeySettings keys;
+        std::string keys_path = keyFile.empty() ? (fs::path(root) / KeySettings::kFileName).string() : keyFile;
+        if (!KeySettings::loadFile(keys_path, keys, error, true)) return false;
+        if (!keys.applyToCodec()) {
+            error = keys_path + ": the codec settings differ from those already in use";
+            return false;
+        }
+        std::vector<std::pair<std::string, size_t>> names;
+        if (!datafmt::listResourceDatabase(database.string(), keys.passphrase, names, error)) return false;
+        for (const auto& [name, size] : names) {
+            if (size == 0) continue;  // the game takes an empty value for a missing one
+            std::string value;
+            if (!datafmt::extractResource(database.string(), keys.passphrase, name, value, error)) return false;
+            out.files.emplace(name, std::move(value));
+            out.fromDatabase.insert(name);
+        }
+    }
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        std::string name = fs::relative(it->path(), root, ec).generic_string();
+        if (out.files.count(name)) continue;
+        std::string bytes;
+        if (name != "encode.bin" && !datafmt::readFileBytes(it->path().string(), bytes)) {
+            error = it->path().string() + ": cannot read";
+            return false;
+        }
+        out.files.emplace(name, std::move(bytes));
+    }
+    if (ec) {
+        error = root + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+std::vector<Problem> check(const DataSet& set) { return Checker(set).run(); }
+
+std::vector<Problem> checkQuietly(const DataSet& set) {
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO), null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) dup2(null, STDOUT_FILENO);
+    std::vector<Problem> problems = check(set);
+    std::fflush(stdout);
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    if (null >= 0) close(null);
+    return problems;
+}
+
+}  // namespace tw::datacheck

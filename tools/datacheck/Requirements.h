@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tw::datacheck {
+
+// What the game's code reads of its data, kept in one place so that the
+// checker and the people adding content see the same list. Every entry names
+// who reads it.
+
+// A cell kind as the readers take it: any integer code (1, 4, 5, 6), a pair
+// (2, 3) or a text (0).
+enum class CellKind { Int, Pair, Text };
+
+struct ColumnUse {
+    int table;
+    int first, last;  // columns, both included
+    CellKind kind;
+    const char* field;
+    const char* reader;
+};
+
+struct RowUse {
+    int table;
+    int rows;  // at least this many
+    const char* reader;
+};
+
+// A cell whose value names something else: an animation, a scene, an AI
+// type, a row of another table.
+enum class Target { Animation, Scene, AIType, TableRow };
+struct Reference {
+    int table, column;
+    int value;  // 0: the integer or a pair's first value; 1: a pair's second value
+    Target target;
+    int targetTable;  // for TableRow
+    bool allowNegative;  // -1 (or any negative) means none
+    const char* what;
+    // For a level animation named by a pair {animation, action}: the
+    // action must be one of the animation's.
+    bool withAction = false;
+};
+
+struct RequiredFile {
+    std::string name;
+    bool inDatabase;  // read through the file manager (else a loose bundle file)
+    std::string reader;
+};
+
+const std::vector<ColumnUse>& columnUses();
+const std::vector<RowUse>& rowUses();
+const std::vector<Reference>& references();
+std::vector<RequiredFile> requiredFiles();
+
+// Configuration strings the code asks for, and system variables it reads by
+// a fixed index.
+struct IndexUse {
+    int index;
+    const char* reader;
+};
+const std::vector<IndexUse>& stringUses();
+const std::vector<IndexUse>& variableUses();
+
+// The value pools the AI creators read, per value, for each condition and
+// action type id: 'i' integer, 's' string, 'l' list. The creators need at
+// least the first `minimum` values.
+struct AIUse {
+    int id;
+    const char* pools;
+    int minimum;
+    const char* name;
+};
+const std::vector<AIUse>& aiConditionUses();
+const std::vector<AIUse>& aiActionUses();
+// AI ids the code uses by number.
+const std::vector<IndexUse>& aiTypeUses();
+
+// The sound table: file names by sound id, and the fixed interface sounds.
+const std::vector<std::string>& soundTable();
+struct FixedSound {
+    int id;
+    const char* file;
+};
+const std::vector<FixedSound>& fixedSounds();
+
+constexpr int kNoSound = 254;
+
+}  // namespace tw::datacheck

@@ -1,0 +1,185 @@
+// ani/ani.a and its images ani/%d.am: the demo art's drawn figures at the
+// ids it gives them, then stand-in records for everything not drawn yet.
+// A stand-in has the actions its users ask for, each of one or more frames
+// with a duration and a sound, one body box and one attack box, and no
+// images.
+#include <algorithm>
+#include <set>
+
+#include "tools/datafmt/AnimationFormats.h"
+#include "tools/datagen/Context.h"
+#include "tools/demoart/DemoArt.h"
+
+namespace tw::datagen {
+
+namespace {
+
+constexpr const char* kFile = "animations.json";
+constexpr int kVersion = 203;  // frame details with sounds
+constexpr int kNoSound = 254;
+constexpr int kMaxTicks = 31;  // five bits of the control word
+
+bool readBox(const Json& v, std::array<int16_t, 4>& box, const Names& names, const std::string& where,
+             std::string& error) {
+    if (!v.is_array() || v.size() != 4) return refuse(error, where + ": a box is [x1, y1, x2, y2]");
+    for (size_t i = 0; i < 4; ++i) {
+        int n = 0;
+        if (!names.resolve(v[i], n, where, error)) return false;
+        box[i] = static_cast<int16_t>(n);
+    }
+    return true;
+}
+
+struct Frame {
+    int ticks = 4;
+    int sound = kNoSound;
+};
+
+bool readAction(const Json& frames, const Names& names, std::vector<Frame>& out, const std::string& where,
+                std::string& error) {
+    if (!frames.is_array() || frames.empty() || frames.size() > 127)
+        return refuse(error, where + ": an action is a list of 1 to 127 frames");
+    for (size_t f = 0; f < frames.size(); ++f) {
+        std::string at = where + " frame " + std::to_string(f);
+        Frame frame;
+        if (!onlyKeys(frames[f], {"ticks", "sound"}, at, error)) return false;
+        if (frames[f].contains("ticks") && !getInt(frames[f]["ticks"], frame.ticks, at + " ticks", error)) return false;
+        if (frame.ticks < 1 || frame.ticks > kMaxTicks) return refuse(error, at + " ticks: 1 to 31");
+        if (frames[f].contains("sound") && !names.resolve(frames[f]["sound"], frame.sound, at + " sound", error))
+            return false;
+        if (frame.sound < 0 || frame.sound > 255) return refuse(error, at + " sound: a byte (254 = none)");
+        out.push_back(frame);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool declareAnimations(Context& c, std::string& error) {
+    Declared& a = c.animations;
+    if (!c.read(kFile, a.file, error)) return false;
+    if (!onlyKeys(a.file.doc, {"actionCount", "animations"}, kFile, error)) return false;
+    const Json& list = a.file.doc.value("animations", Json::array());
+    std::vector<IdRequest> requests;
+    std::set<std::string> drawnNamed;
+    for (size_t i = 0; i < list.size(); ++i) {
+        IdRequest r;
+        r.where = a.file.at("animation " + std::to_string(i));
+        if (!getString(list[i].value("key", Json()), r.key, r.where + " key", error) ||
+            !getPinned(list[i], "id", c.names, r.pinned, r.where, error))
+            return false;
+        r.where = a.file.at("animation \"" + r.key + "\"");
+        if (list[i].contains("drawn")) {
+            // A drawn figure keeps the id the demo art gives it.
+            std::string figure;
+            if (!getString(list[i]["drawn"], figure, r.where + " drawn", error)) return false;
+            int id = demoart::figureId(figure);
+            if (id < 0) return refuse(error, r.where + " drawn: the demo art has no figure \"" + figure + "\"");
+            if (r.pinned) return refuse(error, r.where + ": a drawn animation takes the demo art's id");
+            r.pinned = id;
+            drawnNamed.insert(figure);
+        }
+        requests.push_back(r);
+    }
+    // Every drawn figure holds its id, named here or not.
+    size_t named = requests.size();
+    for (const auto& figure : demoart::levelFigures()) {
+        if (drawnNamed.count(figure.name)) continue;
+        IdRequest r;
+        r.pinned = figure.animationId;
+        r.where = a.file.at("the drawn figure \"" + figure.name + "\"");
+        requests.push_back(r);
+    }
+    std::vector<int> ids;
+    if (!assignIds(requests, 0, 32766, "anim", c.names, ids, error)) return false;
+    a.ids.assign(ids.begin(), ids.begin() + static_cast<long>(named));
+    c.animationCount = 0;
+    for (int id : ids) c.animationCount = std::max(c.animationCount, id + 1);
+    return true;
+}
+
+bool buildAnimations(Context& c, std::string& error) {
+    const Declared& a = c.animations;
+    const Json& doc = a.file.doc;
+    int defaultActions = 16;
+    if (doc.contains("actionCount") && !getInt(doc["actionCount"], defaultActions, a.file.at("actionCount"), error))
+        return false;
+    const Json& list = doc.value("animations", Json::array());
+    datafmt::AniArchiveSpec archive = demoart::levelArchive();
+    size_t drawn = archive.records.size();
+    archive.records.resize(static_cast<size_t>(c.animationCount));
+    std::vector<bool> filled(archive.records.size(), false);
+    for (size_t id = 0; id < drawn; ++id) filled[id] = true;
+
+    auto makeRecord = [&](const Json& spec, const std::string& where, datafmt::AniRecordSpec& r) {
+        if (!onlyKeys(spec, {"key", "id", "actionCount", "box", "attackBox", "actions"}, where, error)) return false;
+        int actionCount = defaultActions;
+        if (spec.contains("actionCount") && !getInt(spec["actionCount"], actionCount, where + " actionCount", error))
+            return false;
+        if (actionCount < 1 || actionCount > 127) return refuse(error, where + " actionCount: 1 to 127");
+        std::vector<std::vector<Frame>> actions(static_cast<size_t>(actionCount), std::vector<Frame>(1));
+        const Json& given = spec.value("actions", Json::object());
+        if (!given.is_object()) return refuse(error, where + " actions: an object of action index: frames");
+        for (auto it = given.begin(); it != given.end(); ++it) {
+            int index = -1;
+            if (!keyIndex(it.key(), index) || index >= actionCount)
+                return refuse(error, where + " actions: \"" + it.key() + "\" is not an action below " + std::to_string(actionCount));
+            actions[static_cast<size_t>(index)].clear();
+            if (!readAction(it.value(), c.names, actions[static_cast<size_t>(index)],
+                            where + " action " + it.key(), error))
+                return false;
+        }
+        std::array<int16_t, 4> body{-24, -96, 24, 0}, attack{0, -80, 64, -16};
+        if (spec.contains("box") && !readBox(spec["box"], body, c.names, where + " box", error)) return false;
+        if (spec.contains("attackBox") && !readBox(spec["attackBox"], attack, c.names, where + " attackBox", error))
+            return false;
+
+        r = datafmt::AniRecordSpec();
+        r.version = kVersion;
+        r.frameBoxIndices = {0, 0};
+        r.framePlacementCounts = {0};
+        r.framePlacementStart = {0, 0};
+        r.boxes1 = {body};
+        r.boxes2 = {attack};
+        int16_t word = 0;
+        for (const auto& frames : actions) {
+            r.actionBytes.push_back(0);
+            r.actionFrameCounts.push_back(static_cast<int8_t>(frames.size()));
+            r.actionFirstWord.push_back(word);
+            for (const Frame& f : frames) {
+                r.sequenceFrames.push_back(static_cast<int16_t>(f.ticks << 10));
+                r.sequenceFrames.push_back(0);
+                datafmt::AniSequenceDetail detail;
+                detail.sound = static_cast<uint8_t>(f.sound);
+                r.details.push_back(detail);
+                word = static_cast<int16_t>(word + 2);
+            }
+        }
+        r.actionFirstWord.push_back(word);
+        return true;
+    };
+
+    for (size_t i = 0; i < list.size(); ++i) {
+        size_t id = static_cast<size_t>(a.ids[i]);
+        std::string where = a.file.at("animation \"" + list[i]["key"].get<std::string>() + "\"");
+        if (list[i].contains("drawn")) {
+            if (!onlyKeys(list[i], {"key", "drawn"}, where, error)) return false;  // its frames are drawn
+            continue;
+        }
+        if (!makeRecord(list[i], where, archive.records[id])) return false;
+        filled[id] = true;
+    }
+    for (size_t id = 0; id < filled.size(); ++id)
+        if (!filled[id] &&
+            !makeRecord(Json::object(), a.file.at("placeholder animation " + std::to_string(id)), archive.records[id]))
+            return false;
+
+    std::map<std::string, std::string> files;
+    if (!datafmt::writeSplitArchive(archive, files, error)) return refuse(error, "ani/ani.a: " + error);
+    c.animationImageCount = static_cast<int>(archive.images.size());
+    for (auto& [name, bytes] : files)
+        if (!c.add(name, std::move(bytes), true, error)) return false;
+    return true;
+}
+
+}  // namespace tw::datagen

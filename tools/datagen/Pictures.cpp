@@ -1,0 +1,265 @@
+// Pictures drawn with cairo from pictures.json (shapes and text in the
+// data set's own fonts), written as PNG; and the fonts, copied from the
+// system's font files under the names the game asks for.
+#include <cairo-ft.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+
+#include "tools/datafmt/FileBytes.h"
+#include "tools/datagen/Context.h"
+
+namespace tw::datagen {
+
+namespace {
+
+constexpr const char* kPicturesFile = "pictures.json";
+constexpr const char* kFontsFile = "fonts.json";
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 1;
+};
+
+bool readColour(const Json& v, Rgba& out, const std::string& where, std::string& error) {
+    std::string text;
+    if (!getString(v, text, where, error)) return false;
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        return refuse(error, where + ": a colour is #rrggbb or #rrggbbaa");
+    unsigned value = 0;
+    try {
+        value = static_cast<unsigned>(std::stoul(text.substr(1), nullptr, 16));
+    } catch (const std::exception&) {
+        return refuse(error, where + ": a colour is #rrggbb or #rrggbbaa");
+    }
+    if (text.size() == 7) value = (value << 8) | 0xFF;
+    out = {((value >> 24) & 0xFF) / 255.0, ((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0,
+           (value & 0xFF) / 255.0};
+    return true;
+}
+
+cairo_status_t appendPng(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Font faces by file, kept for the life of the process: cairo's caches may
+// hold a face after its last user has gone.
+cairo_font_face_t* fontFace(const std::string& path, const std::string& where, std::string& error) {
+    static FT_Library ft = nullptr;
+    static std::map<std::string, cairo_font_face_t*> faces;
+    auto it = faces.find(path);
+    if (it != faces.end()) return it->second;
+    if (!ft && FT_Init_FreeType(&ft) != 0) {
+        ft = nullptr;
+        error = where + ": FreeType did not start";
+        return nullptr;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(ft, path.c_str(), 0, &face) != 0) {
+        error = where + ": FreeType cannot open " + path;
+        return nullptr;
+    }
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
+    faces[path] = cf;
+    return cf;
+}
+
+// One drawing.
+class Canvas {
+public:
+    Canvas(int width, int height)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), cr_(cairo_create(surface_)) {}
+    ~Canvas() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+
+    bool run(const Json& op, const std::map<std::string, std::string>& fonts, const std::string& where,
+             std::string& error) {
+        if (!op.is_array() || op.empty() || !op[0].is_string()) return refuse(error, where + ": [operation, values...]");
+        std::string name = op[0].get<std::string>();
+        auto num = [&](size_t i, double& v) {
+            if (i >= op.size() || !op[i].is_number())
+                return refuse(error, where + ": " + name + " value " + std::to_string(i) + " is a number");
+            v = op[i].get<double>();
+            return true;
+        };
+        auto colour = [&](size_t i, Rgba& c) { return i < op.size() && readColour(op[i], c, where + " " + name, error); };
+        if (name == "rect" || name == "circle" || name == "star") {
+            // [rect, x, y, w, h, radius, fill, fill2|null, stroke|null, width]
+            // [circle, cx, cy, r, fill, fill2|null, stroke|null, width]
+            // [star, cx, cy, outer, inner, points, fill, fill2|null, stroke|null, width]
+            size_t n = name == "rect" ? 5 : name == "circle" ? 3 : 5;
+            std::vector<double> v(n);
+            for (size_t i = 0; i < n; ++i)
+                if (!num(i + 1, v[i])) return false;
+            if (op.size() != n + 5) return refuse(error, where + ": " + name + " takes " + std::to_string(n + 4) + " values");
+            cairo_new_path(cr_);
+            double top = 0, bottom = 0;
+            if (name == "rect") {
+                double x = v[0], y = v[1], w = v[2], h = v[3], r = std::min(v[4], std::min(w, h) / 2);
+                cairo_arc(cr_, x + w - r, y + r, r, -kPi / 2, 0);
+                cairo_arc(cr_, x + w - r, y + h - r, r, 0, kPi / 2);
+                cairo_arc(cr_, x + r, y + h - r, r, kPi / 2, kPi);
+                cairo_arc(cr_, x + r, y + r, r, kPi, 3 * kPi / 2);
+                top = y;
+                bottom = y + h;
+            } else if (name == "circle") {
+                cairo_arc(cr_, v[0], v[1], v[2], 0, 2 * kPi);
+                top = v[1] - v[2];
+                bottom = v[1] + v[2];
+            } else {
+                int points = static_cast<int>(v[4]);
+                if (points < 2 || points > 64) return refuse(error, where + ": a star has 2 to 64 points");
+                for (int i = 0; i < 2 * points; ++i) {
+                    double r = i % 2 ? v[3] : v[2], a = -kPi / 2 + i * kPi / points;
+                    cairo_line_to(cr_, v[0] + r * std::cos(a), v[1] + r * std::sin(a));
+                }
+                top = v[1] - v[2];
+                bottom = v[1] + v[2];
+            }
+            cairo_close_path(cr_);
+            return paint(op, n + 1, top, bottom, where, error, colour);
+        }
+        if (name == "text") {
+            // [text, "文字", cx, cy, size, fill, stroke|null, width, font]
+            if (op.size() != 9 || !op[1].is_string() || !op[8].is_string())
+                return refuse(error, where + ": [text, words, cx, cy, size, fill, stroke|null, width, font]");
+            double cx, cy, size, width;
+            Rgba fill, stroke;
+            if (!num(2, cx) || !num(3, cy) || !num(4, size) || !num(7, width) || !colour(5, fill)) return false;
+            auto font = fonts.find(op[8].get<std::string>());
+            if (font == fonts.end()) return refuse(error, where + ": no font called " + op[8].dump() + " in fonts.json");
+            cairo_font_face_t* face = fontFace(font->second, where, error);
+            if (!face) return false;
+            cairo_set_font_face(cr_, face);
+            cairo_set_font_size(cr_, size);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+            cairo_set_font_options(cr_, options);
+            cairo_font_options_destroy(options);
+            std::string words = op[1].get<std::string>();
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr_, words.c_str(), &ext);
+            cairo_new_path(cr_);
+            cairo_move_to(cr_, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
+            cairo_text_path(cr_, words.c_str());
+            set(fill);
+            if (!op[6].is_null()) {
+                if (!colour(6, stroke)) return false;
+                cairo_fill_preserve(cr_);
+                set(stroke);
+                cairo_set_line_width(cr_, width);
+                cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+                cairo_stroke_preserve(cr_);
+                set(fill);
+            }
+            cairo_fill(cr_);
+            return true;
+        }
+        return refuse(error, where + ": unknown operation \"" + name + "\" (rect, circle, star, text)");
+    }
+
+    bool png(std::string& out, const std::string& name, std::string& error) {
+        cairo_surface_flush(surface_);
+        if (cairo_surface_write_to_png_stream(surface_, appendPng, &out) != CAIRO_STATUS_SUCCESS)
+            return refuse(error, name + ": cairo could not write the PNG");
+        return true;
+    }
+
+private:
+    void set(const Rgba& c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
+
+    template <typename ColourFn>
+    bool paint(const Json& op, size_t i, double top, double bottom, const std::string& where, std::string& error,
+               ColourFn colour) {
+        Rgba fill, fill2, stroke;
+        if (!colour(i, fill)) return false;
+        if (!op[i + 1].is_null()) {
+            // A vertical gradient from the first colour to the second.
+            if (!colour(i + 1, fill2)) return false;
+            cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, bottom);
+            cairo_pattern_add_color_stop_rgba(p, 0, fill.r, fill.g, fill.b, fill.a);
+            cairo_pattern_add_color_stop_rgba(p, 1, fill2.r, fill2.g, fill2.b, fill2.a);
+            cairo_set_source(cr_, p);
+            cairo_pattern_destroy(p);
+        } else {
+            set(fill);
+        }
+        cairo_fill_preserve(cr_);
+        if (!op[i + 2].is_null()) {
+            if (!colour(i + 2, stroke) || !op[i + 3].is_number())
+                return refuse(error, where + ": a stroke needs a colour and a width");
+            set(stroke);
+            cairo_set_line_width(cr_, op[i + 3].get<double>());
+            cairo_stroke_preserve(cr_);
+        }
+        cairo_new_path(cr_);
+        return true;
+    }
+
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+bool readFonts(const Context& c, std::map<std::string, std::string>& fonts, std::string& error) {
+    SourceFile file;
+    if (!c.read(kFontsFile, file, error)) return false;
+    if (!onlyKeys(file.doc, {"fonts"}, kFontsFile, error)) return false;
+    const Json& list = file.doc.value("fonts", Json::object());
+    if (!list.is_object()) return refuse(error, file.at("fonts") + ": an object of game name: system file");
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (!getString(it.value(), fonts[it.key()], file.at(it.key()), error)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool buildFonts(Context& c, std::string& error) {
+    std::map<std::string, std::string> fonts;
+    if (!readFonts(c, fonts, error)) return false;
+    for (const auto& [name, path] : fonts) {
+        std::string bytes;
+        if (!datafmt::readFileBytes(path, bytes))
+            return refuse(error, std::string(kFontsFile) + ": " + name + ": cannot read " + path +
+                                     " (install the Debian font package)");
+        if (!c.add(name, std::move(bytes), false, error)) return false;
+    }
+    return true;
+}
+
+bool buildPictures(Context& c, std::string& error) {
+    std::map<std::string, std::string> fonts;
+    if (!readFonts(c, fonts, error)) return false;
+    SourceFile file;
+    if (!c.read(kPicturesFile, file, error)) return false;
+    if (!onlyKeys(file.doc, {"pictures"}, kPicturesFile, error)) return false;
+    for (const Json& p : file.doc.value("pictures", Json::array())) {
+        std::string name;
+        if (!getString(p.value("file", Json()), name, file.at("picture file"), error)) return false;
+        std::string where = file.at(name);
+        if (!onlyKeys(p, {"file", "size", "draw"}, where, error)) return false;
+        const Json& size = p.value("size", Json());
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number_integer() || !size[1].is_number_integer() ||
+            size[0].get<int>() < 1 || size[1].get<int>() < 1 || size[0].get<int>() > 4096 || size[1].get<int>() > 4096)
+            return refuse(error, where + " size: [width, height], 1 to 4096");
+        if (name.size() < 5 || name.substr(name.size() - 4) != ".png") return refuse(error, where + ": pictures are .png");
+        std::string png;
+        {
+            Canvas canvas(size[0].get<int>(), size[1].get<int>());
+            const Json& ops = p.value("draw", Json::array());
+            for (size_t i = 0; i < ops.size(); ++i)
+                if (!canvas.run(ops[i], fonts, where + " draw " + std::to_string(i), error)) return false;
+            if (!canvas.png(png, name, error)) return false;
+        }
+        if (!c.add(name, std::move(png), false, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace tw::datagen

@@ -1,0 +1,92 @@
+// vantor2-datagen: builds the game's data set from its readable sources.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/Base/file/KeySettings.h"
+#include "tools/common/CommandLine.h"
+#include "tools/datacheck/DataCheck.h"
+#include "tools/datafmt/ResourceDatabase.h"
+#include "tools/datagen/DataGen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kProgram[] = "vantor2-datagen";
+const char kUsage[] =
+    "usage: vantor2-datagen [--keys FILE] [--manifest FILE] [--no-check] SOURCE OUTPUT\n"
+    "Builds the data set under the folder SOURCE (data/demo) into the resource root\n"
+    "OUTPUT: the files the game reads through its file manager go into OUTPUT/encode.bin,\n"
+    "enciphered with the keys of FILE (else $VANTOR_KEYS); sounds, fonts and pictures\n"
+    "lie loose under OUTPUT. The built set is checked as vantor2-datacheck does before\n"
+    "anything is written (--no-check writes it anyway). With --manifest, the files\n"
+    "written are listed in FILE and files that an earlier run listed there and this\n"
+    "run no longer makes are removed.\n"
+    "  -h, --help  this text\n";
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "vantor2-datagen: %s\n", message.c_str());
+    return 1;
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tw::tools::CommandLine line =
+        tw::tools::parseCommandLine(argc, argv, kProgram, kUsage, {"--keys", "--manifest"}, {"--no-check"});
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.size() != 2) return tw::tools::misuse(kProgram, "expected SOURCE and OUTPUT");
+    const std::vector<std::string>& positional = line.args;
+    std::string keyFile = line.values.count("--keys") ? line.values["--keys"] : std::string();
+    std::string manifest = line.values.count("--manifest") ? line.values["--manifest"] : std::string();
+    bool checkFirst = !line.has("--no-check");
+
+    tw::KeySettings keys;
+    std::string error;
+    if (keyFile.empty() && !std::getenv(tw::KeySettings::kFileVariable))
+        return fail("no key settings: pass --keys FILE or set $VANTOR_KEYS");
+    if (!tw::KeySettings::loadFile(keyFile, keys, error, !keyFile.empty())) return fail(error);
+    if (!keys.applyToCodec()) return fail(keys.origin + ": the codec settings could not be applied");
+
+    tw::datagen::Outputs outputs;
+    if (!tw::datagen::generate(positional[0], outputs, error)) return fail(error);
+    if (checkFirst) {
+        std::vector<tw::datacheck::Problem> problems =
+            tw::datacheck::checkQuietly(tw::datagen::dataSetOf(outputs, keys.origin));
+        for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.text().c_str());
+        if (!problems.empty())
+            return fail(std::to_string(problems.size()) + (problems.size() == 1 ? " problem" : " problems") +
+                        " in the built set; nothing written");
+    }
+    std::vector<std::string> written;
+    if (!tw::datagen::writeOutputs(outputs, positional[1], keys.passphrase, written, error)) return fail(error);
+
+    if (!manifest.empty()) {
+        std::set<std::string> now(written.begin(), written.end());
+        for (const std::string& old : readLines(manifest)) {
+            if (now.count(old) || old.find("..") != std::string::npos || old[0] == '/') continue;
+            std::error_code ec;
+            fs::remove(fs::path(positional[1]) / old, ec);
+        }
+        std::string list;
+        for (const std::string& name : written) list += name + "\n";
+        if (!tw::datafmt::replaceFile(manifest, list, error)) return fail(error);
+    }
+    size_t packed = 0;
+    for (const auto& [name, file] : outputs) packed += file.inDatabase;
+    std::printf("vantor2-datagen: %zu files in %s/%s, %zu beside it\n", packed, positional[1].c_str(),
+                tw::datagen::kDatabaseName, written.size() - 1);
+    return 0;
+}
