@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/2d/Camera.h"
+#include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
 #include "engine/math/MathUtil.h"
-#include "engine/platform/GLView.h"
+#include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/GLSupport.h"
-#include "tests/engine/2d/sprites/SpriteTestSupport.h"
+#include "engine/renderer/Renderer.h"
+#include "tests/support/SceneTest.h"
 
-namespace engine::test {
+namespace engine {
 namespace {
 
 // The staging array shows the transformed quads when mapping is off.
@@ -115,19 +118,15 @@ const PathCase kCases[] = {
     {"TurnedIntoACorner", [](Node*, Sprite* s) { s->setPosition(1290, 731); s->setRotation(45); }},
 };
 
-class SpriteFastPathTest : public SpriteGLTest, public ::testing::WithParamInterface<PathCase> {
+class SpriteFastPathTest : public testsupport::SceneTest, public ::testing::WithParamInterface<PathCase> {
 protected:
-    void SetUp() override {
-        SpriteGLTest::SetUp();
+    SpriteFastPathTest() {
         if (HasFatalFailure()) return;
         // Quads stay in the staging array, where the test reads them.
         GLSupport::allow(true, false);
         probe_.initGLView();
     }
-    void TearDown() override {
-        GLSupport::allow(true, true);
-        SpriteGLTest::TearDown();
-    }
+    ~SpriteFastPathTest() override { GLSupport::allow(true, true); }
     ProbeRenderer probe_;
 };
 
@@ -177,24 +176,23 @@ TEST_P(SpriteFastPathTest, QuadsAndCullingMatchTheFullComputation) {
 INSTANTIATE_TEST_SUITE_P(Placements, SpriteFastPathTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
+using CullingTest = testsupport::SceneTest;
+
 // What culling reads of the director is kept for one render: a window of
 // another size counts from the next render on.
-TEST_F(SpriteGLTest, CullingFollowsTheWindowFromOneRenderToTheNext) {
+TEST_F(CullingTest, FollowsTheWindowFromOneRenderToTheNext) {
     Sprite* sprite = Sprite::create();
     sprite->setTextureRect(Rect(0, 0, 20, 20));
     sprite->setPosition(1000, 300);
     scene_->addChild(sprite);
-    GLView* view = director_->getOpenGLView();
-    const Size design = view->getDesignResolutionSize();
 
-    renderScene();
+    render();
     EXPECT_TRUE(sprite->isInsideBounds());
-    view->setDesignResolutionSize(800, 600, ResolutionPolicy::EXACT_FIT);
+    view_->setDesignResolutionSize(800, 600, ResolutionPolicy::EXACT_FIT);
     sprite->setPosition(1000, 301);
-    renderScene();
+    render();
     EXPECT_FALSE(sprite->isInsideBounds());
-
-    view->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::EXACT_FIT);
+    view_->setDesignResolutionSize(1280, 720, ResolutionPolicy::EXACT_FIT);
 }
 
 // A leaf's visit lends its matrix to the director's model-view stack; a node
@@ -286,4 +284,4 @@ TEST(ModelViewLendingTest, LeafAndParentVisitsLookTheSameToTheStack) {
 }
 
 }  // namespace
-}  // namespace engine::test
+}  // namespace engine
