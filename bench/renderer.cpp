@@ -8,34 +8,18 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Director.h"
-#include "engine/platform/desktop/GLViewImpl.h"
-#include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/Renderer.h"
+#include "bench/HeadlessView.h"
 
 namespace {
 
 constexpr int kQuads = 100000;
 
-// One headless GL ES 2.0 context for the whole program.
-engine::GLViewImpl* headlessView() {
-    static engine::GLViewImpl* view = [] {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        engine::PlatformSettings::get().headless = true;
-        engine::GLViewImpl* v = engine::GLViewImpl::create("bench");
-        if (v) {
-            v->retain();
-            engine::Configuration::getInstance()->gatherGPUInfo();
-        }
-        return v;
-    }();
-    if (view) view->makeContextCurrent();
-    return view;
-}
+using bench::headlessView;
 
 GLuint makeTexture(uint8_t shade) {
     const uint8_t pixel[4] = {shade, uint8_t(255 - shade), 128, 255};

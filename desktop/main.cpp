@@ -29,6 +29,7 @@ struct Options {
     uint64_t frames = 0;  // 0: until the window closes
     std::string screenshot;
     bool stats = false;
+    bool statsOverlay = false;
     std::string dataDir;
     std::string saveDir;
     std::optional<uint32_t> seed;
@@ -40,6 +41,7 @@ const char* kUsage =
     "  --frames N         exit after N frames\n"
     "  --screenshot FILE  write the last frame as a PNG\n"
     "  --stats            print frame statistics at exit\n"
+    "  --stats-overlay    show the frame rate, draw calls and vertices on screen\n"
     "  --data DIR         resource root (default: <program dir>/../data)\n"
     "  --save-dir DIR     writable folder (default: $XDG_DATA_HOME/vantor2/)\n"
     "  --seed N           seed the random engine\n"
@@ -76,6 +78,8 @@ int parseOptions(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--stats") {
             options.stats = true;
+        } else if (arg == "--stats-overlay") {
+            options.statsOverlay = true;
         } else if (arg == "--frames") {
             uint64_t n = 0;
             if (!value(v) || !parseUnsigned(v, UINT64_MAX, n) || n == 0)
@@ -114,6 +118,7 @@ DrawCounters drawCounters() {
 class DesktopApp : public engine::Application {
 public:
     bool launched = false;
+    bool statsOverlay = false;
 
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
@@ -124,6 +129,7 @@ public:
         }
         director->getOpenGLView()->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
         director->setAnimationInterval(1.0 / 60);
+        director->setDisplayStats(statsOverlay);
         director->runWithScene(engine::Scene::create());
         launched = true;
         return true;
@@ -157,6 +163,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         DesktopApp app;
+        app.statsOverlay = options.statsOverlay;
         engine::DisplayLink* link = engine::DisplayLink::getInstance();
         link->setMaxTicks(options.frames);
         link->setTickFunction([&] {

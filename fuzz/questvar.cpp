@@ -2,6 +2,7 @@
 #include "FuzzInput.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/MissionData.h"
+#include "game/Game/Mission/MissionManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto in = fuzzinput::stream(data, size);

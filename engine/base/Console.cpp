@@ -1,5 +1,7 @@
 #include "engine/base/Console.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cmath>
@@ -9,6 +11,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Base64.h"
 #include "engine/base/Configuration.h"
+#include "engine/base/Data.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
@@ -16,6 +19,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
+#include "engine/renderer/TextureCache.h"
 
 namespace engine {
 
@@ -212,9 +216,17 @@ void Console::createCommands() {
                 }});
     addCommand({"texture", "Flush or print the TextureCache info. Args: [flush | ] ",
                 [](const Output& out, const std::string& args) {
-                    if (args == "flush" || args.empty()) {
-                        // The texture cache's flush and summary are posted
-                        // from here once the cache joins the director.
+                    if (args == "flush") {
+                        post([] {
+                            if (TextureCache* cache = Director::getInstance()->getTextureCache())
+                                cache->removeUnusedTextures();
+                        });
+                    } else if (args.empty()) {
+                        post([out] {
+                            if (TextureCache* cache = Director::getInstance()->getTextureCache())
+                                sendFormatted(out, "%s", cache->getCachedTextureInfo().c_str());
+                            sendFormatted(out, "> ");
+                        });
                     } else {
                         sendFormatted(out,
                                       "Unsupported argument: '%s'. Supported arguments: 'flush' or nothing",
@@ -386,15 +398,17 @@ void Console::commandUpload(const Output& out, const std::string& args) {
     std::string path = writablePath_;
     if (path.back() != '/') path += '/';
     path += name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
+    // Never through a link, and never a half-written file in place of a good
+    // one: the bytes go to a temporary file that is renamed over the name.
+    struct stat info {};
+    const bool link = lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    Data data;
+    if (decoded && length > 0)
+        data.fastSet(decoded, length);  // takes the buffer
+    else
         std::free(decoded);
-        sendFormatted(out, "can't create file!\n");
-        return;
-    }
-    if (length > 0) std::fwrite(decoded, 1, static_cast<size_t>(length), file);
-    std::fclose(file);
-    std::free(decoded);
+    FileUtils* fileUtils = FileUtils::getInstance();
+    if (link || !fileUtils || !fileUtils->writeDataToFile(data, path)) sendFormatted(out, "can't create file!\n");
 }
 
 void Console::commandFileUtils(const Output& out, const std::string& args) {
@@ -418,8 +432,9 @@ void Console::printFileUtils(const Output& out) {
         sendFormatted(out, "\nWriteble Path:\n");
         sendFormatted(out, "%s\n", fileUtils->getWritablePath().c_str());
         sendFormatted(out, "\nFull Path Cache:\n");
-        // The file utilities do not expose their path cache; its entries
-        // are listed here once they do.
+        std::map<std::string, std::string> sorted(fileUtils->getFullPathCache().begin(),
+                                                  fileUtils->getFullPathCache().end());
+        for (const auto& [name, fullPath] : sorted) sendFormatted(out, "%s -> %s\n", name.c_str(), fullPath.c_str());
     }
     sendFormatted(out, "> ");
 }

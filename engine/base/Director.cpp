@@ -108,6 +108,7 @@ bool Director::init() {
 }
 
 Director::~Director() {
+    releaseStatsLabels();
     // First: the cache unschedules its loading step from the scheduler.
     destroyTextureCache();
     if (scheduler_) scheduler_->release();
@@ -240,7 +241,7 @@ void Director::drawScene() {
         runningScene_->render(renderer_);
         dispatch(eventAfterVisit_);
     }
-    // The statistics overlay is drawn here while displayStats_ is set.
+    if (displayStats_) showStats();
     renderer_->render();
     dispatch(eventAfterDraw_);
     popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
@@ -278,9 +279,9 @@ void Director::end() { purgeDirectorInNextLoop_ = true; }
 //  2. Scenes: the running scene exits and cleans up; the scene stack goes.
 //  3. Audio: the sound player, which holds this director's scheduler for its
 //     finished-sound notices (a later director gets a player of its own).
-//  4. Drawing caches: primitive drawing, animations, sprite frames, GL
-//     programs and their states (the statistics labels and font caches go
-//     first here once they exist).
+//  4. Drawing caches: the statistics labels, the bitmap-font descriptions
+//     and the font library (it waits for fonts still in use), primitive
+//     drawing, animations, sprite frames, GL programs and their states.
 //  5. Files and settings: the file utilities, the user defaults.
 //  6. Textures: the GL state cache is forgotten; the texture cache waits for
 //     its loading thread, then goes.
@@ -307,6 +308,8 @@ void Director::purgeDirector() {
 
     audio::SoundPlayer::destroyInstance();
 
+    releaseStatsLabels();
+    purgeTextCaches(true);
     DrawPrimitives::free();
     AnimationCache::destroyInstance();
     SpriteFrameCache::destroyInstance();
@@ -345,7 +348,7 @@ void Director::destroyTextureCache() {
 }
 
 void Director::purgeCachedData() {
-    // The font caches are purged here first once they exist.
+    purgeTextCaches(false);
     if (openGLView_ && textureCache_) {
         SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
         textureCache_->removeUnusedTextures();
@@ -363,7 +366,7 @@ void Director::setOpenGLView(GLView* view) {
     if (openGLView_) openGLView_->release();
     openGLView_ = view;
     if (openGLView_) winSizeInPoints_ = openGLView_->getDesignResolutionSize();
-    // The statistics labels are created here once labels exist.
+    if (openGLView_) createStatsLabel();
     if (openGLView_) setGLDefaultValues();
     if (openGLView_) renderer_->initGLView();
     eventDispatcher_->setEnabled(true);
@@ -372,7 +375,7 @@ void Director::setOpenGLView(GLView* view) {
 void Director::onDesignResolutionChanged(GLView* view) {
     if (view != openGLView_) return;
     winSizeInPoints_ = view->getDesignResolutionSize();
-    // The statistics labels are re-created here once labels exist.
+    createStatsLabel();
     setGLDefaultValues();
 }
 

@@ -18,6 +18,7 @@ class Console;
 class GLView;
 class EventDispatcher;
 class EventCustom;
+class LabelAtlas;
 class Renderer;
 class TextureCache;
 
@@ -78,8 +79,16 @@ public:
     // it goes, after the last director has ended.
     static void purgeProcessServices();
     bool isDisplayStats() const { return displayStats_; }
+    // The frame rate, draw calls and vertices at the bottom left, drawn after
+    // the scene while on.
     void setDisplayStats(bool on) { displayStats_ = on; }
     float getSecondsPerFrame() const { return secondsPerFrame_; }
+    float getFrameRate() const { return frameRate_; }
+    // The statistics labels: frame rate, draw calls, vertices (null until a
+    // GL view is set).
+    LabelAtlas* getFPSLabel() const { return FPSLabel_; }
+    LabelAtlas* getDrawnBatchesLabel() const { return drawnBatchesLabel_; }
+    LabelAtlas* getDrawnVerticesLabel() const { return drawnVerticesLabel_; }
 
     void pushMatrix(MATRIX_STACK_TYPE type);
     void popMatrix(MATRIX_STACK_TYPE type);
@@ -127,6 +136,12 @@ protected:
 
     void setDefaultValues();
     void calculateDeltaTime();
+    void showStats();
+    void createStatsLabel();
+    void releaseStatsLabels();
+    // The text library's caches: bitmap-font configurations and font
+    // atlases, or on shutdown the configurations and the font library.
+    static void purgeTextCaches(bool shutdown);
     void setNextScene();
     void purgeDirector();
     void initTextureCache();
@@ -157,6 +172,9 @@ protected:
     bool displayStats_ = false;
     float accumDt_ = 0.0f;
     float frameRate_ = 0.0f;
+    LabelAtlas* FPSLabel_ = nullptr;  // retained, like the two below
+    LabelAtlas* drawnBatchesLabel_ = nullptr;
+    LabelAtlas* drawnVerticesLabel_ = nullptr;
     bool paused_ = false;
     unsigned int totalFrames_ = 0;
     unsigned int frames_ = 0;

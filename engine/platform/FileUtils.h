@@ -42,6 +42,8 @@ public:
     virtual const std::vector<std::string>& getSearchPaths() const;
 
     virtual std::string getWritablePath() const = 0;
+    // Names looked up so far and the full paths they resolved to.
+    const std::unordered_map<std::string, std::string>& getFullPathCache() const { return fullPathCache_; }
     virtual void setNotifyOnMissingFile(bool notify);
     virtual bool isNotifyOnMissingFile() const;
 

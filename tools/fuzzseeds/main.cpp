@@ -12,6 +12,7 @@
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/BinaryWriter.h"
+#include "tools/datafmt/FontFormats.h"
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
     put("ani_archive", {prefixed({0x03}, inlineBytes), prefixed({0x01}, inlineBytes)});
 
     for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
+    for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);
 
     return g_ok ? 0 : 1;
 }

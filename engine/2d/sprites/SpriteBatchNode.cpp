@@ -66,16 +66,7 @@ bool SpriteBatchNode::initWithFile(const std::string& fileImage, ssize_t capacit
     return initWithTexture(texture, capacity);
 }
 
-void SpriteBatchNode::updateBlendFunc() {
-    Texture2D* texture = getTexture();
-    if (texture && !texture->hasPremultipliedAlpha()) {
-        blendFunc_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        setOpacityModifyRGB(false);
-    } else {
-        blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
-        setOpacityModifyRGB(true);
-    }
-}
+void SpriteBatchNode::updateBlendFunc() { setOpacityModifyRGB(blendFor(getTexture(), blendFunc_)); }
 
 Texture2D* SpriteBatchNode::getTexture() const { return textureAtlas_ ? textureAtlas_->getTexture() : nullptr; }
 

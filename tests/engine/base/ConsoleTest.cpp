@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,8 +16,15 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerTouch.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Touch.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/TextureCache.h"
 #include "tests/support/Files.h"
+#include "tests/support/GLTest.h"
 
 namespace {
 
@@ -158,6 +168,124 @@ TEST_F(ConsoleTest, UploadWritesOnlyPlainNamesUnderTheWritablePath) {
     }
     struct stat info;
     EXPECT_NE(stat((dir / "../escape.txt").c_str(), &info), 0);
+}
+
+// Replacing a file goes through a temporary file and a rename; a link is
+// never followed and a failed write is reported.
+TEST_F(ConsoleTest, UploadReplacesAtomicallyRefusesLinksAndReportsFailures) {
+    testsupport::TempDir dir;
+    console->setWritablePath(dir.path());
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    dir.write("save.bin", "old contents");
+    console->execute("upload save.bin bmV3", out);  // "new"
+    EXPECT_EQ(testsupport::readFile(dir / "save.bin"), "new");
+    EXPECT_TRUE(sent.empty()) << sent;
+    EXPECT_EQ(entries(), std::vector<std::string>{"save.bin"}) << "no temporary file is left";
+
+    dir.write("target", "keep me");
+    ASSERT_EQ(symlink((dir / "target").c_str(), (dir / "link").c_str()), 0);
+    console->execute("upload link bmV3", out);
+    EXPECT_EQ(sent, "can't create file!\n");
+    EXPECT_EQ(testsupport::readFile(dir / "target"), "keep me") << "the link's target is untouched";
+    struct stat info;
+    ASSERT_EQ(lstat((dir / "link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+
+    // A name that cannot be replaced by a file: reported, nothing left over.
+    ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+    sent.clear();
+    console->execute("upload folder bmV3", out);
+    EXPECT_EQ(sent, "can't create file!\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"folder", "link", "save.bin", "target"}));
+}
+
+TEST_F(ConsoleTest, TextureCommandsPrintAndFlushTheCache) {
+    ASSERT_NE(testsupport::HeadlessGL::view(), nullptr);
+    engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+    auto* image = new engine::Image();
+    const unsigned char px[4 * 4 * 4] = {};
+    ASSERT_TRUE(image->initWithRawData(px, sizeof px, 4, 4, 8, false));
+    engine::RefPtr<engine::Texture2D> kept = cache->addImage(image, "/console-kept");
+    cache->addImage(image, "/console-unused");
+    image->release();
+
+    console->execute("texture", out);
+    EXPECT_TRUE(sent.empty()) << "posted to the main thread";
+    runPosted();
+    EXPECT_NE(sent.find("\"/console-kept\" rc=2"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\"/console-unused\" rc=1"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("TextureCache dumpDebugInfo:"), std::string::npos) << sent;
+    EXPECT_EQ(sent.substr(sent.size() - 2), "> ");
+
+    console->execute("texture flush", out);
+    EXPECT_NE(cache->getTextureForKey("/console-unused"), nullptr);
+    runPosted();
+    EXPECT_EQ(cache->getTextureForKey("/console-unused"), nullptr) << "only the cache held it";
+    EXPECT_EQ(cache->getTextureForKey("/console-kept"), kept.get());
+    cache->removeTexture(kept);
+}
+
+TEST_F(ConsoleTest, FileUtilsPrintsItsFullPathCache) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    testsupport::BundleDir bundle;
+    bundle.put("found.png", "x");
+    const std::string found = files->fullPathForFilename("found.png");
+    EXPECT_EQ(found, bundle / "found.png");
+    console->execute("fileutils", out);
+    runPosted();
+    EXPECT_EQ(sent.rfind("\nSearch Paths:\n", 0), 0u);
+    const size_t cache = sent.find("\nFull Path Cache:\n");
+    ASSERT_NE(cache, std::string::npos);
+    EXPECT_FALSE(files->getFullPathCache().empty());
+    for (const auto& [name, full] : files->getFullPathCache())
+        EXPECT_NE(sent.find(name + " -> " + full + "\n", cache), std::string::npos) << name;
+    EXPECT_NE(sent.find("found.png -> " + found + "\n", cache), std::string::npos) << sent;
+    EXPECT_EQ(sent.substr(sent.size() - 2), "> ");
+
+    console->execute("fileutils flush", out);
+    EXPECT_TRUE(files->getFullPathCache().empty()) << "flushed at once";
+}
+
+// Valid taps and swipes reach touch listeners through the GL view.
+TEST_F(ConsoleTest, TapAndSwipeReachTouchListeners) {
+    ASSERT_NE(testsupport::HeadlessGL::viewOnDirector(), nullptr);
+    std::vector<std::string> seen;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    auto note = [&seen](const char* phase, engine::Touch* touch) {
+        const engine::Vec2 p = touch->getLocationInView();
+        seen.push_back(std::string(phase) + " " + std::to_string(int(std::lround(p.x))) + "," +
+                       std::to_string(int(std::lround(p.y))));
+    };
+    listener->onTouchBegan = [&](engine::Touch* t, engine::Event*) {
+        note("began", t);
+        return true;
+    };
+    listener->onTouchMoved = [&](engine::Touch* t, engine::Event*) { note("moved", t); };
+    listener->onTouchEnded = [&](engine::Touch* t, engine::Event*) { note("ended", t); };
+    engine::EventDispatcher* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+
+    console->execute("touch tap 100 200", out);
+    EXPECT_TRUE(seen.empty()) << "posted to the main thread";
+    runPosted();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 100,200", "ended 100,200"}));
+
+    seen.clear();
+    console->execute("touch swipe 10 20 14 22", out);
+    runPosted();
+    // One unit along x, half a unit along y, while more than one unit is left.
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 10,20", "moved 11,21", "moved 12,21", "moved 13,22",
+                                              "ended 14,22"}));
+    EXPECT_TRUE(sent.empty()) << sent;
+    dispatcher->removeEventListener(listener);
+    engine::Director::getInstance()->setOpenGLView(nullptr);
 }
 
 TEST(ConsoleHelpers, SplitAndIsFloat) {

@@ -246,13 +246,13 @@ TEST(Device, AccelerometerSwitchIsAccepted) {
 
 namespace {
 
-TEST(FpsImages, IsAPngStripOfTwelveGlyphCells) {
+TEST(FpsImages, IsAPngStripOfGlyphCellsFromDotToZ) {
     const unsigned char* p = engine::engine_fps_images_png;
     ASSERT_GT(engine::engine_fps_images_len, 33u);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p) + 1, 3), "PNG");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p) + 12, 4), "IHDR");
     auto be32 = [&](int at) { return (p[at] << 24) | (p[at + 1] << 16) | (p[at + 2] << 8) | p[at + 3]; };
-    EXPECT_EQ(be32(16), 12 * 12) << "'.', '/' and ten digits";
+    EXPECT_EQ(be32(16), 12 * ('z' - '.' + 1)) << "'.', '/', the digits and on to 'z'";
     EXPECT_EQ(be32(20), 32);
     const char* tail = reinterpret_cast<const char*>(p) + engine::engine_fps_images_len - 8;
     EXPECT_EQ(std::string(tail, 4), "IEND");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/renderer/Image.h"
 #include "tests/support/Files.h"
 #include "tests/support/Programs.h"
 
@@ -45,6 +46,33 @@ TEST(Program, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(be32(20), 720u);
 }
 
+// The empty scene is black; with the overlay the three statistics lines
+// light up the bottom left corner.
+TEST(Program, StatsOverlayDrawsAtTheBottomLeft) {
+    auto shot = [](bool overlay) {
+        testsupport::TempDir dir;
+        const std::string file = dir / "overlay.png";
+        std::vector<std::string> args = {"--headless", "--frames", "12", "--screenshot", file};
+        if (overlay) args.push_back("--stats-overlay");
+        EXPECT_EQ(run(args).status, 0);
+        const std::vector<uint8_t> bytes = testsupport::readBytes(file);
+        auto* image = new engine::Image();
+        int lit = -1;
+        if (image->initWithImageData(bytes.data(), ssize_t(bytes.size())) && image->getWidth() == 1280) {
+            lit = 0;
+            // Rows run top to bottom: the last 80 rows, the first 200 columns.
+            const unsigned char* px = image->getData();
+            const int bpp = int(image->getDataLen() / (1280 * 720));
+            for (int y = 720 - 80; y < 720; ++y)
+                for (int x = 0; x < 200; ++x) lit += px[(size_t(y) * 1280 + size_t(x)) * size_t(bpp)] > 100;
+        }
+        image->release();
+        return lit;
+    };
+    EXPECT_EQ(shot(false), 0);
+    EXPECT_GT(shot(true), 500);
+}
+
 TEST(Program, BadOptionsExitWithStatus2) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--no-such-option"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--seed", "-1"}}) {
@@ -53,7 +81,8 @@ TEST(Program, BadOptionsExitWithStatus2) {
     }
     const testsupport::ProgramRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--headless", "--frames", "--screenshot", "--stats", "--data", "--save-dir", "--seed"})
+    for (const char* option :
+         {"--headless", "--frames", "--screenshot", "--stats", "--stats-overlay", "--data", "--save-dir", "--seed"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

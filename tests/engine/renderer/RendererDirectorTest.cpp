@@ -73,10 +73,13 @@ TEST_F(RendererDirectorTest, EachFrameCountsItsOwnDrawsAndTheCachePurges) {
     const uint8_t pixel[4] = {1, 2, 3, 4};
     Image* image = new Image();
     ASSERT_TRUE(image->initWithRawData(pixel, 4, 1, 1, 8));
+    // The statistics labels hold their digits texture through the purge.
+    const size_t held = director_->getTextureCache()->getTextureCount();
     ASSERT_NE(director_->getTextureCache()->addImage(image, "/pixel"), nullptr);
     image->release();
     director_->purgeCachedData();
-    EXPECT_EQ(director_->getTextureCache()->getTextureCount(), 0u);
+    EXPECT_EQ(director_->getTextureCache()->getTextureForKey("/pixel"), nullptr);
+    EXPECT_EQ(director_->getTextureCache()->getTextureCount(), held);
 }
 
 TEST_F(RendererDirectorTest, OnlyTheDefaultCameraCulls) {

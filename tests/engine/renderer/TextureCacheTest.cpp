@@ -153,10 +153,12 @@ TEST_F(TextureCacheTest, DirectorOwnsACacheAndPurgesIt) {
     TextureCache* shared = TextureCache::getInstance();
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared, Director::getInstance()->getTextureCache());
+    // With a view, the statistics labels hold their digits texture.
+    const size_t held = shared->getTextureCount();
     ASSERT_NE(shared->addImage("png_rgb.png"), nullptr);
-    EXPECT_EQ(shared->getTextureCount(), 1u);
+    EXPECT_EQ(shared->getTextureCount(), held + 1);
     shared->removeUnusedTextures();
-    EXPECT_EQ(shared->getTextureCount(), 0u);
+    EXPECT_EQ(shared->getTextureCount(), held);
 }
 
 }  // namespace
