@@ -11,8 +11,10 @@
 // the busy figure is split into moving, the render pass and the finish; the
 // time spent inside the GL driver's upload and draw calls (which still run
 // the vertex stage on the CPU) is taken out of the render pass, leaving the
-// engine's own CPU time.
+// engine's own CPU time. The same split is also taken on the thread's CPU
+// clock, which a loaded machine's preemption does not inflate.
 #include <dlfcn.h>
+#include <time.h>
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
@@ -115,12 +117,25 @@ void moveAll(std::vector<Mover>& movers, const engine::Size& win) {
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Seconds spent inside the GL calls that upload and draw vertices.
+// This thread's CPU time in seconds.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Seconds spent inside the GL calls that upload and draw vertices, on the
+// wall clock and on the thread's CPU clock.
 double g_glSeconds = 0.0;
+double g_glCpuSeconds = 0.0;
 
 struct GLTimer {
     Clock::time_point start = Clock::now();
-    ~GLTimer() { g_glSeconds += since(start); }
+    double cpuStart = threadSeconds();
+    ~GLTimer() {
+        g_glSeconds += since(start);
+        g_glCpuSeconds += threadSeconds() - cpuStart;
+    }
 };
 
 template <typename F>
@@ -234,12 +249,15 @@ int main(int argc, char** argv) {
     if (options.cpu) glViewport(0, 0, 1, 1);
     timeMapBuffer();
     g_glSeconds = 0.0;
+    g_glCpuSeconds = 0.0;
 
     // Busy: every frame ends in a glFinish, so CPU and rasteriser never overlap.
     double busySeconds = 0.0, moveSeconds = 0.0, renderSeconds = 0.0, glSeconds = 0.0;
+    double engineCpuSeconds = 0.0;
     uint64_t drawCalls = 0;
     for (long frame = 0; frame < options.frames; ++frame) {
         const Clock::time_point start = Clock::now();
+        const double cpuStart = threadSeconds();
         moveAll(movers, win);
         moveSeconds += since(start);
         const Clock::time_point renderStart = Clock::now();
@@ -248,6 +266,7 @@ int main(int argc, char** argv) {
         scene->render(renderer);
         renderer->render();
         renderSeconds += since(renderStart);
+        engineCpuSeconds += threadSeconds() - cpuStart;
         glFinish();
         busySeconds += since(start);
         drawCalls = renderer->getDrawnBatches();
@@ -256,6 +275,7 @@ int main(int argc, char** argv) {
     }
 
     glSeconds = g_glSeconds;
+    engineCpuSeconds -= g_glCpuSeconds;
 
     // Interval: the director's loop as the game runs it, back to back.
     director->getScheduler()->schedulePerFrame([&movers, win](float) { moveAll(movers, win); }, &movers, 0, false);
@@ -274,10 +294,10 @@ int main(int argc, char** argv) {
     if (options.cpu) {
         const double perSprite = 1e9 / frames / double(options.sprites);
         std::printf("per sprite: moving %.1f ns, render pass %.1f ns of which GL upload and draw calls %.1f ns, "
-                    "finish %.1f ns; engine CPU %.1f ns\n",
+                    "finish %.1f ns; engine CPU %.1f ns (wall), %.1f ns (thread CPU time)\n",
                     moveSeconds * perSprite, renderSeconds * perSprite, glSeconds * perSprite,
                     (busySeconds - moveSeconds - renderSeconds) * perSprite,
-                    (moveSeconds + renderSeconds - glSeconds) * perSprite);
+                    (moveSeconds + renderSeconds - glSeconds) * perSprite, engineCpuSeconds * perSprite);
     }
 
     director->end();
