@@ -1,26 +1,31 @@
-// The desktop program: stands in for the phone's shell. Until the game's own
-// shell exists it runs an empty scene.
+// The desktop program: stands in for the phone's shell. It makes the
+// engine's GL view, checks the data and save folders, and runs the game's
+// application object; every way out (the window, Ctrl+C, SIGTERM, the back
+// key, --frames) goes through the game's exit path.
 
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "desktop/ScreenshotWriter.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/Renderer.h"
+#include "game/AppDelegate/AppDelegate.h"
+#include "game/AppDelegate/AppExit.h"
 
 namespace {
 
@@ -105,6 +110,67 @@ int parseOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
+// The data folder must be a folder with something in it.
+bool checkDataFolder(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) {
+        error = "the data folder " + path + " does not exist (build the data, or name it with --data)";
+        return false;
+    }
+    if (!fs::is_directory(status)) {
+        error = "the data folder " + path + " is not a folder";
+        return false;
+    }
+    fs::directory_iterator entries(path, ec);
+    if (ec) {
+        error = "the data folder " + path + " cannot be read: " + ec.message();
+        return false;
+    }
+    if (entries == fs::directory_iterator()) {
+        error = "the data folder " + path + " is empty";
+        return false;
+    }
+    return true;
+}
+
+// The save folder is made when missing and must take a new file.
+bool checkSaveFolder(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec || !fs::is_directory(path)) {
+        error = "the save folder " + path + " cannot be made: " + (ec ? ec.message() : "not a folder");
+        return false;
+    }
+    std::string probe = (fs::path(path) / ".vantor2-write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        error = "the save folder " + path + " cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+// A window needs a display; SDL would quietly fall back to drawing offscreen.
+bool checkDisplay(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool onScreen = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!onScreen) {
+        error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
+    return true;
+}
+
 // The renderer's counters of the last drawn frame.
 struct DrawCounters {
     uint64_t drawCalls = 0;
@@ -115,29 +181,6 @@ DrawCounters drawCounters() {
     return {renderer->getDrawnBatches(), renderer->getDrawnVertices()};
 }
 
-class DesktopApp : public engine::Application {
-public:
-    bool launched = false;
-    bool statsOverlay = false;
-
-    bool applicationDidFinishLaunching() override {
-        engine::Director* director = engine::Director::getInstance();
-        if (!director->getOpenGLView()) {
-            engine::GLViewImpl* view = engine::GLViewImpl::create("vantor2");
-            if (!view) return false;
-            director->setOpenGLView(view);
-        }
-        director->getOpenGLView()->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
-        director->setAnimationInterval(1.0 / 60);
-        director->setDisplayStats(statsOverlay);
-        director->runWithScene(engine::Scene::create());
-        launched = true;
-        return true;
-    }
-    void applicationDidEnterBackground() override { engine::Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { engine::Director::getInstance()->startAnimation(); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,73 +189,102 @@ int main(int argc, char** argv) {
 
     engine::PlatformSettings::get().headless = options.headless;
     if (options.seed) engine::RandomHelper::seed(*options.seed);
-    if (!options.dataDir.empty() || !options.saveDir.empty()) {
-        engine::FileUtilsDesktop* files = engine::FileUtilsDesktop::getDesktopInstance();
-        if (!files) {
-            std::fprintf(stderr, "vantor2: the file utilities could not start\n");
-            return 1;
-        }
-        if (!options.dataDir.empty()) files->setResourceRoot(options.dataDir);
-        if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
+    engine::FileUtilsDesktop* files = engine::FileUtilsDesktop::getDesktopInstance();
+    if (!files) {
+        std::fprintf(stderr, "vantor2: the file utilities could not start\n");
+        return 1;
     }
+    if (!options.dataDir.empty()) files->setResourceRoot(options.dataDir);
+    if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
+    std::string error;
+    const std::string saveDir = options.saveDir.empty() ? files->getWritablePath() : options.saveDir;
+    const std::string dataDir = options.dataDir.empty() ? files->getResourceRoot() : options.dataDir;
+    if (!checkDataFolder(dataDir, error) || !checkSaveFolder(saveDir, error) ||
+        (!options.headless && !checkDisplay(error))) {
+        std::fprintf(stderr, "vantor2: %s\n", error.c_str());
+        if (error.rfind("no display", 0) == 0) std::fprintf(stderr, "Pass --headless to run without a window.\n");
+        return 1;
+    }
+
+    // The platform's half of the start-up: the view the game draws into.
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLViewImpl* view = engine::GLViewImpl::create("vantor2");
+    if (!view) {
+        std::fprintf(stderr, "vantor2: no OpenGL ES 2.0 view could be made%s\n",
+                     options.headless ? "" : " (try --headless)");
+        return 1;
+    }
+    view->setCloseHandler([] { tw::AppExit::instance().exitNow(); });
+    director->setOpenGLView(view);
+    director->setDepthTest(true);
 
     std::vector<uint8_t> lastFrame;
     int lastWidth = 0, lastHeight = 0;
     DrawCounters counters;
-    bool closed = false;
     int status = 0;
     {
-        DesktopApp app;
-        app.statsOverlay = options.statsOverlay;
+        tw::AppDelegate app;
+        app.setShowStats(options.statsOverlay);
         engine::DisplayLink* link = engine::DisplayLink::getInstance();
         link->setMaxTicks(options.frames);
+        bool ended = false;
+        bool finalFrameDrawn = false;
+        int finalFrameTries = 0;
+        auto capture = [&](engine::GLViewImpl* v) {
+            v->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& px) {
+                lastWidth = w;
+                lastHeight = h;
+                lastFrame = px;
+                finalFrameDrawn = true;
+            });
+        };
         link->setTickFunction([&] {
-            engine::Director* director = engine::Director::getInstance();
-            auto* view = dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView());
-            const bool closing = view && view->windowShouldClose();
-            // Read back only the frame that will be the last, unless the
-            // window decides when that is.
-            const bool capture = view && !options.screenshot.empty() &&
-                                 (options.frames == 0 || link->getStats().ticks + 1 == options.frames);
-            if (capture) {
-                view->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& px) {
-                    lastWidth = w;
-                    lastHeight = h;
-                    lastFrame = px;
-                });
-            }
-            engine::DisplayLink::tickDirector();
-            if (!closing) counters = drawCounters();  // a closing tick purged the director
-            if (capture && view) view->setFrameCapture(nullptr);
-            if (closing) {
-                closed = true;  // that tick purged the director
+            auto* current = dynamic_cast<engine::GLViewImpl*>(engine::Director::getInstance()->getOpenGLView());
+            if (tw::AppDelegate::isQuitRequested()) {
+                // One more frame for the screenshot (a tick right after the
+                // launch draws nothing), then the game goes down and this
+                // tick purges the engine: the view is not touched after it.
+                if (!options.screenshot.empty() && !finalFrameDrawn && current && finalFrameTries++ < 5) {
+                    capture(current);
+                    engine::DisplayLink::tickDirector();
+                    current->setFrameCapture(nullptr);
+                    return;
+                }
+                tw::AppDelegate::beforeTick();
+                engine::DisplayLink::tickDirector();
+                ended = true;
                 link->stop();
+                return;
             }
+            const bool last = options.frames != 0 && link->getStats().ticks + 1 == options.frames;
+            if (last && current && !options.screenshot.empty()) capture(current);
+            engine::DisplayLink::tickDirector();
+            counters = drawCounters();
+            if (current) current->setFrameCapture(nullptr);
         });
 
         app.run();
-        if (!app.launched) {
-            std::fprintf(stderr, "vantor2: no OpenGL ES 2.0 window could be made (try --headless)\n");
-            return 1;
+        if (!app.launchError().empty()) {
+            std::fprintf(stderr, "vantor2: cannot start the game: %s\n", app.launchError().c_str());
+            status = 1;
         }
 
-        // Stopped by --frames: end the director the way closing the window does.
-        engine::Director* director = closed ? nullptr : engine::Director::getInstance();
-        if (auto* view = director ? dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView()) : nullptr) {
-            if (!options.screenshot.empty() && lastFrame.empty()) {
-                view->makeContextCurrent();
-                lastWidth = int(view->getFrameSize().width);
-                lastHeight = int(view->getFrameSize().height);
-                if (!view->readPixels(0, 0, lastWidth, lastHeight, lastFrame)) lastFrame.clear();
-            }
-            director->end();
-            director->mainLoop();
+        // Stopped by --frames (or a failed launch): the same way out.
+        if (!ended) {
+            if (status == 0) tw::AppExit::instance().exitNow();
+            tw::AppDelegate::requestQuit();
+            tw::AppDelegate::beforeTick();
+            engine::Director::getInstance()->mainLoop();
         }
         engine::DisplayLink::destroyInstance();
     }
+    if (status != 0) {
+        SDL_Quit();
+        return status;
+    }
 
     if (!options.screenshot.empty()) {
-        const std::string error = desktop::writePNG(options.screenshot, lastWidth, lastHeight, lastFrame);
+        error = desktop::writePNG(options.screenshot, lastWidth, lastHeight, lastFrame);
         if (!error.empty()) {
             std::fprintf(stderr, "vantor2: cannot write %s: %s\n", options.screenshot.c_str(), error.c_str());
             status = 1;

@@ -7,6 +7,7 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/Script/ScriptData.h"
+#include "game/Game/Sound/SoundManager.h"
 
 namespace tw::datacheck {
 
@@ -336,28 +337,22 @@ const std::vector<IndexUse>& aiTypeUses() {
     return uses;
 }
 
+// The game's own lists, so that the checker asks for what the game plays.
 const std::vector<std::string>& soundTable() {
-    static const std::vector<std::string> names = {
-        "bghosthit", "dajiao1", "dajiao2", "ghostdie", "ghosthurt", "ghostlaugh", "ghostlaugh2", "ghostlaugh3",
-        "lanceratt1", "lanceratt2", "lanceratt3", "lanceratt4", "lanceratt5", "lancerbreak", "lancercrawl",
-        "lancerdie1", "lancerflash", "lancerhit", "lancerhit2", "lancerhurt", "lancerjump", "lancerkillspeake",
-        "lancerski01", "lancerski02", "lancerski03", "lancerski04", "lancerski05", "wghostatt1", "wghostatt2",
-        "wghostbullet", "wghostbullet2", "wghostdis", "wghostrun", "wghostsikll03", "wghostskill01", "wghostskill02",
-        "wghostskill04", "wghostskill05", "wghostskill06", "lancer6", "lancer7", "tiger", "dragonkingski1",
-        "dragonkingski2", "dragonkingski3", "dragonkingski4", "dragonkingski5", "skillready", "word1", "word2",
-        "word3", "word4", "word5", "word6", "boom", "fishwoman1", "fishwoman2", "hit3", "lancercrawl1",
-        "lancercrawl2", "lancercrawl3", "lancercrawl4", "monkeyatt1", "monkeyatt2", "monkeyatt3", "monkeybuff",
-        "monkeydie", "monkeyhit", "monkeyskill1", "monkeyskill2", "monkeyskill3", "monkeyskill4", "monkeyword",
-        "monkeyword3", "xuanfengzhan", "bian", "ding", "fen", "erlangshen2", "guyao1", "guyao2", "women1", "women2",
-        "women3", "erlangshen1", "women4", "enemy_defend", "jiefeng", "baoxiang"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const std::string& file : SoundDict::soundFileName()) out.push_back(file.substr(0, file.rfind(".mp3")));
+        return out;
+    }();
     return names;
 }
 
 const std::vector<FixedSound>& fixedSounds() {
-    static const std::vector<FixedSound> sounds = {
-        {5001, "mainmenu.mp3"}, {5002, "dismembered.mp3"}, {5003, "getgold.mp3"}, {5004, "dropequip.mp3"},
-        {5005, "takeitem.mp3"}, {5006, "button.mp3"},      {5007, "jiesuan.mp3"}, {5008, "jinglian.mp3"},
-        {5009, "za.mp3"},       {5010, "jewel.mp3"}};
+    static const std::vector<FixedSound> sounds = [] {
+        std::vector<FixedSound> out;
+        for (const SoundManager::FixedSound& s : SoundManager::fixedSounds()) out.push_back({s.id, s.file});
+        return out;
+    }();
     return sounds;
 }
 

@@ -38,7 +38,16 @@ int DisplayLink::frameIntervalFor(double seconds) {
     return static_cast<int>(refreshes);
 }
 
-void DisplayLink::setAnimationInterval(double seconds) { frameInterval_ = frameIntervalFor(seconds); }
+double DisplayLink::refreshesPerTickFor(double seconds) {
+    const double refreshes = seconds * REFRESH_RATE;
+    if (!(refreshes >= 1.0)) return 1.0;
+    return refreshes > 1e6 ? 1e6 : refreshes;
+}
+
+void DisplayLink::setAnimationInterval(double seconds) {
+    frameInterval_ = frameIntervalFor(seconds);
+    refreshesPerTick_ = refreshesPerTickFor(seconds);
+}
 
 const DisplayLink::Stats& DisplayLink::getLastRunStats() { return g_lastRunStats; }
 
@@ -66,12 +75,16 @@ void DisplayLink::runUntilStopped() {
     auto nextRefresh = Clock::now();
     Clock::time_point lastTickStart{};
     uint64_t refreshCount = 0;
+    // A float interval widened to double lands a hair past its refresh.
+    constexpr double kSlack = 1e-4;
+    double nextTickRefresh = refreshesPerTick_;
 
     while (running_) {
         if (poll_) poll_(); else pollDirectorView();
         if (!running_) break;
 
-        if (++refreshCount % static_cast<uint64_t>(frameInterval_) == 0) {
+        if (double(++refreshCount) + kSlack >= nextTickRefresh) {
+            nextTickRefresh += refreshesPerTick_;
             const auto start = Clock::now();
             if (stats_.ticks > 0)
                 stats_.totalIntervalMs += std::chrono::duration<double, std::milli>(start - lastTickStart).count();

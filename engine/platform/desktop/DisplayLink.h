@@ -7,8 +7,12 @@
 namespace engine {
 
 // Stand-in for the phone's display link: ticks the director on the main
-// thread once every `frameInterval` refreshes of a 60 Hz clock, sleeping in
-// between, so pacing does not depend on vsync. Input is pumped every refresh.
+// thread on the refreshes of a 60 Hz clock, sleeping in between, so pacing
+// does not depend on vsync. Input is pumped every refresh. A tick comes on
+// the first refresh at or after each animation interval: a whole number of
+// refreshes ticks every that many, and 0.025 s ticks on refreshes 2, 3, 5,
+// 6, ... (40 a second), which a phone's frame pacer gets by sleeping inside
+// the frame while a desktop frame is too short to miss a refresh.
 class DisplayLink {
 public:
     static constexpr double REFRESH_RATE = 60.0;
@@ -17,10 +21,14 @@ public:
     // Stops the loop; the instance goes away once the loop has returned.
     static void destroyInstance();
 
-    // Frame interval = floor(seconds * 60) refreshes, at least one.
+    // Frame interval = floor(seconds * 60) refreshes, at least one (the
+    // phone's whole-refresh interval); ticks follow the interval itself.
     void setAnimationInterval(double seconds);
     int getFrameInterval() const { return frameInterval_; }
     static int frameIntervalFor(double seconds);
+    // Refreshes per tick: seconds * 60, at least one.
+    double getRefreshesPerTick() const { return refreshesPerTick_; }
+    static double refreshesPerTickFor(double seconds);
 
     void startMainLoop();
     void stop();
@@ -57,6 +65,7 @@ private:
     DisplayLink() = default;
 
     int frameInterval_ = 1;
+    double refreshesPerTick_ = 1.0;
     bool running_ = false;
     bool inLoop_ = false;
     bool destroyRequested_ = false;

@@ -283,13 +283,17 @@ void GLViewImpl::pollInputEvents() {
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
+void GLViewImpl::requestClose() {
+    if (shouldClose_) return;
+    shouldClose_ = true;
+    if (closeHandler_) closeHandler_();
+    else Director::getInstance()->end();
+}
+
 void GLViewImpl::handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            if (!shouldClose_) {
-                shouldClose_ = true;
-                Director::getInstance()->end();
-            }
+            requestClose();
             break;
 
         case SDL_WINDOWEVENT: {
@@ -297,10 +301,7 @@ void GLViewImpl::handleEvent(const SDL_Event& event) {
             Application* app = Application::getInstance();
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    if (!shouldClose_) {
-                        shouldClose_ = true;
-                        Director::getInstance()->end();
-                    }
+                    requestClose();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     if (!minimized_) {

@@ -35,6 +35,10 @@ public:
     void swapBuffers() override;
     void setIMEKeyboardState(bool open) override;
     bool windowShouldClose() override { return shouldClose_; }
+    // What closing the window (or SDL's quit event) does: the director ends
+    // unless a handler is set, which then decides (the game's exit path
+    // takes the game down before it ends the director).
+    void setCloseHandler(std::function<void()> handler) { closeHandler_ = std::move(handler); }
     // Input is pumped between ticks by the display link (as the phone
     // delivers it between display refreshes), never from inside a frame.
     void pollInputEvents() override;
@@ -69,6 +73,7 @@ protected:
     void updateFrameSizeFromDrawable();
     void destroyNative();
     void mouseToPixels(int x, int y, float& px, float& py) const;
+    void requestClose();
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -80,6 +85,7 @@ protected:
     bool mouseDown_ = false;
     Size requestedDesignSize_;
     FrameCapture frameCapture_;
+    std::function<void()> closeHandler_;
 };
 
 }  // namespace engine

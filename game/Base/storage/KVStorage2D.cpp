@@ -85,8 +85,10 @@ void KVStorage2D::load() {
                      Row stored;
                      if (!decodeRow(bytes, bytes ? size : 0, stored)) {
                          engine::log("table %s: damaged row of %lu bytes skipped", name_.c_str(), size);
+                         damaged_.insert(rowKey);
                          return;
                      }
+                     damaged_.erase(rowKey);
                      Row& row = rows_[rowKey];
                      for (auto& [k, v] : stored) row[k] = std::move(v);
                  });
@@ -163,14 +165,17 @@ bool KVStorage2D::getInt(unsigned row, unsigned key, int32_t& out) const {
 bool KVStorage2D::remove(unsigned row) { return remove(IntCode::encode(row)); }
 
 bool KVStorage2D::remove(const std::string& row) {
-    if (rows_.erase(row) == 0) return false;
+    const bool loaded = rows_.erase(row) != 0;
+    if (damaged_.erase(row) == 0 && !loaded) return false;
     removed_.insert(row);
     return true;
 }
 
 bool KVStorage2D::clear() {
     for (const auto& entry : rows_) removed_.insert(entry.first);
+    removed_.insert(damaged_.begin(), damaged_.end());
     rows_.clear();
+    damaged_.clear();
     return true;
 }
 

@@ -22,6 +22,8 @@ public:
     // underscores; any other name leaves the object unusable (and logged).
     KVStorage2D(const std::shared_ptr<SQLite>& db, const std::string& tableName);
 
+    // Rows whose blob does not decode are left out of rows() and listed in
+    // damagedRows(), so that they can still be removed.
     void load();
     // All or nothing: on an error the transaction is rolled back and false
     // returned.
@@ -35,12 +37,15 @@ public:
     // The first 4 bytes of the value as a big-endian integer; a missing or
     // shorter value reads as missing.
     bool getInt(unsigned row, unsigned key, int32_t& out) const;
+    // A row that was loaded (a damaged one included) is deleted at the next
+    // save; one that was never loaded is not.
     bool remove(unsigned row);
     bool remove(const std::string& row);
     bool clear();
 
     bool hasRow(unsigned row) const;
     const std::map<std::string, Row>& rows() const { return rows_; }
+    const std::set<std::string>& damagedRows() const { return damaged_; }
     const std::string& tableName() const { return name_; }
     bool usable() const { return usable_; }
 
@@ -62,6 +67,7 @@ private:
     std::shared_ptr<SQLite> db_;
     std::map<std::string, Row> rows_;
     std::set<std::string> removed_;
+    std::set<std::string> damaged_;
     bool usable_ = false;
 };
 

@@ -41,6 +41,7 @@ void SQLite::close() {
         resultCode_ = sqlite3_close(db_);
         db_ = nullptr;
     }
+    transactionDepth_ = 0;
 }
 
 int SQLite::open(const char* path, const char* key) {
@@ -167,14 +168,36 @@ void SQLite::run(sqlite3_stmt* stmt, const RowCallback& rowCallback) {
     }
 }
 
-void SQLite::transactionStart() { execute("BEGIN;"); }
+void SQLite::transactionStart() {
+    // The library rolls a transaction back by itself on some errors.
+    if (!db_ || sqlite3_get_autocommit(db_)) transactionDepth_ = 0;
+    execute(transactionDepth_ == 0 ? "BEGIN;" : "SAVEPOINT tw_nested;");
+    if (good()) ++transactionDepth_;
+}
+
 bool SQLite::transactionCommit() {
+    if (transactionDepth_ > 1) {
+        execute("RELEASE tw_nested;");
+        if (good()) --transactionDepth_;
+        return good();
+    }
     execute("COMMIT;");
+    if (good()) transactionDepth_ = 0;
     return good();
 }
 
 void SQLite::transactionRollback() {
-    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    if (!db_ || sqlite3_get_autocommit(db_)) {
+        transactionDepth_ = 0;
+        return;
+    }
+    if (transactionDepth_ > 1) {
+        sqlite3_exec(db_, "ROLLBACK TO tw_nested; RELEASE tw_nested;", nullptr, nullptr, nullptr);
+        --transactionDepth_;
+        return;
+    }
+    sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    transactionDepth_ = 0;
 }
 
 SQLiteQuery::SQLiteQuery(const std::shared_ptr<SQLite>& db, const std::string& sql) {

@@ -47,12 +47,17 @@ public:
     // Runs a compiled statement without finalizing it.
     void execute(SQLiteQuery& query, const RowCallback& rowCallback = RowCallback());
 
+    // Transactions nest: inside an open one, start, commit and rollback
+    // work on a savepoint, so that a step can be undone on its own while
+    // only the outermost commit makes the whole durable.
     void transactionStart();
     // False when the commit failed; a busy database leaves the transaction
     // open (roll it back or retry).
     bool transactionCommit();
-    // Ends a failed transaction without keeping any of it.
+    // Ends a failed transaction (or undoes a nested one) without keeping any
+    // of it.
     void transactionRollback();
+    int transactionDepth() const { return transactionDepth_; }
 
 private:
     friend class SQLiteQuery;
@@ -62,6 +67,7 @@ private:
     int resultCode_ = 0;
     sqlite3* db_ = nullptr;
     std::string path_;
+    int transactionDepth_ = 0;
     std::string refusal_;  // why open() refused before the library saw the file
 };
 

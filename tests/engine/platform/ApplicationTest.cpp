@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstdlib>
 #include <string>
 
@@ -136,6 +138,24 @@ TEST(DisplayLink, TicksOnceEveryFrameIntervalRefreshesAndPumpsEveryRefresh) {
     EXPECT_EQ(ticks, 3) << "refreshes 3, 6 and 9";
     EXPECT_EQ(ticksAtLastPoll, 3);
     EXPECT_EQ(link->getStats().ticks, 3u);
+    DisplayLink::destroyInstance();
+}
+
+// The game's 0.025 s (a float widened to double): 40 ticks a second on the
+// 60 Hz refreshes, one and a half refreshes apart on average.
+TEST(DisplayLink, AFractionalIntervalTicksOnTheFirstRefreshAtOrAfterIt) {
+    DisplayLink* link = DisplayLink::getInstance();
+    int refreshes = 0;
+    std::vector<int> tickedAt;
+    link->setPollFunction([&] {
+        if (++refreshes == 13) link->stop();
+    });
+    link->setTickFunction([&] { tickedAt.push_back(refreshes); });
+    link->setAnimationInterval(double(0.025f));
+    EXPECT_EQ(link->getFrameInterval(), 1) << "the phone's whole-refresh interval";
+    link->startMainLoop();
+    link->runUntilStopped();
+    EXPECT_EQ(tickedAt, (std::vector<int>{2, 3, 5, 6, 8, 9, 11, 12}));
     DisplayLink::destroyInstance();
 }
 

@@ -1,0 +1,129 @@
+#include "game/AppDelegate/AppDelegate.h"
+
+#include <atomic>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "game/AppDelegate/AppExit.h"
+#include "game/AppDelegate/FPSDelay.h"
+#include "game/AppDelegate/StartupData.h"
+#include "game/Base/exit/GameLifetime.h"
+#include "game/Base/file/FileManager.h"
+
+namespace tw {
+
+namespace {
+
+std::atomic<bool> g_quitRequested{false};
+engine::RefPtr<FPSDelay> g_pacer;
+
+// The scene shown once the start-up data is in: the game scene of the
+// states to come, empty for now. The back key leaves the game.
+engine::Scene* createShellScene() {
+    engine::Scene* scene = engine::Scene::create();
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyReleased = [](engine::EventKeyboard::KeyCode key, engine::Event*) {
+        if (key == engine::EventKeyboard::KeyCode::KEY_BACK) AppExit::instance().exitNow();
+    };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    return scene;
+}
+
+void startPacer() {
+    if (g_pacer) return;
+    g_pacer = engine::RefPtr<FPSDelay>(FPSDelay::create());
+    engine::Director::getInstance()->getScheduler()->schedule(ENGINE_SCHEDULE_SELECTOR(FPSDelay::update),
+                                                              g_pacer.get(), 0.0f, false);
+    // Goes with the game, before the director it is scheduled on.
+    GameLifetime::atShutdown("tw::FPSDelay", [] {
+        if (!g_pacer) return;
+        engine::Director::getInstance()->getScheduler()->unschedule(ENGINE_SCHEDULE_SELECTOR(FPSDelay::update),
+                                                                    g_pacer.get());
+        g_pacer = nullptr;
+    });
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate() { g_quitRequested = false; }
+
+AppDelegate::~AppDelegate() = default;
+
+bool AppDelegate::checkResources() {
+    std::string error;
+    if (!FileManager::instance().keys().validate(error)) {
+        launchError_ = std::string("cannot read the database keys (") + KeySettings::kFileName +
+                       " in the data folder): " + error;
+        return false;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!files || !files->isFileExist("encode.bin")) {
+        launchError_ = "encode.bin: missing from the data folder";
+        return false;
+    }
+    return true;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    launchError_.clear();
+    if (!checkResources()) return false;
+    initGameEngine();
+    if (!engine::Director::getInstance()->getOpenGLView()) {
+        launchError_ = "no OpenGL ES 2.0 view could be made";
+        return false;
+    }
+    engine::Director::getInstance()->setDisplayStats(showStats_);
+    // Until the start-up screen exists, its loading runs here at once.
+    if (!loadStartupData(launchError_)) return false;
+    engine::Director::getInstance()->runWithScene(createShellScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+
+void AppDelegate::initGameEngine() {
+    FileManager::instance().init(kGameName);
+    engine::Director* director = engine::Director::getInstance();
+    director->setDepthTest(true);
+    engine::GLContextAttrs attrs;
+    attrs.redBits = 5;
+    attrs.greenBits = 6;
+    attrs.blueBits = 5;
+    attrs.alphaBits = 0;
+    attrs.depthBits = 16;
+    attrs.stencilBits = 8;
+    engine::GLView::setGLContextAttrs(attrs);
+    if (!director->getOpenGLView()) {
+        engine::GLViewImpl* made = engine::GLViewImpl::create("BaseEngine");
+        if (!made) return;  // the launch reports it
+        director->setOpenGLView(made);
+    }
+    engine::GLView* view = director->getOpenGLView();
+    const engine::Size frame = view->getFrameSize();
+    view->setFrameSize(frame.width, frame.height);
+    view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(static_cast<double>(kAnimationInterval));
+    startPacer();
+}
+
+void AppDelegate::requestQuit() { g_quitRequested = true; }
+
+bool AppDelegate::isQuitRequested() { return g_quitRequested; }
+
+bool AppDelegate::beforeTick() {
+    if (!g_quitRequested.exchange(false)) return false;
+    GameLifetime::shutdown();
+    engine::Director::getInstance()->end();
+    return true;
+}
+
+}  // namespace tw

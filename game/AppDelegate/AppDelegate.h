@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "engine/platform/Application.h"
+
+namespace tw {
+
+// The game's application object: brings the game up on the engine (file
+// manager, view, design size, frame interval and pacer), loads the start-up
+// data and shows the first scene; and takes the game down before the engine
+// goes. One exists while the program runs.
+class AppDelegate : private engine::Application {
+public:
+    static constexpr const char* kGameName = "gameVantor2";
+    static constexpr float kAnimationInterval = 0.025f;
+
+    AppDelegate();
+    ~AppDelegate() override;
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // The engine's launch and frame loop; answers 0.
+    int run() { return engine::Application::run(); }
+
+    // The file manager and its databases, the view's design size and
+    // interval, and (once) the frame pacer.
+    static void initGameEngine();
+
+    // The director's statistics overlay (off unless asked for).
+    void setShowStats(bool show) { showStats_ = show; }
+
+    // Why the last launch stopped before the first frame; empty after a
+    // launch that went through.
+    const std::string& launchError() const { return launchError_; }
+
+    // Asks the game to end: the next beforeTick() takes it down.
+    static void requestQuit();
+    static bool isQuitRequested();
+    // The shell calls this before every tick. When a quit was asked for, the
+    // game's managers go down and the director ends, so that this very tick
+    // purges the engine; answers whether it did.
+    static bool beforeTick();
+
+private:
+    bool checkResources();
+
+    std::string launchError_;
+    bool showStats_ = false;
+};
+
+}  // namespace tw

@@ -1,0 +1,52 @@
+#include "game/AppDelegate/AppExit.h"
+
+#include "engine/2d/Scene.h"
+#include "engine/base/Console.h"
+#include "engine/base/Director.h"
+#include "game/AppDelegate/AppDelegate.h"
+#include "game/Base/exit/FatalCheck.h"
+#include "game/Base/exit/Missing.h"
+#include "game/Game/GameState/GameInfo.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Pay/PayManager.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/Wiki/GameInfoManager.h"
+
+namespace tw {
+
+void AppExit::exitBox() {
+    inGameScene_ = GameManager::instance().getUIManager() != nullptr;
+    if (!inGameScene_) {
+        switch (GamePayImpl::getExitChoice(0)) {
+            case 0: break;
+            case 1: exitNow(); return;
+            case 2: return;
+            default: TW_CHECK("nerver here" == nullptr);
+        }
+    }
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByName(kExitBoxName)) return;
+    const std::string text = GameInfoManager::instance().makePropertyKindText(GameInfo::kExitQuestion);
+    GUIreminderLayer* box = GUIreminderLayer::createWithSureButton(
+        text, [this](engine::Ref* clicked) { exitWithCall(clicked); }, engine::Size(400, 200), "k.png");
+    box->setName(kExitBoxName);
+    scene->addChild(box, 10);
+}
+
+void AppExit::exitWithCall(engine::Ref*) {
+    if (inGameScene_) TW_MISSING("tw::GameManager::saveAndExitToMainMenu");
+    exitNow();
+}
+
+void AppExit::exitNow() {
+    engine::log("tarnwick.appExit");
+    // Callbacks may add callbacks; each runs once.
+    while (!callbacks_.empty()) {
+        std::function<void()> callback = std::move(callbacks_.front());
+        callbacks_.pop_front();
+        if (callback) callback();
+    }
+    AppDelegate::requestQuit();
+}
+
+}  // namespace tw

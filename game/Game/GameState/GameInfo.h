@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tw {
+
+// The game's message codes: what a goods, money or level operation tells
+// the player (the message boxes show the configuration string of a code).
+struct GameInfo {
+    enum info : int32_t {
+        kNone = 0,
+        kNothingDone = 1,
+        kLevelTooLow = 4,
+        kWrongHero = 5,
+        kBagFull = 7,
+        kBagFullTakingOut = 8,
+        kNotEnoughCopper = 13,
+        kMaterialShort = 14,
+        kNoGemSlot = 20,
+        kRefineMaterialShort = 21,
+        kNotEnoughIngots = 22,
+        kStorageFull = 23,
+        kNothingToResolve = 28,
+        kNothingSold = 29,
+        kExitQuestion = 32,
+    };
+};
+
+}  // namespace tw
