@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/DemoFigures.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
 #include "engine/base/AutoreleasePool.h"
@@ -35,17 +36,7 @@ bool prepare() {
         director->setOpenGLView(view);
         view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
         director->setProjection(engine::Director::Projection::_2D);
-        std::string root = (std::filesystem::temp_directory_path() / "vantor-bench-anim").string();
-        std::map<std::string, std::string> files;
-        std::string error;
-        if (!tw::demoart::writeAll(files, error)) return false;
-        for (const auto& [name, bytes] : files) {
-            std::filesystem::path p = std::filesystem::path(root) / name;
-            std::filesystem::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary) << bytes;
-        }
-        engine::FileUtils::getInstance()->setSearchPaths({root + "/"});
-        return true;
+        return bench::useDemoArt("vantor-bench-anim");
     }();
     return ready;
 }
@@ -56,9 +47,7 @@ bool prepare() {
 void BM_AniPlayers200Frame(benchmark::State& state) {
     if (!prepare()) return state.SkipWithError("no headless OpenGL ES 2.0 context or demo data");
     auto& global = tw::ResourceLoader::globals();
-    global.levelAnimations.init(static_cast<uint32_t>(tw::demoart::levelFigures().size()));
-    global.levelMLGs.init(global.levelAnimations.getSize());
-    tw::deferMLGCompletion = false;
+    bench::openLevelAnimations();
     tw::AniData::IdList ids;
     ids.init(1);
     ids[0] = tw::demoart::figureId("hero.swordsman");
@@ -74,24 +63,10 @@ void BM_AniPlayers200Frame(benchmark::State& state) {
         root->addChild(p);
     }
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
-    engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
-    const bool drawToo = state.range(0) != 0;
-    for (auto _ : state) {
-        root->visit(renderer, engine::Mat4::IDENTITY, 0);
-        if (drawToo) {
-            renderer->render();
-        } else {
-            state.PauseTiming();
-            renderer->clean();
-            state.ResumeTiming();
-        }
-    }
+    bench::visitFrames(state, root, state.range(0) != 0);
     state.SetItemsProcessed(state.iterations() * 200);
     root->release();
-    for (uint32_t i = 0; i < global.levelAnimations.getSize(); ++i) delete global.levelAnimations[i];
-    for (uint32_t i = 0; i < global.levelMLGs.getSize(); ++i) delete global.levelMLGs[i];
-    global.levelAnimations.clear();
-    global.levelMLGs.clear();
+    bench::releaseLevelAnimations();
 }
 BENCHMARK(BM_AniPlayers200Frame)->ArgName("draw")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

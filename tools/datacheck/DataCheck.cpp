@@ -296,6 +296,10 @@ private:
 
     // ---- AIData.bin ----
 
+    static constexpr int32_t kCondAlways = 0;
+    static constexpr int32_t kActionChangeGroup = 0;
+    static constexpr int32_t kActionBreak = 3;
+
     static std::string valuePools(const std::vector<AIElementType>& codes) {
         std::string pools;
         for (AIElementType code : codes) {
@@ -347,6 +351,24 @@ private:
                 if (!names.insert(s.name).second)
                     report("AIData.bin", at + " state \"" + s.name + "\"",
                            "the name is used twice (the machine files blocks under the first)");
+            // A run goes on into the groups below until an action answers
+            // Return: a group whose last rule can end without a change of
+            // group or a break runs the next group's rules in the same run.
+            auto endsRun = [](const std::vector<AIAction>& list) {
+                for (const AIAction& a : list)
+                    if (a.typeID_ == kActionChangeGroup || a.typeID_ == kActionBreak) return true;
+                return false;
+            };
+            for (size_t s = 0; s + 1 < type.states.size(); ++s) {
+                const AIState& state = type.states[s];
+                const AICondActionBlock* last = state.blocks.empty() ? nullptr : &state.blocks.back();
+                const bool always = last && (last->conditions.empty() ||
+                                             (last->conditions.size() == 1 && last->conditions[0].typeID_ == kCondAlways));
+                if (!last || !endsRun(last->actions) || (!always && !endsRun(last->elseActions)))
+                    report("AIData.bin", at + " state \"" + state.name + "\"",
+                           "its last rule can end without a change of group or a break, so a run goes on into \"" +
+                               type.states[s + 1].name + "\"");
+            }
             for (const AIState& s : type.states) {
                 for (size_t b = 0; b < s.blocks.size(); ++b) {
                     std::string where = at + " state \"" + s.name + "\" block " + std::to_string(b);

@@ -26,7 +26,9 @@ struct Null {};
 // Game managers: one object per class, built on first use (any thread may
 // ask first) and registered with GameLifetime, whose shutdown destroys them
 // in reverse order before the director ends. Asked for after that, a manager
-// is built afresh.
+// is built afresh. A manager with a shutdownSingleton() is taken down by it
+// instead of deleted: reference-counted managers drop the singleton's own
+// reference there.
 template <typename T, typename Policy = Null>
 class Singleton : public Policy {
 public:
@@ -54,7 +56,15 @@ private:
         if (object) return *object;
         object = new T();
         slot().store(object, std::memory_order_release);
-        GameLifetime::atShutdown(GameLifetime::typeName(typeid(T)), [] { delete slot().exchange(nullptr); });
+        GameLifetime::atShutdown(GameLifetime::typeName(typeid(T)), [] {
+            T* down = slot().exchange(nullptr);
+            // A reference-counted manager gives up the reference the
+            // singleton holds (it may have to leave a node tree first); any
+            // other holder keeps it alive, and no release by one frees it
+            // while it is the singleton.
+            if constexpr (requires(T* t) { t->shutdownSingleton(); }) down->shutdownSingleton();
+            else delete down;
+        });
         return *object;
     }
 };

@@ -38,9 +38,13 @@ protected:
 
 void CameraManager::setGameValuesHook(std::function<GameValues()> hook) { g_gameValues = std::move(hook); }
 
-CameraManager::CameraManager() {
-    // A process-wide object that is never released.
-    retain();
+// The reference the constructor gives belongs to the singleton: no other
+// holder's release can free the camera while it is the singleton.
+CameraManager::CameraManager() = default;
+
+void CameraManager::shutdownSingleton() {
+    follow(nullptr, nullptr);
+    release();
 }
 
 void CameraManager::forget(engine::Node* object) {

@@ -29,6 +29,8 @@ public:
     static void setGameValuesHook(std::function<GameValues()> hook);
 
     CameraManager();
+    // Game lifetime: stops following and drops the singleton's reference.
+    void shutdownSingleton();
 
     void enable() { enabled = 1; }
     void disable() { enabled = 0; }

@@ -166,6 +166,19 @@ public:
     const engine::Rect& getLockRect() const { return lockRect_; }
     int32_t getLockMode() const { return lockMode_; }
 
+    // ---- the frame state the level objects read ----
+    bool isAIPaused() const { return aiPaused_; }
+    float getMoveScale() const { return moveScale_; }
+    bool isScriptQueuePaused() const { return scriptPaused_; }
+    int32_t getDirectionHint() const { return directionHint_; }
+    void setDirectionHint(int32_t hint) { directionHint_ = hint; }
+    // The running cut scene: id and frame (-1 none), ticks (two a frame),
+    // the actor it is about.
+    int32_t getTrailerID() const { return trailerID_; }
+    int32_t getTrailerFrame() const { return trailerFrame_; }
+    int32_t getTrailerTicks() const { return trailerTicks_; }
+    int32_t getTrailerActorID() const { return trailerActorID_; }
+
     void setNextScene(int32_t sceneID, const engine::Vec2& position, int32_t entryValue);
     int32_t getNextSceneID() const { return nextSceneID_; }
     void setNextSceneID(int32_t sceneID) { nextSceneID_ = sceneID; }

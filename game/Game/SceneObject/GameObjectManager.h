@@ -1,16 +1,109 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "engine/math/Geometry.h"
+#include "game/Base/id/IDBase.h"
+#include "game/Base/memory/TWVectorT.h"
 #include "game/Base/tools/Tools.h"
+
+namespace engine {
+class LayerColor;
+}
 
 namespace tw {
 
-// The object layer of a level and its lists of objects. Built with the
-// scene objects; this header declares what the game manager calls and grows
-// with that issue.
-class GameObjectManager : public Singleton<GameObjectManager> {
+class GameObject;
+
+// The object factory: a new, autoreleased object of the class of an object
+// type id; an id that is not in the table makes a fighter (the first entry).
+GameObject* createObjectByType(int32_t typeId);
+
+// The map cells (256 x 256 points, numbered row by row) a rectangle covers,
+// on the current map. Maps of more than 64 cells fold cell n onto bit n mod 64.
+uint64_t getMapCellMask(const engine::Rect& rect);
+// The area of a level actor (its words 10 to 13) in map points.
+engine::Rect getLevelObjectRect(uint32_t levelIndex);
+
+// The detail type (goods property 3) of the good a goods object on the
+// ground carries; every goods object carries one.
+int32_t goodsDetailType(GameObject* goods);
+
+// The bookkeeping of the running level: the node objects are added under,
+// the level's objects by level index, the acting objects and the goods on
+// the ground, in the order they came. It is also the object layer's node.
+// None of the lists owns its objects: the scene graph keeps them alive, and
+// an object that is destroyed leaves the lists.
+class GameObjectManager : public engine::Node, public Singleton<GameObjectManager> {
 public:
-    // Empties the lists of level objects, active objects and dropped goods.
-    void removeAllObjects();
+    // The first two fields of an animation reference: its source (not used
+    // here) and its animation id.
+    struct AniRef {
+        int32_t source = 0;
+        IDBase<unsigned int> aniId;
+    };
+
+    GameObjectManager();
+    ~GameObjectManager() override;
+
+    // A run-time object, set up and frozen but not added anywhere.
+    GameObject* createGameObject(const AniRef& ani, IDBase<unsigned int> actionId, uint32_t playFlags,
+                                 int32_t typeId);
+    // The object of one level actor, set up but not added.
+    GameObject* createLevelObject(int32_t levelIndex);
+    // Makes and adds every object of the current level.
+    void createLevelObjects();
+
+    // Adding logs and does nothing without an actors node. The lists do not
+    // de-duplicate; the node is added under the actors node once.
+    void addObject(GameObject* obj);
+    void removeObject(GameObject* obj);
+    void addGoodObject(GameObject* obj);
+    void removeGoodObject(GameObject* obj);
+    // The same, at the start of the next scheduler update; the posted call
+    // holds the object, and finds the actors node as it is then.
+    void postAddObject(GameObject* obj);
+    void postRemoveObject(GameObject* obj);
+    void postAddGoodObject(GameObject* obj);
+    void postRemoveGoodObject(GameObject* obj);
+
+    // Null at or past the end of the level's objects.
+    GameObject* getLevelObject(uint32_t levelIndex) const;
+    // Forgets every object; the objects stay in the scene graph.
+    void clearObjects();
+    // The same, as the game manager says it when a game is reset.
+    void removeAllObjects() { clearObjects(); }
+
+    // The running level's game root and its hidden full-screen colour layer.
+    // Both are forgotten when the root leaves the scene or is destroyed.
+    void setObjectRoot(engine::Node* actorsNode, engine::LayerColor* maskLayer);
+    engine::Node* getActorsNode() const { return actorsNode_; }
+    engine::LayerColor* getMaskLayer() const { return maskLayer_; }
+
+    const std::vector<GameObject*>& getActorObjects() const { return actorObjects_; }
+    const std::vector<GameObject*>& getGoodObjects() const { return goodObjects_; }
+    const TWVectorT<GameObject*>& getLevelObjects() const { return levelObjects_; }
+
+    // A destroyed object leaves every list (GameObject's destructor).
+    void forgetObject(GameObject* obj);
+    // Game lifetime: detaches the node and its children, then drops the
+    // singleton's own reference.
+    void shutdownSingleton();
+
+private:
+    friend class ObjectRootLink;
+    void forgetRoot(engine::Node* root);
+    // Adds under the actors node (once) and to the list (every time).
+    void addTo(std::vector<GameObject*>& list, GameObject* obj);
+
+    engine::Node* actorsNode_ = nullptr;         // not owned
+    engine::LayerColor* maskLayer_ = nullptr;    // not owned
+    engine::Node* rootLink_ = nullptr;           // child of the actors node, not owned
+    TWVectorT<GameObject*> levelObjects_;
+    std::vector<GameObject*> actorObjects_;
+    std::vector<GameObject*> goodObjects_;
 };
 
 }  // namespace tw

@@ -212,6 +212,12 @@ const BrokenSet kCases[] = {
      "script.bin", "section counts", "for the 6 scenes of config.bin"},
     {"StateNameTwice", [](DataSet& s) { s.files["AIData.bin"] = duplicateStateNames(); },
      "AIData.bin", "AI type 0 (walker) state \"stand\"", "used twice"},
+    {"AIGroupRunsIntoTheNext",
+     [](DataSet& s) {
+         s = fromEditedSources({{"ai/grunt.json", "\"else\": [[\"patrol\", 2, 120], [\"break\"]]",
+                                 "\"else\": [[\"patrol\", 2, 120]]"}});
+     },
+     "AIData.bin", "(山贼喽啰) state \"stand\"", "so a run goes on into \"chase\""},
     {"MissingSound", [](DataSet& s) { s.files.erase("sound/tiger.mp3"); },
      "sound/tiger.mp3", "", "missing"},
     {"MissingMapImage", [](DataSet& s) { s.files.erase("map/4.mapmm"); },

@@ -1,0 +1,286 @@
+#include "game/Game/SceneObject/GameObjectManager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/2d/Layer.h"
+#include "engine/base/Console.h"
+#include "engine/base/Create.h"
+#include "engine/base/RefPtr.h"
+#include "game/Base/exit/Missing.h"
+#include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/SceneObject/ControlFieldObject.h"
+#include "game/Game/SceneObject/GameObject.h"
+#include "game/Game/SceneObject/NetObject.h"
+#include "game/Game/SceneObject/ObjectWorld.h"
+#include "game/Game/SceneObject/SceneObject.h"
+
+namespace tw {
+
+// ------------------------------------------------------------ the factory
+
+namespace {
+
+struct FactoryEntry {
+    int32_t typeId;
+    GameObject* (*create)();
+};
+
+// Classes of later work: their creators name what is missing.
+GameObject* createParticalObject() { TW_MISSING("tw::ParticalObject::create"); }
+GameObject* createGoodObject() { TW_MISSING("tw::GoodObject::create"); }
+GameObject* createDismemberedBodyObject() { TW_MISSING("tw::DismemberedBodyObject::create"); }
+GameObject* createMapObject() { TW_MISSING("tw::MapObject::create"); }
+GameObject* createTeleportObject() { TW_MISSING("tw::TeleportObject::create"); }
+
+constexpr std::array<FactoryEntry, 9> kFactory = {{
+    {0, [] { return static_cast<GameObject*>(SceneObject::create()); }},
+    {100, createParticalObject},
+    {101, [] { return static_cast<GameObject*>(ControlFieldObject::create()); }},
+    {102, createGoodObject},
+    {103, createDismemberedBodyObject},
+    {104, createMapObject},
+    {105, [] { return static_cast<GameObject*>(SceneObject::create()); }},
+    {106, createTeleportObject},
+    {110, [] { return static_cast<GameObject*>(NetObject::create()); }},
+}};
+
+}  // namespace
+
+GameObject* createObjectByType(int32_t typeId) {
+    const FactoryEntry* entry = &kFactory[0];
+    for (const FactoryEntry& e : kFactory) {
+        if (e.typeId == typeId) {
+            entry = &e;
+            break;
+        }
+    }
+    GameObject* object = entry->create();
+    TW_CHECK(object != nullptr);
+    return object;
+}
+
+// ------------------------------------------------------------ map cells
+
+uint64_t getMapCellMask(const engine::Rect& rect) {
+    const engine::Size map = ObjectWorld::get().getMapSize();
+    const int32_t x0 = static_cast<int32_t>(rect.origin.x), y0 = static_cast<int32_t>(rect.origin.y);
+    const int32_t x1 = static_cast<int32_t>(rect.origin.x + rect.size.width);
+    const int32_t y1 = static_cast<int32_t>(rect.origin.y + rect.size.height);
+    const int32_t lastMapColumn = (static_cast<int32_t>(map.width) - 1) >> 8;
+    const int32_t lastMapRow = (static_cast<int32_t>(map.height) - 1) >> 8;
+    const int32_t columns = lastMapColumn + 1;
+    const int32_t firstColumn = std::max(x0 >> 8, 0), lastColumn = std::min(x1 >> 8, lastMapColumn);
+    const int32_t firstRow = std::max(y0 >> 8, 0), lastRow = std::min(y1 >> 8, lastMapRow);
+    uint64_t mask = 0;
+    if (firstRow > lastRow || firstColumn > lastColumn) return mask;
+    for (int32_t row = firstRow; row <= lastRow; ++row) {
+        for (int32_t column = firstColumn; column <= lastColumn; ++column) {
+            // Cells past the 64th share the bits of the first ones.
+            const uint32_t cell = static_cast<uint32_t>(row * columns + column);
+            mask |= uint64_t(1) << (cell % 64);
+        }
+        if (mask == ~uint64_t(0)) break;
+    }
+    return mask;
+}
+
+engine::Rect getLevelObjectRect(uint32_t levelIndex) {
+    const SceneResourceTables& scene = ResourceLoader::scene();
+    const int actor = static_cast<int>(levelIndex);
+    const int left = scene.actorWord(actor, 10), top = scene.actorWord(actor, 11);
+    const int right = scene.actorWord(actor, 12), bottom = scene.actorWord(actor, 13);
+    return engine::Rect(float(left), float(top), float(right - left), float(bottom - top));
+}
+
+int32_t goodsDetailType(GameObject*) { TW_MISSING("tw::GoodObject::getGood"); }
+
+// ------------------------------------------------------------ the object root
+
+// Rides on the game root as a hidden child: when the root leaves the scene
+// or is destroyed, the manager forgets it, so that nothing is added to a
+// level that is gone.
+class ObjectRootLink : public engine::Node {
+public:
+    static ObjectRootLink* create() {
+        return engine::createWith<ObjectRootLink>([](ObjectRootLink* link) {
+            link->setVisible(false);
+            return link->init();
+        });
+    }
+    void onExit() override {
+        engine::Node::onExit();
+        forget();
+    }
+    ~ObjectRootLink() override { forget(); }
+
+protected:
+    friend struct engine::Creator;
+    ObjectRootLink() = default;
+
+private:
+    void forget() {
+        if (!GameObjectManager::exists()) return;
+        GameObjectManager& manager = GameObjectManager::instance();
+        if (manager.rootLink_ == this) manager.forgetRoot(manager.actorsNode_);
+    }
+};
+
+GameObjectManager::GameObjectManager() = default;
+
+GameObjectManager::~GameObjectManager() = default;
+
+void GameObjectManager::setObjectRoot(engine::Node* actorsNode, engine::LayerColor* maskLayer) {
+    if (rootLink_ && actorsNode_ != actorsNode) {
+        engine::Node* link = rootLink_;
+        rootLink_ = nullptr;
+        link->removeFromParentAndCleanup(true);
+    }
+    actorsNode_ = actorsNode;
+    maskLayer_ = actorsNode ? maskLayer : nullptr;
+    if (actorsNode_ && !rootLink_) {
+        ObjectRootLink* link = ObjectRootLink::create();
+        actorsNode_->addChild(link);
+        rootLink_ = link;
+    }
+}
+
+void GameObjectManager::forgetRoot(engine::Node* root) {
+    if (root != actorsNode_) return;
+    actorsNode_ = nullptr;
+    maskLayer_ = nullptr;
+    rootLink_ = nullptr;
+}
+
+// ------------------------------------------------------------ creation
+
+GameObject* GameObjectManager::createGameObject(const AniRef& ani, IDBase<unsigned int> actionId,
+                                                uint32_t playFlags, int32_t typeId) {
+    GameObject* object = createObjectByType(typeId);
+    object->fallbackDataID_ = 0;
+    object->addStateFlags(GameObject::kVisibleFlag);
+    object->animationID_ = static_cast<int32_t>(ani.aniId.getValue());
+    object->actionID_ = static_cast<int32_t>(actionId.getValue());
+    if (object->aniPlayer_) object->aniPlayer_->setAction(object->actionID_);
+    object->initAfterCreate();
+    object->setCascadeColorEnabled(true);
+    if (object->aniPlayer_) object->aniPlayer_->playFlags_ |= playFlags;
+    object->addStateFlags(GameObject::kFrozenFlag);
+    return object;
+}
+
+GameObject* GameObjectManager::createLevelObject(int32_t levelIndex) {
+    GameObject* object = createObjectByType(ResourceData::instance().getObjectType(levelIndex));
+    object->setCascadeColorEnabled(true);
+    object->initByObjDataID(static_cast<uint32_t>(levelIndex));
+    object->initAfterCreate();
+    return object;
+}
+
+void GameObjectManager::createLevelObjects() {
+    const int32_t count = std::max(ResourceLoader::scene().sceneActorCount, 0);
+    levelObjects_.clear();
+    levelObjects_.init(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        GameObject* object = createLevelObject(i);
+        levelObjects_[static_cast<uint32_t>(i)] = object;
+        // The visibility check compares this with the camera view's cells.
+        object->cellMask_ = getMapCellMask(getLevelObjectRect(static_cast<uint32_t>(i)));
+        addObject(object);
+    }
+}
+
+// ------------------------------------------------------------ the lists
+
+namespace {
+
+constexpr const char* kNoActorsNode = "error:----actorsNode is nullptr----";
+
+void eraseFirst(std::vector<GameObject*>& list, GameObject* obj) {
+    auto it = std::find(list.begin(), list.end(), obj);
+    if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+void GameObjectManager::addTo(std::vector<GameObject*>& list, GameObject* obj) {
+    if (!actorsNode_) {
+        engine::log("%s", kNoActorsNode);
+        return;
+    }
+    if (!obj) return;
+    // Listed twice is as specified; a node twice among the root's children
+    // would tick twice a frame.
+    if (obj->getParent() != actorsNode_) actorsNode_->addChild(obj);
+    list.push_back(obj);
+}
+
+void GameObjectManager::addObject(GameObject* obj) { addTo(actorObjects_, obj); }
+
+void GameObjectManager::removeObject(GameObject* obj) {
+    if (!obj) return;
+    engine::RefPtr<GameObject> keep(obj);
+    eraseFirst(actorObjects_, obj);
+    if (actorsNode_) actorsNode_->removeChild(obj, true);
+    else obj->removeFromParentAndCleanup(true);
+}
+
+void GameObjectManager::addGoodObject(GameObject* obj) { addTo(goodObjects_, obj); }
+
+void GameObjectManager::removeGoodObject(GameObject* obj) {
+    if (!actorsNode_) {
+        engine::log("%s", kNoActorsNode);
+        return;
+    }
+    engine::RefPtr<GameObject> keep(obj);
+    eraseFirst(goodObjects_, obj);
+    if (obj) actorsNode_->removeChild(obj, true);
+}
+
+void GameObjectManager::postAddObject(GameObject* obj) {
+    engine::RefPtr<GameObject> keep(obj);
+    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().addObject(keep.get()); });
+}
+
+void GameObjectManager::postRemoveObject(GameObject* obj) {
+    engine::RefPtr<GameObject> keep(obj);
+    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().removeObject(keep.get()); });
+}
+
+void GameObjectManager::postAddGoodObject(GameObject* obj) {
+    engine::RefPtr<GameObject> keep(obj);
+    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().addGoodObject(keep.get()); });
+}
+
+void GameObjectManager::postRemoveGoodObject(GameObject* obj) {
+    engine::RefPtr<GameObject> keep(obj);
+    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().removeGoodObject(keep.get()); });
+}
+
+GameObject* GameObjectManager::getLevelObject(uint32_t levelIndex) const {
+    return levelIndex < levelObjects_.getSize() ? levelObjects_[levelIndex] : nullptr;
+}
+
+void GameObjectManager::clearObjects() {
+    actorObjects_.clear();
+    goodObjects_.clear();
+    levelObjects_.clear();
+}
+
+void GameObjectManager::forgetObject(GameObject* obj) {
+    actorObjects_.erase(std::remove(actorObjects_.begin(), actorObjects_.end(), obj), actorObjects_.end());
+    goodObjects_.erase(std::remove(goodObjects_.begin(), goodObjects_.end(), obj), goodObjects_.end());
+    for (uint32_t i = 0; i < levelObjects_.getSize(); ++i)
+        if (levelObjects_[i] == obj) levelObjects_[i] = nullptr;
+}
+
+void GameObjectManager::shutdownSingleton() {
+    clearObjects();
+    setObjectRoot(nullptr, nullptr);
+    removeFromParentAndCleanup(true);
+    removeAllChildrenWithCleanup(true);
+    release();
+}
+
+}  // namespace tw

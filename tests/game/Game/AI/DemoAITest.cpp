@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+
+#include "engine/base/Random.h"
+
+#include "game/Game/SceneObject/NetObject.h"
+#include "tests/game/Game/SceneObject/ObjectTestSupport.h"
+#include "tests/tools/datagen/DemoSupport.h"
+#include "tools/demoart/DemoArt.h"
+
+namespace tw::test {
+namespace {
+
+// A fighter stand-in that records the hits its attack frames deal.
+class Striker : public GameObject {
+public:
+    static Striker* create() {
+        return engine::createWith<Striker>([](Striker* s) { return s->init(); });
+    }
+    bool isInAttackDepth(GameObject*) override { return true; }
+    void doKeyFrameLogicTo(GameObject* target) override { hits.push_back(target); }
+    std::vector<GameObject*> hits;
+
+protected:
+    friend struct engine::Creator;
+    Striker() = default;
+};
+
+// The demo's AI types on the demo's figures: the machines the data builder
+// writes drive objects as the data's comments say.
+class DemoAITest : public ObjectTest {
+protected:
+    DemoAITest() : ObjectTest(demoart::levelArchive(), figures()) {
+        const auto& outputs = demotest::builtDemo();
+        auto ai = outputs.find("AIData.bin");
+        EXPECT_NE(ai, outputs.end());
+        if (ai == outputs.end()) return;
+        AIDataLoader::instance() = AIDataLoader();
+        auto in = testsupport::streamOf(ai->second.bytes);
+        std::string error;
+        EXPECT_TRUE(AIDataLoader::instance().load(*in, error)) << error;
+        world_.map = {4000, 720};
+        world_.view = {0, 0, 4000, 720};
+        hero_ = place(Striker::create(), "hero.swordsman", {1000, 400});
+        hero_->groupID_ = 0;
+    }
+    static std::vector<int> figures() {
+        std::vector<int> ids;
+        for (const char* name : {"hero.swordsman", "monster.bandit", "monster.chief"}) ids.push_back(demoart::figureId(name));
+        return ids;
+    }
+    static AIID aiNamed(const std::string& name) {
+        const auto& types = AIDataLoader::instance().vecAITypes_;
+        for (size_t i = 0; i < types.size(); ++i)
+            if (types[i].name == name) return static_cast<AIID>(i);
+        ADD_FAILURE() << "no AI type " << name;
+        return -1;
+    }
+    // A shown, acting object with a figure, under the game root.
+    template <typename T>
+    T* place(T* o, const char* figure, engine::Vec2 at, const char* ai = nullptr) {
+        o->animationID_ = demoart::figureId(figure);
+        o->fallbackDataID_ = 0;
+        o->addStateFlags(GameObject::kVisibleFlag);
+        o->initAfterCreate();
+        o->mapPos_ = o->spawnPos_ = at;
+        if (ai) {
+            o->initAIByID(aiNamed(ai));
+            o->getCurAIMachine().setFirstGroup();
+        }
+        manager().addObject(o);
+        return o;
+    }
+    // Steps frames until `done` holds (at most `frames`), noting every group
+    // the object's machine passes through.
+    template <typename F>
+    std::vector<std::string> runUntil(GameObject* o, int frames, F done) {
+        std::vector<std::string> path{o->getCurAIMachine().getCurGroupName()};
+        for (int i = 0; i < frames && !done(); ++i) {
+            step();
+            const std::string g = o->getCurAIMachine().getCurGroupName();
+            if (g != path.back()) path.push_back(g);
+        }
+        return path;
+    }
+    float distance(GameObject* a, GameObject* b) { return a->mapPos_.distance(b->mapPos_); }
+
+    Striker* hero_ = nullptr;
+};
+
+TEST_F(DemoAITest, TheGruntPatrolsThenChasesAndStrikesTheHero) {
+    engine::RandomHelper::seed(19);
+    Striker* grunt = place(Striker::create(), "monster.bandit", {1600, 400}, "山贼喽啰");
+    auto path = runUntil(grunt, 200, [] { return false; });
+    EXPECT_EQ(path, std::vector<std::string>{"stand"}) << "the hero is 600 away";
+    EXPECT_EQ(grunt->groupID_, 1);
+    EXPECT_LE(std::abs(grunt->mapPos_.x - 1600), 120 + 2) << "it wanders around its post";
+    EXPECT_NE(grunt->mapPos_, engine::Vec2(1600, 400)) << "and does wander";
+
+    hero_->mapPos_ = {grunt->mapPos_.x - 300, 400};
+    path = runUntil(grunt, 400, [&] { return !grunt->hits.empty(); });
+    ASSERT_FALSE(grunt->hits.empty()) << "groups: " << testing::PrintToString(path);
+    EXPECT_EQ(grunt->hits[0], hero_);
+    EXPECT_EQ((std::vector<std::string>(path.begin(), path.begin() + 3)),
+              (std::vector<std::string>{"stand", "chase", "attack"}));
+    EXPECT_LT(distance(grunt, hero_), 70);
+    EXPECT_EQ(grunt->faceDirection_, 0) << "facing the hero on its left";
+
+    path = runUntil(grunt, 400, [&] { return grunt->getCurAIMachine().getCurGroupName() == "chase"; });
+    EXPECT_EQ(path, (std::vector<std::string>{"attack", "rest", "chase"})) << "one swing, a rest, then again";
+    EXPECT_EQ(grunt->hits.size(), 1u) << "one hit per swing";
+}
+
+TEST_F(DemoAITest, TheArcherBacksAwayFromAHeroTooCloseAndTheBossRoarsOnce) {
+    Striker* archer = place(Striker::create(), "monster.bandit", {1100, 400}, "山贼弓手");
+    const float before = distance(archer, hero_);
+    auto path = runUntil(archer, 60, [&] { return archer->getCurAIMachine().getCurGroupName() == "stand" && archer->getCurAIMachine().context.runCounter > 2; });
+    EXPECT_EQ((std::vector<std::string>(path.begin(), path.begin() + 2)), (std::vector<std::string>{"stand", "retreat"}));
+    EXPECT_GT(distance(archer, hero_), before + 50) << "it walked away";
+    EXPECT_EQ(archer->faceDirection_, 1) << "turned away from the hero on its left";
+    manager().removeObject(archer);
+
+    Striker* boss = place(Striker::create(), "monster.chief", {1400, 400}, "山贼头目");
+    boss->setObjPropertyValue(0, 40);
+    boss->setObjPropertyValue(1, 100);
+    path = runUntil(boss, 600, [&] { return !boss->hits.empty() && boss->getCurAIMachine().getCurGroupName() == "chase"; });
+    ASSERT_GE(path.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>(path.begin(), path.begin() + 3)),
+              (std::vector<std::string>{"stand", "chase", "roar"})) << "below half its hit points";
+    EXPECT_EQ(datum(boss->getCurAIMachine(), "roared"), 1);
+    path = runUntil(boss, 600, [&] { return boss->getCurAIMachine().getCurGroupName() == "attack"; });
+    EXPECT_EQ(std::count(path.begin(), path.end(), "roar"), 0) << "it roars once";
+    EXPECT_EQ(path.back(), "attack");
+}
+
+TEST_F(DemoAITest, TheNetWalkerWalksToItsTarget) {
+    bundle_.put("fonts/msyh.ttf", testsupport::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    LevelData level({{static_cast<int16_t>(demoart::figureId("hero.swordsman")), 110, 0}},
+                    {actorWords(0, {500, 400}, {}, {{2, 8}, {14, -1}})});
+    GameObject* made = manager().createLevelObject(0);
+    auto* net = dynamic_cast<NetObject*>(made);
+    ASSERT_NE(net, nullptr);
+    net->fallbackDataID_ = 0;  // shown without the camera test
+    auto& m = net->getCurAIMachine();
+    // The scene object's own tick comes with the fighters; the base tick is
+    // what moves the walker.
+    auto tick = [&](int n) {
+        for (int i = 0; i < n; ++i) net->GameObject::doLogic();
+    };
+    tick(3);
+    EXPECT_EQ(m.getCurGroupName(), "stand") << "its first target is where it stands";
+    EXPECT_EQ(datum(m, "moveToPos"), -1);
+    net->setTargetPos({700, 450});
+    tick(1);
+    EXPECT_EQ(m.getCurGroupName(), "walk");
+    tick(100);
+    EXPECT_EQ(m.getCurGroupName(), "stand");
+    EXPECT_EQ(datum(m, "moveToPos"), -1);
+    EXPECT_LT(net->mapPos_.distance({700, 450}), 25);
+    EXPECT_EQ(net->faceDirection_, 1);
+}
+
+}  // namespace
+}  // namespace tw::test

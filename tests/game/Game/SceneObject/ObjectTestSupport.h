@@ -1,0 +1,279 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
+#include "game/Base/exit/GameLifetime.h"
+#include "game/Component/AI/AIDataLoader.h"
+#include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameState/CameraManager.h"
+#include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/SceneObject/GameObject.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
+#include "tests/game/Component/Animation/AniPlayerFixture.h"
+#include "tools/datafmt/GameDataFormats.h"
+#include "tools/datafmt/LogicFormats.h"
+
+namespace tw::test {
+
+// The game around the objects, as a test sets it: the game manager's frame
+// state, the script triggers, and a camera view and map with walls at given
+// coordinates (or the real camera and map manager).
+class TestWorld : public ObjectWorldLink {
+public:
+    bool aiPaused = false;
+    GameObject* hero = nullptr;
+    int32_t lockMode = 0;
+    engine::Rect lockRect;
+    float moveScale = 1;
+    Trailer trailer;
+    bool scriptPaused = false;
+    int32_t hint = -1;
+    bool summary = false;
+    int32_t gameMode = 0;
+    int32_t heroRole = 0;
+    bool soul = false;
+    int32_t soulAI = -1, soulAnimation = -1, soulAction = 0;
+    std::vector<GameObject*> triggerRuns;
+
+    bool realCameraAndMap = false;
+    engine::Rect view{0, 0, 1280, 720};
+    engine::Size map{4000, 720};
+    std::vector<float> wallsX, wallsY;  // a wall fills from its coordinate on
+
+    bool isAIPaused() const override { return aiPaused; }
+    GameObject* getHero() const override { return hero; }
+    int32_t getLockMode() const override { return lockMode; }
+    engine::Rect getLockRect() const override { return lockRect; }
+    void setCameraLock(const engine::Rect& rect, int32_t mode) override {
+        lockRect = rect;
+        lockMode = mode;
+    }
+    float getMoveScale() const override { return moveScale; }
+    Trailer getTrailer() const override { return trailer; }
+    bool isScriptQueuePaused() const override { return scriptPaused; }
+    void setDirectionHint(int32_t h) override { hint = h; }
+    bool isLevelSummaryShowing() const override { return summary; }
+    int32_t getGameMode() const override { return gameMode; }
+    int32_t getHeroRole() const override { return heroRole; }
+    bool getSoulMerge(int32_t& ai, int32_t& animation, int32_t& action) const override {
+        ai = soulAI, animation = soulAnimation, action = soulAction;
+        return soul;
+    }
+    void runScriptTriggers(GameObject* object) override { triggerRuns.push_back(object); }
+
+    engine::Rect getViewRect() const override { return realCameraAndMap ? ObjectWorldLink::getViewRect() : view; }
+    engine::Vec2 getViewOrigin() const override {
+        return realCameraAndMap ? ObjectWorldLink::getViewOrigin() : view.origin;
+    }
+    engine::Size getMapSize() const override { return realCameraAndMap ? ObjectWorldLink::getMapSize() : map; }
+    float findWallX(float from, float to, float y) const override {
+        if (realCameraAndMap) return ObjectWorldLink::findWallX(from, to, y);
+        return wallOnTheWay(wallsX, from, to);
+    }
+    float findWallY(float from, float to, float x) const override {
+        if (realCameraAndMap) return ObjectWorldLink::findWallY(from, to, x);
+        return wallOnTheWay(wallsY, from, to);
+    }
+
+private:
+    static float wallOnTheWay(const std::vector<float>& walls, float from, float to) {
+        float found = -1;
+        for (float w : walls) {
+            if (to > from && w > from && w <= to && (found == -1 || w - 1 < found)) found = w - 1;
+            if (to < from && w < from && w >= to && (found == -1 || w + 1 > found)) found = w + 1;
+        }
+        return found;
+    }
+};
+
+// One actor type of the level tables.
+struct ActorTypeSpec {
+    int16_t animation = -1;
+    int16_t objectType = 0;
+    int8_t kind = 0;
+};
+
+// An actor's words: 0 type, 2 flags, 7 action, 8 and 9 spawn point, 10 to
+// 13 area; more words by number.
+inline std::vector<int> actorWords(int type, engine::Vec2 spawn, engine::Rect area = {},
+                                   std::map<int, int> more = {}) {
+    std::vector<int> w(24, 0);
+    w[0] = type;
+    w[8] = int(spawn.x);
+    w[9] = int(spawn.y);
+    w[10] = int(area.origin.x);
+    w[11] = int(area.origin.y);
+    w[12] = int(area.origin.x + area.size.width);
+    w[13] = int(area.origin.y + area.size.height);
+    for (const auto& [k, v] : more) {
+        if (k >= int(w.size())) w.resize(size_t(k) + 1, 0);
+        w[size_t(k)] = v;
+    }
+    return w;
+}
+
+// The actor-type and scene-actor tables of the resource loader for a test,
+// emptied again at the end.
+class LevelData {
+public:
+    LevelData() = default;
+    LevelData(const std::vector<ActorTypeSpec>& types, const std::vector<std::vector<int>>& actors) {
+        set(types, actors);
+    }
+    ~LevelData() {
+        auto& g = ResourceLoader::globals();
+        g.actorTypeAnimationIDs.clear();
+        g.actorTypeObjectTypes.clear();
+        g.actorTypeKinds.clear();
+        g.actorTypeCount = 0;
+        ResourceLoader::clearSceneData();
+    }
+    void set(const std::vector<ActorTypeSpec>& types, const std::vector<std::vector<int>>& actors) {
+        auto& g = ResourceLoader::globals();
+        const auto n = static_cast<uint32_t>(types.size());
+        g.actorTypeCount = static_cast<uint16_t>(n);
+        g.actorTypeAnimationIDs.init(n);
+        g.actorTypeObjectTypes.init(n);
+        g.actorTypeKinds.init(n);
+        for (uint32_t i = 0; i < n; ++i) {
+            g.actorTypeAnimationIDs[i] = types[i].animation;
+            g.actorTypeObjectTypes[i] = types[i].objectType;
+            g.actorTypeKinds[i] = types[i].kind;
+        }
+        auto& s = ResourceLoader::scene();
+        s.sceneActorCount = static_cast<int32_t>(actors.size());
+        s.sceneActorStarts.init(static_cast<uint32_t>(actors.size()) + 1);
+        std::vector<int> words;
+        for (size_t a = 0; a < actors.size(); ++a) {
+            s.sceneActorStarts[static_cast<uint32_t>(a)] = static_cast<int>(words.size());
+            words.insert(words.end(), actors[a].begin(), actors[a].end());
+        }
+        s.sceneActorStarts[static_cast<uint32_t>(actors.size())] = static_cast<int>(words.size());
+        s.sceneActorData.init(static_cast<uint32_t>(words.size()));
+        for (size_t i = 0; i < words.size(); ++i) s.sceneActorData[static_cast<uint32_t>(i)] = words[i];
+    }
+};
+
+// ---- AI data written by the data writer ----
+
+// The condition and action types with the element codes the creators read:
+// 0 int, 1 string, 5 pair, 6 list.
+inline void declareAITypes(datafmt::AIDataFile& f) {
+    f.condTypes = {{0, {}},         {1, {}},     {2, {0, 0}},    {3, {1, 0}},    {4, {0}},     {5, {0, 0}},
+                   {6, {0, 0, 0, 0}}, {7, {0, 0}}, {8, {1, 0, 0}}, {9, {6, 0}},    {10, {0}},    {11, {0, 0, 0}},
+                   {12, {0, 0, 0, 0}}, {13, {6}},  {14, {6, 0, 0}}, {15, {0}},     {16, {0, 0}}};
+    f.actionTypes = {{0, {1}},    {1, {5, 0}}, {2, {6}},    {3, {}},     {4, {0}},     {5, {0}},
+                     {6, {0}},    {7, {1, 0}}, {8, {0, 0, 0}}, {9, {}},  {10, {0, 0}}, {11, {0, 0, 0}},
+                     {12, {0}},   {13, {}},    {14, {0, 0}}, {15, {}},    {16, {0, 0}}, {17, {0, 0}},
+                     {18, {0, 0}}, {19, {0, 0}}, {20, {0}},  {21, {0}},   {22, {1, 0, 0}}};
+}
+
+inline datafmt::AIValue I(int32_t v) { return datafmt::AIValue::integer(v); }
+inline datafmt::AIValue S(std::string s) { return datafmt::AIValue::string(std::move(s)); }
+inline datafmt::AIValue L(std::vector<int32_t> l) { return datafmt::AIValue::ints(std::move(l)); }
+
+inline datafmt::AICondSpec cond(int16_t type, std::vector<datafmt::AIValue> values = {}, int8_t join = 0) {
+    return datafmt::AICondSpec{join, type, std::move(values)};
+}
+inline datafmt::AIActionSpec act(int16_t type, std::vector<datafmt::AIValue> values = {}) {
+    return datafmt::AIActionSpec{type, std::move(values)};
+}
+// Condition 8 "name" == 1, a switch the test flips through the context.
+inline datafmt::AICondSpec flag(const std::string& name, int8_t join = 0) {
+    return cond(8, {S(name), I(1), I(1)}, join);
+}
+// Action 7: stores the value under the name.
+inline datafmt::AIActionSpec store(const std::string& name, int32_t value) { return act(7, {S(name), I(value)}); }
+
+// Writes the file with the data writer and loads it into the game's AI data.
+inline void loadAI(const datafmt::AIDataFile& file) {
+    std::string bytes, error;
+    ASSERT_TRUE(datafmt::writeAIData(file, bytes, error)) << error;
+    AIDataLoader::instance() = AIDataLoader();
+    auto in = testsupport::streamOf(bytes);
+    ASSERT_TRUE(AIDataLoader::instance().load(*in, error)) << error;
+}
+
+// One AI type from states given as {name, blocks}.
+inline datafmt::AIDataFile aiFile(std::vector<datafmt::AIStateSpec> states) {
+    datafmt::AIDataFile f;
+    declareAITypes(f);
+    datafmt::AITypeSpec type;
+    type.name = "test";
+    type.states = std::move(states);
+    f.types = {type};
+    return f;
+}
+
+inline int32_t datum(const GameObject::Machine& m, const std::string& name) {
+    const auto& d = m.context.get(name);
+    return d ? d->value : -999;
+}
+
+inline void setDatum(GameObject::Machine& m, const std::string& name, int32_t v) {
+    m.context.set(name, std::make_shared<AIContext::DataInGame>(v));
+}
+
+// A running scene with the game root in it, the test world installed and
+// animation 0 (two actions with body and attack boxes) loaded. The game's
+// managers go down before the director ends.
+class ObjectTest : public AnimDrawTest {
+protected:
+    ObjectTest() : ObjectTest(playerArchive(), {0}) {}
+    // The level animations `ids` of the archive instead.
+    ObjectTest(const datafmt::AniArchiveSpec& archive, std::vector<int> ids) {
+        std::map<std::string, std::string> files;
+        std::string error;
+        EXPECT_TRUE(datafmt::writeSplitArchive(archive, files, error)) << error;
+        for (const auto& [name, bytes] : files) bundle_.put(name, bytes);
+        deferMLGCompletion = false;
+        auto list = idList(std::move(ids));
+        testing::internal::CaptureStdout();
+        AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true);
+        testing::internal::GetCapturedStdout();
+        AniData::setPlaySoundHook([](int) {});
+        ObjectWorldLink::install(&world_);
+        root_ = engine::Node::create();
+        scene_->addChild(root_);
+        manager().setObjectRoot(root_, nullptr);
+    }
+    ~ObjectTest() override {
+        runPosted();
+        ObjectWorld::install(nullptr);
+        CameraManager::setGameValuesHook(nullptr);
+        AniData::setPlaySoundHook(nullptr);
+        deferMLGCompletion = true;
+        GameLifetime::shutdown();
+    }
+    static GameObjectManager& manager() { return GameObjectManager::instance(); }
+
+    // An object with animation 0 at a map point, listed and under the root.
+    GameObject* addObject(engine::Vec2 at, GameObjGroupID group = -1, bool withPlayer = true) {
+        GameObject* object = GameObject::create();
+        if (withPlayer) {
+            object->animationID_ = 0;
+            object->initAfterCreate();
+        }
+        object->mapPos_ = object->spawnPos_ = at;
+        object->groupID_ = group;
+        manager().addObject(object);
+        return object;
+    }
+
+    BundleDir bundle_;
+    LevelTables tables_{8, 8};
+    TestWorld world_;
+    engine::Node* root_ = nullptr;
+};
+
+}  // namespace tw::test
