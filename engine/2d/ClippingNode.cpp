@@ -136,27 +136,40 @@ void ClippingNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
+void SavedStencilState::save() {
+    stencilEnabled = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &writeMask);
+    glGetIntegerv(GL_STENCIL_FUNC, &func);
+    glGetIntegerv(GL_STENCIL_REF, &ref);
+    glGetIntegerv(GL_STENCIL_VALUE_MASK, &valueMask);
+    glGetIntegerv(GL_STENCIL_FAIL, &fail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &passDepthFail);
+    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &passDepthPass);
+    GLboolean depth = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depth);
+    depthWrite = depth == GL_TRUE;
+}
+
+void SavedStencilState::restoreStencil() const {
+    glStencilFunc(GLenum(func), ref, GLuint(valueMask));
+    glStencilOp(GLenum(fail), GLenum(passDepthFail), GLenum(passDepthPass));
+    glStencilMask(GLuint(writeMask));
+    if (!stencilEnabled) glDisable(GL_STENCIL_TEST);
+}
+
+void SavedStencilState::restoreDepthWrite() const { glDepthMask(depthWrite ? GL_TRUE : GL_FALSE); }
+
 void ClippingNode::onBeforeVisit() {
     ++layer_;
     const GLuint mask = 1u << layer_;
     const GLuint maskLower = mask - 1;
     mask_layer_le_ = mask | maskLower;
 
-    currentStencilEnabled_ = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
-    glGetIntegerv(GL_STENCIL_WRITEMASK, &currentStencilWriteMask_);
-    glGetIntegerv(GL_STENCIL_FUNC, &currentStencilFunc_);
-    glGetIntegerv(GL_STENCIL_REF, &currentStencilRef_);
-    glGetIntegerv(GL_STENCIL_VALUE_MASK, &currentStencilValueMask_);
-    glGetIntegerv(GL_STENCIL_FAIL, &currentStencilFail_);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &currentStencilPassDepthFail_);
-    glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &currentStencilPassDepthPass_);
+    saved_.save();
 
     glEnable(GL_STENCIL_TEST);
     glStencilMask(mask);
 
-    GLboolean depthWrite = GL_TRUE;
-    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrite);
-    currentDepthWriteMask_ = depthWrite == GL_TRUE;
     glDepthMask(GL_FALSE);
 
     // Every pixel fails the test, so the quad only resets this level's bit.
@@ -171,18 +184,14 @@ void ClippingNode::onBeforeVisit() {
 }
 
 void ClippingNode::onAfterDrawStencil() {
-    glDepthMask(currentDepthWriteMask_ ? GL_TRUE : GL_FALSE);
+    saved_.restoreDepthWrite();
     // This level's bit and every enclosing one must be set: nesting intersects.
     glStencilFunc(GL_EQUAL, GLint(mask_layer_le_), mask_layer_le_);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 }
 
 void ClippingNode::onAfterVisit() {
-    glStencilFunc(GLenum(currentStencilFunc_), currentStencilRef_, GLuint(currentStencilValueMask_));
-    glStencilOp(GLenum(currentStencilFail_), GLenum(currentStencilPassDepthFail_),
-                GLenum(currentStencilPassDepthPass_));
-    glStencilMask(GLuint(currentStencilWriteMask_));
-    if (!currentStencilEnabled_) glDisable(GL_STENCIL_TEST);
+    saved_.restoreStencil();
     --layer_;
 }
 

@@ -9,6 +9,26 @@
 
 namespace engine {
 
+// The stencil and depth-write state a stencil clipping level changes,
+// taken before it draws its stencil and put back after its children.
+struct SavedStencilState {
+    bool stencilEnabled = false;
+    int32_t writeMask = ~0;
+    int32_t func = 0x0207;  // GL_ALWAYS
+    int32_t ref = 0;
+    int32_t valueMask = ~0;
+    int32_t fail = 0x1E00;  // GL_KEEP
+    int32_t passDepthFail = 0x1E00;
+    int32_t passDepthPass = 0x1E00;
+    bool depthWrite = true;
+
+    void save();
+    // Everything but the depth-write mask, which goes back once the stencil
+    // is drawn.
+    void restoreStencil() const;
+    void restoreDepthWrite() const;
+};
+
 // Draws its children only where (inverted: only where not) its stencil node
 // draws. Each nesting level owns one bit of the stencil buffer; all GL work
 // runs in custom commands inside the node's own render group.
@@ -37,8 +57,16 @@ public:
 
     // Stencil bits of the surface, read once by the first init (-1 before).
     static int getStencilBits() { return stencilBits_; }
-    // Depth of the clipping node being drawn, minus one.
+    // Depth of the stencil clipping being drawn, minus one. Every kind of
+    // stencil clipping (these nodes, and widgets that clip) takes its bit
+    // from this one count, so that nesting one kind in the other keeps both.
     static int getCurrentLayer() { return layer_; }
+    static int enterStencilLayer() { return ++layer_; }
+    static void leaveStencilLayer() { --layer_; }
+
+    // Runs the current stencil operation on every pixel of the viewport:
+    // how a clipping level clears its bit without a full stencil clear.
+    static void drawFullScreenQuadClearStencil();
 
 protected:
     friend struct Creator;
@@ -47,21 +75,12 @@ protected:
     void onBeforeVisit();
     void onAfterDrawStencil();
     void onAfterVisit();
-    void drawFullScreenQuadClearStencil();
 
     RefPtr<Node> stencil_;
     float alphaThreshold_ = 0.0f;
     bool inverted_ = false;
 
-    bool currentStencilEnabled_ = false;
-    int32_t currentStencilWriteMask_ = ~0;
-    int32_t currentStencilFunc_ = 0x0207;  // GL_ALWAYS
-    int32_t currentStencilRef_ = 0;
-    int32_t currentStencilValueMask_ = ~0;
-    int32_t currentStencilFail_ = 0x1E00;  // GL_KEEP
-    int32_t currentStencilPassDepthFail_ = 0x1E00;
-    int32_t currentStencilPassDepthPass_ = 0x1E00;
-    bool currentDepthWriteMask_ = true;
+    SavedStencilState saved_;
     bool currentAlphaTestEnabled_ = false;
     int32_t currentAlphaTestFunc_ = 0x0207;
     float currentAlphaTestRef_ = 1.0f;

@@ -106,6 +106,12 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, modelViewTransform_);
 
+    visitInZOrder(renderer, flags);
+
+    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+}
+
+void ProtectedNode::visitInZOrder(Renderer* renderer, uint32_t flags) {
     sortAllChildren();
     sortAllProtectedChildren();
 
@@ -128,8 +134,6 @@ void ProtectedNode::visit(Renderer* renderer, const Mat4& parentTransform, uint3
         if (Node* child = protectedChildren_.at(j)) child->visit(renderer, modelViewTransform_, flags);
     for (; i < children_.size(); ++i)
         if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
-
-    director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }
 
 void ProtectedNode::cleanup() {

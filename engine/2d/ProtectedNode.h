@@ -41,6 +41,11 @@ public:
 protected:
     ProtectedNode();
 
+    // Sorts both child lists and visits, with the model-view matrix already
+    // loaded: children below zero, protected children below zero, this
+    // node's draw, then the rest of each list.
+    void visitInZOrder(Renderer* renderer, uint32_t flags);
+
     Vector<Node*> protectedChildren_;
     bool reorderProtectedChildDirty_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/2d/DrawPrimitives.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Transition.h"
 #include "engine/2d/sprites/Animation.h"
 #include "engine/2d/sprites/SpriteFrameCache.h"
 #include "engine/actions/ActionManager.h"
@@ -185,9 +186,12 @@ void Director::replaceScene(Scene* scene) {
 }
 
 void Director::setNextScene() {
-    // Transitions take over the hooks of both scenes once they exist.
+    // A transition takes over the hooks of both scenes: the scene it
+    // replaces is not exited here, and the scene after it is not entered.
     Scene* outgoing = runningScene_;
-    if (outgoing) {
+    const bool runningIsTransition = dynamic_cast<TransitionScene*>(outgoing) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_) != nullptr;
+    if (outgoing && !nextIsTransition) {
         outgoing->onExitTransitionDidStart();
         outgoing->onExit();
         if (sendCleanupToScene_) outgoing->cleanup();
@@ -196,7 +200,7 @@ void Director::setNextScene() {
     if (runningScene_) runningScene_->retain();
     nextScene_ = nullptr;
     if (outgoing) outgoing->release();
-    if (runningScene_) {
+    if (runningScene_ && !runningIsTransition) {
         runningScene_->onEnter();
         runningScene_->onEnterTransitionDidFinish();
     }

@@ -64,6 +64,8 @@ public:
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_; }
     Scene* getNextScene() const { return nextScene_; }
+    // Whether the scene being replaced is cleaned up (not on the first run).
+    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
 
     void drawScene();
     float getDeltaTime() const { return deltaTime_; }

@@ -60,6 +60,22 @@ private:
     int& depth_;
 };
 
+// Marks listener ids as walked for the length of one dispatch.
+class WalkGuard {
+public:
+    WalkGuard(std::vector<std::string>& walking, std::initializer_list<const std::string*> ids)
+        : walking_(walking), count_(ids.size()) {
+        for (const std::string* id : ids) walking_.push_back(*id);
+    }
+    ~WalkGuard() { walking_.resize(walking_.size() - count_); }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    std::vector<std::string>& walking_;
+    size_t count_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -393,9 +409,10 @@ void EventDispatcher::dispatchEvent(Event* event) {
     }
 
     const auto listenerID = listenerIDOf(event);
-    // Only the outermost dispatch sorts: a nested one walks the order the
-    // outer walk is using, and the next outermost dispatch sorts.
-    if (inDispatch_ == 1) sortEventListeners(listenerID);
+    // A dispatch nested in one of the same id keeps the order the outer walk
+    // is using (the next outermost dispatch sorts); any other id is sorted.
+    if (!isWalking(listenerID)) sortEventListeners(listenerID);
+    WalkGuard walking(walkingIDs_, {&listenerID});
 
     if (EventListenerVector* listeners = getListeners(listenerID)) {
         dispatchEventToListeners(listeners, [event](EventListener* l) {
@@ -414,10 +431,10 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {
-    if (inDispatch_ == 1) {
-        sortEventListeners(EventListenerTouchOneByOne::LISTENER_ID);
-        sortEventListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
-    }
+    for (const auto* id : {&EventListenerTouchOneByOne::LISTENER_ID, &EventListenerTouchAllAtOnce::LISTENER_ID})
+        if (!isWalking(*id)) sortEventListeners(*id);
+    WalkGuard walking(walkingIDs_,
+                      {&EventListenerTouchOneByOne::LISTENER_ID, &EventListenerTouchAllAtOnce::LISTENER_ID});
 
     EventListenerVector* oneByOne = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
     EventListenerVector* allAtOnce = getListeners(EventListenerTouchAllAtOnce::LISTENER_ID);
@@ -582,6 +599,10 @@ void EventDispatcher::updateDirtyFlagForSceneGraph() {
         for (EventListener* l : *found->second) setDirty(l->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
     }
     dirtyNodes_.clear();
+}
+
+bool EventDispatcher::isWalking(const EventListener::ListenerID& listenerID) const {
+    return std::find(walkingIDs_.begin(), walkingIDs_.end(), listenerID) != walkingIDs_.end();
 }
 
 void EventDispatcher::sortEventListeners(const EventListener::ListenerID& listenerID) {

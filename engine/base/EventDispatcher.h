@@ -98,6 +98,7 @@ protected:
     void updateDirtyFlagForSceneGraph();
     void removeEventListenersForListenerIDImpl(const EventListener::ListenerID& listenerID);
     void sortEventListeners(const EventListener::ListenerID& listenerID);
+    bool isWalking(const EventListener::ListenerID& listenerID) const;
     void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
     void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);
     void updateListeners(Event* event);
@@ -117,6 +118,9 @@ protected:
     std::vector<EventListener*> toAddedListeners_;
     std::set<Node*> dirtyNodes_;
     int inDispatch_ = 0;
+    // Listener ids whose vectors a dispatch under way is walking, outermost
+    // first; their order must not change until that walk ends.
+    std::vector<EventListener::ListenerID> walkingIDs_;
     bool isEnabled_ = false;
     int nodePriorityIndex_ = 0;
     std::set<std::string> internalCustomListenerIDs_;

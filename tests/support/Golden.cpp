@@ -11,6 +11,17 @@
 
 namespace testsupport {
 
+bool writePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaTopDown) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgbaTopDown.data(), 0, nullptr) != 0;
+}
+
 namespace {
 
 // libpng's simplified API: RGBA rows top first.
@@ -27,17 +38,6 @@ bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8
     width = int(image.width);
     height = int(image.height);
     return true;
-}
-
-bool writePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaTopDown) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgbaTopDown.data(), 0, nullptr) != 0;
 }
 
 std::vector<uint8_t> flipRows(int width, int height, const std::vector<uint8_t>& rgba) {

@@ -17,6 +17,10 @@ namespace testsupport {
 // pixel that differs. VANTOR_UPDATE_GOLDEN=1 writes the golden files instead
 // (look at them before committing); a missing golden file fails the test.
 // `rgba` holds the rows top first, as in the PNG file.
+// Writes an RGBA image (rows top first) as a PNG file, making its folder;
+// also how tests make the image files their subjects load.
+bool writePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaTopDown);
+
 ::testing::AssertionResult matchesGolden(const std::string& name, int width, int height,
                                          const std::vector<uint8_t>& rgba, int tolerance = 0);
 // The same for the current framebuffer's width x height corner (the whole

@@ -237,6 +237,43 @@ TEST_F(EventDispatcherTest, NestedDispatchDoesNotResortTheOuterWalk) {
     EXPECT_EQ(calls_, (Calls{"third", "first", "third", "in:first", "second", "second"}));
 }
 
+TEST_F(EventDispatcherTest, NestedDispatchOfAnotherIdSortsIt) {
+    // Inside the callback of "a", b2 moves from priority 2 to -1 and "b" is
+    // dispatched: "b" is not being walked, so it is sorted before its walk.
+    auto custom = [this](const std::string& name) {
+        auto* l = EventListenerCustom::create(name.substr(0, 1), [this, name](EventCustom*) { calls_.push_back(name); });
+        return l;
+    };
+    EventListenerCustom* b1 = custom("b1");
+    EventListenerCustom* b2 = custom("b2");
+    auto* a = EventListenerCustom::create("a", [&](EventCustom*) {
+        calls_.push_back("a");
+        dispatcher_->setPriority(b2, -1);
+        dispatcher_->dispatchCustomEvent("b");
+    });
+    dispatcher_->addEventListenerWithFixedPriority(a, 1);
+    dispatcher_->addEventListenerWithFixedPriority(b1, 1);
+    dispatcher_->addEventListenerWithFixedPriority(b2, 2);
+    dispatcher_->dispatchCustomEvent("b");
+    EXPECT_EQ(calls_, (Calls{"b1", "b2"}));
+    calls_.clear();
+    dispatcher_->dispatchCustomEvent("a");
+    EXPECT_EQ(calls_, (Calls{"a", "b2", "b1"}));
+}
+
+TEST_F(EventDispatcherTest, TouchDispatchInsideACustomCallbackSortsTheTouchListeners) {
+    EventListenerTouchOneByOne* late = touchListener("late", false, false);
+    auto* a = EventListenerCustom::create("a", [&](EventCustom*) {
+        dispatcher_->setPriority(late, -1);
+        sendTouches(EventTouch::EventCode::BEGAN, {touches_[0]});
+    });
+    dispatcher_->addEventListenerWithFixedPriority(a, 1);
+    dispatcher_->addEventListenerWithFixedPriority(touchListener("early", false, false), 1);
+    dispatcher_->addEventListenerWithFixedPriority(late, 2);
+    dispatcher_->dispatchCustomEvent("a");
+    EXPECT_EQ(calls_, (Calls{"late:began:0", "early:began:0"}));
+}
+
 TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainDuringADispatchIsFiledOnce) {
     auto* self = EventListenerKeyboard::create();
     bool first = true;
