@@ -18,6 +18,7 @@
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceFormats.h"
 #include "tools/datafmt/TextureContainers.h"
+#include "game/Game/Wiki/WikiMarkup.h"
 
 using namespace tw::datafmt;
 namespace fs = std::filesystem;
@@ -62,6 +63,32 @@ void require(bool ok, const std::string& error) {
 std::string prefixed(std::initializer_list<uint8_t> head, const std::string& body) {
     std::string s(head.begin(), head.end());
     return s + body;
+}
+
+// Rich text as the game writes it: a goods panel (title, bar, icon heading
+// a side column, a scroll region), a message line, and a data image.
+std::vector<std::string> wikiSeeds() {
+    using namespace tw;
+    std::string goods = makeWikiText("\xe9\x9d\x92\xe9\x94\x8b\xe5\x89\x91", 30, 0xfcff00, false, 2, false) +
+                        makeWikiImage("ui/titlebar.png", true, true, 2, false, true, true, 1.0f) + makeWikiLF(10) +
+                        makeWikiIndent(10) + makeWikiAnimation(3, 0, false, 0, true, false, 0, true, 1.0f, 0, 0) +
+                        makeWikiAnimation(10, 19, false, 2, false, true, 1, true, 1.0f, 2, 0) + wikiRltLFO() +
+                        makeWikiIndent(8) + makeWikiText("Lv 12", 20, 0xffffff, false, 0, false) + wikiRltLFn() +
+                        makeWikiLF(5) + wikiRltLFn() + makeWikiText("\xe6\x94\xbb\xe5\x87\xbb +40", 18, 0x0ed600,
+                                                                  false, 0, false) +
+                        wikiRltLFn() + wikiRltLFE() + wikiAbsLF() + wikiScrollO() + makeWikiIndent(20) +
+                        makeWikiText("a sword of the Qingshi smiths", 20, 0xffffff, true, 0, false) + wikiScrollE();
+    std::string message = makeWikiLF(15) + makeWikiText("\xe9\x93\x9c\xe9\x92\xb1\xe4\xb8\x8d\xe8\xb6\xb3",
+                                                        25, 0xfcff00, true, 2, false);
+    std::string image = makeWikiImage("k.png", false, false, 1, false, false, false, 0.5f) +
+                        makeWikiAnimation(0, 2, true, 2, false, false, 1, false, 1.5f, 1, 1);
+    RgbaImage dot(2, 2);
+    std::string png = encodePNG(dot), hex;
+    for (unsigned char b : png) {
+        hex += "0123456789abcdef"[b >> 4];
+        hex += "0123456789abcdef"[b & 15];
+    }
+    return {goods, message, image, "[imageData<k:v> " + hex + "]" + wikiAbsLF()};
 }
 
 std::vector<DataTable> tables() {
@@ -251,6 +278,8 @@ int main(int argc, char** argv) {
 
     for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
     for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);
+
+    put("wiki_markup", wikiSeeds());
 
     return g_ok ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <locale>
 
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -71,6 +73,16 @@ int toInt(const std::string& text) {
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+float toFloat(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    float value = 0.0f;
+    in >> value;
+    // A failed extraction leaves 0, or the float limit when out of range.
+    if (in.fail() && std::fabs(value) != std::numeric_limits<float>::max()) return 0.0f;
+    return value;
 }
 
 void split(std::string& text, std::string& delimiters, std::vector<std::string>* out) {

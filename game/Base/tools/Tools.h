@@ -127,6 +127,10 @@ std::string toString(T value) {
 // Leading number of the text (white space skipped), 0 when there is none,
 // clamped to the int range.
 int toInt(const std::string& text);
+// Leading decimal number of the text (white space skipped; "2.5", ".5",
+// "1e3"), 0 when there is none; beyond the float range, the largest float of
+// that sign.
+float toFloat(const std::string& text);
 
 // Appends the pieces of text between any of the delimiter characters
 // (empty pieces included) to out.

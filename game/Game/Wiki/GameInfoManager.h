@@ -6,11 +6,12 @@
 
 namespace tw {
 
-// The sentences of the game-info message codes. Built with the rich text;
-// this header declares what the game manager and the exit box call.
+// The sentences of the game-info message codes, which live in the
+// configuration strings so that they change with the data.
 class GameInfoManager : public Singleton<GameInfoManager> {
 public:
-    // The markup of a message code's sentence; empty for a code without one.
+    // The code's sentence as one centred line of markup (size 25, yellow or
+    // white); empty for a code without a sentence.
     std::string makePropertyKindText(int code);
 };
 

@@ -4,14 +4,34 @@
 
 namespace tw {
 
-// Rich-text markup builders. Built with the rich-text panels; this header
-// declares what the game manager calls and grows with that issue.
+// Builders of the rich-text markup, one item each with every attribute
+// written out; callers join them into one panel text. Numbers are written
+// as an output stream writes them, flags as T or F, the anchor 2 as M, 1 as
+// R and anything else as L. Brackets are taken out of the texts and paths
+// callers pass in, since a ']' would end the item early.
 
-// "[text<font-size:..;font-color:..;anchor:..;isrltLF:..> text]", then
-// "[absLF ]" when a line break is asked for.
+// "[text<font-size:S;font-color:C;anchor:A;isrltLF:F> text]" (C in decimal),
+// then "[absLF ]" when a line break is asked for.
 std::string makeWikiText(const std::string& text, int fontSize, int colour, bool lineBreak, int anchor,
                          bool sideColumn);
-// "[LF<height:..> ]".
+// "[image<anchor:A;BgDown:F;isBg:F;isrltLF:F;isFill:F;scale:S> path]"(+"[absLF ]").
+std::string makeWikiImage(const std::string& path, bool isFill, bool lineBreak, int anchor, bool sideElement,
+                          bool background, bool backgroundBehind, float scale);
+// "[animationID<actionID:A;anchor:A;isrltLF:F;isBg:F;aniType:T;BgDown:F;scale:S;sqId:N;isHold:H> id]"
+// (+"[absLF ]").
+std::string makeWikiAnimation(int animationId, int actionId, bool lineBreak, int anchor, bool sideElement,
+                              bool background, int animationSource, bool backgroundBehind, float scale,
+                              int frameIndex, int hold);
+// "[indent<width:W> ]".
+std::string makeWikiIndent(int width);
+// "[LF<height:H> ]".
 std::string makeWikiLF(int height);
+
+const char* wikiAbsLF();    // "[absLF ]"
+const char* wikiRltLFO();   // "[rltLFO ]"
+const char* wikiRltLFn();   // "[rltLFn ]"
+const char* wikiRltLFE();   // "[rltLFE ]"
+const char* wikiScrollO();  // "[scrollO ]"
+const char* wikiScrollE();  // "[scrollE ]"
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <string>
 #include <vector>
@@ -84,6 +85,13 @@ TEST(Tools, TextConversions) {
         {"99999999999", INT_MAX}, {"-99999999999999999999999", INT_MIN},
     };
     for (const auto& [text, value] : ints) EXPECT_EQ(Tools::toInt(text), value) << text;
+
+    const std::pair<const char*, float> floats[] = {
+        {"1", 1.0f},      {"0.5", 0.5f},     {" \t2.25x", 2.25f}, {".5", 0.5f},  {"-1.5", -1.5f},
+        {"1e3", 1000.0f}, {"abc", 0.0f},     {"", 0.0f},         {"0x10", 0.0f}, {"+3", 3.0f},
+        {"1e60", FLT_MAX}, {"-1e60", -FLT_MAX},
+    };
+    for (const auto& [text, value] : floats) EXPECT_EQ(Tools::toFloat(text), value) << text;
 }
 
 TEST(Tools, SplitKeepsEmptyPieces) {
