@@ -10,6 +10,10 @@ namespace engine {
 // the origin at the top left.
 class Touch : public Ref {
 public:
+    // How a layer hears touches: all at once (multi-touch handlers) or one
+    // by one (single-touch handlers that claim and may swallow).
+    enum class DispatchMode { ALL_AT_ONCE = 0, ONE_BY_ONE = 1 };
+
     Touch() = default;
 
     // World coordinates (origin at the bottom left), through the director.

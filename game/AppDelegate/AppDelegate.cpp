@@ -15,6 +15,7 @@
 #include "game/AppDelegate/StartupData.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/FileManager.h"
+#include "game/Game/GameState/GameUILink.h"
 
 namespace tw {
 
@@ -91,6 +92,7 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstan
 
 void AppDelegate::initGameEngine() {
     FileManager::instance().init(kGameName);
+    linkGameUI();
     engine::Director* director = engine::Director::getInstance();
     director->setDepthTest(true);
     engine::GLContextAttrs attrs;

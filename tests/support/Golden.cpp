@@ -22,8 +22,6 @@ bool writePNG(const std::string& path, int width, int height, const std::vector<
     return png_image_write_to_file(&image, path.c_str(), 0, rgbaTopDown.data(), 0, nullptr) != 0;
 }
 
-namespace {
-
 // libpng's simplified API: RGBA rows top first.
 bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgbaTopDown) {
     png_image image{};
@@ -39,6 +37,8 @@ bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8
     height = int(image.height);
     return true;
 }
+
+namespace {
 
 std::vector<uint8_t> flipRows(int width, int height, const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> out(rgba.size());

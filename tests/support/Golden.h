@@ -20,6 +20,8 @@ namespace testsupport {
 // Writes an RGBA image (rows top first) as a PNG file, making its folder;
 // also how tests make the image files their subjects load.
 bool writePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgbaTopDown);
+// A PNG file as RGBA rows, top first (a picture a program wrote).
+bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgbaTopDown);
 
 ::testing::AssertionResult matchesGolden(const std::string& name, int width, int height,
                                          const std::vector<uint8_t>& rgba, int tolerance = 0);

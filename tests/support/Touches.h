@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Vec2.h"
 
@@ -14,5 +16,8 @@ void touchDown(engine::Vec2 point, intptr_t id = 1);
 void touchMove(engine::Vec2 point, intptr_t id = 1);
 void touchUp(engine::Vec2 point, intptr_t id = 1);
 void touchCancel(engine::Vec2 point, intptr_t id = 1);
+// Several fingers going down in one event (multi-touch listeners see them
+// together).
+void touchesDown(const std::vector<std::pair<intptr_t, engine::Vec2>>& touches);
 
 }  // namespace testsupport

@@ -18,6 +18,7 @@
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/MissionData.h"
 #include "game/Game/Script/ScriptData.h"
@@ -92,6 +93,7 @@ public:
         config();
         animations();
         uiAnimations();
+        uiForms();
         maps();
         scripts();
         scenes();
@@ -659,6 +661,42 @@ private:
             report("config.bin", "UI animation and image counts",
                    std::to_string(facts_.global.uiAnimationCount) + " and " + std::to_string(facts_.global.uiMLGCount) +
                        ", while uires.bin holds " + std::to_string(count) + " and " + std::to_string(images));
+    }
+
+    // ---- uiform.bin ----
+
+    // Read by the game's own reader; every widget on the design screen, its
+    // UI animation one that uires.bin holds, and the forms of the screens
+    // that exist as long as those screens address.
+    void uiForms() {
+        const std::string* bytes = file(UIResourceData::kFormFile);
+        if (!bytes) return;
+        const char* name = UIResourceData::kFormFile;
+        auto in = streamOf(*bytes);
+        std::string error;
+        UIResourceData& ui = UIResourceData::instance();
+        if (!ui.readUIFormFile(*in, error)) {
+            report(name, "", error);
+            return;
+        }
+        if (in->remaining() != 0) report(name, "", std::to_string(in->remaining()) + " bytes after the last form");
+        for (int g = 0; g < ui.getFormCount(); ++g)
+            for (int w = 0; w < ui.getWidgetCount(g); ++w) {
+                const std::string where = "form " + std::to_string(g) + " widget " + std::to_string(w);
+                const int animation = ui.getWidgetAnimationID(g, w);
+                if (animation < -1 || (facts_.globalLoaded && animation >= facts_.global.uiAnimationCount))
+                    report(name, where, "UI animation " + std::to_string(animation) + " is not one of uires.bin's " +
+                                            std::to_string(facts_.global.uiAnimationCount));
+                const engine::Rect r = ui.getWidgetRect(g, w);
+                if (r.origin.x < 0 || r.origin.y < 0 || r.size.width <= 0 || r.size.height <= 0 ||
+                    r.origin.x + r.size.width > 1280 || r.origin.y + r.size.height > 720)
+                    report(name, where, "off the 1280 x 720 design screen");
+            }
+        for (const RequiredForm& f : requiredForms())
+            if (ui.getWidgetCount(f.form) < f.widgets)
+                report(name, "form " + std::to_string(f.form),
+                       std::to_string(ui.getWidgetCount(f.form)) + " widgets, while the " + f.screen + " uses " +
+                           std::to_string(f.widgets));
     }
 
     // ---- map/map.mapm ----

@@ -5,6 +5,7 @@
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/Script/ScriptData.h"
 #include "game/Game/Sound/SoundManager.h"
@@ -356,6 +357,14 @@ const std::vector<FixedSound>& fixedSounds() {
     return sounds;
 }
 
+const std::vector<RequiredForm>& requiredForms() {
+    static const std::vector<RequiredForm> forms = {
+        {1, 15, "hero selection"},
+        {6, 10, "main menu"},
+    };
+    return forms;
+}
+
 std::vector<RequiredFile> requiredFiles() {
     // The loaders' own names, so that a renamed file shows here.
     std::vector<RequiredFile> files = {
@@ -370,6 +379,7 @@ std::vector<RequiredFile> requiredFiles() {
         {ScriptData::kFileName, true, "script data loader"},
         {AniData::kSplitArchive, true, "animation loader"},
         {"uires.bin", true, "UI resources"},
+        {UIResourceData::kFormFile, true, "UI forms"},
         {MapData::kFileName, true, "map loader"},
         {"encode.bin", false, "file manager (the shipped resource database)"},
         {KeySettings::kFileName, false, "file manager and tools (database keys)"},

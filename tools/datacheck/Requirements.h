@@ -53,6 +53,15 @@ const std::vector<RowUse>& rowUses();
 const std::vector<Reference>& references();
 std::vector<RequiredFile> requiredFiles();
 
+// A UI form a screen lays itself out from, and how many widgets it
+// addresses (element numbers 0 to widgets - 1).
+struct RequiredForm {
+    int form;
+    int widgets;
+    std::string screen;
+};
+const std::vector<RequiredForm>& requiredForms();
+
 // Configuration strings the code asks for, and system variables it reads by
 // a fixed index.
 struct IndexUse {

@@ -74,5 +74,6 @@ bool buildTables(Context& c, std::string& error);
 bool buildArt(Context& c, std::string& error);
 bool buildPictures(Context& c, std::string& error);
 bool buildFonts(Context& c, std::string& error);
+bool buildUIForms(Context& c, std::string& error);
 
 }  // namespace tw::datagen

@@ -18,6 +18,7 @@
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ResourceFormats.h"
 #include "tools/datafmt/TextureContainers.h"
+#include "tools/datafmt/UIFormFormats.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 
 using namespace tw::datafmt;
@@ -278,6 +279,7 @@ int main(int argc, char** argv) {
 
     for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
     for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);
+    put("ui_form", uiFormFuzzSeeds());
 
     put("wiki_markup", wikiSeeds());
 

@@ -1,7 +1,9 @@
 #include "tools/gallery/Gallery.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "engine/2d/DrawNode.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
 #include "engine/base/AutoreleasePool.h"
@@ -16,6 +18,7 @@
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/MapManager.h"
 
@@ -156,6 +159,70 @@ bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& 
     return true;
 }
 
+bool renderForm(int form, datafmt::RgbaImage& out, std::string& error) {
+    TWInputStream in(UIResourceData::kFormFile);
+    if (in.getDataSize() == 0) return error = "no form file \"uiform.bin\"", false;
+    UIResourceData& ui = UIResourceData::instance();
+    if (!ui.readUIFormFile(in, error)) return error = std::string("uiform.bin: ") + error, false;
+    if (form < 0 || form >= ui.getFormCount() || ui.getWidgetCount(form) == 0)
+        return error = "form " + std::to_string(form) + " has no widgets (uiform.bin holds " +
+                       std::to_string(ui.getFormCount()) + " forms)",
+               false;
+    TWInputStream archive(UIResourceData::kArchive);
+    const int animations = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
+    const int images = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
+    ui.releaseAll();
+    ui.loadUIForm(std::max(animations, 1), std::max(images, 1), animations);
+    std::vector<int> wanted;
+    for (int w = 0; w < ui.getWidgetCount(form); ++w) {
+        const int id = ui.getWidgetAnimationID(form, w);
+        if (id == -1) continue;
+        if (id < 0 || id >= animations)
+            return error = "form " + std::to_string(form) + " widget " + std::to_string(w) + ": UI animation " +
+                           std::to_string(id) + " is not in uires.bin",
+                   false;
+        if (std::find(wanted.begin(), wanted.end(), id) == wanted.end()) wanted.push_back(id);
+    }
+    if (!wanted.empty()) {
+        TWVectorT<int> list;
+        list.init(static_cast<uint32_t>(wanted.size()));
+        list.copy(wanted.begin(), wanted.end(), 0);
+        ui.loadUIAnimations(list);
+    }
+    {
+        // Kinds as the form editor names them: image, button, text, bar,
+        // check box, cells, multi-layer bar.
+        static const engine::Color4F kKinds[] = {{0.35f, 0.45f, 0.6f, 1}, {0.9f, 0.6f, 0.2f, 1}, {0.85f, 0.85f, 0.85f, 1},
+                                                 {0.3f, 0.8f, 0.35f, 1},  {0.8f, 0.3f, 0.7f, 1},  {0.3f, 0.75f, 0.8f, 1},
+                                                 {0.9f, 0.3f, 0.3f, 1}};
+        engine::RefPtr<engine::Node> root = engine::Node::create();
+        for (int w = 0; w < ui.getWidgetCount(form); ++w) {
+            const engine::Rect r = ui.getWidgetRect(form, w);
+            const int kind = ui.field(form, w, 0);
+            const engine::Color4F colour = kKinds[kind >= 0 && kind < 7 ? kind : 0];
+            auto* frame = engine::DrawNode::create();
+            const engine::Vec2 bottomLeft(r.origin.x, 720 - r.origin.y - r.size.height);
+            const engine::Vec2 topRight(r.origin.x + r.size.width, 720 - r.origin.y);
+            const engine::Vec2 corners[4] = {bottomLeft, {topRight.x, bottomLeft.y}, topRight, {bottomLeft.x, topRight.y}};
+            frame->drawPolygon(corners, 4, engine::Color4F(colour.r, colour.g, colour.b, 0.25f), 2, colour);
+            root->addChild(frame, ui.getWidgetZOrder(form, w));
+            const int id = ui.getWidgetAnimationID(form, w);
+            if (id == -1) continue;
+            const int action = ui.getWidgetActionID(form, w);
+            AniPlayer* player = AniPlayer::create(CompactFrameID(1, id, unsigned(action)),
+                                                  (bottomLeft + topRight) * 0.5f);
+            player->silent_ = true;
+            player->setActionAtFrame(action, 0, AniPlayer::kFrozen);
+            root->addChild(player, ui.getWidgetZOrder(form, w));
+        }
+        out = drawAndRead(root, 1280, 720);
+        runPosted();
+    }
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    ui.releaseAll();
+    return true;
+}
+
 const std::vector<Subject>& subjects() {
     static const std::vector<Subject> list = {
         {"--anim",
@@ -176,6 +243,14 @@ const std::vector<Subject>& subjects() {
              if (o.count("--scroll") && !parsePair(o.at("--scroll"), ',', dx, dy))
                  return error = "--scroll takes DX,DY", false;
              return renderMap(scene, dx, dy, out, error);
+         }},
+        {"--form",
+         {},
+         "--form ID                       a UI form's widgets on the design screen",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             int form = 0;
+             if (!parseInt(o.at("--form"), form)) return error = "--form takes a form id", false;
+             return renderForm(form, out, error);
          }},
     };
     return list;

@@ -33,5 +33,9 @@ bool renderAnimation(int animationId, int action, int frames, datafmt::RgbaImage
 // The 1280 x 720 view of a scene's map at view origin (dx, dy), scrolled
 // there in steps as the camera would.
 bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& error);
+// The 1280 x 720 design screen of a UI form ("uiform.bin"): each widget a
+// frame coloured by its editor kind, in z-order, and the first frame of
+// its UI animation ("uires.bin") when it has one.
+bool renderForm(int form, datafmt::RgbaImage& out, std::string& error);
 
 }  // namespace tw::gallery

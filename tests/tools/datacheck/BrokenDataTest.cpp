@@ -10,6 +10,7 @@
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/UIFormFormats.h"
 #include "tools/demoart/DemoArt.h"
 
 namespace {
@@ -164,6 +165,19 @@ TEST_P(BrokenData, TheCheckerNamesTheFileAndTheField) {
     EXPECT_TRUE(found) << "expected " << c.file << ": " << c.where << ": ..." << c.what << "...; got:" << all;
 }
 
+// "uiform.bin" with the hero selection's 15 widgets (form 1) and `menu`
+// main-menu widgets (form 6), all 10 x 10 at the top left, then edited.
+std::string uiForms(int menu, const std::function<void(datafmt::UIFormFile&)>& edit = nullptr) {
+    datafmt::UIFormFile forms;
+    forms.forms.resize(7);
+    forms.forms[1].assign(15, datafmt::UIWidgetRecord::make(1, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+    forms.forms[6].assign(size_t(menu), datafmt::UIWidgetRecord::make(1, 0, 0, 0, 0, 0, 0, 0, 10, 10));
+    if (edit) edit(forms);
+    std::string bytes, error;
+    EXPECT_TRUE(datafmt::writeUIForm(forms, bytes, error)) << error;
+    return bytes;
+}
+
 // Sources the builder accepts but the game cannot use: the checker is the
 // net for them, so they are built from edited sources.
 DataSet fromEditedSources(const std::vector<demotest::Edit>& edits) {
@@ -236,6 +250,14 @@ const BrokenSet kCases[] = {
                                  "\"action0\": [\"@anim.swordsman\", 9], \"action1\"", true}});
      },
      "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 9 is not one of animation 0's 5 actions"},
+    {"UIFormAnimationNotInUires",
+     [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 7; }); },
+     "uiform.bin", "form 6 widget 3", "UI animation 7 is not one of uires.bin's"},
+    {"UIFormOffTheScreen",
+     [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[1][0].fields[11] = 1300; }); },
+     "uiform.bin", "form 1 widget 0", "off the 1280 x 720 design screen"},
+    {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
+     "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"HeroAnimationOutOfRange",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});

@@ -12,37 +12,6 @@ namespace {
 
 using namespace datafmt;
 
-// One composite frame of one placement drawing the first slot's image.
-AniRecordSpec simpleRecord(std::vector<int16_t> mlgIds) {
-    AniRecordSpec r;
-    r.version = 203;
-    r.slotMLGIds = mlgIds;
-    r.slotLists.resize(mlgIds.size());
-    r.slotAlternatives.resize(mlgIds.size());
-    for (size_t k = 0; k < mlgIds.size(); ++k) r.imageRefs.push_back(imageRef(mlgIds[k], 0));
-    r.frameBoxIndices = {0, 0};
-    r.framePlacementCounts = {static_cast<uint8_t>(mlgIds.size())};
-    r.framePlacementStart = {0, static_cast<uint16_t>(mlgIds.size())};
-    for (size_t k = 0; k < mlgIds.size(); ++k) {
-        AniPlacement p;
-        p.word = placementWord(int(k), 0);
-        r.placements.push_back(p);
-    }
-    r.actionBytes = {0};
-    r.actionFrameCounts = {1};
-    r.actionFirstWord = {0, 2};
-    r.details.resize(1);
-    r.sequenceFrames = {controlWord(1), 0};
-    r.boxes1 = {{0, 0, 1, 1}};
-    r.boxes2 = {{0, 0, 1, 1}};
-    return r;
-}
-
-MlgSpec smallImage(int16_t key) {
-    RgbaImage sheet = quadrantSheet(4, 4, {{key, 4, 4, 0, 0}});
-    return mlgOf(sheet, {{key, 4, 4, 0, 0}}, MlgSpec::Payload::EngineImage);
-}
-
 // Record i draws MLG i; record 4 also MLG 5, record 5 also MLG 6.
 AniArchiveSpec sampleArchive() {
     AniArchiveSpec a;

@@ -97,6 +97,37 @@ public:
     AniData::ImageTable& images() { return ResourceLoader::globals().levelMLGs; }
 };
 
+// One composite frame of one placement drawing the first slot's image.
+inline datafmt::AniRecordSpec simpleRecord(std::vector<int16_t> mlgIds) {
+    datafmt::AniRecordSpec r;
+    r.version = 203;
+    r.slotMLGIds = mlgIds;
+    r.slotLists.resize(mlgIds.size());
+    r.slotAlternatives.resize(mlgIds.size());
+    for (size_t k = 0; k < mlgIds.size(); ++k) r.imageRefs.push_back(datafmt::imageRef(mlgIds[k], 0));
+    r.frameBoxIndices = {0, 0};
+    r.framePlacementCounts = {static_cast<uint8_t>(mlgIds.size())};
+    r.framePlacementStart = {0, static_cast<uint16_t>(mlgIds.size())};
+    for (size_t k = 0; k < mlgIds.size(); ++k) {
+        datafmt::AniPlacement p;
+        p.word = datafmt::placementWord(int(k), 0);
+        r.placements.push_back(p);
+    }
+    r.actionBytes = {0};
+    r.actionFrameCounts = {1};
+    r.actionFirstWord = {0, 2};
+    r.details.resize(1);
+    r.sequenceFrames = {datafmt::controlWord(1), 0};
+    r.boxes1 = {{0, 0, 1, 1}};
+    r.boxes2 = {{0, 0, 1, 1}};
+    return r;
+}
+
+inline datafmt::MlgSpec smallImage(int16_t key) {
+    datafmt::RgbaImage sheet = quadrantSheet(4, 4, {{key, 4, 4, 0, 0}});
+    return mlgOf(sheet, {{key, 4, 4, 0, 0}}, datafmt::MlgSpec::Payload::EngineImage);
+}
+
 inline AniData::IdList idList(std::vector<int> ids) {
     AniData::IdList list;
     list.init(static_cast<uint32_t>(ids.size()));

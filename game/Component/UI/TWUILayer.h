@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/2d/Layer.h"
+#include "engine/base/Create.h"
+#include "engine/platform/Touch.h"
+
+namespace tw {
+
+// Base of every game screen, box, panel and list cell: its own touch
+// listener (one by one with a swallow flag of its own, or all at once), a
+// touch flag the screen stack switches so that only the top screen takes
+// touches, the back-key rule, and a tick through drawing: every visit also
+// runs update(0), which passes on to the children.
+class TWUILayer : public engine::Layer {
+public:
+    static TWUILayer* create(engine::Touch::DispatchMode mode);
+
+    ~TWUILayer() override;
+
+    void onEnter() override;
+    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
+    using engine::Layer::visit;
+    void update(float delta) override;
+    // Registers the listeners once; a second call registers nothing.
+    bool init() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    void onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) override;
+
+    // Per-frame game logic, broadcast by the screen stack at the end of the
+    // game's frame logic.
+    virtual void doLogic() {}
+    // A goods information panel opened by this screen has closed.
+    virtual void onSubLayerClosed() {}
+    // Goods were sold or rearranged.
+    virtual void refreshGoods() {}
+
+    void setBackKeyCallback(const std::function<void(engine::Ref*)>& callback) { backKeyCallback_ = callback; }
+    void registerKeyboard();
+
+    // The focus flag (not the engine layer's listener switch, which would
+    // drop the listener): the stack sets it with the listener's enabled flag.
+    bool isTouchEnabled() const { return touchEnabled_; }
+    void setTouchEnabled(bool enabled);
+    bool isSwallowTouches() const { return swallowTouches_; }
+    engine::Touch::DispatchMode getDispatchMode() const { return dispatchMode_; }
+    bool isBackKeyEnabled() const { return backKeyEnabled_; }
+    void setBackKeyEnabled(bool enabled) { backKeyEnabled_ = enabled; }
+    // The layer and every ancestor up to the root are visible.
+    bool isVisibleOnScreen() const;
+
+protected:
+    friend struct engine::Creator;
+    explicit TWUILayer(engine::Touch::DispatchMode mode);
+
+    // A touch listener bound to this layer's virtual handlers (the
+    // one-by-one ones or the multi-touch ones); not yet registered.
+    engine::EventListener* makeTouchListener(bool allAtOnce, bool swallow);
+
+    bool backKeyEnabled_ = false;
+    std::function<void(engine::Ref*)> backKeyCallback_;
+    bool touchEnabled_ = true;
+    // Given to the one-by-one listener by init: set it in the constructor.
+    bool swallowTouches_ = false;
+
+private:
+    engine::Touch::DispatchMode dispatchMode_;
+};
+
+// Runs update(delta) on every child of node in child order.
+void updateChildren(engine::Node* node, float delta);
+
+}  // namespace tw
