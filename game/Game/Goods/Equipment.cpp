@@ -15,10 +15,8 @@ using namespace goodsdata;
 
 namespace {
 
-constexpr int kRareAttributeTable = 5;
 constexpr int kRareWeightColumn = 2;
 constexpr int kRareFightBonusColumn = 14;
-constexpr int kSundryTable = 1;
 constexpr int kGemFirstBonusColumn = 12;  // 12 to 17: HP, attack, defence, hit, dodge, critical
 
 // Saved entry keys: the top byte says what an entry is.

@@ -29,9 +29,7 @@ constexpr int kRight = 1;
 constexpr int kLeft = 0;
 
 constexpr int kConfigTable = 0;
-constexpr int kSundryTable = 1;
 constexpr int kEquipmentTable = 2;
-constexpr int kRareAttributeTable = 5;
 constexpr int kSetTable = 13;
 constexpr int kSetBonusTable = 21;
 constexpr int kStarColumn = 18;      // config: first value, stars and empty gem slots

@@ -5,6 +5,10 @@
 
 namespace tw::goodsdata {
 
+// Tables that more than one kind of good reads.
+constexpr int kSundryTable = 1;
+constexpr int kRareAttributeTable = 5;
+
 // Cells of the game data tables as the goods read them. Every table, row
 // and column the goods name must exist (the data checker makes sure): a
 // missing cell or one of another kind is a fatal check, never a silent 0.
