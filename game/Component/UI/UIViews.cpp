@@ -5,6 +5,7 @@
 #include "engine/base/EventListenerTouch.h"
 #include "engine/platform/Touch.h"
 #include "engine/ui/Scale9Sprite.h"
+#include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIServices.h"
 
 namespace pel {
@@ -30,25 +31,9 @@ void UIButton::enable() {
     touchId_ = -1;
     enabled_ = true;
     setVisible(true);
-    engine::EventListener* listener = nullptr;
-    if (!allAtOnce_) {
-        auto* one = engine::EventListenerTouchOneByOne::create();
-        one->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-        one->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-        one->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-        // Without it a cancelled touch would leave the button held for good.
-        one->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
-        listener = one;
-    } else {
-        auto* all = engine::EventListenerTouchAllAtOnce::create();
-        all->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
-        all->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
-        all->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
-        all->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-            onTouchesCancelled(t, e);
-        };
-        listener = all;
-    }
+    // The cancel handler is bound too: without it a cancelled touch would
+    // leave the button held for good.
+    engine::EventListener* listener = tw::makeLayerTouchListener(this, allAtOnce_, false);
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
