@@ -3,26 +3,19 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "CodecFixture.h"
 #include "game/Base/file/FileManager.h"
-#include "game/Base/storage/PageCodec.h"
-#include "game/Base/storage/SQLite.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool configured = tw::codec::setParameters(std::string(32, 'p'), "salt");
-    (void)configured;
+    if (!fuzzcodec::configure()) __builtin_trap();
     static const std::string path = "/tmp/vantor-fuzz-codecdb-" + std::to_string(::getpid()) + ".bin";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzzcodec::writeFile(path, std::string(reinterpret_cast<const char*>(data), size));
     ::unlink((path + "-journal").c_str());
     auto db = std::make_shared<tw::SQLite>();
-    if (db->open(path, "fuzz passphrase") == 0) {
+    if (db->open(path, fuzzcodec::kPassphrase) == 0) {
         tw::FileManager::sqliteRead(db, "GameDataNew.bin");
         tw::SQLiteQuery q(db, "PRAGMA integrity_check;");
         db->execute(q);

@@ -14,11 +14,14 @@ packages=(
   libmp3lame-dev
 )
 
+# One query for all of them; packages dpkg has never heard of print nothing.
+declare -A installed=()
+while read -r name status; do
+  [ "$status" = installed ] && installed[${name%%:*}]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 
 if ((${#missing[@]})); then

@@ -2,9 +2,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "engine/base/Console.h"
 
 namespace engine {
 
@@ -50,17 +53,95 @@ void xxteaEncrypt(uint32_t* v, size_t n, const uint32_t k[4]) {
     }
 }
 
-uint32_t readBE32(const unsigned char* p) {
+uint32_t enzWord32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t enzWord16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
 
 void xorWord(unsigned char* words, size_t index, uint32_t mask) {
     uint32_t w;
     std::memcpy(&w, words + index * 4, 4);
     w ^= mask;
     std::memcpy(words + index * 4, &w, 4);
+}
+
+// Grows the output by doubling, never past limit bytes: one byte more than
+// the limit fails the stream. windowBits picks the accepted headers.
+int inflateStream(const unsigned char* in, ssize_t inLength, unsigned char** out, ssize_t* outLength,
+                  ssize_t hint, ssize_t limit, int windowBits) {
+    *out = nullptr;
+    *outLength = 0;
+    if (!in || inLength <= 0 || static_cast<uint64_t>(inLength) > UINT_MAX) return Z_DATA_ERROR;
+    // zlib counts its output window in uInt.
+    const size_t cap = std::min<uint64_t>(limit > 0 ? uint64_t(limit) : uint64_t(ZipUtils::kDefaultInflateLimit),
+                                          UINT_MAX);
+    size_t bufferSize = hint > 0 ? static_cast<size_t>(hint) : static_cast<size_t>(ZipUtils::kDefaultInflateHint);
+    bufferSize = std::min(bufferSize, cap);
+
+    *out = static_cast<unsigned char*>(std::malloc(bufferSize));
+    if (!*out) return Z_MEM_ERROR;
+
+    z_stream strm{};
+    strm.next_in = const_cast<Bytef*>(in);
+    strm.avail_in = static_cast<uInt>(inLength);
+    strm.next_out = *out;
+    strm.avail_out = static_cast<uInt>(bufferSize);
+
+    auto fail = [&](int code) {
+        inflateEnd(&strm);
+        std::free(*out);
+        *out = nullptr;
+        return code;
+    };
+
+    int err = inflateInit2(&strm, windowBits);
+    if (err != Z_OK) return fail(err);
+
+    // Once the buffer is full at the cap, output goes to this one byte: any
+    // byte landing there is more than the caller can use.
+    unsigned char probe = 0;
+    bool probing = false;
+    for (;;) {
+        err = inflate(&strm, Z_NO_FLUSH);
+        if (probing && strm.avail_out == 0) {
+            log("ZipUtils: inflated data passes the limit of %zu bytes", cap);
+            return fail(Z_BUF_ERROR);
+        }
+        if (err == Z_STREAM_END) break;
+        if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
+        if (err == Z_DATA_ERROR || err == Z_MEM_ERROR || err == Z_STREAM_ERROR) return fail(err);
+        if (strm.avail_out > 0) {
+            // No progress with room left: the input ended before the stream did.
+            if (err == Z_BUF_ERROR) return fail(Z_DATA_ERROR);
+            continue;
+        }
+        if (bufferSize >= cap) {
+            probing = true;
+            strm.next_out = &probe;
+            strm.avail_out = 1;
+            continue;
+        }
+        // Output full: grow it and keep writing at the old end.
+        const size_t produced = bufferSize;
+        const size_t grownSize = std::min(bufferSize * 2, cap);
+        auto* grown = static_cast<unsigned char*>(std::realloc(*out, grownSize));
+        if (!grown) return fail(Z_MEM_ERROR);
+        *out = grown;
+        bufferSize = grownSize;
+        strm.next_out = grown + produced;
+        strm.avail_out = static_cast<uInt>(bufferSize - produced);
+    }
+    const size_t total = strm.total_out;
+    err = inflateEnd(&strm);
+    if (err != Z_OK || total == 0) {
+        // Nothing to hand out: an empty stream answers a null buffer.
+        std::free(*out);
+        *out = nullptr;
+        return err;
+    }
+    *outLength = static_cast<ssize_t>(total);
+    return Z_OK;
 }
 
 }  // namespace
@@ -79,10 +160,10 @@ ssize_t ZipUtils::inflateMemory(const unsigned char* in, ssize_t inLength, unsig
 }
 
 ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
-                                        unsigned char** out, ssize_t outLengthHint) {
+                                        unsigned char** out, ssize_t outLengthHint, ssize_t outLengthLimit) {
     ssize_t outLength = 0;
     *out = nullptr;
-    const int err = inflateMemoryWithHint(in, inLength, out, &outLength, outLengthHint);
+    const int err = inflateMemoryWithHint(in, inLength, out, &outLength, outLengthHint, outLengthLimit);
     if (err != Z_OK || !*out) {
         std::free(*out);
         *out = nullptr;
@@ -93,61 +174,8 @@ ssize_t ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLengt
 
 int ZipUtils::inflateMemoryWithHint(const unsigned char* in, ssize_t inLength,
                                     unsigned char** out, ssize_t* outLength,
-                                    ssize_t outLengthHint) {
-    *out = nullptr;
-    *outLength = 0;
-    if (!in || inLength <= 0 || static_cast<uint64_t>(inLength) > UINT_MAX) return Z_DATA_ERROR;
-    size_t bufferSize = outLengthHint > 0 ? static_cast<size_t>(outLengthHint)
-                                          : static_cast<size_t>(kDefaultInflateHint);
-    if (bufferSize > UINT_MAX) bufferSize = UINT_MAX;
-
-    *out = static_cast<unsigned char*>(std::malloc(bufferSize));
-    if (!*out) return Z_MEM_ERROR;
-
-    z_stream strm{};
-    strm.next_in = const_cast<Bytef*>(in);
-    strm.avail_in = static_cast<uInt>(inLength);
-    strm.next_out = *out;
-    strm.avail_out = static_cast<uInt>(bufferSize);
-
-    int err = inflateInit2(&strm, 15 + 32);  // zlib or gzip header
-    if (err != Z_OK) return err;
-
-    for (;;) {
-        err = inflate(&strm, Z_NO_FLUSH);
-        if (err == Z_STREAM_END) break;
-        if (err == Z_NEED_DICT) err = Z_DATA_ERROR;
-        if (err == Z_DATA_ERROR || err == Z_MEM_ERROR || err == Z_STREAM_ERROR) {
-            inflateEnd(&strm);
-            return err;
-        }
-        if (strm.avail_out > 0) {
-            if (err == Z_BUF_ERROR) {
-                // No progress with room left: the input ended before the
-                // stream did.
-                inflateEnd(&strm);
-                return Z_DATA_ERROR;
-            }
-            continue;
-        }
-        // Output full: double it and keep writing at the old end.
-        const size_t produced = bufferSize;
-        if (bufferSize > SIZE_MAX / 2 || bufferSize > UINT_MAX) {
-            inflateEnd(&strm);
-            return Z_MEM_ERROR;
-        }
-        auto* grown = static_cast<unsigned char*>(std::realloc(*out, bufferSize * 2));
-        if (!grown) {
-            inflateEnd(&strm);
-            return Z_MEM_ERROR;
-        }
-        *out = grown;
-        bufferSize *= 2;
-        strm.next_out = grown + produced;
-        strm.avail_out = static_cast<uInt>(bufferSize - produced);
-    }
-    *outLength = static_cast<ssize_t>(strm.total_out);
-    return inflateEnd(&strm);
+                                    ssize_t outLengthHint, ssize_t outLengthLimit) {
+    return inflateStream(in, inLength, out, outLength, outLengthHint, outLengthLimit, 15 + 32);  // zlib or gzip
 }
 
 void ZipUtils::setEncryptionKey(const uint32_t key[4]) {
@@ -187,11 +215,11 @@ bool ZipUtils::decipherENZ(unsigned char* buffer, ssize_t length) {
     return true;
 }
 
-int ZipUtils::inflateENZBuffer(unsigned char* buffer, ssize_t length, unsigned char** out) {
+int ZipUtils::inflateENZBuffer(unsigned char* buffer, ssize_t length, unsigned char** out, ssize_t maxLength) {
     *out = nullptr;
     if (!buffer || length < 16 || std::memcmp(buffer, "ENZ", 3) != 0) return -1;
-    const uint16_t compression = readBE16(buffer + 4);
-    const uint16_t version = readBE16(buffer + 6);
+    const uint16_t compression = enzWord16(buffer + 4);
+    const uint16_t version = enzWord16(buffer + 6);
     if (buffer[3] == '!') {
         if (compression != 0 || version > 2) return -1;
     } else if (buffer[3] == 'p') {
@@ -201,15 +229,21 @@ int ZipUtils::inflateENZBuffer(unsigned char* buffer, ssize_t length, unsigned c
         return -1;
     }
 
-    const uint32_t expected = readBE32(buffer + 12);
+    const uint32_t expected = enzWord32(buffer + 12);
     const uint64_t payload = static_cast<uint64_t>(length - 16);
     if (expected > INT32_MAX || expected > payload * kMaxInflateRatio) return -1;
+    if (maxLength >= 0 && expected > static_cast<uint64_t>(maxLength)) {
+        log("ZipUtils: ENZ data of %u bytes passes the limit of %zd bytes", expected, maxLength);
+        return -1;
+    }
 
-    *out = static_cast<unsigned char*>(std::malloc(expected > 0 ? expected : 1));
-    if (!*out) return -1;
-    uLongf produced = expected;
-    const int err = uncompress(*out, &produced, buffer + 16, static_cast<uLong>(payload));
-    if (err != Z_OK || produced != expected) {
+    // The header only bounds the buffer: it grows with what really inflates,
+    // so a forged length costs nothing up front.
+    ssize_t produced = 0;
+    const int err = inflateStream(buffer + 16, static_cast<ssize_t>(payload), out, &produced,
+                                  std::min<ssize_t>(expected, kDefaultInflateHint), std::max<ssize_t>(expected, 1),
+                                  15);  // zlib header only
+    if (err != Z_OK || produced != static_cast<ssize_t>(expected)) {
         std::free(*out);
         *out = nullptr;
         return -1;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
 #include "engine/base/Console.h"
 #include "engine/platform/PlatformBackend.h"
@@ -24,29 +25,18 @@ namespace {
 
 bool s_notifyOnMissingFile = true;
 
-// Reads a whole regular file; null (and size 0) on any failure. A trailing
-// 0 byte is added behind the content (not counted) so that text callers can
-// rely on termination.
-unsigned char* readWholeFile(FILE* fp, ssize_t* outSize) {
-    *outSize = 0;
-    struct stat st {};
-    if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    size_t capacity = static_cast<size_t>(st.st_size);
-    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity + 1));
-    if (!buffer) return nullptr;
-    size_t total = 0;
-    while (total < capacity) {
-        size_t n = std::fread(buffer + total, 1, capacity - total, fp);
-        if (n == 0) break;
-        total += n;
-    }
-    if (std::ferror(fp)) {
-        std::free(buffer);
-        return nullptr;
-    }
-    buffer[total] = 0;
-    *outSize = static_cast<ssize_t>(total);
-    return buffer;
+bool isRegularFile(const struct stat& st) { return S_ISREG(st.st_mode); }
+
+// Syncs the folder that holds path, so that a rename inside it survives a
+// power loss.
+bool syncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool statIsDirectory(const std::string& path) {
@@ -119,6 +109,50 @@ std::string FileUtils::getStringFromFile(const std::string& filename) {
     return text;
 }
 
+unsigned char* FileUtils::readRegularFile(const std::string& fullPath, ssize_t* size, size_t maxSize) {
+    ssize_t ignored = 0;
+    if (!size) size = &ignored;
+    *size = 0;
+    // Checked before opening: opening a named pipe for reading would wait for
+    // a writer. The non-blocking open covers a file swapped in between.
+    struct stat st {};
+    if (fullPath.empty() || ::stat(fullPath.c_str(), &st) != 0) return nullptr;
+    if (!isRegularFile(st)) {
+        log("FileUtils: %s is not a regular file", fullPath.c_str());
+        return nullptr;
+    }
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    unsigned char* buffer = nullptr;
+    do {
+        if (::fstat(fd, &st) != 0 || !isRegularFile(st)) break;
+        const size_t capacity = static_cast<size_t>(st.st_size);
+        if (capacity > maxSize) {
+            log("FileUtils: %s is larger than %zu bytes", fullPath.c_str(), maxSize);
+            break;
+        }
+        buffer = static_cast<unsigned char*>(std::malloc(capacity + 1));
+        if (!buffer) break;
+        size_t total = 0;
+        while (total < capacity) {
+            const ssize_t n = ::read(fd, buffer + total, capacity - total);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                std::free(buffer);
+                buffer = nullptr;
+                break;
+            }
+            if (n == 0) break;  // shrank while being read: what is there
+            total += static_cast<size_t>(n);
+        }
+        if (!buffer) break;
+        buffer[total] = 0;
+        *size = static_cast<ssize_t>(total);
+    } while (false);
+    ::close(fd);
+    return buffer;
+}
+
 unsigned char* FileUtils::getFileData(const std::string& filename, const char* mode, ssize_t* size) {
     ssize_t ignored = 0;
     if (!size) size = &ignored;
@@ -128,11 +162,7 @@ unsigned char* FileUtils::getFileData(const std::string& filename, const char* m
     // the working directory.
     const std::string fullPath = fullPathForFilename(filename);
     if (!isAbsolutePath(fullPath)) return nullptr;
-    FILE* fp = std::fopen(fullPath.c_str(), mode);
-    if (!fp) return nullptr;
-    unsigned char* buffer = readWholeFile(fp, size);
-    std::fclose(fp);
-    return buffer;
+    return readRegularFile(fullPath, size);
 }
 
 unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
@@ -141,6 +171,8 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
     if (!size) size = &ignored;
     *size = 0;
     if (zipFilePath.empty()) return nullptr;
+    struct stat st {};
+    if (::stat(zipFilePath.c_str(), &st) != 0 || !isRegularFile(st)) return nullptr;
 
     unzFile zip = unzOpen(zipFilePath.c_str());
     if (!zip) return nullptr;
@@ -151,14 +183,38 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
         unz_file_info info{};
         if (unzGetCurrentFileInfo(zip, &info, entryName, sizeof(entryName), nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
+        // The sizes in the entry are the file's word: check them against
+        // the limit and against each other before believing them.
+        const uint64_t expected = info.uncompressed_size;
+        const uint64_t packed = info.compressed_size;
+        bool plausible = expected <= kMaxZipEntryBytes && packed <= static_cast<uint64_t>(st.st_size);
+        if (info.compression_method == 0) plausible = plausible && packed == expected;
+        else if (info.compression_method == Z_DEFLATED) plausible = plausible && expected <= packed * 1032 + 1032;
+        else plausible = false;
+        if (!plausible) {
+            log("FileUtils: zip entry %s in %s declares %llu bytes from %llu, refused", filename.c_str(),
+                zipFilePath.c_str(), static_cast<unsigned long long>(expected),
+                static_cast<unsigned long long>(packed));
+            break;
+        }
         if (unzOpenCurrentFile(zip) != UNZ_OK) break;
-        const size_t expected = info.uncompressed_size;
-        buffer = static_cast<unsigned char*>(std::malloc(expected ? expected : 1));
+        // Grows with what is really read, never past the declared size.
+        size_t capacity = static_cast<size_t>(std::min<uint64_t>(expected, 64 * 1024));
+        buffer = static_cast<unsigned char*>(std::malloc(capacity ? capacity : 1));
         size_t total = 0;
         bool ok = buffer != nullptr;
         while (ok && total < expected) {
-            unsigned chunk = static_cast<unsigned>(std::min<size_t>(expected - total, 1u << 30));
-            int n = unzReadCurrentFile(zip, buffer + total, chunk);
+            if (total == capacity) {
+                const size_t grownSize = static_cast<size_t>(std::min<uint64_t>(uint64_t(capacity) * 2, expected));
+                auto* grown = static_cast<unsigned char*>(std::realloc(buffer, grownSize));
+                if (!grown) {
+                    ok = false;
+                    break;
+                }
+                buffer = grown;
+                capacity = grownSize;
+            }
+            const int n = unzReadCurrentFile(zip, buffer + total, static_cast<unsigned>(capacity - total));
             if (n <= 0) {
                 ok = false;
                 break;
@@ -342,11 +398,18 @@ bool FileUtils::writeBytesAtomically(const void* bytes, size_t size, const std::
     struct stat old {};
     mode_t mode = stat(fullPath.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     if (ok && fchmod(fd, mode) != 0) ok = false;
-    if (ok && fsync(fd) != 0) ok = false;
+    // The content reaches the disk before the name points at it, and the
+    // folder after, or a power loss could leave an empty file in its place.
+    if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && std::rename(tmpl.c_str(), fullPath.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmpl.c_str());
-    return ok;
+    if (!ok) {
+        ::unlink(tmpl.c_str());
+        return false;
+    }
+    // The new content is in place either way; only its durability is unsure.
+    if (!syncFolderOf(fullPath)) log("FileUtils: cannot sync the folder of %s", fullPath.c_str());
+    return true;
 }
 
 bool FileUtils::isFileExist(const std::string& filename) const {

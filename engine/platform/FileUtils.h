@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,10 +27,23 @@ public:
     virtual void purgeCachedEntries();
     virtual std::string getStringFromFile(const std::string& filename);
     virtual Data getDataFromFile(const std::string& filename);
-    // Whole file in a malloc-ed buffer the caller frees; null on failure.
+    // Whole file in a malloc-ed buffer the caller frees; null on failure and
+    // for anything but a regular file. The file is only read, whatever the mode.
     virtual unsigned char* getFileData(const std::string& filename, const char* mode, ssize_t* size);
+    // One entry of a zip file; null when it is missing, damaged or declares
+    // more than kMaxZipEntryBytes.
     virtual unsigned char* getFileDataFromZip(const std::string& zipFilePath, const std::string& filename,
                                               ssize_t* size);
+
+    // No resource is larger than the largest image file the decoders take.
+    static constexpr size_t kMaxZipEntryBytes = size_t(128) * 1024 * 1024;
+
+    // Reads the regular file at a full path into a malloc-ed buffer with a 0
+    // byte behind the content (not counted in size). Null for a pipe, device
+    // or folder (checked before opening, and the open never waits), for a
+    // file larger than maxSize, and on read errors. Uses no shared state, so
+    // loading threads may call it.
+    static unsigned char* readRegularFile(const std::string& fullPath, ssize_t* size, size_t maxSize = SIZE_MAX);
 
     virtual std::string fullPathForFilename(const std::string& filename) const;
     virtual void loadFilenameLookupDictionaryFromFile(const std::string& filename);
@@ -83,8 +97,10 @@ protected:
                                                            const std::string& filename) const;
     virtual std::string searchFullPathForFilename(const std::string& filename) const;
 
-    // Writes size bytes to a temporary file next to fullPath and renames it
-    // over fullPath; false (old file intact) on any failure.
+    // Writes size bytes to a temporary file next to fullPath, syncs it,
+    // renames it over fullPath and syncs the folder, so that a power loss
+    // leaves the old content or the new, never an empty file; false (old
+    // file intact) on any failure before the rename.
     static bool writeBytesAtomically(const void* bytes, size_t size, const std::string& fullPath);
 
     ValueMap filenameLookupDict_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/Console.h"
 #include "engine/base/Data.h"
 #include "engine/base/ZipUtils.h"
 #include "engine/platform/FileUtils.h"
@@ -104,28 +105,23 @@ bool Image::initWithImageFile(const std::string& path) {
     if (!files) return false;
     filePath_ = files->fullPathForFilename(path);
     if (filePath_.empty()) return false;
+    if (files->getFileSize(filePath_) > kMaxFileBytes) {
+        log("Image: %s is larger than any image file", filePath_.c_str());
+        return false;
+    }
     Data data = files->getDataFromFile(filePath_);
     if (data.isNull()) return false;
     return initWithImageData(data.getBytes(), data.getSize());
 }
 
 bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
-    // Runs on the loading thread: plain stdio, nothing shared with the file
-    // utilities' caches.
+    // Runs on the loading thread: nothing shared with the file utilities'
+    // caches.
     filePath_ = fullPath;
-    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
-    if (!file) return false;
-    bool ok = false;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-            auto* bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-            if (bytes && std::fread(bytes, 1, static_cast<size_t>(size), file) == static_cast<size_t>(size))
-                ok = initWithImageData(bytes, size);
-            std::free(bytes);
-        }
-    }
-    std::fclose(file);
+    ssize_t size = 0;
+    unsigned char* bytes = FileUtils::readRegularFile(fullPath, &size, static_cast<size_t>(kMaxFileBytes));
+    const bool ok = bytes && size > 0 && initWithImageData(bytes, size);
+    std::free(bytes);
     return ok;
 }
 
@@ -141,14 +137,15 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         auto* copy = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(dataLen)));
         if (!copy) return false;
         std::memcpy(copy, data, static_cast<size_t>(dataLen));
-        length = ZipUtils::inflateENZBuffer(copy, dataLen, &unpacked);
+        length = ZipUtils::inflateENZBuffer(copy, dataLen, &unpacked, kMaxFileBytes);
         std::free(copy);
         if (!unpacked || length < 1) {
             std::free(unpacked);
             return false;
         }
     } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
-        length = ZipUtils::inflateMemory(data, dataLen, &unpacked);
+        length = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, ZipUtils::kDefaultInflateHint,
+                                                kMaxFileBytes);
         if (!unpacked || length < 1) {
             std::free(unpacked);
             return false;

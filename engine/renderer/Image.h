@@ -59,6 +59,10 @@ public:
     // most 4096 × 4096, and a forged header must not ask for gigabytes.
     static constexpr int kMaxSide = 16384;
     static constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
+    // The largest image file read or unpacked: 8 bytes a pixel at the pixel
+    // limit (16-bit RGBA without compression) holds every file a decoder
+    // can take.
+    static constexpr int64_t kMaxFileBytes = kMaxPixels * 8;
 
     Image();
     ~Image() override;

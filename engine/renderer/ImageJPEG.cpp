@@ -24,9 +24,20 @@ struct JpegError {
 // Readers fail silently; libjpeg would print warnings on standard error.
 void jpegOutputMessage(j_common_ptr) {}
 
+// A progressive file may hold any number of scans, each a pass over the
+// whole image: a small file could keep the decoder busy for minutes. Real
+// encoders write about ten.
+constexpr int kMaxScans = 256;
+
+void jpegProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > kMaxScans) cinfo->err->error_exit(cinfo);
+}
+
 struct JpegState {
     jpeg_decompress_struct cinfo;
     JpegError error;
+    jpeg_progress_mgr progress;
     unsigned char* pixels = nullptr;
 };
 
@@ -46,6 +57,12 @@ bool Image::initWithJpgData(const unsigned char* data, ssize_t dataLen) {
     }
 
     jpeg_create_decompress(&st->cinfo);
+    st->progress = {};
+    st->progress.progress_monitor = jpegProgress;
+    st->cinfo.progress = &st->progress;
+    // Whole-image buffers (progressive coefficients) come out of this; no
+    // image within the pixel limit needs more.
+    st->cinfo.mem->max_memory_to_use = static_cast<long>(kMaxFileBytes);
     jpeg_mem_src(&st->cinfo, data, static_cast<unsigned long>(dataLen));
     if (jpeg_read_header(&st->cinfo, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&st->cinfo);

@@ -41,6 +41,19 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
 
 void pngWarningCallback(png_structp, png_const_charp) {}
 
+// Ancillary chunks whose handlers allocate what the chunk's length says
+// (text, profiles, palettes of suggestions, EXIF, calibration). Nothing here
+// reads them, so they are skipped unread instead of buffered.
+const png_byte kSkippedChunks[] = {
+    't', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0', 'i', 'T', 'X', 't', '\0', 'i', 'C', 'C', 'P', '\0',
+    's', 'P', 'L', 'T', '\0', 'e', 'X', 'I', 'f', '\0', 'p', 'C', 'A', 'L', '\0', 's', 'C', 'A', 'L', '\0',
+};
+
+// What is left to buffer is a palette, its transparency and small fixed
+// chunks; no real file needs more per chunk, or more than a few of them.
+constexpr png_alloc_size_t kMaxChunkBytes = 64 * 1024;
+constexpr png_uint_32 kMaxCachedChunks = 64;
+
 }  // namespace
 
 bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
@@ -66,6 +79,10 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     }
 
     png_set_user_limits(st->png, kMaxSide, kMaxSide);
+    png_set_chunk_malloc_max(st->png, kMaxChunkBytes);
+    png_set_chunk_cache_max(st->png, kMaxCachedChunks);
+    png_set_keep_unknown_chunks(st->png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                                static_cast<int>(sizeof kSkippedChunks / 5));
     png_set_read_fn(st->png, &source, pngReadCallback);
     png_read_info(st->png, st->info);
 

@@ -6,7 +6,7 @@
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/Base/exit/FatalCheck.h"
 #include "game/Base/exit/Missing.h"
-#include "game/Game/GameState/GameInfo.h"
+#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/Scene/GUIreminderLayer.h"

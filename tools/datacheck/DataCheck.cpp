@@ -22,6 +22,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/MissionData.h"
 #include "game/Game/Script/ScriptData.h"
+#include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -98,6 +99,7 @@ public:
         scripts();
         scenes();
         references();
+        goods();
         return std::move(problems_);
     }
 
@@ -245,6 +247,13 @@ private:
                 report("GameDataNew.bin", "table " + std::to_string(use.table),
                        std::to_string(rows) + " rows; " + use.reader + " need at least " + std::to_string(use.rows));
         }
+    }
+
+    void goods() {
+        if (!facts_.tablesLoaded) return;
+        checkGoods(facts_.data, [this](const std::string& where, const std::string& what) {
+            report("GameDataNew.bin", where, what);
+        });
     }
 
     // ---- xml/string.xml ----

@@ -33,6 +33,7 @@ const std::vector<ColumnUse>& columnUses() {
         {0, 17, 17, P, "boss marker", "scene objects"},
         {0, 18, 18, P, "prompt marker and screen effect", "scene objects, level flow, soul companion"},
         {0, 21, 23, P, "revive bonus goods", "revive offer"},
+        {0, 30, 31, P, "rise and fall icons", "equipment texts"},
         {0, 24, 26, I, "revive bonus counts", "revive offer"},
         {0, 32, 32, I, "start role switch", "start-up screen"},
         {0, 33, 33, P, "start role", "start-up screen"},
@@ -41,14 +42,18 @@ const std::vector<ColumnUse>& columnUses() {
         {0, 37, 37, I, "pack mode", "start-up screen"},
         // 1: sundry goods
         {1, 0, 1, S, "name and description", "goods"},
+        {1, 2, 2, I, "quality", "goods"},
         {1, 3, 3, I, "drop weight", "drops and rewards"},
         {1, 4, 4, P, "icon", "goods texts"},
+        {1, 5, 5, I, "stack limit", "goods"},
         {1, 6, 6, I, "detail type", "goods"},
+        {1, 7, 8, I, "sell price and currency amount", "goods"},
         {1, 9, 17, I, "material values and gem bonuses", "strengthening, inlay"},
         {1, 23, 24, I, "inlay price and value 66", "inlay"},
         {1, 25, 25, I, "compose count", "compose"},
         {1, 26, 26, P, "compose result", "compose"},
         {1, 27, 28, I, "compose prices", "compose"},
+        {1, 18, 18, I, "package", "goods manager"},
         // 2: equipment
         {2, 0, 0, S, "name", "equipment"},
         {2, 1, 3, I, "price, quality and drop weight", "equipment, drops"},
@@ -110,6 +115,8 @@ const std::vector<ColumnUse>& columnUses() {
         {11, 0, 1, S, "name and description", "soul fighters"},
         {11, 2, 2, P, "figure", "soul companion, animation lists"},
         {11, 3, 13, I, "AI id, charge, duration and growth", "soul companion, soul fighters"},
+        {11, 14, 29, I, "quality, price, stack limit, statistics, level price, highest level and stage", "soul fighters"},
+        {11, 34, 34, I, "extra merged frames", "soul fighters"},
         {11, 30, 30, P, "merged form", "soul companion"},
         {11, 31, 31, I, "merged AI id", "soul companion"},
         {11, 32, 33, P, "orb and transformation bullet", "soul companion"},
@@ -129,6 +136,8 @@ const std::vector<ColumnUse>& columnUses() {
         {13, 1, 7, P, "bonus tiers and set pieces", "equipment texts, hero property refresh"},
         // 14: soul scraps
         {14, 0, 0, S, "name", "soul scraps"},
+        {14, 2, 4, I, "quality, scraps per fighter and stack limit", "soul scraps"},
+        {14, 6, 7, I, "sell price and property 9", "soul scraps"},
         {14, 5, 5, P, "fighter", "soul scraps"},
         {14, 8, 8, I, "drop weight", "drops"},
         // 15, 16: strengthening
@@ -238,6 +247,8 @@ const std::vector<Reference>& references() {
         {0, 4, 0, A, 0, false, "copper heap", true},
         {0, 17, 0, A, 0, false, "boss marker", true},
         {0, 18, 0, A, 0, false, "prompt marker", true},
+        {0, 30, 0, A, 0, false, "rise icon of the goods texts", true},
+        {0, 31, 0, A, 0, false, "fall icon of the goods texts", true},
         {0, 35, 0, A, 0, true, "hub animation", true},
         {3, 18, 0, A, 0, true, "hero animation", true},
         {3, 19, 0, A, 0, false, "hero animation", true},
@@ -287,6 +298,16 @@ const std::vector<IndexUse>& stringUses() {
         {81, "mission state \"completed\""},
         {82, "mission state \"running\""},
         {117, "mission state \"running\" (state 2)"},
+        // The information text of equipment.
+        {1, "slot name"}, {2, "slot name"}, {3, "slot name"}, {4, "slot name"}, {5, "slot name"},
+        {6, "hero role name"}, {7, "hero role name"}, {8, "hero role name"}, {9, "hero role name"},
+        {33, "sell price label"}, {41, "hero role label"}, {42, "fight value label"}, {43, "level label"},
+        {44, "attack label"}, {45, "defence label"}, {46, "power label"}, {47, "vitality label"},
+        {48, "hit label"}, {49, "dodge label"}, {50, "critical label"}, {51, "HP label"}, {52, "MP label"},
+        {53, "rare attribute header"}, {61, "two-piece header"}, {62, "three-piece header"},
+        {63, "four-piece header"}, {90, "attribute header"}, {93, "strengthen header"}, {110, "open gem slots"},
+        {1001, "after a header"}, {1002, "between a label and its value"},
+        {2012, "selling confirmation"},
     };
     return uses;
 }

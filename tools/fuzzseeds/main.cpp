@@ -1,13 +1,27 @@
-// Writes seed corpora for the data-format fuzz targets with the project's own
-// writers: vantor2-fuzzseeds <folder> fills <folder>/<target>/seed-N.
+// Writes seed corpora for the fuzz targets with the project's own writers
+// where one exists: vantor2-fuzzseeds <corpus> [<regress>] fills
+// <corpus>/<target>/seed-N and, when asked, <regress>/<target>/ with the
+// memory bombs that fuzzing found, which the fuzz runs replay once each.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include "engine/base/Base64.h"
+#include "engine/platform/PropertyList.h"
+#include "fuzz/CodecFixture.h"
+#include "game/Base/storage/KVStorage2D.h"
+#include "tests/support/HostileInputs.h"
 #include "tools/common/CommandLine.h"
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
@@ -16,6 +30,7 @@
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ResourceFormats.h"
 #include "tools/datafmt/TextureContainers.h"
 #include "tools/datafmt/UIFormFormats.h"
@@ -27,12 +42,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kUsage[] =
-    "usage: vantor2-fuzzseeds FOLDER\n"
-    "Writes the seed corpora of the data-format fuzz targets, made with the project's\n"
-    "own writers, to FOLDER/<target>/seed-N (folders are created as needed).\n"
+    "usage: vantor2-fuzzseeds FOLDER [REGRESS]\n"
+    "Writes the seed corpora of the fuzz targets, made with the project's own\n"
+    "writers, to FOLDER/<target>/seed-N, and with REGRESS the memory-bomb\n"
+    "reproducers to REGRESS/<target>/ (folders are created as needed).\n"
     "  -h, --help   this text\n";
 
 std::string g_root;
+std::string g_regress;
 bool g_ok = true;
 
 void report(const std::string& message) {
@@ -60,6 +77,19 @@ void put(const std::string& target, const std::vector<std::string>& seeds) {
 void require(bool ok, const std::string& error) {
     if (!ok) report(error);
 }
+
+void putRegression(const std::string& target, const std::string& name, const std::string& bytes) {
+    if (g_regress.empty()) return;
+    fs::path folder = fs::path(g_regress) / target;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (ec || !out) report((folder / name).string() + ": cannot write");
+}
+
+std::string text(const hostile::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::string prefixed(std::initializer_list<uint8_t> head, const std::string& body) {
     std::string s(head.begin(), head.end());
@@ -106,15 +136,176 @@ std::vector<DataTable> tables() {
     return {a, empty};
 }
 
+std::string xml(const engine::Value& value) { return engine::plist::toXml(value); }
+
+engine::ValueMap map(std::initializer_list<std::pair<const std::string, engine::Value>> items) {
+    return engine::ValueMap(items);
+}
+
+std::string zlibOf(const std::string& raw, int windowBits) {
+    z_stream s{};
+    if (deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::string out(deflateBound(&s, raw.size()) + 32, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+    s.avail_in = static_cast<uInt>(raw.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = static_cast<uInt>(out.size());
+    require(deflate(&s, Z_FINISH) == Z_STREAM_END, "deflate failed");
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+// Entries as (name, content, method); minizip writes the file.
+std::string zipOf(const std::vector<std::tuple<std::string, std::string, int>>& entries) {
+    const std::string path = (fs::temp_directory_path() / ("vantor2-fuzzseeds-" + std::to_string(::getpid()) + ".zip"));
+    zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    if (!zf) return {};
+    for (const auto& [name, content, method] : entries) {
+        zip_fileinfo info{};
+        require(zipOpenNewFileInZip(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
+                                    method ? Z_BEST_COMPRESSION : 0) == ZIP_OK &&
+                    zipWriteInFileInZip(zf, content.data(), static_cast<unsigned>(content.size())) == ZIP_OK &&
+                    zipCloseFileInZip(zf) == ZIP_OK,
+                "zip writer failed on " + name);
+    }
+    require(zipClose(zf, nullptr) == ZIP_OK, "zip writer failed");
+    std::string bytes = fuzzcodec::readFile(path);
+    fs::remove(path);
+    return bytes;
+}
+
+// The readers of the engine and of the game's base. The bombs inflate to 272
+// MiB: past the 256 MB allocation limit of the fuzz runs, so that a reader
+// that trusts them again fails its run.
+void engineAndBaseSeeds() {
+    const std::string png = text(hostile::pngChunkBomb("tEXt"));
+    const std::string gzipBomb = text(hostile::zeroBomb(272, hostile::Wrap::Gzip));
+    const std::string enzBomb = text(hostile::enzClaiming(hostile::zeroBomb(272, hostile::Wrap::Zlib), 272u << 20));
+    putRegression("image", "png-text-bomb.png", png);
+    putRegression("image", "gzip-bomb", gzipBomb);
+    putRegression("image", "enz-bomb", enzBomb);
+
+    const std::string words = "sword shield potion dragon gold\nsword shield potion\n";
+    const std::string packedWords = zlibOf(words, 15);
+    const hostile::Bytes packedBytes(packedWords.begin(), packedWords.end());
+    put("zip_utils", {packedWords, zlibOf(words, 31), zlibOf("", 15),
+                      text(hostile::enzClaiming(packedBytes, static_cast<uint32_t>(words.size())))});
+    putRegression("zip_utils", "gzip-bomb", gzipBomb);
+    putRegression("zip_utils", "enz-bomb", enzBomb);
+
+    const std::string twoEntries = zipOf({{"a.txt", words, Z_DEFLATED}, {"dir/b.bin", "stored", 0}, {"empty", "", Z_DEFLATED}});
+    put("zip_entries", {twoEntries, zipOf({{"one.plist", xml(engine::Value(map({{"k", engine::Value(1)}}))), 0}})});
+    const std::string single = zipOf({{"a.txt", words, Z_DEFLATED}});
+    const std::string packed = zlibOf(words, -15);
+    putRegression("zip_entries", "declared-4g",
+            hostile::withZipSizes(single, static_cast<uint32_t>(packed.size()), 0xFFFFFF00u));
+
+    engine::ValueVector list = {engine::Value(1), engine::Value(2.5), engine::Value("three"), engine::Value(true)};
+    put("plist", {xml(engine::Value(map({{"name", engine::Value("hero")},
+                                          {"level", engine::Value(7)},
+                                          {"speed", engine::Value(1.25f)},
+                                          {"alive", engine::Value(false)},
+                                          {"items", engine::Value(list)},
+                                          {"nested", engine::Value(map({{"x", engine::Value(-1)}}))}}))),
+                  xml(engine::Value(list)), xml(engine::Value(engine::ValueMap{}))});
+
+    auto frame = [](std::initializer_list<std::pair<const std::string, engine::Value>> items) {
+        return engine::Value(map(items));
+    };
+    const engine::ValueMap format0 = {
+        {"frames", engine::Value(map({{"a.png", frame({{"x", engine::Value(1)}, {"y", engine::Value(2)},
+                                                       {"width", engine::Value(16)}, {"height", engine::Value(8)},
+                                                       {"offsetX", engine::Value(0.5f)}, {"offsetY", engine::Value(-1)},
+                                                       {"originalWidth", engine::Value(18)},
+                                                       {"originalHeight", engine::Value(10)}})}}))}};
+    auto atlas = [&](int format, const engine::Value& frames) {
+        return xml(engine::Value(map({{"frames", frames}, {"metadata", frame({{"format", engine::Value(format)},
+                                                                             {"textureFileName", engine::Value("t.png")}})}})));
+    };
+    put("sprite_frames",
+        {xml(engine::Value(format0)),
+         atlas(1, engine::Value(map({{"b.png", frame({{"frame", engine::Value("{{0,0},{32,16}}")},
+                                                      {"offset", engine::Value("{1,-2}")},
+                                                      {"sourceSize", engine::Value("{34,20}")}})}}))),
+         atlas(2, engine::Value(map({{"c.png", frame({{"frame", engine::Value("{{4, 4}, {8, 12}}")},
+                                                      {"rotated", engine::Value(true)},
+                                                      {"offset", engine::Value("{0,0}")},
+                                                      {"sourceSize", engine::Value("{8,12}")}})}}))),
+         atlas(3, engine::Value(map({{"d.png", frame({{"spriteSize", engine::Value("{10,10}")},
+                                                      {"textureRect", engine::Value("{{1,1},{10,10}}")},
+                                                      {"textureRotated", engine::Value(false)},
+                                                      {"spriteOffset", engine::Value("{0.5,0.5}")},
+                                                      {"spriteSourceSize", engine::Value("{12,12}")},
+                                                      {"aliases", engine::Value(engine::ValueVector{
+                                                                      engine::Value("alias-d"), engine::Value("e")})}})}})))});
+
+    char* encoded = nullptr;
+    const int encodedLength = engine::base64Encode(reinterpret_cast<const unsigned char*>(words.data()),
+                                                   static_cast<unsigned>(words.size()), &encoded);
+    const std::string base64 = encoded ? std::string(encoded, static_cast<size_t>(encodedLength)) : std::string();
+    std::free(encoded);
+    put("text_decoders", {base64, "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x90\x89",
+                          std::string("h\0i\0\x3D\xD8\x09\xDC", 8)});
+
+    put("kvrowblob", {tw::KVStorage2D::encodeRow({{"gold", "120"}, {"name", "hero"}}),
+                      tw::KVStorage2D::encodeRow({{"", ""}}), tw::KVStorage2D::encodeRow({})});
+
+    // Each step's first byte picks the read the target makes.
+    tw::datafmt::BinaryWriter steps;
+    steps.writeInt8(0);
+    steps.writeInt32(123456);
+    steps.writeInt8(1);
+    steps.writeInt16(-7);
+    steps.writeInt8(3);
+    steps.writeString("text");
+    steps.writeInt8(4);
+    steps.writeInt16(2);
+    steps.writeInt16(0);
+    steps.writeInt8(5);
+    steps.writeInt8(3);
+    steps.writeBytes("abc", 3);
+    steps.writeInt8(6);
+    put("inputstream", {steps.bytes()});
+
+    put("key_settings", {"# keys\npassphrase = two words\ncodec.padding = " + std::string(32, 'p') + "\ncodec.salt = salt\n",
+                         "passphrase=hex:00ff10\r\ncodec.padding = hex: " + std::string(64, 'a') +
+                             "\r\ncodec.salt = hex:de ad be ef\r\n",
+                         "\n\n   # only comments\n"});
+
+    put("console", {"help\nversion\ndebugmsg on\ndebugmsg\nfps\nprojection\n",
+                    "touch tap 10 20\ntouch swipe 0 0 40 10\ntouch help\nresolution\nresolution 480 320 2\n",
+                    "director pause\ndirector resume\nfileutils flush\ntexture\nscenegraph\nconfig\n",
+                    "upload note.txt aGVsbG8=\nupload ../x aGk=\nupload a/b aGk=\nexit\n"});
+
+    if (!fuzzcodec::configure()) {
+        require(false, "codec settings refused");
+        return;
+    }
+    const std::string scratch = (fs::temp_directory_path() / ("vantor2-fuzzseeds-" + std::to_string(::getpid()))).string();
+    std::string error;
+    require(tw::datafmt::writeResourceDatabase(scratch + ".db", {{"GameDataNew.bin", words}, {"other", "x"}},
+                                               fuzzcodec::kPassphrase, error),
+            error);
+    put("codecdb", {fuzzcodec::readFile(scratch + ".db")});
+    fs::remove(scratch + ".db");
+    const std::string journal = fuzzcodec::openTransactionJournal(scratch + "-j.db");
+    require(!journal.empty(), "no journal was left to copy");
+    put("hot_journal", {journal});
+    fs::remove(scratch + "-j.db");
+    fs::remove(scratch + "-j.db-journal");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, "vantor2-fuzzseeds", kUsage);
     if (line.exitCode >= 0) return line.exitCode;
-    if (line.args.size() != 1)
-        return tw::tools::misuse("vantor2-fuzzseeds", line.args.empty() ? "no folder given" : "one folder only");
+    if (line.args.empty() || line.args.size() > 2)
+        return tw::tools::misuse("vantor2-fuzzseeds", line.args.empty() ? "no folder given" : "two folders at most");
     const std::vector<std::string>& args = line.args;
     g_root = args[0];
+    if (args.size() == 2) g_regress = args[1];
     std::error_code ec;
     fs::create_directories(g_root, ec);
     if (ec || !fs::is_directory(g_root, ec)) {
@@ -279,8 +470,8 @@ int main(int argc, char** argv) {
 
     for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
     for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);
+    engineAndBaseSeeds();
     put("ui_form", uiFormFuzzSeeds());
-
     put("wiki_markup", wikiSeeds());
 
     return g_ok ? 0 : 1;

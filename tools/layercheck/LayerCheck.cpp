@@ -176,7 +176,11 @@ private:
 
     // Strongly connected folders: each group of two or more is a cycle.
     void reportCycles() {
-        for (const auto& [layerName, edges] : edges_) {
+        for (const auto& layerEdges : edges_) {
+            // Named, not bound: lambdas below capture them (clang 14 cannot
+            // capture structured bindings).
+            const std::string& layerName = layerEdges.first;
+            const auto& edges = layerEdges.second;
             std::map<std::string, std::vector<std::string>> next;
             for (const auto& [edge, where] : edges) next[edge.first].push_back(edge.second);
             std::map<std::string, int> index, low;

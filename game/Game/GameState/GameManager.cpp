@@ -12,6 +12,7 @@
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Pay/PayManager.h"
@@ -105,6 +106,8 @@ GameManager::GameManager() : valueBias_(kHeroValueBias), saveOwners_(std::make_u
             context.soulFighterRow = soul->getProperty(kSoulFighterIDProperty);
         return context;
     });
+    goodsGame_ = makeGoodsGame();
+    GoodsGame::install(goodsGame_.get());
     CameraManager::setGameValuesHook([] {
         const GameManager& game = GameManager::instance();
         CameraManager::GameValues values;
@@ -117,6 +120,7 @@ GameManager::GameManager() : valueBias_(kHeroValueBias), saveOwners_(std::make_u
 }
 
 GameManager::~GameManager() {
+    if (GoodsGame::current() == goodsGame_.get()) GoodsGame::install(nullptr);
     ResourceLoader::setGameModeHook(nullptr);
     AniData::setLevelContextHook(nullptr);
     CameraManager::setGameValuesHook(nullptr);

@@ -12,7 +12,7 @@
 #include "engine/math/Vec2.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
-#include "game/Game/GameState/GameInfo.h"
+#include "game/Game/GameInfo/GameInfo.h"
 
 namespace engine {
 class EffectOutline;
@@ -27,6 +27,7 @@ class BaseGood;
 class GameObject;
 class GUIreminderLayer;
 class GUIskip;
+class GoodsGame;
 class SaveOwners;
 class SceneObject;
 class SoulObject;
@@ -70,6 +71,14 @@ public:
     // Equipment slots (a good's detail type); the soul fighter is slot 5.
     enum HeroEquipInfo : int32_t { kSoulFighterSlot = 5 };
     enum GameMode : int32_t { kLevelMode = 0, kHubMode = 1, kWorldMapMode = 2 };
+    // The equipment creation presets a story script sets; in force at 1 or
+    // more.
+    enum EquipPreset : int32_t {
+        kPresetStrengthenLevel = 0,
+        kPresetGradeCode = 1,
+        kPresetGemSlots = 2,
+        kPresetRareCount = 3,
+    };
 
     // The soul fighter's state carried between the scenes of one level run.
     struct SoulInfo {
@@ -152,6 +161,10 @@ public:
     void setHeroObject(SceneObject* hero) { heroObject_ = hero; }
     std::shared_ptr<BaseGood> getHeroEquipmentByDetailType(HeroEquipInfo slot) const;
     void setHeroEquipment(HeroEquipInfo slot, std::shared_ptr<BaseGood> good);
+    // Every worn good by slot, in slot order.
+    const std::map<HeroEquipInfo, std::shared_ptr<BaseGood>>& getHeroEquipments() const { return heroEquip_; }
+    int32_t getEquipPreset(EquipPreset preset) const { return equipPresets_[preset]; }
+    void setEquipPreset(EquipPreset preset, int32_t value) { equipPresets_[preset] = value; }
     void setEquipLookInfo(int32_t slot, int32_t partSlot, int32_t image);
     void setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour);
     void setEquipEffectInfo(int32_t slot, int32_t partSlot, int32_t strength);
@@ -207,6 +220,8 @@ public:
     // without screens (tests, tools) takes them here.
     using MessageHandler = std::function<void(GameInfo::info code, int32_t amount)>;
     void setMessageHandler(MessageHandler handler) { messageHandler_ = std::move(handler); }
+    // A message code to the handler, or else to its message box.
+    void showGameInfo(GameInfo::info code, int32_t amount);
 
     // ---- switches the save and the screens read ----
     bool isSaveAllowed() const { return saveAllowed_; }
@@ -222,6 +237,10 @@ public:
     void setJoyStickFollow(bool follow) { joystickFollow_ = follow; }
     bool isVibrationOn() const { return vibrationOn_; }
     void setVibrationOn(bool on) { vibrationOn_ = on; }
+    // The auto-equip switch: gained equipment is worn, a gained soul
+    // fighter goes to battle.
+    bool isAutoUseGoods() const { return autoUseGoods_; }
+    void setAutoUseGoods(bool on) { autoUseGoods_ = on; }
     int32_t getPackMode() const { return packMode_; }
     void setPackMode(int32_t mode) { packMode_ = mode; }
     int32_t getFixedHeroRole() const { return fixedHeroRole_; }
@@ -238,7 +257,6 @@ public:
     SaveOwners& saveOwners() { return *saveOwners_; }
 
 private:
-    void showGameInfo(GameInfo::info code, int32_t amount);
     // Puts the goods into a box made by showReminderBox.
     void showGoodsList(GUIreminderLayer* box, const std::vector<std::shared_ptr<BaseGood>>& goods);
     // The hero values of a money kind; false for another kind.
@@ -305,6 +323,7 @@ private:
     std::function<void()> delayedCallback_;
     bool delayedCallbackArmed_ = false;
     bool autoUseGoods_ = false;
+    int32_t equipPresets_[4] = {0, 0, 0, 0};
     int32_t scriptSwitches_[5] = {0, 0, 0, 0, 0};
     bool showFightChange_ = true;
     int32_t scriptDelay_ = 0;
@@ -329,6 +348,9 @@ private:
 
     MessageHandler messageHandler_;
     std::unique_ptr<SaveOwners> saveOwners_;
+    // What the goods see of this game; installed for its lifetime.
+    static std::unique_ptr<GoodsGame> makeGoodsGame();
+    std::unique_ptr<GoodsGame> goodsGame_;
 };
 
 }  // namespace tw

@@ -4,11 +4,15 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Goods/GoodsScreens.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
+#include "game/Base/exit/Missing.h"
 
 namespace tw {
 
@@ -23,7 +27,62 @@ std::string configText(int index, int size, int colour) {
     return makeWikiText(GameDataManager::instance().getConfigString(index), size, colour, true, kCentred, false);
 }
 
+constexpr int32_t kExperienceProperty = 6;  // of the hero object
+
+// The game as the goods see it.
+class GameGoods : public GoodsGame {
+public:
+    int32_t heroValue(HeroValue key) const override { return game().getHeroInfo(GameManager::HeroInfo(key)); }
+    void changeHeroValue(HeroValue key, int32_t delta) override {
+        game().changeHeroInfo(GameManager::HeroInfo(key), delta, true);
+    }
+    bool checkMoneyEnough(const MoneyInfo& price) override { return game().checkMoneyEnough(price); }
+    void syncUnlockedCellCounts() override { game().syncUnlockedCellCounts(); }
+    void requestSave() override { game().requestSave(); }
+    void showMessage(int32_t code, int32_t amount) override { game().showGameInfo(GameInfo::info(code), amount); }
+    bool isAutoUseGoods() const override { return game().isAutoUseGoods(); }
+    bool isInLevel() const override { return game().getGameMode() == GameManager::kLevelMode; }
+    int32_t preset(Preset which) const override { return game().getEquipPreset(GameManager::EquipPreset(which)); }
+    std::shared_ptr<BaseGood> wornGood(int32_t slot) const override {
+        return game().getHeroEquipmentByDetailType(GameManager::HeroEquipInfo(slot));
+    }
+    void setWornGood(int32_t slot, std::shared_ptr<BaseGood> good) override {
+        game().setHeroEquipment(GameManager::HeroEquipInfo(slot), std::move(good));
+    }
+    std::vector<std::shared_ptr<BaseGood>> wornGoods() const override {
+        std::vector<std::shared_ptr<BaseGood>> goods;
+        for (const auto& [slot, good] : game().getHeroEquipments()) goods.push_back(good);
+        return goods;
+    }
+    void heroGainsExperience(int32_t amount) override {
+        if (SceneObject* hero = game().getHeroObject()) hero->changeObjProperty(kExperienceProperty, amount);
+    }
+    void setHeroPartImage(int32_t partSlot, int32_t image) override {
+        if (SceneObject* hero = game().getHeroObject()) hero->setAniPartImage(partSlot, image);
+    }
+    void refreshHeroAfterEquip() override {
+        if (game().getHeroObject()) game().refreshHeroAfterEquip(false);
+    }
+
+private:
+    static GameManager& game() { return GameManager::instance(); }
+};
+
 }  // namespace
+
+std::unique_ptr<GoodsGame> GameManager::makeGoodsGame() { return std::make_unique<GameGoods>(); }
+
+// The open screens, asked by the goods. The screen stack comes with the
+// game's screens; a run without one (tools, tests) has nobody to ask.
+void GoodsScreens::refreshGoods() {
+    if (!GameManager::instance().getUIManager()) return;
+    TW_MISSING("tw::TWUIManageLayer::refreshLayersGoods");
+}
+
+void GoodsScreens::selectSoulCard(int32_t) {
+    if (!GameManager::instance().getUIManager()) return;
+    TW_MISSING("tw::GUIsoulLayer::setSelectedCard");
+}
 
 int32_t GameManager::cellsToUnlockFor(int32_t equipmentCount, int32_t emptyCells) {
     if (equipmentCount <= emptyCells) return 0;

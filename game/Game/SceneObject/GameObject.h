@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "game/Base/tools/PropertyValue.h"
 #include "engine/2d/Node.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
@@ -15,12 +16,6 @@ namespace tw {
 
 class AniPlayer;
 class ControlFieldObject;
-
-// A property value as the object stores it: the value plus a fixed bias, so
-// that the number in memory is never the number the game shows.
-struct PropertyValue {
-    int32_t stored = 0;
-};
 
 // The base of every object in a level (fighters, bullets, control fields,
 // goods, nets...). It owns the object's place on the map, its animation

@@ -263,6 +263,17 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});
      },
      "GameDataNew.bin", "table 3 row 1 column 19 (hero animation)", "99 is not an animation id"},
+    {"SundryGoodInNoPackage",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/01-sundry.json", "\"stackLimit\": 99, \"packageType\": 1,",
+                                 "\"stackLimit\": 99, \"packageType\": 7,"}});
+     },
+     "GameDataNew.bin", "table 1 row 0 column 18", "package 7: the goods manager has packages 0 to 2"},
+    {"SetPieceThatIsNoEquipment",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/13-sets.json", "\"piece4\": [2, \"@equip.cloud_shoes\"]", "\"piece4\": [2, 99]"}});
+     },
+     "GameDataNew.bin", "table 13 row 1 column 7", "set piece 99 is no row of table 2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

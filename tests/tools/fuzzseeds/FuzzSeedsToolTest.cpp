@@ -46,7 +46,7 @@ TEST(FuzzSeedsTool, OptionsAreNeverTakenForTheFolder) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frob"}, "unknown option --frob"},
         {{}, "no folder given"},
-        {{"a", "b"}, "one folder only"},
+        {{"a", "b", "c"}, "two folders at most"},
     };
     for (const auto& [args, message] : cases) {
         ProgramRun r = runIn(dir.path(), args);

@@ -213,6 +213,9 @@ TEST_F(AnimationDrawTest, DismemberedBodyPiecesAreAddedToTheRootOnTheNextUpdate)
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     runPosted();  // the posted additions hold their pieces and the root
     EXPECT_EQ(root->getChildrenCount(), 2);
+    // The root is in no running scene: stop the pieces' actions, which hold
+    // them (and the action manager) alive.
+    root->removeAllChildrenWithCleanup(true);
     root->release();
     AniPlayer::setBodyPieceHooks({});
     AniData::setPlaySoundHook(nullptr);

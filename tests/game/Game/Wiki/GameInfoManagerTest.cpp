@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/GameState/GameInfo.h"
+#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "tools/datafmt/GameDataFormats.h"
 

@@ -14,6 +14,7 @@ struct GameInfo {
         kWrongHero = 5,
         kBagFull = 7,
         kBagFullTakingOut = 8,
+        kNothingChosen = 11,
         kNotEnoughCopper = 13,
         kMaterialShort = 14,
         kNoGemSlot = 20,

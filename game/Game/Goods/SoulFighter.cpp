@@ -1,0 +1,115 @@
+#include "game/Game/Goods/SoulFighter.h"
+
+#include "game/Base/exit/Missing.h"
+#include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsData.h"
+#include "game/Game/Goods/GoodsGame.h"
+#include "game/Game/Goods/GoodsManager.h"
+
+namespace tw {
+
+using namespace goodsdata;
+
+namespace {
+// Soul fighters belong in the soul package.
+constexpr int32_t kSoulPackage = 2;
+}  // namespace
+
+std::shared_ptr<BaseGood> SoulFighter::create(int32_t type, int32_t id) {
+    return std::shared_ptr<BaseGood>(new SoulFighter(type, id));
+}
+
+std::shared_ptr<BaseGood> SoulFighter::create(int32_t type, int32_t id, const SavedRow& row) {
+    return std::shared_ptr<BaseGood>(new SoulFighter(type, id, row));
+}
+
+SoulFighter::SoulFighter(int32_t type, int32_t id) {
+    BaseGood::initProperties(type, id);
+    SoulFighter::initProperties(type, id);
+}
+
+SoulFighter::SoulFighter(int32_t type, int32_t id, const SavedRow& row) : SoulFighter(type, id) {
+    SoulFighter::loadProperties(type, id, row);
+}
+
+SoulFighter::~SoulFighter() = default;
+
+void SoulFighter::initProperties(int32_t type, int32_t id) {
+    setProperty(kPackage, kSoulPackage);
+    setProperty(kDetailType, kWornSlot);
+    setProperty(kStackLimit, intCell(type, id, kStackLimitColumn));
+    setProperty(kCount, 1);
+    setProperty(kPrice, intCell(type, id, kPriceColumn));
+    setProperty(kQuality, intCell(type, id, kQualityColumn));
+    setProperty(kRowValue9, intCell(type, id, kRowValue9Column));
+    for (int32_t i = 0; i < 9; ++i) setProperty(kHP + i, intCell(type, id, kFirstStatisticColumn + i));
+    setProperty(kWorn, 0);
+    setProperty(kLevelUpPrice, intCell(type, id, kLevelUpPriceColumn));
+    setProperty(kMaxSoulLevel, intCell(type, id, kMaxLevelColumn));
+    setProperty(kMaxStage, intCell(type, id, kMaxStageColumn));
+    setProperty(kSoulLevel, 0);
+    setProperty(kStage, 0);
+    setProperty(kExtraSoulTime, intCell(type, id, kExtraTimeColumn));
+    computeFightValue();
+}
+
+int32_t SoulFighter::computeFightValue() {
+    auto p = [this](int32_t key) { return static_cast<float>(getProperty(key)); };
+    // The hero's weights, summed in single precision in this order.
+    float sum = p(kAttack) / 1.2f + p(kDefence) * 0.5f;
+    sum += p(kPower) * 0.15f;
+    sum += p(kVitality) * 0.15f;
+    sum += p(kHit) * 0.05f;
+    sum += p(kDodge) * 0.05f;
+    sum += p(kCritical) * 0.1f;
+    sum += p(kHP) / 25.0f;
+    const int32_t value = static_cast<int32_t>(sum);
+    setProperty(kFightValue, value);
+    return value;
+}
+
+std::shared_ptr<BaseGood> SoulFighter::clone() const {
+    std::shared_ptr<BaseGood> copy = create(getType(), getProperty(kId));
+    static_cast<SoulFighter&>(*copy).copyPropertiesFrom(*this);
+    return copy;
+}
+
+std::shared_ptr<BaseGood> SoulFighter::cloneFull() const { return clone(); }
+
+CompactFrameID SoulFighter::getIcon() const {
+    return CompactFrameID(1, kCardIconAnimation,
+                          static_cast<unsigned>(pairSecond(getType(), getProperty(kId), kCardIconColumn)));
+}
+
+std::string SoulFighter::getName() const { return textCell(getType(), getProperty(kId), kNameColumn); }
+
+std::string SoulFighter::getDescription() const {
+    return textCell(getType(), getProperty(kId), kDescriptionColumn);
+}
+
+BaseGood::OperationFunction SoulFighter::getOperationFunction(GoodOperationGUIType screen,
+                                                              GoodOperationType operation) {
+    if (screen == eLimitedStorageGUI || screen == eUnlimitedStorageGUI || screen > eUnlimitedStorageGUI)
+        return BaseGood::getOperationFunction(screen, operation);
+    TW_MISSING("tw::SoulFighter::getOperationFunction (bag and soul screens)");
+}
+
+int32_t SoulFighter::goToBattle() {
+    // One fighter fights: the others of the soul package step back.
+    if (std::shared_ptr<GoodPackage> souls = GoodsManager::instance().getPackage(GoodsManager::kSoulPackage)) {
+        souls->forEachGood([](int32_t, int32_t, const std::shared_ptr<BaseGood>& good) {
+            if (good->getType() == eSoulFighter) good->setProperty(kWorn, 0);
+            return true;
+        });
+    }
+    setProperty(kWorn, 1);
+    GoodsGame& game = GoodsGame::get();
+    game.setWornGood(kWornSlot, shared_from_this());
+    game.refreshHeroAfterEquip();
+    return 0;
+}
+
+std::string SoulFighter::getWiki(int32_t) { TW_MISSING("tw::SoulFighter::getWiki"); }
+
+}  // namespace tw
+

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "game/Game/Goods/BaseGood.h"
+
+namespace tw {
+
+// A companion soul fighter as a good: kind 11, a row of data table 11. It
+// lives in the soul package and in the hero's worn map under slot 5 while
+// it fights.
+class SoulFighter : public BaseGood {
+public:
+    // Goods columns of data table 11 (the companion's own columns are read
+    // by the soul object).
+    enum Column : int32_t {
+        kNameColumn = 0,
+        kDescriptionColumn = 1,
+        kQualityColumn = 14,
+        kPriceColumn = 15,
+        kStackLimitColumn = 16,
+        kRowValue9Column = 17,
+        kFirstStatisticColumn = 18,  // 18 to 26 give properties 13 to 21
+        kLevelUpPriceColumn = 27,
+        kMaxLevelColumn = 28,
+        kMaxStageColumn = 29,
+        kExtraTimeColumn = 34,
+        kCardIconColumn = 38,  // second value: action of UI animation 7
+        kMaterialColumn = 66,  // (good type, id) of its scrap
+    };
+    // Soul fighters sit in the hero's worn map under this slot.
+    static constexpr int32_t kWornSlot = 5;
+    static constexpr int32_t kCardIconAnimation = 7;
+
+    static std::shared_ptr<BaseGood> create(int32_t type, int32_t id);
+    static std::shared_ptr<BaseGood> create(int32_t type, int32_t id, const SavedRow& row);
+
+    ~SoulFighter() override;
+    std::shared_ptr<BaseGood> clone() const override;
+    std::shared_ptr<BaseGood> cloneFull() const override;
+    int32_t getType() const override { return eSoulFighter; }
+    CompactFrameID getIcon() const override;
+    std::string getWiki(int32_t detail) override;
+    std::string getName() const override;
+    std::string getDescription() const override;
+    OperationFunction getOperationFunction(GoodOperationGUIType screen, GoodOperationType operation) override;
+    void initProperties(int32_t type, int32_t id) override;
+
+    // Makes this fighter the fighting one (the hero's slot 5) and refreshes
+    // the hero.
+    int32_t goToBattle();
+
+    // Weighted sum of the statistics (the hero's own weights), stored in
+    // property 67.
+    int32_t computeFightValue();
+
+protected:
+    SoulFighter(int32_t type, int32_t id);
+    SoulFighter(int32_t type, int32_t id, const SavedRow& row);
+};
+
+}  // namespace tw

@@ -1,0 +1,81 @@
+#include "game/Game/Goods/SoulScrap.h"
+
+#include "game/Base/exit/Missing.h"
+#include "game/Game/Goods/GoodsData.h"
+#include "game/Game/Goods/SoulFighter.h"
+
+namespace tw {
+
+using namespace goodsdata;
+
+namespace {
+// Scraps belong in the item bag.
+constexpr int32_t kItemBag = 1;
+}  // namespace
+
+std::shared_ptr<BaseGood> SoulScrap::create(int32_t type, int32_t id) {
+    return std::shared_ptr<BaseGood>(new SoulScrap(type, id));
+}
+
+std::shared_ptr<BaseGood> SoulScrap::create(int32_t type, int32_t id, const SavedRow& row) {
+    return std::shared_ptr<BaseGood>(new SoulScrap(type, id, row));
+}
+
+SoulScrap::SoulScrap(int32_t type, int32_t id) {
+    BaseGood::initProperties(type, id);
+    SoulScrap::initProperties(type, id);
+}
+
+SoulScrap::SoulScrap(int32_t type, int32_t id, const SavedRow& row) : SoulScrap(type, id) {
+    SoulScrap::loadProperties(type, id, row);
+}
+
+SoulScrap::~SoulScrap() = default;
+
+void SoulScrap::initProperties(int32_t type, int32_t id) {
+    setProperty(kPackage, kItemBag);
+    setProperty(kStackLimit, intCell(type, id, kStackLimitColumn));
+    setProperty(kCount, 1);
+    setProperty(kPrice, intCell(type, id, kPriceColumn));
+    setProperty(kQuality, intCell(type, id, kQualityColumn));
+    setProperty(kRowValue9, intCell(type, id, kRowValue9Column));
+    setProperty(kScrapsNeeded, intCell(type, id, kScrapsNeededColumn));
+}
+
+int32_t SoulScrap::getFighterId() const { return pairSecond(getType(), getProperty(kId), kFighterColumn); }
+
+std::shared_ptr<BaseGood> SoulScrap::clone() const {
+    std::shared_ptr<BaseGood> copy = create(getType(), getProperty(kId));
+    static_cast<SoulScrap&>(*copy).copyPropertiesFrom(*this);
+    return copy;
+}
+
+std::shared_ptr<BaseGood> SoulScrap::cloneFull() const { return clone(); }
+
+CompactFrameID SoulScrap::getIcon() const {
+    return CompactFrameID(1, SoulFighter::kCardIconAnimation,
+                          static_cast<unsigned>(pairSecond(eSoulFighter, getFighterId(), SoulFighter::kCardIconColumn)));
+}
+
+std::string SoulScrap::getName() const { return textCell(getType(), getProperty(kId), kNameColumn); }
+
+std::string SoulScrap::getDescription() const {
+    return textCell(eSoulFighter, getFighterId(), SoulFighter::kDescriptionColumn);
+}
+
+std::vector<BaseGood::GoodOperationType> SoulScrap::getOperationTypes(GoodOperationGUIType screen) {
+    if (screen == eLimitedStorageGUI || screen == eUnlimitedStorageGUI || screen > eUnlimitedStorageGUI)
+        return BaseGood::getOperationTypes(screen);
+    TW_MISSING("tw::SoulScrap::getOperationTypes (bag, strengthen, inlay and refine screens)");
+}
+
+BaseGood::OperationFunction SoulScrap::getOperationFunction(GoodOperationGUIType screen,
+                                                            GoodOperationType operation) {
+    if (screen == eLimitedStorageGUI || screen == eUnlimitedStorageGUI || screen > eUnlimitedStorageGUI)
+        return BaseGood::getOperationFunction(screen, operation);
+    TW_MISSING("tw::SoulScrap::getOperationFunction (bag, strengthen, inlay and refine screens)");
+}
+
+std::string SoulScrap::getWiki(int32_t) { TW_MISSING("tw::SoulScrap::getWiki"); }
+
+}  // namespace tw

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "game/Game/Goods/BaseGood.h"
+
+namespace tw {
+
+// Consumables, materials, gems and the currency goods (copper, ingots,
+// experience): goods of kind 1, rows of data table 1.
+class SundryGood : public BaseGood {
+public:
+    // Columns of data table 1 that the goods read.
+    enum Column : int32_t {
+        kNameColumn = 0,
+        kDescriptionColumn = 1,
+        kQualityColumn = 2,
+        kIconColumn = 4,  // (animation, frame)
+        kStackLimitColumn = 5,
+        kDetailTypeColumn = 6,
+        kPriceColumn = 7,
+        kAmountColumn = 8,  // the count of a currency good
+        kFirstValueColumn = 9,  // 9 to 16 give properties 51 to 58
+        kRepeatedValueColumn = 17,  // gives properties 59 to 64
+        kPackageColumn = 18,
+        kInlayPriceColumn = 23,
+        kValue66Column = 24,
+    };
+    // Detail types the goods code acts on.
+    enum DetailType : int32_t {
+        eComposeMaterial = 1,
+        eRefineMaterial = 6,
+        eCopper = 7,
+        eIngots = 8,
+        eExperience = 10,
+    };
+
+    static std::shared_ptr<BaseGood> create(int32_t type, int32_t id);
+    static std::shared_ptr<BaseGood> create(int32_t type, int32_t id, const SavedRow& row);
+
+    ~SundryGood() override;
+    std::vector<GoodOperationType> getOperationTypes(GoodOperationGUIType screen) override;
+    std::shared_ptr<BaseGood> clone() const override;
+    std::shared_ptr<BaseGood> cloneFull() const override;
+    int32_t getType() const override { return eSundry; }
+    CompactFrameID getIcon() const override;
+    std::string getWiki(int32_t detail) override;
+    std::string getName() const override;
+    std::string getDescription() const override;
+    OperationFunction getOperationFunction(GoodOperationGUIType screen, GoodOperationType operation) override;
+    void initProperties(int32_t type, int32_t id) override;
+
+    // A sundry good of detail type 7, 8 or 10: never stored, it becomes
+    // copper, ingots or experience.
+    bool isCurrency() const;
+
+protected:
+    SundryGood(int32_t type, int32_t id);
+    SundryGood(int32_t type, int32_t id, const SavedRow& row);
+};
+
+}  // namespace tw
