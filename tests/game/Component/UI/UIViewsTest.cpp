@@ -149,9 +149,9 @@ TEST_F(TouchButtonTest, AClickThatRemovesItsButtonRunsClean) {
 
 // A vertical 300 x 200 view at (100, 100) in a holder node, content 300 x 600,
 // with 20-pixel-wide bar images.
-class ScrollViewTest : public UITest {
+class UIScrollViewTest : public UITest {
 protected:
-    ScrollViewTest() {
+    UIScrollViewTest() {
         testsupport::cachedTexture(20, 40, engine::Color4B(0, 0, 255, 255), true, "celatiao.png");
         testsupport::cachedTexture(20, 20, engine::Color4B(255, 0, 0, 255), true, "bag_0.png");
         holder = engine::Node::create();
@@ -168,7 +168,7 @@ protected:
     pel::UIScrollView* view = nullptr;
 };
 
-TEST_F(ScrollViewTest, CreateGivesAScissorBouncingViewOfTheSize) {
+TEST_F(UIScrollViewTest, CreateGivesAScissorBouncingViewOfTheSize) {
     EXPECT_EQ(view->getContentSize(), Size(300, 200));
     EXPECT_EQ(view->getClippingType(), engine::ui::Layout::ClippingType::SCISSOR);
     EXPECT_TRUE(view->isClippingEnabled());
@@ -179,7 +179,7 @@ TEST_F(ScrollViewTest, CreateGivesAScissorBouncingViewOfTheSize) {
     EXPECT_TRUE(view->isSwallowTouches());
 }
 
-TEST_F(ScrollViewTest, TheSideBarStandsBesideTheViewAndFollowsTheContent) {
+TEST_F(UIScrollViewTest, TheSideBarStandsBesideTheViewAndFollowsTheContent) {
     view->initScrollBar();
     auto* track = view->getScrollBarTrack();
     auto* thumb = view->getScrollBarThumb();
@@ -208,7 +208,7 @@ TEST_F(ScrollViewTest, TheSideBarStandsBesideTheViewAndFollowsTheContent) {
     }
 }
 
-TEST_F(ScrollViewTest, ClearingTheContentRemovesTheBarAndANewOneIsFresh) {
+TEST_F(UIScrollViewTest, ClearingTheContentRemovesTheBarAndANewOneIsFresh) {
     view->addChild(engine::ui::Widget::create());
     view->initScrollBar();
     auto* oldTrack = view->getScrollBarTrack();
@@ -226,7 +226,7 @@ TEST_F(ScrollViewTest, ClearingTheContentRemovesTheBarAndANewOneIsFresh) {
     (void)oldTrack;
 }
 
-TEST_F(ScrollViewTest, AStoryPauseStopsTheInertia) {
+TEST_F(UIScrollViewTest, AStoryPauseStopsTheInertia) {
     view->initScrollBar();
     scriptPaused_ = true;
     frames(2);  // a new timer starts counting on its first frame
@@ -238,7 +238,7 @@ TEST_F(ScrollViewTest, AStoryPauseStopsTheInertia) {
 
 // A widget in the list keeps a tap, but once the finger drags the view takes
 // the touch: the widget's press ends as a cancellation and the content moves.
-TEST_F(ScrollViewTest, ADragHandsTheTouchFromTheButtonToTheView) {
+TEST_F(UIScrollViewTest, ADragHandsTheTouchFromTheButtonToTheView) {
     auto* item = engine::ui::Widget::create();
     item->setTouchEnabled(true);
     item->setContentSize(Size(300, 100));
@@ -272,9 +272,9 @@ TEST_F(ScrollViewTest, ADragHandsTheTouchFromTheButtonToTheView) {
 // ------------------------------------------------------------ tw::UIPageView
 
 // A 600 x 300 page view at (100, 100): a sixth of the width is 100.
-class PageViewTest : public UITest {
+class UIPageViewTest : public UITest {
 protected:
-    PageViewTest() {
+    UIPageViewTest() {
         view = UIPageView::create(Size(600, 300), 3);
         view->setPosition(Vec2(100, 100));
         scene_->addChild(view);
@@ -297,7 +297,7 @@ protected:
     UIPageView* view = nullptr;
 };
 
-TEST_F(PageViewTest, ItemsFillPagesOfAFixedCount) {
+TEST_F(UIPageViewTest, ItemsFillPagesOfAFixedCount) {
     EXPECT_EQ(view->getClippingType(), engine::ui::Layout::ClippingType::SCISSOR);
     EXPECT_EQ(view->getContentSize(), Size(600, 300));
     addItems(7);
@@ -315,9 +315,9 @@ struct TurnCase {
     int endPage;
 };
 
-class PageTurnTest : public PageViewTest, public ::testing::WithParamInterface<TurnCase> {};
+class UIPageTurnTest : public UIPageViewTest, public ::testing::WithParamInterface<TurnCase> {};
 
-TEST_P(PageTurnTest, TurnsPastASixthOfTheWidth) {
+TEST_P(UIPageTurnTest, TurnsPastASixthOfTheWidth) {
     const TurnCase& c = GetParam();
     addItems(9);
     view->scrollToPage(c.startPage);
@@ -329,7 +329,7 @@ TEST_P(PageTurnTest, TurnsPastASixthOfTheWidth) {
     EXPECT_FLOAT_EQ(view->getCustomScrollThreshold(), 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, PageTurnTest,
+INSTANTIATE_TEST_SUITE_P(Drags, UIPageTurnTest,
                          ::testing::Values(TurnCase{"LeftSixthPlusOneTurns", 0, -101, 1},
                                            TurnCase{"LeftSixthMinusOneSnapsBack", 0, -99, 0},
                                            TurnCase{"RightSixthPlusOneTurnsBack", 1, 101, 0},
