@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -117,7 +118,16 @@ void BM_ReadAllFiles_ClearWithoutCodec(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllFiles_ClearWithoutCodec)->Unit(benchmark::kMillisecond);
 
-// Both in each iteration; the counter "ratio" is enciphered time / clear time.
+// This thread's CPU time in seconds (reads from the page cache are CPU work;
+// on a loaded machine this leaves out the waits for a core).
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Both in each iteration; the counter "ratio" is enciphered time / clear time
+// on the wall clock, "cpu_ratio" the same on the thread's CPU clock.
 void BM_EncipheredToClearRatio(benchmark::State& state) {
     Fixture& f = fixture();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
@@ -125,20 +135,26 @@ void BM_EncipheredToClearRatio(benchmark::State& state) {
     fm.openSQLite(tw::FileManager::ShippedDatabase, f.enciphered);
     auto db = std::make_shared<tw::SQLite>();
     db->openPlain(f.clear);
-    double enc = 0, clr = 0;
+    double enc = 0, clr = 0, encCpu = 0, clrCpu = 0;
     using clock = std::chrono::steady_clock;
     for (auto _ : state) {
         auto t0 = clock::now();
+        const double c0 = threadSeconds();
         readAllEnciphered(fm);
         auto t1 = clock::now();
+        const double c1 = threadSeconds();
         readAllClear(db);
         auto t2 = clock::now();
+        const double c2 = threadSeconds();
         enc += std::chrono::duration<double>(t1 - t0).count();
         clr += std::chrono::duration<double>(t2 - t1).count();
+        encCpu += c1 - c0;
+        clrCpu += c2 - c1;
     }
     state.counters["enciphered_ms"] = 1000.0 * enc / double(state.iterations());
     state.counters["clear_ms"] = 1000.0 * clr / double(state.iterations());
     state.counters["ratio"] = clr > 0 ? enc / clr : 0;
+    state.counters["cpu_ratio"] = clrCpu > 0 ? encCpu / clrCpu : 0;
 }
 BENCHMARK(BM_EncipheredToClearRatio)->Unit(benchmark::kMillisecond);
 

@@ -1,8 +1,23 @@
-// The moving-sprites test: N sprites of one small texture bounce around a
-// 1280 x 720 scene, each moved every frame. Prints the mean busy time per
-// frame (moving, visiting, batching and the GL work up to glFinish; the
-// buffer swap is left out) and the draw calls of a frame.
+// The moving-sprites test: N alpha-blended sprites of one texture bounce
+// around a 1280 x 720 scene, each moved every frame. Two figures:
+//   busy      the mean time from the start of a frame to a glFinish after
+//             its draw calls (moving, visiting, batching and all GL work;
+//             the buffer swap is left out). CPU and rasteriser never overlap.
+//   interval  the mean frame interval of the director's own loop (moving in
+//             a per-frame callback, visit, render, swap), with no glFinish
+//             per frame; queued GL work is drained once at the end and
+//             counted. This is what a player sees.
+// With --cpu the viewport is 1 x 1, so rasterising costs next to nothing, and
+// the busy figure is split into moving, the render pass and the finish; the
+// time spent inside the GL driver's upload and draw calls (which still run
+// the vertex stage on the CPU) is taken out of the render pass, leaving the
+// engine's own CPU time. The same split is also taken on the thread's CPU
+// clock, which a loaded machine's preemption does not inflate.
+#include <dlfcn.h>
+#include <time.h>
+
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,8 +31,10 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
+#include "engine/base/Scheduler.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/desktop/PlatformSettings.h"
+#include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
@@ -25,37 +42,46 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Options {
     long sprites = 1000;
     long frames = 300;
+    long side = 32;
+    bool nearest = false;
+    bool cpu = false;
     bool headless = false;
 };
 
-bool parseCount(const char* text, long* out) {
+bool parseCount(const char* text, long max, long* out) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
-    if (!text[0] || *end || value < 1 || value > 10000000) return false;
+    if (!text[0] || *end || value < 1 || value > max) return false;
     *out = value;
     return true;
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_sprites --sprites N --frames F [--headless]\n");
+    std::fprintf(stderr,
+                 "usage: bench_sprites [--sprites N] [--frames F] [--side PIXELS] [--filter nearest|linear]\n"
+                 "                     [--cpu] [--headless]\n");
     return 2;
 }
 
-// A 16 x 16 disc, premultiplied, so blending and texturing both do work.
-engine::Texture2D* makeBallTexture() {
-    const int side = 16;
-    std::vector<unsigned char> px(side * side * 4, 0);
+// A disc filling a side x side square, premultiplied, so blending and
+// texturing both do work.
+engine::Texture2D* makeBallTexture(int side, bool nearest) {
+    std::vector<unsigned char> px(size_t(side) * size_t(side) * 4, 0);
+    const float centre = (float(side) - 1.0f) / 2.0f;
+    const float radius = float(side) / 2.0f;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
-            const float dx = x - 7.5f, dy = y - 7.5f;
-            if (dx * dx + dy * dy > 64.0f) continue;
-            unsigned char* p = &px[size_t(y * side + x) * 4];
+            const float dx = float(x) - centre, dy = float(y) - centre;
+            if (dx * dx + dy * dy > radius * radius) continue;
+            unsigned char* p = &px[(size_t(y) * size_t(side) + size_t(x)) * 4];
             p[0] = 255;
-            p[1] = static_cast<unsigned char>(128 + x * 8);
-            p[2] = static_cast<unsigned char>(64 + y * 8);
+            p[1] = static_cast<unsigned char>(128 + x * 127 / side);
+            p[2] = static_cast<unsigned char>(64 + y * 191 / side);
             p[3] = 255;
         }
     }
@@ -64,6 +90,12 @@ engine::Texture2D* makeBallTexture() {
     if (image->initWithRawData(px.data(), ssize_t(px.size()), side, side, 8, true))
         texture = engine::Director::getInstance()->getTextureCache()->addImage(image, "/bench_sprites_ball");
     image->release();
+    if (texture) {
+        if (nearest)
+            texture->setAliasTexParameters();
+        else
+            texture->setAntiAliasTexParameters();
+    }
     return texture;
 }
 
@@ -72,16 +104,107 @@ struct Mover {
     float vx, vy;
 };
 
+void moveAll(std::vector<Mover>& movers, const engine::Size& win) {
+    for (Mover& m : movers) {
+        engine::Vec2 p = m.sprite->getPosition();
+        p.x += m.vx;
+        p.y += m.vy;
+        if (p.x < 0.0f || p.x > win.width) m.vx = -m.vx;
+        if (p.y < 0.0f || p.y > win.height) m.vy = -m.vy;
+        m.sprite->setPosition(p);
+    }
+}
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// This thread's CPU time in seconds.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Seconds spent inside the GL calls that upload and draw vertices, on the
+// wall clock and on the thread's CPU clock.
+double g_glSeconds = 0.0;
+double g_glCpuSeconds = 0.0;
+
+struct GLTimer {
+    Clock::time_point start = Clock::now();
+    double cpuStart = threadSeconds();
+    ~GLTimer() {
+        g_glSeconds += since(start);
+        g_glCpuSeconds += threadSeconds() - cpuStart;
+    }
+};
+
+template <typename F>
+F realGL(const char* name) {
+    void* fn = dlsym(RTLD_NEXT, name);
+    if (!fn) {
+        std::fprintf(stderr, "bench_sprites: no %s in the GL library\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(fn);
+}
+
+PFNGLMAPBUFFEROESPROC g_realMap = nullptr;
+PFNGLUNMAPBUFFEROESPROC g_realUnmap = nullptr;
+
+void* GL_APIENTRY timedMap(GLenum target, GLenum access) {
+    GLTimer timer;
+    return g_realMap(target, access);
+}
+
+GLboolean GL_APIENTRY timedUnmap(GLenum target) {
+    GLTimer timer;
+    return g_realUnmap(target);
+}
+
+// The map-buffer entry points are pointers the engine loads; wrap them too.
+void timeMapBuffer() {
+    if (engine::glext::mapBufferOES && engine::glext::mapBufferOES != timedMap) {
+        g_realMap = engine::glext::mapBufferOES;
+        engine::glext::mapBufferOES = timedMap;
+    }
+    if (engine::glext::unmapBufferOES && engine::glext::unmapBufferOES != timedUnmap) {
+        g_realUnmap = engine::glext::unmapBufferOES;
+        engine::glext::unmapBufferOES = timedUnmap;
+    }
+}
+
 }  // namespace
+
+// The program's own definitions take the engine's calls; each times the
+// driver's function.
+extern "C" void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
+    static auto real = realGL<void(GL_APIENTRY*)(GLenum, GLsizei, GLenum, const void*)>("glDrawElements");
+    GLTimer timer;
+    real(mode, count, type, indices);
+}
+
+extern "C" void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) {
+    static auto real = realGL<void(GL_APIENTRY*)(GLenum, GLsizeiptr, const void*, GLenum)>("glBufferData");
+    GLTimer timer;
+    real(target, size, data, usage);
+}
 
 int main(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--sprites" && i + 1 < argc) {
-            if (!parseCount(argv[++i], &options.sprites)) return usage();
+            if (!parseCount(argv[++i], 10000000, &options.sprites)) return usage();
         } else if (arg == "--frames" && i + 1 < argc) {
-            if (!parseCount(argv[++i], &options.frames)) return usage();
+            if (!parseCount(argv[++i], 10000000, &options.frames)) return usage();
+        } else if (arg == "--side" && i + 1 < argc) {
+            if (!parseCount(argv[++i], 1024, &options.side)) return usage();
+        } else if (arg == "--filter" && i + 1 < argc) {
+            const std::string filter = argv[++i];
+            if (filter != "nearest" && filter != "linear") return usage();
+            options.nearest = filter == "nearest";
+        } else if (arg == "--cpu") {
+            options.cpu = true;
         } else if (arg == "--headless") {
             options.headless = true;
         } else {
@@ -99,7 +222,7 @@ int main(int argc, char** argv) {
     director->setOpenGLView(view);
     engine::Renderer* renderer = director->getRenderer();
 
-    engine::Texture2D* texture = makeBallTexture();
+    engine::Texture2D* texture = makeBallTexture(int(options.side), options.nearest);
     if (!texture) {
         std::fprintf(stderr, "bench_sprites: the sprite texture could not be made\n");
         return 1;
@@ -107,8 +230,6 @@ int main(int argc, char** argv) {
 
     engine::RandomHelper::seed(20240601u);
     engine::Scene* scene = engine::Scene::create();
-    scene->retain();
-    scene->onEnter();
     const engine::Size win = director->getWinSize();
     std::vector<Mover> movers;
     movers.reserve(size_t(options.sprites));
@@ -120,37 +241,65 @@ int main(int argc, char** argv) {
         movers.push_back({sprite, float(engine::RandomHelper::random01() * 8.0 - 4.0),
                           float(engine::RandomHelper::random01() * 8.0 - 4.0)});
     }
-    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    // The scene runs as the director's scene: the first tick after starting
+    // has a zero delta and is skipped, the second enters the scene.
+    director->runWithScene(scene);
+    director->mainLoop();
+    director->mainLoop();
+    if (options.cpu) glViewport(0, 0, 1, 1);
+    timeMapBuffer();
+    g_glSeconds = 0.0;
+    g_glCpuSeconds = 0.0;
 
-    using Clock = std::chrono::steady_clock;
-    double busySeconds = 0.0;
+    // Busy: every frame ends in a glFinish, so CPU and rasteriser never overlap.
+    double busySeconds = 0.0, moveSeconds = 0.0, renderSeconds = 0.0, glSeconds = 0.0;
+    double engineCpuSeconds = 0.0;
     uint64_t drawCalls = 0;
     for (long frame = 0; frame < options.frames; ++frame) {
         const Clock::time_point start = Clock::now();
-        for (Mover& m : movers) {
-            engine::Vec2 p = m.sprite->getPosition();
-            p.x += m.vx;
-            p.y += m.vy;
-            if (p.x < 0.0f || p.x > win.width) m.vx = -m.vx;
-            if (p.y < 0.0f || p.y > win.height) m.vy = -m.vy;
-            m.sprite->setPosition(p);
-        }
+        const double cpuStart = threadSeconds();
+        moveAll(movers, win);
+        moveSeconds += since(start);
+        const Clock::time_point renderStart = Clock::now();
         glClear(GL_COLOR_BUFFER_BIT);
         renderer->clearDrawStats();
         scene->render(renderer);
         renderer->render();
+        renderSeconds += since(renderStart);
+        engineCpuSeconds += threadSeconds() - cpuStart;
         glFinish();
-        busySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        busySeconds += since(start);
         drawCalls = renderer->getDrawnBatches();
         view->swapBuffers();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
     }
 
-    std::printf("sprites %ld, mean busy %.3f ms per frame, draw calls %llu\n", options.sprites,
-                busySeconds * 1000.0 / double(options.frames), static_cast<unsigned long long>(drawCalls));
+    glSeconds = g_glSeconds;
+    engineCpuSeconds -= g_glCpuSeconds;
 
-    scene->onExit();
-    scene->release();
+    // Interval: the director's loop as the game runs it, back to back.
+    director->getScheduler()->schedulePerFrame([&movers, win](float) { moveAll(movers, win); }, &movers, 0, false);
+    glFinish();
+    const Clock::time_point loopStart = Clock::now();
+    for (long frame = 0; frame < options.frames; ++frame) director->mainLoop();
+    glFinish();
+    const double loopSeconds = since(loopStart);
+    director->getScheduler()->unscheduleUpdate(&movers);
+
+    const double frames = double(options.frames);
+    std::printf("sprites %ld, side %ld, filter %s%s: busy %.3f ms, interval %.3f ms per frame, draw calls %llu\n",
+                options.sprites, options.side, options.nearest ? "nearest" : "linear",
+                options.cpu ? ", viewport 1 x 1" : "", busySeconds * 1000.0 / frames,
+                loopSeconds * 1000.0 / frames, static_cast<unsigned long long>(drawCalls));
+    if (options.cpu) {
+        const double perSprite = 1e9 / frames / double(options.sprites);
+        std::printf("per sprite: moving %.1f ns, render pass %.1f ns of which GL upload and draw calls %.1f ns, "
+                    "finish %.1f ns; engine CPU %.1f ns (wall), %.1f ns (thread CPU time)\n",
+                    moveSeconds * perSprite, renderSeconds * perSprite, glSeconds * perSprite,
+                    (busySeconds - moveSeconds - renderSeconds) * perSprite,
+                    (moveSeconds + renderSeconds - glSeconds) * perSprite, engineCpuSeconds * perSprite);
+    }
+
     director->end();
     director->mainLoop();  // the purge runs on the next tick
     return 0;

@@ -22,6 +22,7 @@
 namespace engine {
 
 int Node::globalOrderOfArrival_ = 1;
+int Node::physicsBodies_ = 0;
 
 namespace {
 // Degrees to radians, in single precision as the transform uses it.
@@ -60,7 +61,7 @@ Node::~Node() {
     removeAllComponents();
     delete componentContainer_;
     componentContainer_ = nullptr;
-    physicsBody_ = nullptr;
+    setPhysicsBody(nullptr);
 
     if (actionManager_) actionManager_->release();
     if (scheduler_) scheduler_->release();
@@ -98,14 +99,14 @@ void Node::setScaleX(float scaleX) {
     if (scaleX_ == scaleX) return;
     scaleX_ = scaleX;
     markTransformDirty();
-    updatePhysicsBodyScale(getScene());
+    if (physicsBodies_) updatePhysicsBodyScale(getScene());
 }
 
 void Node::setScaleY(float scaleY) {
     if (scaleY_ == scaleY) return;
     scaleY_ = scaleY;
     markTransformDirty();
-    updatePhysicsBodyScale(getScene());
+    if (physicsBodies_) updatePhysicsBodyScale(getScene());
 }
 
 void Node::setScaleZ(float scaleZ) {
@@ -118,7 +119,7 @@ void Node::setScale(float scale) {
     if (scaleX_ == scale && scaleY_ == scale && scaleZ_ == scale) return;
     scaleX_ = scaleY_ = scaleZ_ = scale;
     markTransformDirty();
-    updatePhysicsBodyScale(getScene());
+    if (physicsBodies_) updatePhysicsBodyScale(getScene());
 }
 
 void Node::setScale(float scaleX, float scaleY) {
@@ -126,7 +127,7 @@ void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     markTransformDirty();
-    updatePhysicsBodyScale(getScene());
+    if (physicsBodies_) updatePhysicsBodyScale(getScene());
 }
 
 void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
@@ -145,7 +146,7 @@ void Node::setPosition(float x, float y) {
     position_.y = y;
     markTransformDirty();
     usingNormalizedPosition_ = false;
-    updatePhysicsBodyPosition(getScene());
+    if (physicsBodies_) updatePhysicsBodyPosition(getScene());
 }
 
 void Node::getPosition(float* x, float* y) const {
@@ -208,7 +209,7 @@ void Node::setRotation(float rotation) {
     if (rotationZ_X_ == rotation) return;
     rotationZ_X_ = rotationZ_Y_ = rotation;
     markTransformDirty();
-    updatePhysicsBodyRotation(getScene());
+    if (physicsBodies_) updatePhysicsBodyRotation(getScene());
 }
 
 void Node::setRotation3D(const Vec3& rotation) {
@@ -502,7 +503,8 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
     uint32_t flags = parentFlags;
     if (transformUpdated_) flags |= FLAGS_TRANSFORM_DIRTY;
     if (contentSizeDirty_) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK) modelViewTransform_ = transform(parentTransform);
+    if (flags & FLAGS_DIRTY_MASK)
+        Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &modelViewTransform_);
     transformUpdated_ = false;
     contentSizeDirty_ = false;
     return flags;
@@ -513,6 +515,13 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     const uint32_t flags = processParentFlags(parentTransform, parentFlags);
 
     Director* director = Director::getInstance();
+    if (children_.empty()) {
+        // Nothing below changes the matrix while a leaf draws: lend it.
+        director->lendModelView(&modelViewTransform_);
+        if (isVisitableByVisitingCamera()) draw(renderer, modelViewTransform_, flags);
+        director->takeBackModelView(&modelViewTransform_);
+        return;
+    }
     director->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
     director->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, modelViewTransform_);
 
@@ -693,7 +702,11 @@ AffineTransform Node::getWorldToNodeAffineTransform() const {
     return AffineTransformInvert(getNodeToWorldAffineTransform());
 }
 
-Mat4 Node::transform(const Mat4& parentTransform) { return parentTransform * getNodeToParentTransform(); }
+Mat4 Node::transform(const Mat4& parentTransform) {
+    Mat4 out;
+    Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &out);
+    return out;
+}
 
 void Node::setAdditionalTransform(const Mat4* additionalTransform) {
     if (additionalTransform) additionalTransform_ = *additionalTransform;
@@ -902,7 +915,14 @@ void Node::disableCascadeColor() {
 }
 
 // ------------------------------------------------------------ physics
-// No physics body exists here: the hooks only pass the call down.
+// No physics body exists here: the hooks only pass the call down, and the
+// setters skip them while no node holds a body.
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+    if (physicsBody_ && !body) --physicsBodies_;
+    if (!physicsBody_ && body) ++physicsBodies_;
+    physicsBody_ = body;
+}
 
 void Node::updatePhysicsBodyPosition(Scene* scene) {
     for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->updatePhysicsBodyPosition(scene);

@@ -291,7 +291,9 @@ public:
 
     Component* getComponent(const std::string& name);
 
-    void setPhysicsBody(PhysicsBody* body) { physicsBody_ = body; }
+    // The position, rotation and scale setters call the physics hooks only
+    // while some node holds a body, so a move does not walk the tree.
+    void setPhysicsBody(PhysicsBody* body);
     PhysicsBody* getPhysicsBody() const { return physicsBody_; }
 
 protected:
@@ -307,50 +309,56 @@ protected:
 
     // Shared by every node: each add or reorder takes a new, larger number.
     static int globalOrderOfArrival_;
+    // Nodes holding a physics body.
+    static int physicsBodies_;
 
+    // What every move and visit reads or writes comes first, so that a
+    // frame of many nodes touches few cache lines per node.
+    bool visible_ = true;
+    mutable bool transformDirty_ = true;
+    bool transformUpdated_ = true;
+    bool contentSizeDirty_ = true;
+    bool usingNormalizedPosition_ = false;
+    bool normalizedPositionDirty_ = false;
+    bool ignoreAnchorPointForPosition_ = false;
+    bool useAdditionalTransform_ = false;
+    unsigned short cameraMask_ = 1;
+    int localZOrder_ = 0;
+    float globalZOrder_ = 0.0f;
+    Vec2 position_;
+    float positionZ_ = 0.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float scaleZ_ = 1.0f;
     float rotationX_ = 0.0f;
     float rotationY_ = 0.0f;
     float rotationZ_X_ = 0.0f;
     float rotationZ_Y_ = 0.0f;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
-    float scaleZ_ = 1.0f;
-    Vec2 position_;
-    float positionZ_ = 0.0f;
-    Vec2 normalizedPosition_;
-    bool usingNormalizedPosition_ = false;
-    bool normalizedPositionDirty_ = false;
     float skewX_ = 0.0f;
     float skewY_ = 0.0f;
     Vec2 anchorPointInPoints_;
-    Vec2 anchorPoint_;
     Size contentSize_;
-    bool contentSizeDirty_ = true;
-    Mat4 modelViewTransform_;
+    Vector<Node*> children_;
+    RefPtr<GLProgramState> glProgramState_;
     mutable Mat4 transform_;
-    mutable bool transformDirty_ = true;
+    Mat4 modelViewTransform_;
+
+    Vec2 normalizedPosition_;
+    Vec2 anchorPoint_;
     mutable Mat4 inverse_;
     mutable bool inverseDirty_ = true;
     Mat4 additionalTransform_;
-    bool useAdditionalTransform_ = false;
-    bool transformUpdated_ = true;
-    int localZOrder_ = 0;
-    float globalZOrder_ = 0.0f;
-    Vector<Node*> children_;
     Node* parent_ = nullptr;
     int tag_ = -1;
     std::string name_;
     size_t hashOfName_ = 0;
     void* userData_ = nullptr;
     RefPtr<Ref> userObject_;
-    RefPtr<GLProgramState> glProgramState_;
     int orderOfArrival_ = 0;
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;
     bool running_ = false;
-    bool visible_ = true;
-    bool ignoreAnchorPointForPosition_ = false;
     bool reorderChildDirty_ = false;
     bool transitionFinished_ = false;
     int scriptHandler_ = 0;
@@ -365,7 +373,6 @@ protected:
     Color3B realColor_ = Color3B::WHITE;
     bool cascadeColorEnabled_ = false;
     bool cascadeOpacityEnabled_ = false;
-    unsigned short cameraMask_ = 1;
     std::function<void()> onEnterCallback_;
     std::function<void()> onExitCallback_;
     std::function<void()> onEnterTransitionDidFinishCallback_;

@@ -454,6 +454,7 @@ std::vector<Mat4>* stackFor(std::vector<Mat4>* mv, std::vector<Mat4>* proj, std:
     stackFor(&modelViewMatrixStack_, &projectionMatrixStack_, &textureMatrixStack_, type)
 
 void Director::initMatrixStack() {
+    lentModelView_ = nullptr;
     for (auto* stack : {&modelViewMatrixStack_, &projectionMatrixStack_, &textureMatrixStack_}) {
         stack->clear();
         stack->push_back(Mat4::IDENTITY);
@@ -462,25 +463,35 @@ void Director::initMatrixStack() {
 
 void Director::resetMatrixStack() { initMatrixStack(); }
 
+void Director::keepLentModelView() {
+    modelViewMatrixStack_.push_back(*lentModelView_);
+    lentModelView_ = nullptr;
+}
+
 void Director::pushMatrix(MATRIX_STACK_TYPE type) {
+    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
     if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->push_back(stack->back());
 }
 
 void Director::popMatrix(MATRIX_STACK_TYPE type) {
+    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
     auto* stack = ENGINE_MATRIX_STACK(type);
     // Never pop the base entry: the top must always exist.
     if (stack && stack->size() > 1) stack->pop_back();
 }
 
 void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
+    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
     if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = Mat4::IDENTITY;
 }
 
 void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
     if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = mat;
 }
 
 void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
+    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
     if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = stack->back() * mat;
 }
 
@@ -488,7 +499,7 @@ Mat4 Director::getMatrix(MATRIX_STACK_TYPE type) const {
     switch (type) {
         case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return projectionMatrixStack_.back();
         case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return textureMatrixStack_.back();
-        default: return modelViewMatrixStack_.back();
+        default: return lentModelView_ ? *lentModelView_ : modelViewMatrixStack_.back();
     }
 }
 

@@ -100,6 +100,21 @@ public:
     Mat4 getMatrix(MATRIX_STACK_TYPE type) const;
     void initMatrixStack();
     void resetMatrixStack();
+    // A push of the model-view stack with `top` loaded, without copying it:
+    // the stack reads *top as its top until lendModelView's pair runs, and
+    // any change to the stack first pushes a real copy. A leaf node's visit
+    // lends its matrix this way; `top` must stay unchanged until then.
+    void lendModelView(const Mat4* top) {
+        if (lentModelView_) keepLentModelView();
+        lentModelView_ = top;
+    }
+    // The matching pop.
+    void takeBackModelView(const Mat4* top) {
+        if (lentModelView_ == top)
+            lentModelView_ = nullptr;
+        else
+            popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    }
 
     const Size& getWinSize() const { return winSizeInPoints_; }
     Size getWinSizeInPixels() const;
@@ -136,7 +151,11 @@ protected:
     void dispatch(EventCustom* event);
     static double now();
 
+    // Turns a lent model-view top into a pushed copy.
+    void keepLentModelView();
+
     std::vector<Mat4> modelViewMatrixStack_;
+    const Mat4* lentModelView_ = nullptr;
     std::vector<Mat4> projectionMatrixStack_;
     std::vector<Mat4> textureMatrixStack_;
     bool purgeDirectorInNextLoop_ = false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vec3.h"
 #include "engine/math/Vec4.h"
@@ -52,6 +55,51 @@ public:
 
     void multiply(const Mat4& other);
     static void multiply(const Mat4& m1, const Mat4& m2, Mat4* dst);
+
+    // True when the matrix keeps z out of x and y and x, y out of z, with
+    // w untouched: a 2D affine map plus a z scale and offset. Node
+    // transforms without 3D rotation have this form.
+    bool isAffine2D() const {
+        // On the bits: +0 and -0 are the only floats equal to 0 and have no
+        // bit set but the sign; 1.0f is 0x3f800000.
+        auto bits = [this](int i) { return std::bit_cast<uint32_t>(m[i]); };
+        return ((bits(2) | bits(3) | bits(6) | bits(7) | bits(8) | bits(9) | bits(11)) << 1) == 0 &&
+               bits(15) == 0x3f800000u;
+    }
+    // dst = m1 x m2. When both are 2D affine only the six terms that can
+    // differ from the identity's are computed; they equal multiply()'s
+    // (the skipped products are zeros). dst may be m1 or m2.
+    static void multiplyAffine(const Mat4& m1, const Mat4& m2, Mat4* dst) {
+        if (m1.isAffine2D() && m2.isAffine2D())
+            multiplyAffine2D(m1, m2, dst);
+        else
+            multiply(m1, m2, dst);
+    }
+    static void multiplyAffine2D(const Mat4& m1, const Mat4& m2, Mat4* dst) {
+        const float* a = m1.m;
+        const float* b = m2.m;
+        const float r0 = a[0] * b[0] + a[4] * b[1];
+        const float r1 = a[1] * b[0] + a[5] * b[1];
+        const float r4 = a[0] * b[4] + a[4] * b[5];
+        const float r5 = a[1] * b[4] + a[5] * b[5];
+        const float r10 = a[10] * b[10];
+        const float r12 = a[0] * b[12] + a[4] * b[13] + a[12];
+        const float r13 = a[1] * b[12] + a[5] * b[13] + a[13];
+        const float r14 = a[10] * b[14] + a[14];
+        float* d = dst->m;
+        d[0] = r0;
+        d[1] = r1;
+        d[2] = d[3] = 0.0f;
+        d[4] = r4;
+        d[5] = r5;
+        d[6] = d[7] = d[8] = d[9] = 0.0f;
+        d[10] = r10;
+        d[11] = 0.0f;
+        d[12] = r12;
+        d[13] = r13;
+        d[14] = r14;
+        d[15] = 1.0f;
+    }
 
     // Point with w = 1; writes x, y, z only.
     void transformPoint(Vec3* point) const { transformPoint(*point, point); }

@@ -32,10 +32,6 @@ Vec2 Vec2::getNormalized() const {
     return v;
 }
 
-bool Vec2::equals(const Vec2& v) const {
-    return std::fabs(x - v.x) < FLT_EPSILON && std::fabs(y - v.y) < FLT_EPSILON;
-}
-
 Vec2 Vec2::rotateByAngle(const Vec2& pivot, float angle) const {
     const float dx = x - pivot.x;
     const float dy = y - pivot.y;

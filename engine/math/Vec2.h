@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cfloat>
+#include <cmath>
+
 #include "engine/math/MathBase.h"
 
 namespace engine {
@@ -29,7 +32,9 @@ public:
     float dot(const Vec2& v) const { return x * v.x + y * v.y; }
     Vec2 getNormalized() const;
     // Both components closer than FLT_EPSILON.
-    bool equals(const Vec2& v) const;
+    bool equals(const Vec2& v) const {
+        return std::fabs(x - v.x) < FLT_EPSILON && std::fabs(y - v.y) < FLT_EPSILON;
+    }
     // Counter-clockwise rotation about pivot, angle in radians.
     Vec2 rotateByAngle(const Vec2& pivot, float angle) const;
 

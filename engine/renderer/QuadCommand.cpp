@@ -25,20 +25,41 @@ QuadCommand::QuadCommand() : blendType_{GL_ONE, GL_ZERO} { type_ = Type::QUAD; }
 
 QuadCommand::~QuadCommand() = default;
 
+QuadCommand::QuadCommand(const QuadCommand& other) : RenderCommand(other) { *this = other; }
+
+QuadCommand& QuadCommand::operator=(const QuadCommand& other) {
+    RenderCommand::operator=(other);
+    materialID_ = other.materialID_;
+    textureID_ = other.textureID_;
+    glProgramState_ = other.glProgramState_;
+    blendType_ = other.blendType_;
+    quads_ = other.quads_;
+    quadsCount_ = other.quadsCount_;
+    ownModelView_ = other.ownModelView_;
+    // A copy of a copied matrix points at its own copy.
+    modelView_ = other.modelView_ == &other.ownModelView_ ? &ownModelView_ : other.modelView_;
+    return *this;
+}
+
 void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
                        const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, ssize_t quadCount,
                        const Mat4& modelView) {
     globalOrder_ = globalOrder;
     quads_ = quads;
     quadsCount_ = quadCount;
+    ownModelView_ = modelView;
+    modelView_ = &ownModelView_;
+    setMaterial(textureID, glProgramState, blendType);
+}
+
+void QuadCommand::initWithSharedModelView(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
+                                          const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads,
+                                          ssize_t quadCount, const Mat4* modelView) {
+    globalOrder_ = globalOrder;
+    quads_ = quads;
+    quadsCount_ = quadCount;
     modelView_ = modelView;
-    // A static sprite keeps its material: no hashing per frame.
-    if (textureID != textureID_ || blendType != blendType_ || glProgramState != glProgramState_) {
-        textureID_ = textureID;
-        blendType_ = blendType;
-        glProgramState_ = glProgramState;
-        generateMaterialID();
-    }
+    setMaterial(textureID, glProgramState, blendType);
 }
 
 void QuadCommand::generateMaterialID() { materialID_ = computeMaterialID(glProgramState_, textureID_, blendType_); }
@@ -46,7 +67,7 @@ void QuadCommand::generateMaterialID() { materialID_ = computeMaterialID(glProgr
 void QuadCommand::useMaterial() const {
     GL::bindTexture2D(textureID_);
     GL::blendFunc(blendType_.src, blendType_.dst);
-    if (glProgramState_) glProgramState_->apply(modelView_);
+    if (glProgramState_) glProgramState_->apply(*modelView_);
 }
 
 }  // namespace engine

@@ -18,10 +18,19 @@ class QuadCommand : public RenderCommand {
 public:
     QuadCommand();
     ~QuadCommand() override;
+    QuadCommand(const QuadCommand& other);
+    QuadCommand& operator=(const QuadCommand& other);
 
     // The quads are not copied: they must stay alive until the frame is drawn.
+    // The matrix is copied.
     void init(float globalOrder, GLuint textureID, GLProgramState* glProgramState, const BlendFunc& blendType,
               V3F_C4B_T2F_Quad* quads, ssize_t quadCount, const Mat4& modelView);
+    // The same, with the matrix not copied either: like the quads it must
+    // stay alive and unchanged until the frame is drawn. A node's own
+    // model-view matrix qualifies (it changes only in the node's next visit).
+    void initWithSharedModelView(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
+                                 const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, ssize_t quadCount,
+                                 const Mat4* modelView);
 
     void useMaterial() const;
 
@@ -31,10 +40,18 @@ public:
     ssize_t getQuadCount() const { return quadsCount_; }
     GLProgramState* getGLProgramState() const { return glProgramState_; }
     BlendFunc getBlendType() const { return blendType_; }
-    const Mat4& getModelView() const { return modelView_; }
+    const Mat4& getModelView() const { return *modelView_; }
 
 protected:
     void generateMaterialID();
+    void setMaterial(GLuint textureID, GLProgramState* glProgramState, const BlendFunc& blendType) {
+        // A static sprite keeps its material: no hashing per frame.
+        if (textureID == textureID_ && blendType == blendType_ && glProgramState == glProgramState_) return;
+        textureID_ = textureID;
+        blendType_ = blendType;
+        glProgramState_ = glProgramState;
+        generateMaterialID();
+    }
 
     uint32_t materialID_ = 0;
     GLuint textureID_ = 0;
@@ -42,7 +59,9 @@ protected:
     BlendFunc blendType_;
     V3F_C4B_T2F_Quad* quads_ = nullptr;
     ssize_t quadsCount_ = 0;
-    Mat4 modelView_;
+    // The matrix in use: ownModelView_ or a shared one.
+    const Mat4* modelView_ = &ownModelView_;
+    Mat4 ownModelView_;
 };
 
 // The material key shared by quad and triangles commands: 0 when the state

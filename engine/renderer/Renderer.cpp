@@ -8,7 +8,6 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
-#include "engine/math/MathUtil.h"
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLHeaders.h"
@@ -45,12 +44,18 @@ void setVertexPointers() {
                           byteOffset(offsetof(V3F_C4B_T2F, texCoords)));
 }
 
+// Orphans the bound array buffer and maps `bytes` of new storage for
+// writing; null when mapping fails.
+V3F_C4B_T2F* orphanAndMap(GLsizeiptr bytes) {
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    return static_cast<V3F_C4B_T2F*>(glext::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES));
+}
+
 // Orphans the bound array buffer and fills it with `bytes` of `data`,
 // mapped when the map-buffer extension is there.
 void uploadArrayBuffer(const void* data, GLsizeiptr bytes, bool mapBuffer) {
     if (mapBuffer) {
-        glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-        if (void* buf = glext::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
+        if (void* buf = orphanAndMap(bytes)) {
             std::memcpy(buf, data, size_t(bytes));
             glext::unmapBufferOES(GL_ARRAY_BUFFER);
             return;
@@ -59,11 +64,44 @@ void uploadArrayBuffer(const void* data, GLsizeiptr bytes, bool mapBuffer) {
     glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
 }
 
+// Copies vertices with their positions moved by m (w = 1), in one pass.
+// When m has no z in x and y and no x, y in z (every 2D node transform), the
+// products with those zeros are skipped: the sums are the same.
+void transformVertices(const V3F_C4B_T2F* in, V3F_C4B_T2F* out, size_t count, const Mat4& matrix) {
+    const float* m = matrix.m;
+    if (m[2] == 0.0f && m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f) {
+        const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13],
+                    m14 = m[14];
+        auto one = [&](const V3F_C4B_T2F& v, V3F_C4B_T2F& o) {
+            const Vec3& p = v.vertices;
+            o.vertices = Vec3(m0 * p.x + m4 * p.y + m12, m1 * p.x + m5 * p.y + m13, m10 * p.z + m14);
+            o.colors = v.colors;
+            o.texCoords = v.texCoords;
+        };
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {  // a quad at a time
+            one(in[i], out[i]);
+            one(in[i + 1], out[i + 1]);
+            one(in[i + 2], out[i + 2]);
+            one(in[i + 3], out[i + 3]);
+        }
+        for (; i < count; ++i) one(in[i], out[i]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        matrix.transformPoint(in[i].vertices, &out[i].vertices);
+        out[i].colors = in[i].colors;
+        out[i].texCoords = in[i].texCoords;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- queues
 
 void RenderQueue::push_back(RenderCommand* command) {
+    if (command->getType() == RenderCommand::Type::QUAD)
+        quadCount_ += static_cast<QuadCommand*>(command)->getQuadCount();
     const float z = command->getGlobalOrder();
     if (z < 0)
         commands_[GLOBALZ_NEG].push_back(command);
@@ -82,17 +120,9 @@ void RenderQueue::sort() {
     std::sort(commands_[GLOBALZ_POS].begin(), commands_[GLOBALZ_POS].end(), compareRenderCommand);
 }
 
-RenderCommand* RenderQueue::operator[](ssize_t index) const {
-    if (index < 0) return nullptr;
-    for (const auto& bucket : commands_) {
-        if (size_t(index) < bucket.size()) return bucket[size_t(index)];
-        index -= ssize_t(bucket.size());
-    }
-    return nullptr;
-}
-
 void RenderQueue::clear() {
     for (auto& bucket : commands_) bucket.clear();
+    quadCount_ = 0;
 }
 
 void TransparentRenderQueue::sort() {
@@ -106,9 +136,8 @@ Renderer::Renderer() {
     commandGroupStack_.push(0);
     renderGroups_.emplace_back();
     visiting_.push_back(false);
-    // The vertex arrays start zeroed by their members' initialisers.
-    std::fill(std::begin(indices_), std::end(indices_), uint16_t(0));
-    std::fill(std::begin(quadIndices_), std::end(quadIndices_), uint16_t(0));
+    // The staging arrays stay as allocated: every part is written before
+    // it is read, and untouched pages cost nothing.
     batchQuadCommands_.reserve(256);
     batchedCommands_.reserve(256);
 }
@@ -139,7 +168,7 @@ void Renderer::initGLView() {
     if (glViewAssigned_) return;
     for (int i = 0; i < MAX_QUADS; ++i) {
         const auto v = static_cast<uint16_t>(i * 4);
-        uint16_t* q = quadIndices_ + i * 6;
+        uint16_t* q = quadIndices_.data() + i * 6;
         q[0] = v;
         q[1] = uint16_t(v + 1);
         q[2] = uint16_t(v + 2);
@@ -165,25 +194,25 @@ void Renderer::setupBuffer() {
 }
 
 void Renderer::setupVBOAndVAO() {
+    // Vertex storage is only reserved: every draw uploads what it uses. The
+    // triangle indices are uploaded with each draw too; the quad pattern once.
     struct Set {
         GLuint* vao;
         GLuint* buffers;
-        const void* verts;
         const void* indices;
     };
-    for (const Set& set : {Set{&vao_, buffersVBO_, verts_, indices_},
-                           Set{&quadVAO_, quadbuffersVBO_, quadVerts_, quadIndices_}}) {
+    for (const Set& set : {Set{&vao_, buffersVBO_, nullptr}, Set{&quadVAO_, quadbuffersVBO_, quadIndices_.data()}}) {
         glext::genVertexArraysOES(1, set.vao);
         GL::bindVAO(*set.vao);
         glGenBuffers(2, set.buffers);
         glBindBuffer(GL_ARRAY_BUFFER, set.buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(verts_), set.verts, GL_DYNAMIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, verts_.byteSize(), nullptr, GL_DYNAMIC_DRAW);
         for (GLuint attrib : {GLProgram::VERTEX_ATTRIB_POSITION, GLProgram::VERTEX_ATTRIB_COLOR,
                               GLProgram::VERTEX_ATTRIB_TEX_COORD})
             glEnableVertexAttribArray(attrib);
         setVertexPointers();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, set.buffers[1]);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices_), set.indices, GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices_.byteSize(), set.indices, GL_STATIC_DRAW);
         GL::bindVAO(0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -193,20 +222,19 @@ void Renderer::setupVBOAndVAO() {
 void Renderer::setupVBO() {
     GL::bindVAO(0);
     glBindBuffer(GL_ARRAY_BUFFER, buffersVBO_[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(verts_), verts_, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, verts_.byteSize(), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, quadbuffersVBO_[0]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(quadVerts_), quadVerts_, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, quadVerts_.byteSize(), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(indices_), indices_, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices_.byteSize(), nullptr, GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(quadIndices_), quadIndices_, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, quadIndices_.byteSize(), quadIndices_.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // ---------------------------------------------------------------- queueing
 
-void Renderer::addCommand(RenderCommand* command) { addCommand(command, commandGroupStack_.top()); }
 
 void Renderer::addCommand(RenderCommand* command, int renderQueueID) {
     if (!command) return;
@@ -260,6 +288,14 @@ void Renderer::render() {
 }
 
 void Renderer::clean() {
+    // A batch is drawn before anything else can run; this only guards
+    // against a buffer left mapped.
+    if (quadsMapped_) {
+        glext::unmapBufferOES(GL_ARRAY_BUFFER);
+        unbindVertices();
+        quadsMapped_ = false;
+    }
+    cullValid_ = false;
     for (auto& queue : renderGroups_) queue.clear();
     batchedCommands_.clear();
     batchQuadCommands_.clear();
@@ -281,12 +317,16 @@ void Renderer::visitRenderQueue(int queueID) {
     // Commands may create render queues while they run, which can move the
     // queues: look the queue up again for every command.
     const ssize_t size = renderGroups_[size_t(queueID)].size();
+    ssize_t quadsAhead = renderGroups_[size_t(queueID)].getQuadCount();
     for (ssize_t index = 0; index < size; ++index) {
         RenderCommand* command = renderGroups_[size_t(queueID)][index];
         switch (command->getType()) {
-            case RenderCommand::Type::QUAD:
-                processQuadCommand(static_cast<QuadCommand*>(command));
+            case RenderCommand::Type::QUAD: {
+                auto* quads = static_cast<QuadCommand*>(command);
+                processQuadCommand(quads, quadsAhead);
+                quadsAhead -= quads->getQuadCount();
                 break;
+            }
             case RenderCommand::Type::CUSTOM:
                 flush();
                 static_cast<CustomCommand*>(command)->execute();
@@ -327,7 +367,7 @@ void Renderer::visitRenderQueue(int queueID) {
     visiting_[size_t(queueID)] = false;
 }
 
-void Renderer::processQuadCommand(QuadCommand* command) {
+void Renderer::processQuadCommand(QuadCommand* command, ssize_t quadsAhead) {
     if (lastBatchedMeshCommand_) {
         lastBatchedMeshCommand_->postBatchDraw();
         lastBatchedMeshCommand_ = nullptr;
@@ -343,7 +383,8 @@ void Renderer::processQuadCommand(QuadCommand* command) {
     // keeps the material so runs still merge.
     ssize_t first = 0;
     while (first < count) {
-        const int room = MAX_QUADS - numberQuads_;
+        if (numberQuads_ == 0) beginQuadBatch(std::max(quadsAhead, count) - first);
+        const int room = quadCapacity_ - numberQuads_;
         if (room == 0) {
             drawBatchedQuads();
             continue;
@@ -399,21 +440,33 @@ void Renderer::flush() {
     }
 }
 
+void Renderer::beginQuadBatch(ssize_t quadsAhead) {
+    quadFill_ = quadVerts_.data();
+    quadCapacity_ = MAX_QUADS;
+    if (!useMapBuffer_) return;
+    const int capacity = int(std::clamp<ssize_t>(quadsAhead, 1, MAX_QUADS));
+    bindVertices(quadVAO_, quadbuffersVBO_[0]);
+    if (V3F_C4B_T2F* mapped = orphanAndMap(GLsizeiptr(sizeof(V3F_C4B_T2F_Quad)) * capacity)) {
+        quadFill_ = mapped;
+        quadCapacity_ = capacity;
+        quadsMapped_ = true;
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+}
+
 void Renderer::fillQuads(QuadCommand* command, ssize_t first, int count) {
-    const Mat4& modelView = command->getModelView();
-    V3F_C4B_T2F* out = quadVerts_ + numberQuads_ * 4;
-    std::memcpy(static_cast<void*>(out), command->getQuads() + first, sizeof(V3F_C4B_T2F_Quad) * size_t(count));
-    for (int i = 0; i < count * 4; ++i) modelView.transformPoint(&out[i].vertices);
+    const V3F_C4B_T2F* in = &command->getQuads()[first].tl;
+    transformVertices(in, quadFill_ + numberQuads_ * 4, size_t(count) * 4, command->getModelView());
     numberQuads_ += count;
 }
 
 void Renderer::fillVerticesAndIndices(const TrianglesCommand* command) {
     const ssize_t vertexCount = command->getVertexCount();
     const ssize_t indexCount = command->getIndexCount();
-    V3F_C4B_T2F* out = verts_ + filledVertex_;
-    if (vertexCount > 0) std::memcpy(static_cast<void*>(out), command->getVertices(), sizeof(V3F_C4B_T2F) * size_t(vertexCount));
-    const Mat4& modelView = command->getModelView();
-    for (ssize_t i = 0; i < vertexCount; ++i) modelView.transformPoint(&out[i].vertices);
+    if (vertexCount > 0)
+        transformVertices(command->getVertices(), verts_.data() + filledVertex_, size_t(vertexCount),
+                          command->getModelView());
     const uint16_t* indices = command->getIndices();
     for (ssize_t i = 0; i < indexCount; ++i) indices_[filledIndex_ + i] = uint16_t(filledVertex_ + indices[i]);
     filledVertex_ += int(vertexCount);
@@ -453,19 +506,26 @@ void drawMaterialRuns(const Runs& runs, CommandOf commandOf, IndexCountOf indexC
 
 }  // namespace
 
-void Renderer::bindAndUploadVertices(GLuint vao, GLuint vbo, const void* data, size_t size) {
-    const auto bytes = GLsizeiptr(size);
+void Renderer::bindVertices(GLuint vao, GLuint vbo) {
+    if (useVAO_) GL::bindVAO(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+}
+
+// After the upload: the vertex array object keeps the layout; without one it
+// is set for the bound buffer.
+void Renderer::setVertexLayout() {
     if (useVAO_) {
-        GL::bindVAO(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        uploadArrayBuffer(data, bytes, useMapBuffer_);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     } else {
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        uploadArrayBuffer(data, bytes, useMapBuffer_);
         GL::enableVertexAttribs(VERTEX_ATTRIB_FLAG_POS_COLOR_TEX);
         setVertexPointers();
     }
+}
+
+void Renderer::bindAndUploadVertices(GLuint vao, GLuint vbo, const void* data, size_t size) {
+    bindVertices(vao, vbo);
+    uploadArrayBuffer(data, GLsizeiptr(size), useMapBuffer_);
+    setVertexLayout();
 }
 
 void Renderer::unbindVertices() {
@@ -478,9 +538,20 @@ void Renderer::unbindVertices() {
 }
 
 void Renderer::drawBatchedQuads() {
-    if (numberQuads_ <= 0 || batchQuadCommands_.empty()) return;
-
-    bindAndUploadVertices(quadVAO_, quadbuffersVBO_[0], quadVerts_, sizeof(V3F_C4B_T2F_Quad) * size_t(numberQuads_));
+    if (quadsMapped_) {
+        // The quads were written straight into the buffer.
+        glext::unmapBufferOES(GL_ARRAY_BUFFER);
+        quadsMapped_ = false;
+        if (numberQuads_ <= 0 || batchQuadCommands_.empty()) {
+            unbindVertices();
+            return;
+        }
+        setVertexLayout();
+    } else {
+        if (numberQuads_ <= 0 || batchQuadCommands_.empty()) return;
+        bindAndUploadVertices(quadVAO_, quadbuffersVBO_[0], quadVerts_.data(),
+                              sizeof(V3F_C4B_T2F_Quad) * size_t(numberQuads_));
+    }
     // The quad indices never change; the vertex array object keeps their binding.
     if (!useVAO_) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
 
@@ -496,9 +567,9 @@ void Renderer::drawBatchedQuads() {
 void Renderer::drawBatchedTriangles() {
     if (filledVertex_ <= 0 || filledIndex_ <= 0 || batchedCommands_.empty()) return;
 
-    bindAndUploadVertices(vao_, buffersVBO_[0], verts_, sizeof(V3F_C4B_T2F) * size_t(filledVertex_));
+    bindAndUploadVertices(vao_, buffersVBO_[0], verts_.data(), sizeof(V3F_C4B_T2F) * size_t(filledVertex_));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(indices_[0])) * filledIndex_, indices_, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(uint16_t)) * filledIndex_, indices_.data(), GL_STATIC_DRAW);
 
     drawMaterialRuns(
         batchedCommands_, [](TrianglesCommand* command) { return command; },
@@ -519,10 +590,12 @@ void Renderer::visitTransparentRenderQueue() {
     for (ssize_t index = 0; index < size; ++index) {
         RenderCommand* command = transparentRenderQueue_[index];
         switch (command->getType()) {
-            case RenderCommand::Type::QUAD:
-                processQuadCommand(static_cast<QuadCommand*>(command));
+            case RenderCommand::Type::QUAD: {
+                auto* quads = static_cast<QuadCommand*>(command);
+                processQuadCommand(quads, quads->getQuadCount());
                 drawBatchedQuads();
                 break;
+            }
             case RenderCommand::Type::TRIANGLES:
                 if (processTrianglesCommand(static_cast<TrianglesCommand*>(command))) drawBatchedTriangles();
                 break;
@@ -550,19 +623,30 @@ void Renderer::visitTransparentRenderQueue() {
 
 // ---------------------------------------------------------------- culling
 
-bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+void Renderer::refreshCulling(const Camera* camera) {
     Director* director = Director::getInstance();
     // Only the default camera culls.
-    if (Scene* scene = director->getRunningScene(); scene && Camera::getVisitingCamera() != scene->getDefaultCamera())
-        return true;
-    const Size winSize = director->getWinSize();
-    const float halfW = winSize.width / 2, halfH = winSize.height / 2;
+    const Scene* scene = director->getRunningScene();
+    cullToWindow_ = !(scene && camera != scene->getDefaultCamera());
+    const Size& winSize = director->getWinSize();
+    cullHalfWidth_ = winSize.width / 2;
+    cullHalfHeight_ = winSize.height / 2;
+    cullCamera_ = camera;
+    // The scene, its cameras and the window size stay put while a camera is
+    // visited; render() forgets all this. Outside a visit nothing is kept.
+    cullValid_ = camera != nullptr;
+}
+
+bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
+    const Camera* camera = Camera::getVisitingCamera();
+    if (!cullValid_ || camera != cullCamera_) refreshCulling(camera);
+    if (!cullToWindow_) return true;
+    const float halfW = cullHalfWidth_, halfH = cullHalfHeight_;
     const float hw = size.width / 2, hh = size.height / 2;
-    float v[4];
-    MathUtil::transformVec4(transform.m, hw, hh, 0.0f, 1.0f, v);
-    const float x = v[0] - halfW;
-    const float y = v[1] - halfH;
     const float* m = transform.m;
+    // The box's centre, as a full transform of (hw, hh, 0, 1) gives it.
+    const float x = m[0] * hw + m[4] * hh + m[8] * 0.0f + m[12] - halfW;
+    const float y = m[1] * hw + m[5] * hh + m[9] * 0.0f + m[13] - halfH;
     const float ex = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
     if (std::fabs(x) - ex >= halfW) return false;
     const float ey = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class Camera;
 class GroupCommandManager;
 class MeshCommand;
 class QuadCommand;
@@ -29,11 +30,21 @@ public:
     ssize_t size() const;
     void sort();
     // Through the three buckets in order; null past the end.
-    RenderCommand* operator[](ssize_t index) const;
+    RenderCommand* operator[](ssize_t index) const {
+        if (index < 0) return nullptr;
+        for (const auto& bucket : commands_) {
+            if (size_t(index) < bucket.size()) return bucket[size_t(index)];
+            index -= ssize_t(bucket.size());
+        }
+        return nullptr;
+    }
     void clear();
+    // Quads of the quad commands pushed since the last clear.
+    ssize_t getQuadCount() const { return quadCount_; }
 
 private:
     std::vector<RenderCommand*> commands_[QUEUE_COUNT];
+    ssize_t quadCount_ = 0;
 };
 
 // Commands with the transparent flag, drawn after the main queue.
@@ -69,7 +80,14 @@ public:
     void initGLView();
     bool isGLViewAssigned() const { return glViewAssigned_; }
 
-    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command) {
+        // Every drawn node comes here: the usual case without a call.
+        const int queue = commandGroupStack_.top();
+        if (command && !command->isTransparent() && size_t(queue) < renderGroups_.size())
+            renderGroups_[size_t(queue)].push_back(command);
+        else
+            addCommand(command, queue);
+    }
     // An id that no queue has is refused with a log line.
     void addCommand(RenderCommand* command, int renderQueueID);
 
@@ -82,7 +100,9 @@ public:
     void clean();
 
     // Only the director's default camera culls; a node counts as visible
-    // when its transformed box overlaps the window on both axes.
+    // when its transformed box overlaps the window on both axes. While a
+    // camera is being visited, what the test needs of the director is read
+    // once per render.
     bool checkVisibility(const Mat4& transform, const Size& size);
 
     uint64_t getDrawnBatches() const { return drawnBatches_; }
@@ -114,19 +134,37 @@ protected:
     void setupVBOAndVAO();
     void setupVBO();
 
+    // Arrays that are always written before they are read: never cleared.
+    template <class T, size_t N>
+    struct StagingArray {
+        alignas(T) unsigned char bytes[sizeof(T) * N];
+        T* data() { return reinterpret_cast<T*>(bytes); }
+        const T* data() const { return reinterpret_cast<const T*>(bytes); }
+        T& operator[](size_t i) { return data()[i]; }
+        static constexpr size_t byteSize() { return sizeof(T) * N; }
+    };
+
     void visitRenderQueue(int queueID);
     void visitTransparentRenderQueue();
-    void processQuadCommand(QuadCommand* command);
+    // quadsAhead: the quads of this and the later quad commands of its
+    // queue, which sizes the vertex buffer a new batch writes into.
+    void processQuadCommand(QuadCommand* command, ssize_t quadsAhead);
     bool processTrianglesCommand(TrianglesCommand* command);
     void flush();
     void flushQuads();
     void flushTriangles();
     void drawBatchedQuads();
     void drawBatchedTriangles();
+    void bindVertices(GLuint vao, GLuint vbo);
     void bindAndUploadVertices(GLuint vao, GLuint vbo, const void* data, size_t bytes);
+    void setVertexLayout();
     void unbindVertices();
+    // Picks where the next batch's quads go: the mapped vertex buffer when
+    // mapping works, else the staging array.
+    void beginQuadBatch(ssize_t quadsAhead);
     void fillQuads(QuadCommand* command, ssize_t first, int count);
     void fillVerticesAndIndices(const TrianglesCommand* command);
+    void refreshCulling(const Camera* camera);
 
     std::stack<int> commandGroupStack_;
     std::vector<RenderQueue> renderGroups_;
@@ -138,18 +176,29 @@ protected:
     std::vector<TrianglesCommand*> batchedCommands_;
     std::vector<QuadRun> batchQuadCommands_;
 
-    V3F_C4B_T2F verts_[VBO_SIZE];
-    uint16_t indices_[INDEX_VBO_SIZE];
+    StagingArray<V3F_C4B_T2F, VBO_SIZE> verts_;
+    StagingArray<uint16_t, INDEX_VBO_SIZE> indices_;
     GLuint vao_ = 0;
     GLuint buffersVBO_[2] = {0, 0};
     int filledVertex_ = 0;
     int filledIndex_ = 0;
 
-    V3F_C4B_T2F quadVerts_[VBO_SIZE];
-    uint16_t quadIndices_[INDEX_VBO_SIZE];
+    StagingArray<V3F_C4B_T2F, VBO_SIZE> quadVerts_;
+    StagingArray<uint16_t, INDEX_VBO_SIZE> quadIndices_;
     GLuint quadVAO_ = 0;
     GLuint quadbuffersVBO_[2] = {0, 0};
     int numberQuads_ = 0;
+    // Where the pending batch's quads are written, and how many fit there.
+    V3F_C4B_T2F* quadFill_ = nullptr;
+    int quadCapacity_ = 0;
+    bool quadsMapped_ = false;
+
+    // What checkVisibility read of the director for the camera being visited.
+    const Camera* cullCamera_ = nullptr;
+    bool cullValid_ = false;
+    bool cullToWindow_ = true;
+    float cullHalfWidth_ = 0.0f;
+    float cullHalfHeight_ = 0.0f;
 
     bool glViewAssigned_ = false;
     bool useVAO_ = false;

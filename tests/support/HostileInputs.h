@@ -28,6 +28,22 @@ using Bytes = std::vector<unsigned char>;
 
 enum class Wrap { Zlib, Gzip };
 
+// `raw` deflated with zlib's window bits (15 zlib, 31 gzip, -15 raw);
+// empty when zlib refuses.
+inline Bytes deflated(const Bytes& raw, int windowBits, int level = Z_BEST_COMPRESSION) {
+    z_stream s{};
+    if (deflateInit2(&s, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    Bytes out(deflateBound(&s, raw.size()) + 32);
+    s.next_in = const_cast<Bytef*>(raw.data());
+    s.avail_in = static_cast<uInt>(raw.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    const bool ended = deflate(&s, Z_FINISH) == Z_STREAM_END;
+    out.resize(ended ? s.total_out : 0);
+    deflateEnd(&s);
+    return out;
+}
+
 inline void putBE32(Bytes& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }

@@ -572,7 +572,13 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !texture_) return;
     if (flags & FLAGS_TRANSFORM_DIRTY) insideBounds_ = renderer->checkVisibility(transform, contentSize_);
     if (!insideBounds_) return;
-    quadCommand_.init(globalZOrder_, texture_->getName(), getGLProgramState(), blendFunc_, &quad_, 1, transform);
+    // The visit hands the node's own matrix, which lives until the next
+    // visit: the command can point at it instead of copying it.
+    if (&transform == &modelViewTransform_)
+        quadCommand_.initWithSharedModelView(globalZOrder_, texture_->getName(), getGLProgramState(), blendFunc_,
+                                             &quad_, 1, &modelViewTransform_);
+    else
+        quadCommand_.init(globalZOrder_, texture_->getName(), getGLProgramState(), blendFunc_, &quad_, 1, transform);
     renderer->addCommand(&quadCommand_);
 }
 

@@ -128,25 +128,27 @@ protected:
     void markTransformChanged();
     void setQuadPositionsFromRect();
 
-    TextureAtlas* textureAtlas_ = nullptr;
-    ssize_t atlasIndex_ = INDEX_NOT_INITIALIZED;
-    SpriteBatchNode* batchNode_ = nullptr;
+    // What moving and drawing touch every frame comes first.
     bool dirty_ = false;
     bool recursiveDirty_ = false;
-    bool shouldBeHidden_ = false;
-    Mat4 transformToBatch_;
+    bool insideBounds_ = true;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     Texture2D* texture_ = nullptr;
-    QuadCommand quadCommand_;
-    Rect rect_;
-    bool rectRotated_ = false;
-    Vec2 offsetPosition_;
-    Vec2 unflippedOffsetPositionFromCenter_;
     V3F_C4B_T2F_Quad quad_{};
+    QuadCommand quadCommand_;
+
+    bool shouldBeHidden_ = false;
+    bool rectRotated_ = false;
     bool opacityModifyRGB_ = false;
     bool flippedX_ = false;
     bool flippedY_ = false;
-    bool insideBounds_ = true;
+    TextureAtlas* textureAtlas_ = nullptr;
+    ssize_t atlasIndex_ = INDEX_NOT_INITIALIZED;
+    SpriteBatchNode* batchNode_ = nullptr;
+    Mat4 transformToBatch_;
+    Rect rect_;
+    Vec2 offsetPosition_;
+    Vec2 unflippedOffsetPositionFromCenter_;
 };
 
 }  // namespace engine

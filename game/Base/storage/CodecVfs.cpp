@@ -222,10 +222,14 @@ int xRead(sqlite3_file* file, void* buf, int n, sqlite3_int64 off) {
     uint8_t* out = static_cast<uint8_t*>(buf);
     if (f->kind == Kind::MainDb) {
         if (!isDbPage(n, off)) return readDbPartial(f, c, out, n, off);
-        int rc = rawRead(f, buf, n, off);
-        if (rc != SQLITE_OK) return rc;  // a short read is zero-filled, nothing to decipher
         uint32_t pgno = uint32_t(off / n) + 1;
-        if (const uint8_t* key = diskKey(c, pgno)) decipherPage(out, size_t(n), pgno, key);
+        const uint8_t* key = diskKey(c, pgno);
+        if (!key) return rawRead(f, buf, n, off);
+        // Read beside and decipher across: faster than in place.
+        int rc = rawRead(f, c->buffer, n, off);
+        if (rc == SQLITE_IOERR_SHORT_READ) std::memcpy(out, c->buffer, size_t(n));  // zero-filled, nothing to decipher
+        if (rc != SQLITE_OK) return rc;
+        decipherPage(c->buffer, out, size_t(n), pgno, key);
         return SQLITE_OK;
     }
     if (!isJournalPage(n, off)) return rawRead(f, buf, n, off);

@@ -5,6 +5,7 @@
 #include <nettle/cbc.h>
 #include <nettle/md5.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -17,6 +18,11 @@ struct Parameters {
     uint8_t salt[kSaltSize];
     bool set = false;
 };
+
+// The salt again, for the per-page derivation: written once before
+// saltReady is raised and never again, so pages read it without the lock.
+uint8_t g_pageSalt[kSaltSize];
+std::atomic<bool> g_saltReady{false};
 
 Parameters& parameters() {
     static Parameters p;
@@ -47,7 +53,11 @@ void putLE32(uint8_t* out, uint32_t v) {
     out[3] = static_cast<uint8_t>(v >> 24);
 }
 
-void cbcRun(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uint8_t iv[kKeySize], bool encrypt) {
+// From `in` to `out`, which may be the same. Deciphering runs much faster
+// between two buffers: the library then deciphers all blocks in one call and
+// chains them after, where in place it goes through a bounce buffer.
+void cbcRun(const uint8_t* in, uint8_t* out, size_t length, const uint8_t key[kKeySize],
+            const uint8_t iv[kKeySize], bool encrypt) {
     if (length == 0) return;
     aes128_ctx ctx;
     uint8_t chain[AES_BLOCK_SIZE];
@@ -55,12 +65,16 @@ void cbcRun(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uin
     if (encrypt) {
         aes128_set_encrypt_key(&ctx, key);
         cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE, chain, length,
-                    data, data);
+                    out, in);
     } else {
         aes128_set_decrypt_key(&ctx, key);
         cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE, chain, length,
-                    data, data);
+                    out, in);
     }
+}
+
+void cbcRun(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uint8_t iv[kKeySize], bool encrypt) {
+    cbcRun(data, data, length, key, iv, encrypt);
 }
 
 const uint8_t kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0};
@@ -80,6 +94,8 @@ bool setParameters(const std::string& padding, const std::string& salt) {
     std::memcpy(p.padding, padding.data(), kPaddingSize);
     std::memcpy(p.salt, salt.data(), kSaltSize);
     p.set = true;
+    std::memcpy(g_pageSalt, salt.data(), kSaltSize);
+    g_saltReady.store(true, std::memory_order_release);
     return true;
 }
 
@@ -125,7 +141,9 @@ void pageKey(const uint8_t dbKey[kKeySize], uint32_t pgno, uint8_t out[kKeySize]
     uint8_t in[kKeySize + 4 + kSaltSize];
     std::memcpy(in, dbKey, kKeySize);
     putLE32(in + kKeySize, pgno);
-    {
+    if (g_saltReady.load(std::memory_order_acquire)) {
+        std::memcpy(in + kKeySize + 4, g_pageSalt, kSaltSize);
+    } else {
         std::lock_guard<std::mutex> lock(parametersMutex());
         std::memcpy(in + kKeySize + 4, parameters().salt, kSaltSize);
     }
@@ -164,6 +182,19 @@ void encipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[k
     cbcRun(page + 16, size - 16, k, iv, true);
     std::memcpy(page + 8, page + 16, 8);
     std::memcpy(page + 16, clear, 8);
+}
+
+void decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {
+    if (pgno == 1 || in == out) {
+        // Page 1 is rare and rearranges its header: done in place.
+        if (in != out) std::memcpy(out, in, size);
+        decipherPage(out, size, pgno, key);
+        return;
+    }
+    uint8_t k[kKeySize], iv[kKeySize];
+    pageKey(key, pgno, k);
+    pageIV(pgno, iv);
+    cbcRun(in, out, size, k, iv, false);
 }
 
 void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {

@@ -31,6 +31,9 @@ void pageIV(uint32_t pgno, uint8_t out[kKeySize]);
 // In place; size is a multiple of 16 (a page size).
 void encipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]);
 void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]);
+// From `in` to `out` (another buffer of the same size, or the same one);
+// much faster than in place.
+void decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, const uint8_t key[kKeySize]);
 
 // True when size is a power of two from 512 to 65536.
 bool isPageSize(size_t size);

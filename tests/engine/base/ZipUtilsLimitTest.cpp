@@ -19,18 +19,8 @@ using hostile::Wrap;
 namespace {
 
 Bytes compressed(const Bytes& raw, Wrap wrap) {
-    z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, wrap == Wrap::Gzip ? 31 : 15, 8,
-                           Z_DEFAULT_STRATEGY),
-              Z_OK);
-    Bytes out(deflateBound(&s, raw.size()) + 32);
-    s.next_in = const_cast<Bytef*>(raw.data());
-    s.avail_in = static_cast<uInt>(raw.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
+    Bytes out = hostile::deflated(raw, wrap == Wrap::Gzip ? 31 : 15, Z_DEFAULT_COMPRESSION);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 

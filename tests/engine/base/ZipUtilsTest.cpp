@@ -9,6 +9,7 @@
 
 #include "engine/base/Random.h"
 #include "engine/base/ZipUtils.h"
+#include "tests/support/HostileInputs.h"
 
 using engine::ZipUtils;
 using Bytes = std::vector<unsigned char>;
@@ -29,17 +30,8 @@ Bytes sampleData(size_t size, uint32_t seed = 99) {
 }
 
 Bytes deflateWith(const Bytes& raw, int windowBits) {
-    z_stream s{};
-    EXPECT_EQ(deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY),
-              Z_OK);
-    Bytes out(deflateBound(&s, raw.size()) + 32);
-    s.next_in = const_cast<Bytef*>(raw.data());
-    s.avail_in = static_cast<uInt>(raw.size());
-    s.next_out = out.data();
-    s.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&s, Z_FINISH), Z_STREAM_END);
-    out.resize(s.total_out);
-    deflateEnd(&s);
+    Bytes out = hostile::deflated(raw, windowBits);
+    EXPECT_FALSE(out.empty());
     return out;
 }
 

@@ -139,6 +139,10 @@ TEST_F(PageCodecKnownAnswer, PageTwoIsEncipheredWhole) {
     const std::vector<uint8_t> clear = page;
     tw::codec::encipherPage(page.data(), page.size(), 2, key_);
     EXPECT_EQ(toHex(page.data(), page.size()), kPage2Cipher);
+    // Across into another buffer (the read path), and in place.
+    std::vector<uint8_t> across(page.size());
+    tw::codec::decipherPage(page.data(), across.data(), page.size(), 2, key_);
+    EXPECT_EQ(across, clear);
     tw::codec::decipherPage(page.data(), page.size(), 2, key_);
     EXPECT_EQ(page, clear);
 }
@@ -153,6 +157,9 @@ TEST_F(PageCodecKnownAnswer, PageOneKeepsItsHeaderBytesInClear) {
     const std::vector<uint8_t> clear = page;
     tw::codec::encipherPage(page.data(), page.size(), 1, key_);
     EXPECT_EQ(page, fromHex(kPage1Cipher));
+    std::vector<uint8_t> across(page.size());
+    tw::codec::decipherPage(page.data(), across.data(), page.size(), 1, key_);
+    EXPECT_EQ(across, clear);
     tw::codec::decipherPage(page.data(), page.size(), 1, key_);
     EXPECT_EQ(page, clear);
 }

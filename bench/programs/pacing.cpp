@@ -1,0 +1,190 @@
+// Frame pacing of the game loop under load: the display link ticks the
+// director at the game's animation interval (0.025 s, which is one tick per
+// 60 Hz refresh) while a neighbour process keeps cores busy (one thread by
+// default, --busy-threads N for more, 0 for none). Prints the
+// mean, median, 95th and 99th percentile and the longest interval between
+// buffer swaps, and how many frames came back to back (under half a refresh
+// after the one before, a catch-up after a late frame).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/base/Scheduler.h"
+#include "engine/platform/desktop/DisplayLink.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/PlatformSettings.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    long frames = 400;
+    long sprites = 1000;
+    long busyThreads = 1;
+    bool headless = false;
+};
+
+bool parseCount(const char* text, long min, long max, long* out) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (!text[0] || *end || value < min || value > max) return false;
+    *out = value;
+    return true;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: bench_pacing [--frames N] [--sprites N] [--busy-threads N] [--headless]\n");
+    return 2;
+}
+
+// The neighbour: a process of its own whose threads spin until it is
+// killed. Forked before this process starts threads of its own.
+struct BusyNeighbour {
+    pid_t pid = 0;
+
+    explicit BusyNeighbour(long threads) {
+        if (threads <= 0) return;
+        pid = fork();
+        if (pid != 0) return;
+        std::vector<std::thread> spinners;
+        for (long i = 0; i < threads; ++i) {
+            spinners.emplace_back([] {
+                volatile uint64_t x = 1;
+                for (;;) x = x * 6364136223846793005ull + 1442695040888963407ull;
+            });
+        }
+        for (std::thread& t : spinners) t.join();
+        _exit(0);
+    }
+    ~BusyNeighbour() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+double percentile(std::vector<double> sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    const size_t index = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
+    return sorted[index];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--frames" && i + 1 < argc) {
+            if (!parseCount(argv[++i], 2, 1000000, &options.frames)) return usage();
+        } else if (arg == "--sprites" && i + 1 < argc) {
+            if (!parseCount(argv[++i], 0, 1000000, &options.sprites)) return usage();
+        } else if (arg == "--busy-threads" && i + 1 < argc) {
+            if (!parseCount(argv[++i], 0, 1024, &options.busyThreads)) return usage();
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else {
+            return usage();
+        }
+    }
+    const BusyNeighbour neighbour(options.busyThreads);
+    if (neighbour.pid < 0) {
+        std::fprintf(stderr, "bench_pacing: the busy neighbour could not be started\n");
+        return 1;
+    }
+
+    engine::PlatformSettings::get().headless = options.headless;
+    engine::GLViewImpl* view = engine::GLViewImpl::createWithRect("bench_pacing", engine::Rect(0, 0, 1280, 720));
+    if (!view) {
+        std::fprintf(stderr, "bench_pacing: no OpenGL ES 2.0 context could be made (try --headless)\n");
+        return 1;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->setOpenGLView(view);
+
+    // Moving sprites of the white texture, so each frame has work to do.
+    engine::RandomHelper::seed(20240601u);
+    engine::Scene* scene = engine::Scene::create();
+    const engine::Size win = director->getWinSize();
+    struct Mover {
+        engine::Sprite* sprite;
+        float vx, vy;
+    };
+    std::vector<Mover> movers;
+    for (long i = 0; i < options.sprites; ++i) {
+        engine::Sprite* sprite = engine::Sprite::create();
+        sprite->setTextureRect(engine::Rect(0, 0, 24, 24));
+        sprite->setPosition(float(engine::RandomHelper::random01() * win.width),
+                            float(engine::RandomHelper::random01() * win.height));
+        scene->addChild(sprite);
+        movers.push_back({sprite, float(engine::RandomHelper::random01() * 6.0 - 3.0),
+                          float(engine::RandomHelper::random01() * 6.0 - 3.0)});
+    }
+    director->getScheduler()->schedulePerFrame(
+        [&movers, win](float) {
+            for (Mover& m : movers) {
+                engine::Vec2 p = m.sprite->getPosition() + engine::Vec2(m.vx, m.vy);
+                if (p.x < 0.0f || p.x > win.width) m.vx = -m.vx;
+                if (p.y < 0.0f || p.y > win.height) m.vy = -m.vy;
+                m.sprite->setPosition(p);
+            }
+        },
+        &movers, 0, false);
+
+    // The game's interval; the display link ticks once per refresh for it.
+    director->setAnimationInterval(0.025);
+    director->runWithScene(scene);
+
+    engine::DisplayLink* link = engine::DisplayLink::getInstance();
+    link->setAnimationInterval(0.025);
+    std::vector<Clock::time_point> swaps;
+    swaps.reserve(size_t(options.frames) + 1);
+    link->setTickFunction([&] {
+        const unsigned int before = director->getTotalFrames();
+        engine::DisplayLink::tickDirector();
+        // The swap ends the drawn frame; a skipped frame swaps nothing.
+        if (director->getTotalFrames() != before) swaps.push_back(Clock::now());
+        if (swaps.size() > size_t(options.frames)) link->stop();
+    });
+    link->setPollFunction([] {});
+
+    link->startMainLoop();
+    link->runUntilStopped();
+
+    std::vector<double> intervals;
+    for (size_t i = 1; i < swaps.size(); ++i)
+        intervals.push_back(std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
+    const double refreshMs = 1000.0 / engine::DisplayLink::REFRESH_RATE;
+    double sum = 0.0;
+    long backToBack = 0;
+    for (double ms : intervals) {
+        sum += ms;
+        if (ms < refreshMs / 2) ++backToBack;
+    }
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    const double mean = intervals.empty() ? 0.0 : sum / double(intervals.size());
+    std::printf("frames %zu, sprites %ld, busy neighbour threads %ld: swap interval mean %.2f ms, median %.2f, "
+                "p95 %.2f, p99 %.2f, max %.2f; back to back %ld (%.1f %%)\n",
+                intervals.size(), options.sprites, options.busyThreads, mean, percentile(sorted, 0.5),
+                percentile(sorted, 0.95), percentile(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(), backToBack,
+                intervals.empty() ? 0.0 : 100.0 * double(backToBack) / double(intervals.size()));
+
+    director->end();
+    director->mainLoop();  // the purge runs on the next tick
+    engine::DisplayLink::destroyInstance();
+    return 0;
+}
