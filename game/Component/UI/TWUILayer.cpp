@@ -47,21 +47,31 @@ bool TWUILayer::init() {
 }
 
 engine::EventListener* TWUILayer::makeTouchListener(bool allAtOnce, bool swallow) {
+    return makeLayerTouchListener(this, allAtOnce, swallow);
+}
+
+engine::EventListener* makeLayerTouchListener(engine::Layer* layer, bool allAtOnce, bool swallow) {
     if (!allAtOnce) {
         auto* one = engine::EventListenerTouchOneByOne::create();
-        one->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
-        one->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
-        one->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
-        one->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) { onTouchCancelled(t, e); };
+        one->onTouchBegan = [layer](engine::Touch* t, engine::Event* e) { return layer->onTouchBegan(t, e); };
+        one->onTouchMoved = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchMoved(t, e); };
+        one->onTouchEnded = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchEnded(t, e); };
+        one->onTouchCancelled = [layer](engine::Touch* t, engine::Event* e) { layer->onTouchCancelled(t, e); };
         one->setSwallowTouches(swallow);
         return one;
     }
     auto* all = engine::EventListenerTouchAllAtOnce::create();
-    all->onTouchesBegan = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesBegan(t, e); };
-    all->onTouchesMoved = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesMoved(t, e); };
-    all->onTouchesEnded = [this](const std::vector<engine::Touch*>& t, engine::Event* e) { onTouchesEnded(t, e); };
-    all->onTouchesCancelled = [this](const std::vector<engine::Touch*>& t, engine::Event* e) {
-        onTouchesCancelled(t, e);
+    all->onTouchesBegan = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesBegan(t, e);
+    };
+    all->onTouchesMoved = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesMoved(t, e);
+    };
+    all->onTouchesEnded = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesEnded(t, e);
+    };
+    all->onTouchesCancelled = [layer](const std::vector<engine::Touch*>& t, engine::Event* e) {
+        layer->onTouchesCancelled(t, e);
     };
     return all;
 }

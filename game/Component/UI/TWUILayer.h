@@ -72,6 +72,10 @@ private:
     engine::Touch::DispatchMode dispatchMode_;
 };
 
+// A touch listener bound to layer's virtual handlers (the one-by-one ones,
+// cancel included, or the multi-touch ones); not yet registered.
+engine::EventListener* makeLayerTouchListener(engine::Layer* layer, bool allAtOnce, bool swallow);
+
 // Runs update(delta) on every child of node in child order.
 void updateChildren(engine::Node* node, float delta);
 
