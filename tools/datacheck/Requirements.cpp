@@ -382,6 +382,8 @@ const std::vector<RequiredForm>& requiredForms() {
     static const std::vector<RequiredForm> forms = {
         {1, 15, "hero selection"},
         {6, 10, "main menu"},
+        {10, 66, "reminder boxes' goods cells"},
+        {61, 14, "reminder boxes"},
     };
     return forms;
 }
@@ -406,6 +408,9 @@ std::vector<RequiredFile> requiredFiles() {
         {KeySettings::kFileName, false, "file manager and tools (database keys)"},
         {"fonts/msyh.ttf", false, "labels (CJK)"},
         {"fonts/arial.ttf", false, "labels (Latin)"},
+        {"k.png", false, "message boxes and pop-ups"},
+        {"close.png", false, "pop-ups (close button)"},
+        {"zl.png", false, "fight value change"},
     };
     for (const std::string& name : soundTable()) files.push_back({"sound/" + name + ".mp3", false, "sound table"});
     for (const FixedSound& s : fixedSounds()) files.push_back({s.file, false, "interface sound " + std::to_string(s.id)});

@@ -27,7 +27,10 @@ int figureId(const std::string& name);
 
 // "ani/ani.a" with one MLG per figure (image id = animation id).
 datafmt::AniArchiveSpec levelArchive();
-// "uires.bin": the UI animations ("ui.star" is 0).
+// "uires.bin": the UI animations: 0 "ui.star", 1 "ui.button" (a caption
+// button), 2 "ui.buy" (an offer's button), 3 "ui.close" (a corner close
+// button), 4 "ui.cell" (a goods cell frame, one frame per quality 0 to 5).
+// Buttons show frame 0 at rest and 1 held.
 datafmt::AniArchiveSpec uiArchive();
 
 // The six scenes' maps, in scene order: 0 hub, 1 world map, 2 and 3

@@ -37,5 +37,10 @@ bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& 
 // frame coloured by its editor kind, in z-order, and the first frame of
 // its UI animation ("uires.bin") when it has one.
 bool renderForm(int form, datafmt::RgbaImage& out, std::string& error);
+// A message box of a mode (0, 2, 3, 4 or 5) with texts of the game's
+// configuration strings on the design screen, once it has popped in.
+bool renderBox(int mode, datafmt::RgbaImage& out, std::string& error);
+// The game manager's pop-up message of a kind (0 to 3), once popped in.
+bool renderPopup(int kind, datafmt::RgbaImage& out, std::string& error);
 
 }  // namespace tw::gallery

@@ -1,6 +1,7 @@
 // The game manager's operations on the player's goods.
 
 #include "engine/math/Geometry.h"
+#include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
@@ -75,8 +76,7 @@ std::unique_ptr<GoodsGame> GameManager::makeGoodsGame() { return std::make_uniqu
 // The open screens, asked by the goods. The screen stack comes with the
 // game's screens; a run without one (tools, tests) has nobody to ask.
 void GoodsScreens::refreshGoods() {
-    if (!GameManager::instance().getUIManager()) return;
-    TW_MISSING("tw::TWUIManageLayer::refreshLayersGoods");
+    if (TWUIManageLayer* stack = GameManager::instance().getUIManager()) stack->refreshLayersGoods();
 }
 
 void GoodsScreens::selectSoulCard(int32_t) {
