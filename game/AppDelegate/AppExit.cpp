@@ -29,6 +29,7 @@ void AppExit::exitBox() {
     const std::string text = GameInfoManager::instance().makePropertyKindText(GameInfo::kExitQuestion);
     GUIreminderLayer* box = GUIreminderLayer::createWithSureButton(
         text, [this](engine::Ref* clicked) { exitWithCall(clicked); }, engine::Size(400, 200), "k.png");
+    if (!box) return;
     box->setName(kExitBoxName);
     scene->addChild(box, 10);
 }

@@ -382,6 +382,8 @@ const std::vector<RequiredForm>& requiredForms() {
     static const std::vector<RequiredForm> forms = {
         {1, 15, "hero selection"},
         {6, 10, "main menu"},
+        {10, 66, "reminder boxes' goods cells"},
+        {61, 14, "reminder boxes"},
         {kBarForm, 12, "status-bar demo (gallery)"},
     };
     return forms;
@@ -407,6 +409,9 @@ std::vector<RequiredFile> requiredFiles() {
         {KeySettings::kFileName, false, "file manager and tools (database keys)"},
         {"fonts/msyh.ttf", false, "labels (CJK)"},
         {"fonts/arial.ttf", false, "labels (Latin)"},
+        {"k.png", false, "message boxes and pop-ups"},
+        {"close.png", false, "pop-ups (close button)"},
+        {"zl.png", false, "fight value change"},
         {kScrollTrack, false, "scroll view (side track)"},
         {kScrollThumb, false, "scroll view (side thumb)"},
         {kBarImage, false, "bars of the XP bar and the gallery"},

@@ -293,23 +293,44 @@ void addWolf(AniArchiveSpec& a) {
     a.images.push_back(sheetImage(c.image(), frames));
 }
 
-// An effect: n frames of one sheet, each shown alone.
-void addEffect(AniArchiveSpec& a, int n, int size, const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw) {
+// n frames of w x h on one sheet, each shown alone and centred.
+void addPlates(AniArchiveSpec& a, int n, int w, int h,
+               const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw) {
     int16_t id = static_cast<int16_t>(a.records.size());
-    Canvas c(size * n, size);
+    Canvas c(w * n, h);
     std::vector<MlgFrame> frames;
     for (int k = 0; k < n; ++k) {
-        draw(c.cr(), k, size * k + size / 2.0, size / 2.0);
-        frames.push_back({static_cast<int16_t>(100 + id), int16_t(size), int16_t(size), int16_t(size * k), 0});
+        draw(c.cr(), k, w * k + w / 2.0, h / 2.0);
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(w), int16_t(h), int16_t(w * k), 0});
     }
     std::vector<std::vector<AniPlacement>> shown;
-    for (int k = 0; k < n; ++k)
-        shown.push_back({placed(k, -size / 2.0f, -size / 2.0f, 0, 1, {100, 100, 100, 100})});
+    for (int k = 0; k < n; ++k) shown.push_back({placed(k, -w / 2.0f, -h / 2.0f, 0, 1, {100, 100, 100, 100})});
     std::vector<std::vector<std::vector<AniPlacement>>> actions(kActionCount, shown);
-    a.records.push_back(recordOf(id, actions, {2, 2, 2, 2, 2}, n, {int16_t(-size / 2), int16_t(-size / 2),
-                                                                   int16_t(size / 2), int16_t(size / 2)},
-                                 -1, 254, -1));
+    a.records.push_back(recordOf(id, actions, {2, 2, 2, 2, 2}, n,
+                                 {int16_t(-w / 2), int16_t(-h / 2), int16_t(w / 2), int16_t(h / 2)}, -1, 254, -1));
     a.images.push_back(sheetImage(c.image(), frames));
+}
+
+// An effect: n square frames of one sheet, each shown alone.
+void addEffect(AniArchiveSpec& a, int n, int size, const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw) {
+    addPlates(a, n, size, size, draw);
+}
+
+// A button plate of w x h centred on (cx, cy): frame 0 at rest, frame 1
+// held (darker, pressed in by a point).
+void buttonPlate(cairo_t* cr, int frame, double cx, double cy, double w, double h, Rgb face) {
+    const double press = frame == 1 ? 1 : 0;
+    const Rgb top = shade(face, frame == 1 ? 0.8 : 1.15), bottom = shade(face, frame == 1 ? 0.55 : 0.75);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - h / 2, 0, cy + h / 2);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    roundRect(cr, cx - w / 2 + 2, cy - h / 2 + 2 + press, w - 4, h - 4 - press, h / 3);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    colour(cr, shade(face, 0.4));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
@@ -504,6 +525,7 @@ const std::vector<std::string>& uiNames() {
         std::vector<std::string> n = {"ui.star"};
         for (const ButtonLook& b : kButtons) n.push_back(b.name);
         n.push_back("ui.checkbox");
+        for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
         return n;
     }();
     return names;
@@ -555,6 +577,53 @@ AniArchiveSpec uiArchive() {
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke(cr);
         }
+    });
+    // 8 "ui.button": the caption button of the message boxes (the caption
+    // is a label on it).
+    addPlates(a, 2, 120, 52, [](cairo_t* cr, int k, double cx, double cy) {
+        buttonPlate(cr, k, cx, cy, 120, 52, {0.78, 0.55, 0.2});
+    });
+    // 9 "ui.buy": a purchase offer's button, a copper coin on green.
+    addPlates(a, 2, 168, 60, [](cairo_t* cr, int k, double cx, double cy) {
+        buttonPlate(cr, k, cx, cy, 168, 60, {0.25, 0.62, 0.3});
+        const double y = cy + (k == 1 ? 1 : 0);
+        cairo_arc(cr, cx, y, 18, 0, 2 * M_PI);
+        colour(cr, {0.95, 0.78, 0.25});
+        cairo_fill_preserve(cr);
+        colour(cr, {0.5, 0.33, 0.05});
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, cx - 6, y - 6, 12, 12);
+        colour(cr, {0.25, 0.5, 0.25});
+        cairo_fill(cr);
+    });
+    // 10 "ui.close": the corner close button, a cross on a red disc.
+    addPlates(a, 2, 48, 48, [](cairo_t* cr, int k, double cx, double cy) {
+        cairo_arc(cr, cx, cy, 21, 0, 2 * M_PI);
+        colour(cr, k == 1 ? Rgb{0.55, 0.12, 0.1} : Rgb{0.8, 0.2, 0.15});
+        cairo_fill_preserve(cr);
+        colour(cr, {0.98, 0.85, 0.6});
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_move_to(cr, cx - 8, cy - 8);
+        cairo_line_to(cr, cx + 8, cy + 8);
+        cairo_move_to(cr, cx + 8, cy - 8);
+        cairo_line_to(cr, cx - 8, cy + 8);
+        colour(cr, {1, 1, 1});
+        cairo_stroke(cr);
+    });
+    // 11 "ui.cell": a goods cell's frame, one frame per quality 0 to 5.
+    addPlates(a, 6, 96, 96, [](cairo_t* cr, int k, double cx, double cy) {
+        static const Rgb kQuality[] = {{0.45, 0.45, 0.45}, {0.9, 0.9, 0.9}, {0.3, 0.85, 0.3},
+                                       {0.3, 0.55, 0.95}, {0.7, 0.35, 0.9}, {0.98, 0.6, 0.15}};
+        roundRect(cr, cx - 44, cy - 44, 88, 88, 10);
+        colour(cr, {0.1, 0.12, 0.16}, 0.9);
+        cairo_fill_preserve(cr);
+        colour(cr, kQuality[k]);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
     });
     return a;
 }

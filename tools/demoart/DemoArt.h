@@ -27,9 +27,13 @@ int figureId(const std::string& name);
 
 // "ani/ani.a" with one MLG per figure (image id = animation id).
 datafmt::AniArchiveSpec levelArchive();
-// "uires.bin": the UI animations ("ui.star" is 0; then the buttons
-// "ui.button.start", ".menu", ".corner", ".small", ".go", ".back", each
-// two frames at rest and pressed at its widget's size, and "ui.checkbox").
+// "uires.bin": the UI animations: 0 "ui.star"; 1-6 the buttons of the
+// demo forms "ui.button.start", ".menu", ".corner", ".small", ".go",
+// ".back", each two frames at rest and pressed at its widget's size; 7
+// "ui.checkbox"; then the message boxes' art: 8 "ui.button" (a caption
+// button), 9 "ui.buy" (an offer's button), 10 "ui.close" (a corner close
+// button), 11 "ui.cell" (a goods cell frame, one frame per quality 0 to 5).
+// Buttons show frame 0 at rest and 1 held.
 datafmt::AniArchiveSpec uiArchive();
 // A UI animation's id by name; -1 when there is none.
 int uiAnimationId(const std::string& name);

@@ -6,12 +6,14 @@
 #include "engine/2d/DrawNode.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
+#include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/AniPlayer.h"
@@ -22,8 +24,15 @@
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
+#include "game/Component/UI/UIServices.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/CameraManager.h"
+#include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/Wiki/GameInfoManager.h"
+#include "game/Game/Wiki/WikiMarkup.h"
 #include "tools/datafmt/UIFormFormats.h"
 
 namespace tw::gallery {
@@ -69,6 +78,63 @@ datafmt::RgbaImage drawAndRead(engine::Node* root, int w, int h) {
 }
 
 void runPosted() { engine::Director::getInstance()->getScheduler()->update(0.0f); }
+
+// The forms, every UI animation and the configuration strings, for boxes
+// drawn as the game draws them; screens run without a game around them.
+bool loadUI(std::string& error) {
+    TWInputStream in(UIResourceData::kFormFile);
+    if (in.getDataSize() == 0) return error = "no form file \"uiform.bin\"", false;
+    UIResourceData& ui = UIResourceData::instance();
+    if (!ui.readUIFormFile(in, error)) return error = std::string("uiform.bin: ") + error, false;
+    TWInputStream archive(UIResourceData::kArchive);
+    const int animations = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
+    const int images = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
+    if (animations < 1) return error = "no UI animations in \"uires.bin\"", false;
+    ui.releaseAll();
+    ui.loadUIForm(animations, std::max(images, 1), animations);
+    TWVectorT<int> list;
+    list.init(static_cast<uint32_t>(animations));
+    for (int i = 0; i < animations; ++i) list[static_cast<uint32_t>(i)] = i;
+    ui.loadUIAnimations(list);
+    auto xml = FileManager::instance().readFile(GameDataManager::kStringFile);
+    if (!xml || GameDataManager::instance().loadStringTable(xml->bytes) < 1)
+        return error = std::string("no strings in \"") + GameDataManager::kStringFile + "\"", false;
+    UIServices services;
+    services.scriptPaused = [] { return false; };
+    services.boxLayer = [] { return static_cast<engine::Node*>(nullptr); };
+    services.playSound = [](int) {};
+    setUIServices(services);
+    return true;
+}
+
+// Puts what add() makes on a running scene, lets its entry animation end
+// and draws the design screen.
+bool drawOnStage(const std::function<bool(engine::Scene* scene)>& add, datafmt::RgbaImage& out, std::string& error) {
+    bool ok = true;
+    {
+        engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+        scene->onEnter();
+        scene->onEnterTransitionDidFinish();
+        if (!add(scene.get())) {
+            error = "the box could not be made";
+            ok = false;
+        }
+        engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+        for (int i = 0; ok && i < 12; ++i) scheduler->update(0.025f);
+        if (ok) out = drawAndRead(scene.get(), 1280, 720);
+        scene->onExit();
+        scene->cleanup();
+        scene->removeAllChildren();
+        runPosted();
+    }
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    setUIServices(UIServices());
+    UIResourceData::instance().releaseAll();
+    return ok;
+}
+
+std::string message(GameInfo::info code) { return GameInfoManager::instance().makePropertyKindText(code); }
+std::string offerLine(const std::string& text) { return makeWikiText(text, 25, 0xFCFF00, true, 2, false); }
 
 }  // namespace
 
@@ -282,6 +348,54 @@ bool renderForm(int form, float percent, const std::string& barImage, datafmt::R
     return true;
 }
 
+bool renderBox(int mode, datafmt::RgbaImage& out, std::string& error) {
+    if (mode != 0 && mode != 2 && mode != 3 && mode != 4 && mode != 5)
+        return error = "--box takes the mode 0, 2, 3, 4 or 5", false;
+    if (!loadUI(error)) return false;
+    return drawOnStage(
+        [mode](engine::Scene* scene) {
+            const engine::Size small(400, 200), large(400, 250);
+            auto nothing = [](engine::Ref*) {};
+            GUIreminderLayer* box = nullptr;
+            switch (mode) {
+                case 0: box = GUIreminderLayer::createTimedTip(message(GameInfo::kNotEnoughCopper), 0, small, "k.png"); break;
+                case 2: box = GUIreminderLayer::createWithCloseButton(message(GameInfo::info(33)), small, "k.png"); break;
+                case 3: box = GUIreminderLayer::createWithSureButton(message(GameInfo::kExitQuestion), nothing, small, "k.png"); break;
+                case 4:
+                    box = GUIreminderLayer::createWithSureAndItem(message(GameInfo::kNotEnoughCopper),
+                                                                  CompactFrameID(1, 0, 0), 5, nothing, large, "k.png");
+                    break;
+                default: {
+                    std::vector<GUIreminderLayer::ReminderUIbuttonInfo> buttons(2);
+                    buttons[0] = {GUIreminderLayer::kButtonForm, 10, nullptr};
+                    buttons[1] = {GUIreminderLayer::kButtonForm, GUIreminderLayer::kCaptionButton, nullptr};
+                    box = GUIreminderLayer::createWithButtons(
+                        message(GameInfo::kNotEnoughCopper) + offerLine("是否购买5元经验礼包？"), buttons, large, "k.png");
+                    if (box) box->addExitButton();
+                }
+            }
+            if (box) scene->addChild(box, 10);
+            return box != nullptr;
+        },
+        out, error);
+}
+
+bool renderPopup(int kind, datafmt::RgbaImage& out, std::string& error) {
+    if (kind < 0 || kind > 3) return error = "--popup takes the kind 0 to 3", false;
+    if (!loadUI(error)) return false;
+    return drawOnStage(
+        [kind](engine::Scene* scene) {
+            GameManager& game = GameManager::instance();
+            game.setBoxLayer(scene);
+            const std::string text = kind == 3 ? GameDataManager::instance().getConfigString(2023)
+                                               : message(GameInfo::info(33));
+            game.showPopupMessage(kind, text);
+            game.setBoxLayer(nullptr);
+            return !scene->getChildren().empty();
+        },
+        out, error);
+}
+
 const std::vector<Subject>& subjects() {
     static const std::vector<Subject> list = {
         {"--anim",
@@ -315,6 +429,22 @@ const std::vector<Subject>& subjects() {
                  return error = "--percent takes a number", false;
              const std::string image = o.count("--bar-image") ? o.at("--bar-image") : std::string(kBarImage);
              return renderForm(form, static_cast<float>(percent), image, out, error);
+         }},
+        {"--box",
+         {},
+         "--box MODE                      a message box of mode 0, 2, 3, 4 or 5 as it stands once popped in",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             int mode = 0;
+             if (!parseInt(o.at("--box"), mode)) return error = "--box takes a mode", false;
+             return renderBox(mode, out, error);
+         }},
+        {"--popup",
+         {},
+         "--popup KIND                    the game's pop-up message of kind 0 to 3 as it stands once popped in",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             int kind = 0;
+             if (!parseInt(o.at("--popup"), kind)) return error = "--popup takes a kind", false;
+             return renderPopup(kind, out, error);
          }},
     };
     return list;

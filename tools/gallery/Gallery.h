@@ -41,5 +41,10 @@ bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& 
 bool renderForm(int form, float percent, const std::string& barImage, datafmt::RgbaImage& out, std::string& error);
 // The bar image --form uses unless told otherwise (a loose picture).
 constexpr const char* kBarImage = "heroXP.png";
+// A message box of a mode (0, 2, 3, 4 or 5) with texts of the game's
+// configuration strings on the design screen, once it has popped in.
+bool renderBox(int mode, datafmt::RgbaImage& out, std::string& error);
+// The game manager's pop-up message of a kind (0 to 3), once popped in.
+bool renderPopup(int kind, datafmt::RgbaImage& out, std::string& error);
 
 }  // namespace tw::gallery

@@ -236,6 +236,7 @@ public:
     // Replaces the callback run once on a later frame; an empty one clears it.
     void setDelayedCallback(std::function<void()> callback) { delayedCallback_ = std::move(callback); }
     bool hasDelayedCallback() const { return static_cast<bool>(delayedCallback_); }
+    // The top node of the running game scene that boxes go on.
     engine::Node* getBoxLayer() const { return boxLayer_; }
     void setBoxLayer(engine::Node* layer) { boxLayer_ = layer; }
     GUIskip* getSkipLayer() const { return skipLayer_; }
@@ -249,10 +250,33 @@ public:
     // The finish screen of a mission on the screen stack; none without one.
     void showFinishLayer(int32_t missionID);
 
-    // ---- message boxes (built with the rich-text panels) ----
+    // ---- message boxes ----
+    // The pack a purchase offer sells: the line added to the message, the
+    // pay point and the pack's name.
+    struct PurchaseOffer {
+        std::string line;
+        std::string payPoint;
+        std::string packName;
+    };
+    // The offer that goes with message 4, 13 or 22 (22 by the ingots
+    // missing); false for another code or no ingots missing.
+    static bool purchaseOfferFor(GameInfo::info code, int32_t amount, PurchaseOffer& offer);
+    // The message box (or purchase offer) of a message code.
     void showMessageBoxByGameInfo(GameInfo::info code, int32_t amount);
+    // Kind 0 and 1: closing after 1 and 2 s; 2: a close button; 3: a sure
+    // and a cancel button, the sure one running onOk. Added to the box layer
+    // at z 10 when there is one; null for another kind.
     GUIreminderLayer* showReminderBox(int32_t kind, const std::string& wikiText,
                                       const std::function<void(engine::Ref*)>& onOk, const engine::Size& size);
+    // A 400 x 200 pop-up: 0 rich text with a close button, 1 and 2 rich text
+    // closing after 1 and 2 s, 3 plain text closing after 1 s.
+    void showPopupMessage(int32_t kind, const std::string& text);
+    // A configuration string in a box with a close button, the goods (when
+    // there are any) listed under it.
+    void showConfigTextMessage(int32_t configIndex, const std::vector<std::shared_ptr<BaseGood>>& goods,
+                               const engine::Size& size);
+    // The fight value's change rising from the middle of the window.
+    void showFightChangeNumber(int32_t change);
     // Where the game's messages go instead of the message boxes: a run
     // without screens (tests, tools) takes them here.
     using MessageHandler = std::function<void(GameInfo::info code, int32_t amount)>;
@@ -296,6 +320,8 @@ public:
 private:
     // Puts the goods into a box made by showReminderBox.
     void showGoodsList(GUIreminderLayer* box, const std::vector<std::shared_ptr<BaseGood>>& goods);
+    // An offer box's button: buys the pack through the store.
+    void startOfferPurchase(const std::string& payPoint, const std::string& packName);
     // The hero values of a money kind; false for another kind.
     static bool moneyKey(int32_t kind, HeroInfo& key);
 

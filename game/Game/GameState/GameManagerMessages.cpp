@@ -1,23 +1,193 @@
-// The game manager's message boxes, pop-ups and purchase offers: built with
-// the rich-text panels and the reminder boxes. Until then each stops the
-// program naming itself.
+// The game manager's message boxes, pop-ups, purchase offers and the fight
+// value's change: all on the box layer of the running game scene.
 
+#include <cstdlib>
+
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
+#include "engine/label/Label.h"
 #include "game/Base/exit/Missing.h"
+#include "game/Component/UI/UIConstants.h"
+#include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/Wiki/GameInfoManager.h"
+#include "game/Game/Wiki/PopupLayer.h"
+#include "game/Game/Wiki/WikiMarkup.h"
 
 namespace tw {
 
-void GameManager::showMessageBoxByGameInfo(GameInfo::info, int32_t) {
-    TW_MISSING("tw::GameManager::showMessageBoxByGameInfo");
+namespace {
+
+constexpr const char* kBoxImage = "k.png";
+constexpr int kYellow = 0xFCFF00;
+constexpr int kWhite = 0xFFFFFF;
+constexpr int kCentred = 2;
+constexpr int kOfferZ = 1000;
+// The offer's buy button in the box buttons' form.
+constexpr int kOfferButton = 10;
+const engine::Size kTipSize(400, 200);
+const engine::Size kOfferSize(400, 250);
+
+bool isTimedMessage(GameInfo::info code) {
+    switch (static_cast<int32_t>(code)) {
+        case 5: case 7: case 8: case 14: case 19: case 20: case 21:
+        case 23: case 24: case 25: case 26: case 27: case 28:
+        case 30: case 33:
+            return true;
+        default:
+            return false;
+    }
 }
 
-GUIreminderLayer* GameManager::showReminderBox(int32_t, const std::string&, const std::function<void(engine::Ref*)>&,
-                                               const engine::Size&) {
-    TW_MISSING("tw::GameManager::showReminderBox");
+}  // namespace
+
+bool GameManager::purchaseOfferFor(GameInfo::info code, int32_t amount, PurchaseOffer& offer) {
+    static const PurchaseOffer kExperiencePill{"是否购买2元经验丹？", "JingYanDan", "购买经验丹"};
+    static const PurchaseOffer kPack5{"是否购买5元经验礼包？", "ChaoZhiLiBao", "5元经验礼包计费点"};
+    static const PurchaseOffer kDiscount{"是否购买2元优惠礼包？", "YouHuiLiBao", "优惠礼包"};
+    static const PurchaseOffer kPack10{"是否购买10元经验礼包？", "HaoHuaLiBao", "10元经验礼包计费点"};
+    static const PurchaseOffer kPack20{"是否购买20元经验礼包？", "DianCangLiBao", "20元经验礼包计费点"};
+    static const PurchaseOffer kPack30{"是否购买30元经验礼包？", "ZhiZunLiBao", "30元经验礼包计费点"};
+    switch (code) {
+        case GameInfo::kLevelTooLow: offer = kExperiencePill; return true;
+        case GameInfo::kNotEnoughCopper: offer = kPack5; return true;
+        case GameInfo::kNotEnoughIngots:
+            if (amount <= 0) return false;
+            offer = amount <= 20 ? kDiscount : amount <= 50 ? kPack5 : amount <= 100 ? kPack10
+                                            : amount <= 200 ? kPack20 : kPack30;
+            return true;
+        default:
+            return false;
+    }
 }
 
-void GameManager::showGoodsList(GUIreminderLayer*, const std::vector<std::shared_ptr<BaseGood>>&) {
-    TW_MISSING("tw::GUIreminderLayer::showGoodsList");
+void GameManager::showMessageBoxByGameInfo(GameInfo::info code, int32_t amount) {
+    const std::string text = GameInfoManager::instance().makePropertyKindText(code);
+    if (isTimedMessage(code)) {
+        showReminderBox(0, text, nullptr, kTipSize);
+        return;
+    }
+    if (code != GameInfo::kLevelTooLow && code != GameInfo::kNotEnoughCopper && code != GameInfo::kNotEnoughIngots)
+        return;
+    if (packMode_ == 1) {
+        // Ingot packs: shortages are paid through the store's own screens.
+        if (code == GameInfo::kLevelTooLow) TW_MISSING("tw::PayManager::showPayResult");
+        if (code == GameInfo::kNotEnoughCopper) TW_MISSING("tw::GUIpropLayer::create");
+        TW_MISSING("tw::GamePay::pay");
+    }
+    PurchaseOffer offer;
+    const bool offered = purchaseOfferFor(code, amount, offer);
+    const std::string markup =
+        offered ? text + makeWikiText(offer.line, 25, kYellow, true, kCentred, false) : text;
+    GUIreminderLayer::ReminderUIbuttonInfo buy;
+    buy.formId = GUIreminderLayer::kButtonForm;
+    buy.elementId = kOfferButton;
+    // With nothing to offer the button only closes the box.
+    if (offered) buy.callback = [offer] { GameManager::instance().startOfferPurchase(offer.payPoint, offer.packName); };
+    GUIreminderLayer* box = GUIreminderLayer::createWithButtons(markup, {buy}, kOfferSize, kBoxImage);
+    if (!box) return;
+    box->addExitButton();
+    if (boxLayer_) boxLayer_->addChild(box, kOfferZ);
+}
+
+void GameManager::startOfferPurchase(const std::string&, const std::string&) { TW_MISSING("tw::GamePay::pay"); }
+
+GUIreminderLayer* GameManager::showReminderBox(int32_t kind, const std::string& wikiText,
+                                               const std::function<void(engine::Ref*)>& onOk,
+                                               const engine::Size& size) {
+    GUIreminderLayer* box = nullptr;
+    switch (kind) {
+        case 0: box = GUIreminderLayer::createTimedTip(wikiText, 1, size, kBoxImage); break;
+        case 1: box = GUIreminderLayer::createTimedTip(wikiText, 2, size, kBoxImage); break;
+        case 2: box = GUIreminderLayer::createWithCloseButton(wikiText, size, kBoxImage); break;
+        case 3: box = GUIreminderLayer::createWithSureButton(wikiText, onOk, size, kBoxImage); break;
+        default: return nullptr;
+    }
+    if (box && boxLayer_) boxLayer_->addChild(box, kZBox);
+    return box;
+}
+
+void GameManager::showGoodsList(GUIreminderLayer* box, const std::vector<std::shared_ptr<BaseGood>>& goods) {
+    if (box && !goods.empty()) box->showGoodsList(goods);
+}
+
+void GameManager::showPopupMessage(int32_t kind, const std::string& text) {
+    PopupLayer* popup = nullptr;
+    switch (kind) {
+        case 0: popup = PopupLayer::createWithWikiAndClose(text, kBoxImage, kTipSize.width, kTipSize.height); break;
+        case 1:
+        case 2: popup = PopupLayer::createWithWiki(text, kBoxImage, kTipSize.width, kTipSize.height, float(kind)); break;
+        case 3:
+            popup = PopupLayer::createAutoClose(kBoxImage, kTipSize.width, kTipSize.height, 1);
+            popup->setContentText(text, 25, 50, 100);
+            popup->setContentAlignment(1);
+            break;
+        default: return;
+    }
+    if (boxLayer_) boxLayer_->addChild(popup, kZBox);
+}
+
+void GameManager::showConfigTextMessage(int32_t configIndex, const std::vector<std::shared_ptr<BaseGood>>& goods,
+                                        const engine::Size& size) {
+    const std::string text = makeWikiLF(15) + makeWikiText(GameDataManager::instance().getConfigString(configIndex),
+                                                           25, kWhite, true, kCentred, false);
+    GUIreminderLayer* box = showReminderBox(2, text, nullptr, size);
+    showGoodsList(box, goods);
+}
+
+void GameManager::showFightChangeNumber(int32_t change) {
+    if (change == 0 || !boxLayer_) return;
+    const std::string prefix = GameDataManager::instance().getConfigString(change > 0 ? 1002 : 1003);
+    const engine::Color3B colour = change > 0 ? engine::Color3B(252, 255, 0) : engine::Color3B(255, 0, 0);
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Vec2 middle(win.width / 2, win.height / 2);
+    // The magnitude as an unsigned number: the lowest change has no positive int.
+    const unsigned long magnitude = change > 0 ? static_cast<unsigned long>(change)
+                                               : static_cast<unsigned long>(-static_cast<int64_t>(change));
+    engine::Sprite* icon = engine::Sprite::create("zl.png");
+    engine::Label* number =
+        engine::Label::createWithBMFont("fonts/NumDamage.fnt", prefix + std::to_string(magnitude));
+    auto rise = [] {
+        return engine::Sequence::create(
+            engine::ScaleTo::create(0.1f, 1.2f), engine::DelayTime::create(0.5f), engine::ScaleTo::create(0.05f, 1.0f),
+            engine::Spawn::create(engine::FadeOut::create(1), engine::ScaleTo::create(1, 0.01f),
+                                  engine::MoveBy::create(1, engine::Vec2(0, 20))));
+    };
+    engine::RefPtr<engine::Node> heldIcon(icon);
+    engine::RefPtr<engine::Node> heldNumber(number);
+    auto done = [heldIcon, heldNumber] {
+        if (heldIcon) heldIcon->setVisible(false);
+        if (heldNumber) heldNumber->setVisible(false);
+        // Not from inside the running action.
+        Tools::pushFunctionToEngineThread([heldIcon, heldNumber] {
+            if (heldIcon) heldIcon->removeFromParentAndCleanup(true);
+            if (heldNumber) heldNumber->removeFromParentAndCleanup(true);
+        });
+    };
+    if (icon) {
+        icon->setAnchorPoint(engine::Vec2(1, 0));
+        icon->setScale(0.8f);
+        icon->setCascadeOpacityEnabled(true);
+        icon->setColor(colour);
+        icon->setPosition(middle);
+        boxLayer_->addChild(icon, 1);
+        icon->runAction(rise());
+    }
+    if (number) {
+        number->setAnchorPoint(engine::Vec2(0, 0));
+        number->setScale(0.8f);
+        number->setCascadeOpacityEnabled(true);
+        number->setColor(colour);
+        number->setPosition(middle);
+        boxLayer_->addChild(number, 1);
+        number->runAction(engine::Sequence::create(rise(), engine::CallFunc::create(done)));
+    } else if (icon) {
+        icon->runAction(engine::Sequence::create(engine::DelayTime::create(1.65f), engine::CallFunc::create(done)));
+    }
 }
 
 }  // namespace tw
