@@ -253,6 +253,22 @@ TEST_F(GUIMLGScanLayerTest, AnImageWithoutItsTextureYet) {
     render();
 }
 
+// The list shrank while an image past its new end was shown: a step back
+// starts from index 0 instead of reading outside the list.
+TEST_F(GUIMLGScanLayerTest, AListThatShrankUnderTheViewer) {
+    ResourceLoader::globals().levelMLGs = list({&red_, nullptr, nullptr, nullptr, &blue_});
+    open();
+    press(kObjects);
+    ASSERT_EQ(viewer()->getImageIndex(), 4);
+    TWVectorT<ContractionMLG*> old = ResourceLoader::globals().levelMLGs;
+    ResourceLoader::globals().levelMLGs = list({&green_, nullptr});
+    press(kPrevious);
+    EXPECT_EQ(viewer()->getImageIndex(), 0);
+    EXPECT_EQ(sort(), "排序/累计：1/1");
+    EXPECT_EQ(viewer()->getSizeLabel()->getString(), "当前MLG图片尺寸：64*32");
+    for (uint32_t i = 0; i < old.getSize(); ++i) delete old[i];
+}
+
 // The image in the middle of the screen in a red frame while browsing;
 // nothing at all while closed, when touches reach what lies under it.
 TEST_F(GUIMLGScanLayerTest, DrawsTheImageFramedAndStaysOutOfTheWayWhenClosed) {
