@@ -19,7 +19,6 @@
 #include "game/Game/Wiki/WikiMarkup.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
 #include "tests/support/Golden.h"
-#include "tests/support/Textures.h"
 
 namespace tw::test {
 namespace {
@@ -531,8 +530,8 @@ TEST_F(UIWikiTest, ScrollRegionLayout) {
 // The region gets its side bar beside it in the panel, scrolls under a drag
 // (claiming it, so the panel stays put), and clips what lies outside it.
 TEST_F(UIWikiTest, ScrollRegionScrollsUnderADragWithItsSideBar) {
-    testsupport::cachedTexture(10, 40, engine::Color4B(0, 0, 255, 255), true, "celatiao.png");
-    testsupport::cachedTexture(10, 20, engine::Color4B(255, 255, 0, 255), true, "bag_0.png");
+    bundle_.put("celatiao.png", datafmt::encodePNG(solid(10, 40, 0, 0, 255)));
+    bundle_.put("bag_0.png", datafmt::encodePNG(solid(10, 20, 255, 255, 0)));
     UIWiki* p = panel("[image ui/icon.png][absLF ][scrollO ]" + repeat("[image ui/icon.png][absLF ]", 12) + "[scrollE ]");
     pel::UIScrollView* region = regionOf(p);
     ASSERT_NE(region->getScrollBarTrack(), nullptr);
@@ -621,8 +620,8 @@ TEST_F(UIWikiGoldenTest, Panel) {
 // A fixed panel: a centred title, a scroll region of rows that runs past
 // its bottom (clipped), its side bar, and a line under it.
 TEST_F(UIWikiGoldenTest, ScrollRegion) {
-    testsupport::cachedTexture(10, 40, engine::Color4B(90, 90, 160, 255), true, "celatiao.png");
-    testsupport::cachedTexture(10, 20, engine::Color4B(255, 255, 0, 255), true, "bag_0.png");
+    bundle_.put("celatiao.png", datafmt::encodePNG(solid(10, 40, 90, 90, 160)));
+    bundle_.put("bag_0.png", datafmt::encodePNG(solid(10, 20, 255, 255, 0)));
     std::string rows;
     for (int i = 1; i <= 8; ++i)
         rows += makeWikiImage("ui/icon.png", false, false, 0, false, false, false, 1) + makeWikiIndent(10) +
