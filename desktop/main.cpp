@@ -19,6 +19,7 @@
 #include "desktop/ScreenshotWriter.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
+#include "engine/platform/desktop/DebugTouches.h"
 #include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "engine/platform/desktop/GLViewImpl.h"
@@ -38,6 +39,7 @@ struct Options {
     std::string dataDir;
     std::string saveDir;
     std::optional<uint32_t> seed;
+    bool debug = false;
 };
 
 const char* kUsage =
@@ -50,6 +52,7 @@ const char* kUsage =
     "  --data DIR         resource root (default: <program dir>/../data)\n"
     "  --save-dir DIR     writable folder (default: $XDG_DATA_HOME/vantor2/)\n"
     "  --seed N           seed the random engine\n"
+    "  --debug            debug keys: F7 touches the screen with seven fingers\n"
     "  --help             show this help\n";
 
 bool parseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -83,6 +86,8 @@ int parseOptions(int argc, char** argv, Options& options) {
             options.headless = true;
         } else if (arg == "--stats") {
             options.stats = true;
+        } else if (arg == "--debug") {
+            options.debug = true;
         } else if (arg == "--stats-overlay") {
             options.statsOverlay = true;
         } else if (arg == "--frames") {
@@ -217,6 +222,7 @@ int main(int argc, char** argv) {
     view->setCloseHandler([] { tw::AppExit::instance().exitNow(); });
     director->setOpenGLView(view);
     director->setDepthTest(true);
+    if (options.debug) engine::DebugTouches::install(view);
 
     std::vector<uint8_t> lastFrame;
     int lastWidth = 0, lastHeight = 0;

@@ -1,6 +1,7 @@
 #include "game/Game/Wiki/UIWiki.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/Touch.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/UI/UIViews.h"
 #include "game/Game/Wiki/Wiki.h"
 
 namespace tw {
@@ -66,6 +68,7 @@ void UIWiki::clearModel() {
     if (sideElement_) sideElement_->release();
     sideElement_ = nullptr;
     sideRow_ = nullptr;
+    scrollRegion_ = nullptr;
     widestLine_ = totalHeight_ = sideHeight_ = 0;
     scrollHeight_ = 0;
     fixedWidth_ = fixedHeight_ = 0;
@@ -92,6 +95,7 @@ void UIWiki::initWithWiki(const std::string& markup) {
         renderRltLFE(context);
     }
     if (currentLine_) renderAbsLF(context);
+    scrollRegion_ = nullptr;
 }
 
 void UIWiki::updateLayout() {
@@ -155,6 +159,7 @@ void UIWiki::layoutLines() {
     float y = size.height / 2;
     for (engine::Node* line : lines_) {
         if (line->getTag() == kTagSideLine) layoutSideLine(line, y, size.width);
+        else if (line->getTag() == kTagScroll) layoutScrollRegion(static_cast<pel::UIScrollView*>(line), y, size.width);
         else layoutLine(line, y, size.width);
     }
 }
@@ -203,6 +208,37 @@ void UIWiki::layoutSideLine(engine::Node* line, float& y, float width) {
     y = top - static_cast<float>(sideHeight_);
 }
 
+void UIWiki::layoutScrollRegion(pel::UIScrollView* region, float& y, float width) {
+    const float widest = static_cast<float>(widestLine_), above = static_cast<float>(totalHeight_);
+    engine::Size size;
+    if (fixedHeight_ == 0)
+        size = above + scrollHeight_ <= kGrowHeight ? engine::Size(widest, scrollHeight_)
+                                                    : engine::Size(widest, kGrowHeight - above);
+    else
+        size = engine::Size(fixedWidth_, fixedHeight_ - above);
+    // The other lines may take the whole panel: the region is then closed,
+    // not turned inside out.
+    size.height = std::max(size.height, 0.0f);
+    region->setContentSize(size);
+    region->setInnerContainerSize(engine::Size(size.width, scrollHeight_));
+    region->setPosition(-width / 2, y - size.height);
+
+    // Rows from the top of the content down, their items top-aligned.
+    float rowTop = region->getInnerContainerSize().height;
+    for (engine::Node* row : region->getChildren()) {
+        float xr = 0;
+        for (engine::Node* item : row->getChildren()) {
+            const engine::Size& s = item->getContentSize();
+            item->setPosition(xr, rowTop - s.height / 2);
+            xr = std::trunc(xr + s.width);
+        }
+        rowTop -= row->getContentSize().height;
+    }
+    region->jumpToTop();
+    region->initScrollBar();
+    y -= size.height;
+}
+
 void UIWiki::layoutLine(engine::Node* line, float& y, float width) {
     float x = -width / 2;
     const float lineHeight = line->getContentSize().height;
@@ -232,6 +268,7 @@ void UIWiki::layoutLine(engine::Node* line, float& y, float width) {
 void UIWiki::alignLinesCenter() {
     const float width = getContentSize().width;
     for (engine::Node* line : lines_) {
+        if (line->getTag() == kTagScroll) continue;  // as wide as the panel, placed from its left edge
         float lineWidth = line->getContentSize().width;
         if (line->getAnchorPoint() == engine::Vec2(0.5f, 0.5f)) line->setPositionX(-lineWidth / 2);
         else if (line->getTag() != kTagCentredLine) line->setPositionX(width / 2 - lineWidth / 2);

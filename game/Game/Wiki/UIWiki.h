@@ -17,6 +17,10 @@ class EventListenerTouchOneByOne;
 class Touch;
 }  // namespace engine
 
+namespace pel {
+class UIScrollView;
+}
+
 namespace tw {
 
 class WikiContext;
@@ -25,8 +29,9 @@ class WikiUnitBase;
 
 // A block of rich text: one markup string parsed once into lines of labels,
 // images and animation frames, stacked from the top, with an optional side
-// column beside a leading image. The panel's position is the centre of what
-// it shows; it can be dragged and keeps itself inside the window.
+// column beside a leading image and an optional scroll region (a scroll view
+// with a side bar holding its own lines). The panel's position is the centre
+// of what it shows; it can be dragged and keeps itself inside the window.
 class UIWiki : public engine::Layer {
 public:
     // Node tags of the line model.
@@ -56,7 +61,8 @@ public:
     // the touch listener are kept.
     void resetWiki(int width, int height, const std::string& markup, bool withBackground = false,
                    const std::string& background = std::string());
-    // Centres every line that is not a centred text in the panel.
+    // Centres every line that is not a centred text in the panel (the scroll
+    // region spans the panel already).
     void alignLinesCenter();
     void setWikiTouchSwallow(bool swallow);
     // Puts the panel back inside the window (one edge per call); true when
@@ -80,6 +86,7 @@ public:
     int widestLine() const { return widestLine_; }
     int totalHeight() const { return totalHeight_; }
     int sideHeight() const { return sideHeight_; }
+    float scrollHeight() const { return scrollHeight_; }
 
     bool draggable_ = true;
 
@@ -107,6 +114,8 @@ protected:
     void renderRltLFO(WikiContext& context);
     void renderRltLFE(WikiContext& context);
     void renderRltLFn(WikiContext& context);
+    void renderScrollO(WikiContext& context);
+    void renderScrollE(WikiContext& context);
     void renderIndent(WikiUnitBase& unit, WikiContext& context);
     void renderLF(WikiUnitBase& unit, WikiContext& context);
     void renderWikiItem(WikiContext& context);
@@ -115,6 +124,7 @@ protected:
     void count(WikiContext& context, engine::Node* item, bool width, bool height);
     void layoutSideLine(engine::Node* line, float& y, float width);
     void layoutLine(engine::Node* line, float& y, float width);
+    void layoutScrollRegion(pel::UIScrollView* region, float& y, float width);
 
     engine::Vec2 lastTouch_;
     engine::Vector<engine::Node*> lines_;
@@ -122,6 +132,7 @@ protected:
     engine::Node* currentLine_ = nullptr;  // autoreleased until a line break adds it
     engine::Node* sideElement_ = nullptr;  // retained while a side column is open
     engine::Node* sideRow_ = nullptr;
+    pel::UIScrollView* scrollRegion_ = nullptr;  // a child, while its lines are parsed
     int32_t widestLine_ = 0;
     int32_t totalHeight_ = 0;
     int32_t sideHeight_ = 0;

@@ -19,6 +19,7 @@
 #include "game/Base/tools/Tools.h"
 #include "game/Base/webp/AtlasPageTexture.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/UI/UIViews.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "game/Game/Wiki/Wiki.h"
 
@@ -68,12 +69,12 @@ void UIWiki::bindRenderers(Wiki& wiki) {
         return [this, method](std::shared_ptr<WikiUnitBase>&, WikiContext& context, const char*, const char*,
                               const char*) { (this->*method)(context); };
     };
-    // Scroll regions wait for the scroll view: their items go on as ordinary lines.
     wiki.initImpl(WikiOf<WikiText>(on(&UIWiki::renderText)), WikiOf<WikiPathImage>(on(&UIWiki::renderImage)),
                   WikiOf<WikiDataImage>(on(&UIWiki::renderDataImage)),
                   WikiOf<WikiAnimation>(on(&UIWiki::renderAnimation)), WikiOf<WikiabsLF>(bare(&UIWiki::renderAbsLF)),
                   WikiOf<WikirltLFO>(bare(&UIWiki::renderRltLFO)), WikiOf<WikirltLFE>(bare(&UIWiki::renderRltLFE)),
-                  WikiOf<WikirltLFn>(bare(&UIWiki::renderRltLFn)), WikiOf<Wikiindent>(on(&UIWiki::renderIndent)),
+                  WikiOf<WikirltLFn>(bare(&UIWiki::renderRltLFn)), WikiOf<WikiscrollO>(bare(&UIWiki::renderScrollO)),
+                  WikiOf<WikiscrollE>(bare(&UIWiki::renderScrollE)), WikiOf<Wikiindent>(on(&UIWiki::renderIndent)),
                   WikiOf<WikiLF>(on(&UIWiki::renderLF)), WikiOf<Wikiitem>(bare(&UIWiki::renderWikiItem)));
 }
 
@@ -215,9 +216,18 @@ void UIWiki::renderAbsLF(WikiContext& context) {
     widestLine_ = std::max(widestLine_, pw);
     if (!currentLine_) return;
     currentLine_->setContentSize(engine::Size(static_cast<float>(pw), static_cast<float>(ph)));
-    addChild(currentLine_);
-    lines_.pushBack(currentLine_);
-    totalHeight_ += ph;
+    if (scrollRegion_) {
+        // A row of the region: it counts towards the region, not the panel.
+        scrollRegion_->addChild(currentLine_);
+        scrollHeight_ += static_cast<float>(ph);
+        const engine::Size region = scrollRegion_->getContentSize();
+        if (region.width < static_cast<float>(pw))
+            scrollRegion_->setContentSize(engine::Size(static_cast<float>(pw), region.height));
+    } else {
+        addChild(currentLine_);
+        lines_.pushBack(currentLine_);
+        totalHeight_ += ph;
+    }
     currentLine_ = nullptr;
     pw = 0;
     ph = 0;
@@ -291,9 +301,33 @@ void UIWiki::renderLF(WikiUnitBase& base, WikiContext&) {
         return;
     }
     currentLine_ = nullptr;  // a line still open is dropped with its items
+    if (scrollRegion_) {
+        scrollRegion_->addChild(gap);
+        scrollHeight_ += static_cast<float>(height);
+        return;
+    }
     addChild(gap);
     lines_.pushBack(gap);
     totalHeight_ += height;
+}
+
+void UIWiki::renderScrollO(WikiContext&) {
+    // Sized by the layout pass; until then it only collects its rows.
+    pel::UIScrollView* region = pel::UIScrollView::create(engine::Size::ZERO);
+    if (!region) return;
+    region->setTag(kTagScroll);
+    region->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    region->setSwallowTouches(true);
+    lines_.pushBack(region);
+    addChild(region);
+    scrollRegion_ = region;
+    currentLine_ = nullptr;  // a line still open is dropped with its items
+}
+
+void UIWiki::renderScrollE(WikiContext& context) {
+    value(context, "pw") = 0;
+    value(context, "ph") = 0;
+    scrollRegion_ = nullptr;
 }
 
 void UIWiki::renderWikiItem(WikiContext& context) {

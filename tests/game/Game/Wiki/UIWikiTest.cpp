@@ -14,6 +14,7 @@
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/UI/UIViews.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
@@ -425,6 +426,164 @@ TEST_F(UIWikiTest, TouchesAndDragging) {
     EXPECT_EQ(p->getPosition(), engine::Vec2(660, 330));
 }
 
+// ------------------------------------------------------------ scroll regions
+
+pel::UIScrollView* regionOf(const UIWiki* panel) {
+    return static_cast<pel::UIScrollView*>(panel->getChildByTag(UIWiki::kTagScroll));
+}
+
+// The items of the region's rows, in the inner container's coordinates.
+std::vector<Box> regionItems(const pel::UIScrollView* region) {
+    std::vector<Box> out;
+    for (const engine::Node* row : region->getChildren())
+        for (const engine::Node* item : row->getChildren()) out.push_back(boxOf(item));
+    return out;
+}
+
+std::string repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The region's rows are stacked from the top of its content, their items
+// top-aligned from its left edge; the region takes the height the other
+// lines leave, and opens at the top of its content.
+TEST_F(UIWikiTest, ScrollRegionLayout) {
+    const std::string icon = "[image ui/icon.png][absLF ]";  // 40 x 60
+    struct Case {
+        const char* name;
+        std::string markup;
+        int w, h;
+        engine::Size panel;
+        Box region;                  // position and size in the panel
+        engine::Size inner;          // the content
+        std::vector<Box> items;      // in the content, top row first
+        float scrollHeight;
+    };
+    const Case cases[] = {
+        {"grows",
+         icon + "[scrollO ][image ui/bar.png][image ui/icon.png][absLF ][LF<height:20> ][image ui/frame.png][absLF ]"
+                "[scrollE ][image ui/bar.png][absLF ]",
+         0, 0, {140, 218}, {-70, -101, 140, 150, UIWiki::kTagScroll}, {140, 150},
+         {{0, 146, 100, 8, -1}, {100, 120, 40, 60, -1}, {0, 35, 50, 70, -1}}, 150},
+        {"capped at 600", icon + "[scrollO ]" + repeat(icon, 12) + "[scrollE ]", 0, 0, {40, 600},
+         {-20, -300, 40, 540, UIWiki::kTagScroll}, {40, 720},
+         {{0, 690, 40, 60, -1}, {0, 630, 40, 60, -1}, {0, 570, 40, 60, -1}, {0, 510, 40, 60, -1},
+          {0, 450, 40, 60, -1}, {0, 390, 40, 60, -1}, {0, 330, 40, 60, -1}, {0, 270, 40, 60, -1},
+          {0, 210, 40, 60, -1}, {0, 150, 40, 60, -1}, {0, 90, 40, 60, -1}, {0, 30, 40, 60, -1}},
+         720},
+        // Content lower than the region fills it from the top.
+        {"fixed", icon + "[scrollO ]" + icon + icon + "[scrollE ]", 300, 200, {300, 200},
+         {-150, -100, 300, 140, UIWiki::kTagScroll}, {300, 140}, {{0, 110, 40, 60, -1}, {0, 50, 40, 60, -1}}, 120},
+        // The other lines take the whole panel: the region is closed, not
+        // given a negative height.
+        {"no room left", repeat(icon, 11) + "[scrollO ][image ui/bar.png][absLF ][scrollE ]", 0, 0, {100, 600},
+         {-50, -360, 100, 0, UIWiki::kTagScroll}, {100, 8}, {{0, 4, 100, 8, -1}}, 8},
+        {"fixed, no room left", repeat(icon, 4) + "[scrollO ]" + icon + "[scrollE ]", 200, 200, {200, 200},
+         {-100, -140, 200, 0, UIWiki::kTagScroll}, {200, 60}, {{0, 30, 40, 60, -1}}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIWiki* p = panel(c.markup, c.w, c.h);
+        EXPECT_EQ(p->getContentSize(), c.panel);
+        EXPECT_EQ(p->scrollHeight(), c.scrollHeight);
+        pel::UIScrollView* region = regionOf(p);
+        ASSERT_NE(region, nullptr);
+        EXPECT_NE(std::find(p->lines().begin(), p->lines().end(), region), p->lines().end());
+        EXPECT_EQ(boxOf(region), c.region);
+        EXPECT_EQ(region->getAnchorPoint(), engine::Vec2(0, 0));
+        EXPECT_EQ(region->getInnerContainerSize(), c.inner);
+        EXPECT_FLOAT_EQ(region->getInnerContainer()->getPositionY(), c.region.h - c.inner.height) << "at the top";
+        EXPECT_EQ(regionItems(region), c.items);
+        EXPECT_EQ(region->getDirection(), engine::ui::ScrollView::Direction::VERTICAL);
+        EXPECT_TRUE(region->isSwallowTouches());
+    }
+
+    // The lines around the region keep their places; centring leaves the
+    // region, which spans the panel, where it is.
+    UIWiki* p = panel(cases[0].markup);
+    ASSERT_EQ(p->lines().size(), 3u);
+    EXPECT_EQ(p->totalHeight(), 68);
+    EXPECT_EQ(itemsOf(p).front(), (Box{-70, 79, 40, 60, -1}));
+    EXPECT_EQ(boxOf(p->lines().at(2)->getChildren().at(0)), (Box{-70, -105, 100, 8, -1}));
+    p->alignLinesCenter();
+    EXPECT_EQ(p->lines().at(0)->getPositionX(), 70 - 20);
+    EXPECT_EQ(regionOf(p)->getPosition(), engine::Vec2(-70, -101));
+
+    // An empty region; a region never closed keeps what it holds.
+    UIWiki* empty = panel("[scrollO ][scrollE ]");
+    ASSERT_NE(regionOf(empty), nullptr);
+    EXPECT_EQ(empty->getContentSize(), engine::Size(0, 0));
+    EXPECT_EQ(regionOf(empty)->getContentSize(), engine::Size(0, 0));
+    UIWiki* open = panel("[scrollO ][image ui/icon.png]");
+    EXPECT_EQ(open->getContentSize(), engine::Size(40, 60));
+    EXPECT_EQ(regionItems(regionOf(open)), (std::vector<Box>{{0, 30, 40, 60, -1}}));
+
+    // Rebuilt without a region, the old one and its lines are gone.
+    p->resetWiki(0, 0, icon);
+    EXPECT_EQ(regionOf(p), nullptr);
+    EXPECT_EQ(p->scrollHeight(), 0);
+    EXPECT_EQ(p->getContentSize(), engine::Size(40, 60));
+}
+
+// The region gets its side bar beside it in the panel, scrolls under a drag
+// (claiming it, so the panel stays put), and clips what lies outside it.
+TEST_F(UIWikiTest, ScrollRegionScrollsUnderADragWithItsSideBar) {
+    bundle_.put("celatiao.png", datafmt::encodePNG(solid(10, 40, 0, 0, 255)));
+    bundle_.put("bag_0.png", datafmt::encodePNG(solid(10, 20, 255, 255, 0)));
+    UIWiki* p = panel("[image ui/icon.png][absLF ][scrollO ]" + repeat("[image ui/icon.png][absLF ]", 12) + "[scrollE ]");
+    pel::UIScrollView* region = regionOf(p);
+    ASSERT_NE(region->getScrollBarTrack(), nullptr);
+    EXPECT_EQ(region->getScrollBarTrack()->getParent(), p);
+    EXPECT_EQ(region->getScrollBarTrack()->getPosition(), engine::Vec2(20, -300));
+    EXPECT_EQ(region->getScrollBarTrack()->getContentSize(), engine::Size(10, 540));
+    EXPECT_EQ(region->getScrollBarThumb()->getPosition(), engine::Vec2(25, 240));
+
+    p->setPosition(640, 360);
+    root_->addChild(p);
+    render();
+    // The panel spans y 60..660 on screen, the region 60..600; its content
+    // runs 180 points further down, clipped.
+    EXPECT_EQ(pixel(630, 62), (testsupport::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(630, 57), (testsupport::RGBA{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(665, 300), (testsupport::RGBA{0, 0, 255, 255})) << "the track";
+
+    engine::GLViewImpl* view = view_;
+    intptr_t id = 7;
+    auto at = [](float x, float y) { return std::pair<float, float>(x, 720 - y); };
+    auto [x0, y0] = at(640, 300);
+    view->handleTouchesBegin(1, &id, &x0, &y0);
+    for (float dy : {10.0f, 30.0f, 60.0f}) {
+        auto [x, y] = at(640, 300 + dy);
+        view->handleTouchesMove(1, &id, &x, &y);
+    }
+    auto [x1, y1] = at(640, 360);
+    view->handleTouchesEnd(1, &id, &x1, &y1);
+    EXPECT_GT(region->getInnerContainer()->getPositionY(), -180.0f) << "the content moved up";
+    EXPECT_EQ(p->getPosition(), engine::Vec2(640, 360)) << "the panel did not follow";
+}
+
+// Left alone: a drag of the panel sets the region's size again to refresh
+// its clipping, and the scroll view's size handling puts the content back
+// at its top, so the reader loses their place.
+TEST_F(UIWikiTest, DISABLED_DraggingThePanelKeepsTheRegionScrolled) {
+    UIWiki* p = panel("[image ui/icon.png][absLF ][scrollO ]" + repeat("[image ui/icon.png][absLF ]", 12) + "[scrollE ]");
+    p->setPosition(640, 360);
+    root_->addChild(p);
+    render();
+    pel::UIScrollView* region = regionOf(p);
+    region->getInnerContainer()->setPositionY(-100);  // scrolled part of the way
+    engine::GLViewImpl* view = view_;
+    intptr_t id = 8;
+    float x = 640, y = 720 - 630, toY = 720 - 620;  // on the title line, above the region
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesMove(1, &id, &x, &toY);
+    view->handleTouchesEnd(1, &id, &x, &toY);
+    EXPECT_EQ(p->getPosition(), engine::Vec2(640, 350));
+    EXPECT_FLOAT_EQ(region->getInnerContainer()->getPositionY(), -100.0f);
+}
+
 // A Latin and CJK panel with outline, an image and an animation frame.
 class UIWikiGoldenTest : public UIWikiTest {
 protected:
@@ -456,6 +615,34 @@ TEST_F(UIWikiGoldenTest, Panel) {
     const engine::Vec2 barAt = title->convertToWorldSpace(title->getChildren().at(1)->getPosition());
     EXPECT_EQ(pixel(int(640 - size.width / 2 + 2), int(barAt.y)), (testsupport::RGBA{0, 255, 0, 255}));
     EXPECT_EQ(pixel(int(640 + size.width / 2 - 2), int(barAt.y)), (testsupport::RGBA{0, 255, 0, 255}));
+}
+
+// A fixed panel: a centred title, a scroll region of rows that runs past
+// its bottom (clipped), its side bar, and a line under it.
+TEST_F(UIWikiGoldenTest, ScrollRegion) {
+    bundle_.put("celatiao.png", datafmt::encodePNG(solid(10, 40, 90, 90, 160)));
+    bundle_.put("bag_0.png", datafmt::encodePNG(solid(10, 20, 255, 255, 0)));
+    std::string rows;
+    for (int i = 1; i <= 8; ++i)
+        rows += makeWikiImage("ui/icon.png", false, false, 0, false, false, false, 1) + makeWikiIndent(10) +
+                makeWikiText("\xe7\xac\xac " + std::to_string(i) + " row", 22, 0xffffff, true, 0, false);
+    std::string markup = makeWikiText("\xe6\xbb\x9a\xe5\x8a\xa8 Scroll", 28, 0xfcff00, true, 2, false) +
+                         wikiScrollO() + rows + wikiScrollE() +
+                         makeWikiText("Below the region", 20, 0x00ff00, true, 0, false);
+    UIWiki* p = panel(markup, 320, 300);
+    p->setPosition(640, 360);
+    scene_->addChild(p);
+    render(engine::Color4F(0.2f, 0.2f, 0.3f, 1));
+    EXPECT_TRUE(testsupport::matchesGoldenScreen("wiki/scroll", 2));
+    // Probes: the icons' column is red down to the region's bottom edge and
+    // stops there; the bar stands right of the region.
+    pel::UIScrollView* region = regionOf(p);
+    ASSERT_NE(region, nullptr);
+    const engine::Vec2 low = region->convertToWorldSpace(engine::Vec2::ZERO);
+    EXPECT_EQ(low.x, 480);
+    EXPECT_EQ(pixel(int(low.x) + 20, int(low.y) + 2), (testsupport::RGBA{255, 0, 0, 255}));
+    EXPECT_NE(pixel(int(low.x) + 20, int(low.y) - 2), (testsupport::RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(pixel(int(low.x) + 325, int(low.y) + 10), (testsupport::RGBA{90, 90, 160, 255}));
 }
 
 }  // namespace
