@@ -84,10 +84,10 @@ parallel() {
 
 stage setup scripts/setup.sh
 
-# Every build here is a unity build of up to 16 files per unit, with line
-# tables only: on a cold 2-core machine fuller debug information and parsing
-# the same headers once per file were three quarters of the build time.
-unity_flags=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+# Every build here is a unity build (eight files per unit), with line tables
+# only: on a cold 2-core machine fuller debug information and parsing the same
+# headers once per file were three quarters of the build time.
+unity_flags=(-DCMAKE_UNITY_BUILD=ON)
 
 # The normal build first: a compile error shows up quickest there.
 normal_flags="-O2 -g1 -DNDEBUG"
