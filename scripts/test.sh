@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, in this order:
-#   1. the normal build (build/, gcc): every test program through CTest
+#   1. the normal build (build/, gcc, unity): every test program through CTest
 #      (one entry per program, its tests shuffled), and every fuzz target
 #      compiled into vantor2-fuzzreplay, which replays its seeds and
 #      reproducers once (CTest label "fuzz");
@@ -84,21 +84,27 @@ parallel() {
 
 stage setup scripts/setup.sh
 
+# Every build here is a unity build (eight files per unit), with line tables
+# only: on a cold 2-core machine fuller debug information and parsing the same
+# headers once per file were three quarters of the build time.
+unity_flags=(-DCMAKE_UNITY_BUILD=ON)
+
 # The normal build first: a compile error shows up quickest there.
-stage configure quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+normal_flags="-O2 -g1 -DNDEBUG"
+stage configure quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${unity_flags[@]}" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$normal_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$normal_flags"
 stage build cmake --build build -j "$jobs"
 stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 
 if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
-  # Line tables are all the sanitizers' reports need, and a third of the
-  # build's time is spent on fuller debug information.
+  # Line tables are all the sanitizers' reports need.
   sanitizer_flags="-O2 -gline-tables-only -DNDEBUG"
   sanitizer_build() {  # sanitizer_build DIR OPTIONS...
     local dir=$1
     shift
     CC=clang CXX=clang++ quietly cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
-      -DCMAKE_UNITY_BUILD=ON -DVANTOR_BENCH=OFF "$@"
+      "${unity_flags[@]}" -DVANTOR_BENCH=OFF "$@"
   }
   # The ASan pass runs every CTest entry, and nearly every target is a test
   # program, a program or data set a test uses, or a library of theirs: it
