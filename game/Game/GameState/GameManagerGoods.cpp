@@ -21,13 +21,10 @@ namespace tw {
 
 namespace {
 
-constexpr int kYellow = 0xFCFF00;
-constexpr int kGreen = 0x0ED600;
-constexpr int kCentred = 2;
 constexpr int kGoodTypeProperty = 1;
 
 std::string configText(int index, int size, int colour) {
-    return makeWikiText(GameDataManager::instance().getConfigString(index), size, colour, true, kCentred, false);
+    return makeWikiText(GameDataManager::instance().getConfigString(index), size, colour, true, kWikiCentred, false);
 }
 
 constexpr int32_t kExperienceProperty = 6;  // of the hero object
@@ -146,7 +143,7 @@ void GameManager::addGoodsToBag(const std::vector<std::shared_ptr<BaseGood>>& go
 }
 
 void GameManager::sellAllGoodByPackageType(int32_t packageType) {
-    const std::string text = configText(2013, 25, kYellow) + configText(2014, 20, kGreen);
+    const std::string text = configText(2013, 25, kWikiYellow) + configText(2014, 20, kWikiGreen);
     // The selling waits for the end of the frame, after the box's own touch
     // handling.
     showReminderBox(3, text, [packageType](engine::Ref*) {
@@ -161,7 +158,7 @@ void GameManager::sellAllGoodByPackageType(int32_t packageType) {
 }
 
 void GameManager::resolveAllEquip() {
-    const std::string text = configText(2015, 25, kYellow) + configText(2014, 20, kGreen);
+    const std::string text = configText(2015, 25, kWikiYellow) + configText(2014, 20, kWikiGreen);
     showReminderBox(3, text, [](engine::Ref*) {
         Tools::pushFunctionToEngineThread([] {
             GameManager& game = GameManager::instance();
@@ -174,7 +171,7 @@ void GameManager::resolveAllEquip() {
             for (const auto& good : result.goods) {
                 if (good) gained.push_back(good);
             }
-            GUIreminderLayer* box = game.showReminderBox(2, configText(2022, 25, kYellow) + makeWikiLF(10), nullptr,
+            GUIreminderLayer* box = game.showReminderBox(2, configText(2022, 25, kWikiYellow) + makeWikiLF(10), nullptr,
                                                          engine::Size(400, 250));
             game.showGoodsList(box, gained);
         });

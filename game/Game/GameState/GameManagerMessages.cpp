@@ -23,9 +23,6 @@ namespace tw {
 namespace {
 
 constexpr const char* kBoxImage = "k.png";
-constexpr int kYellow = 0xFCFF00;
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kCentred = 2;
 constexpr int kOfferZ = 1000;
 // The offer's buy button in the box buttons' form.
 constexpr int kOfferButton = 10;
@@ -82,7 +79,7 @@ void GameManager::showMessageBoxByGameInfo(GameInfo::info code, int32_t amount) 
     PurchaseOffer offer;
     const bool offered = purchaseOfferFor(code, amount, offer);
     const std::string markup =
-        offered ? text + makeWikiText(offer.line, 25, kYellow, true, kCentred, false) : text;
+        offered ? text + makeWikiText(offer.line, 25, kWikiYellow, true, kWikiCentred, false) : text;
     GUIreminderLayer::ReminderUIbuttonInfo buy;
     buy.formId = GUIreminderLayer::kButtonForm;
     buy.elementId = kOfferButton;
@@ -134,7 +131,7 @@ void GameManager::showPopupMessage(int32_t kind, const std::string& text) {
 void GameManager::showConfigTextMessage(int32_t configIndex, const std::vector<std::shared_ptr<BaseGood>>& goods,
                                         const engine::Size& size) {
     const std::string text = makeWikiLF(15) + makeWikiText(GameDataManager::instance().getConfigString(configIndex),
-                                                           25, kWhite, true, kCentred, false);
+                                                           25, kWikiWhite, true, kWikiCentred, false);
     GUIreminderLayer* box = showReminderBox(2, text, nullptr, size);
     showGoodsList(box, goods);
 }

@@ -7,8 +7,6 @@ namespace tw {
 
 namespace {
 
-constexpr int kYellow = 0xfcff00;
-constexpr int kWhite = 0xffffff;
 
 struct Sentence {
     int code;
@@ -17,13 +15,13 @@ struct Sentence {
 };
 
 constexpr Sentence kSentences[] = {
-    {4, 2000, -1, kYellow},  {5, 2001, -1, kYellow},    {7, 2002, -1, kYellow},  {8, 2031, -1, kYellow},
-    {12, 2003, -1, kYellow}, {13, 2004, -1, kYellow},   {14, 2006, -1, kYellow}, {19, 2030, -1, kYellow},
-    {20, 2029, 2028, kYellow}, {21, 132, 2028, kYellow}, {22, 2005, -1, kYellow}, {23, 2007, -1, kYellow},
-    {24, 2008, -1, kYellow}, {25, 2009, -1, kYellow},   {26, 2010, -1, kYellow}, {27, 2011, -1, kYellow},
-    {28, 2016, -1, kYellow}, {29, 2017, -1, kYellow},   {30, 2020, -1, kYellow}, {31, 2018, -1, kWhite},
-    {32, 2019, -1, kWhite},  {33, 2023, -1, kYellow},   {34, 2021, -1, kWhite},  {35, 2026, -1, kWhite},
-    {36, 2027, -1, kWhite},
+    {4, 2000, -1, kWikiYellow},  {5, 2001, -1, kWikiYellow},    {7, 2002, -1, kWikiYellow},  {8, 2031, -1, kWikiYellow},
+    {12, 2003, -1, kWikiYellow}, {13, 2004, -1, kWikiYellow},   {14, 2006, -1, kWikiYellow}, {19, 2030, -1, kWikiYellow},
+    {20, 2029, 2028, kWikiYellow}, {21, 132, 2028, kWikiYellow}, {22, 2005, -1, kWikiYellow}, {23, 2007, -1, kWikiYellow},
+    {24, 2008, -1, kWikiYellow}, {25, 2009, -1, kWikiYellow},   {26, 2010, -1, kWikiYellow}, {27, 2011, -1, kWikiYellow},
+    {28, 2016, -1, kWikiYellow}, {29, 2017, -1, kWikiYellow},   {30, 2020, -1, kWikiYellow}, {31, 2018, -1, kWikiWhite},
+    {32, 2019, -1, kWikiWhite},  {33, 2023, -1, kWikiYellow},   {34, 2021, -1, kWikiWhite},  {35, 2026, -1, kWikiWhite},
+    {36, 2027, -1, kWikiWhite},
 };
 
 }  // namespace

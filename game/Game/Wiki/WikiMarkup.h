@@ -10,6 +10,12 @@ namespace tw {
 // R and anything else as L. Brackets are taken out of the texts and paths
 // callers pass in, since a ']' would end the item early.
 
+// The colours and the centred anchor the game's own texts use.
+constexpr int kWikiWhite = 0xFFFFFF;
+constexpr int kWikiYellow = 0xFCFF00;
+constexpr int kWikiGreen = 0x0ED600;
+constexpr int kWikiCentred = 2;
+
 // "[text<font-size:S;font-color:C;anchor:A;isrltLF:F> text]" (C in decimal),
 // then "[absLF ]" when a line break is asked for.
 std::string makeWikiText(const std::string& text, int fontSize, int colour, bool lineBreak, int anchor,
