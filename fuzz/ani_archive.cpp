@@ -1,10 +1,7 @@
 // An inline animation archive ("uires.bin" layout): the first byte's bits
 // are the requested animation ids (0-7) of an eight-slot table.
+#include "AniFuzz.h"
 #include "FuzzInput.h"
-#include "engine/base/Director.h"
-#include "engine/base/Scheduler.h"
-#include "game/Component/Animation/AniData.h"
-#include "game/Component/Animation/ContractionMLG.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
@@ -22,17 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tw::deferMLGCompletion = true;
     bool ok = tw::AniData::readInlineArchive(*in, ids, animations, images, false, error);
     fuzzinput::requireReason(ok, error);
-    for (uint32_t i = 0; i < 8; ++i) {
-        if (animations[i]) {
-            tw::TWVectorT<long long> bits;
-            bits.init(1);
-            animations[i]->markUsedMLGs(bits);
-            animations[i]->getActionMLGIds(0);
-        }
-        delete animations[i];
-        delete images[i];
-    }
-    if (tw::pendingMLGCompletions != 0) __builtin_trap();
-    engine::Director::getInstance()->getScheduler()->update(0.0f);
+    fuzzani::useAndFree(animations, images, 8);
     return 0;
 }

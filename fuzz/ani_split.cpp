@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "AniFuzz.h"
 #include "AniSplitInput.h"
 #include "FuzzInput.h"
 #include "engine/base/Director.h"
@@ -77,17 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bool ok = tw::AniData::readSplitArchive(*in, list, animations, images, ids & 1, error);
         fuzzinput::requireReason(ok, error);
     }
-    for (uint32_t i = 0; i < fuzzsplit::kSlots; ++i) {
-        if (animations[i]) {
-            tw::TWVectorT<long long> bits;
-            bits.init(1);
-            animations[i]->markUsedMLGs(bits);
-            animations[i]->getActionMLGIds(0);
-        }
-        delete animations[i];
-        delete images[i];
-    }
-    if (tw::pendingMLGCompletions != 0) __builtin_trap();
-    engine::Director::getInstance()->getScheduler()->update(0.0f);
+    fuzzani::useAndFree(animations, images, fuzzsplit::kSlots);
     return 0;
 }

@@ -78,19 +78,7 @@ protected:
         for (uint32_t d = 0; d < 10; ++d) fnt.chars.push_back({'0' + d, uint16_t(d * 6), 0, 6, 16, 0, 0, 7, 0, 15});
         bundle_.put("fonts/NumDamage.fnt", datafmt::writeFntText(fnt));
         bundle_.put("fonts/num.png", test::boxBackgroundPNG());
-        const test::DemoUIArt art = test::demoUIArt();
-        EXPECT_FALSE(art.bytes.empty());
-        bundle_.put(UIResourceData::kArchive, art.bytes);
-        std::string bytes, error;
-        EXPECT_TRUE(datafmt::writeUIForm(test::reminderForms(&art), bytes, error)) << error;
-        bundle_.put(UIResourceData::kFormFile, bytes);
-        testing::internal::CaptureStdout();
-        UIResourceData& ui = UIResourceData::instance();
-        const int count = static_cast<int>(art.ids.size());
-        ui.loadUIForm(count, art.images, count);
-        TWVectorT<int> ids = tw::test::idList(art.ids);
-        ui.loadUIAnimations(ids);
-        testing::internal::GetCapturedStdout();
+        test::loadReminderArt(bundle_);
 
         boxLayer_ = engine::Node::create();
         scene_->addChild(boxLayer_.get());
@@ -205,7 +193,9 @@ TEST_F(GameMessagesTest, TheOfferFollowsTheIngotsMissing) {
         GameManager::PurchaseOffer offer;
         const bool offered = GameManager::purchaseOfferFor(GameInfo::info(c.code), c.amount, offer);
         EXPECT_EQ(offered, *c.payPoint != 0) << c.code << " / " << c.amount;
-        if (offered) EXPECT_EQ(offer.payPoint, c.payPoint) << c.code << " / " << c.amount;
+        if (offered) {
+            EXPECT_EQ(offer.payPoint, c.payPoint) << c.code << " / " << c.amount;
+        }
     }
     GameManager::PurchaseOffer offer;
     ASSERT_TRUE(GameManager::purchaseOfferFor(GameInfo::kNotEnoughIngots, 60, offer));

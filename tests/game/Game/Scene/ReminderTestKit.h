@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
+#include "tests/game/Component/Animation/AnimationTestSupport.h"
+#include "tests/support/Files.h"
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/UIFormFormats.h"
@@ -56,6 +61,25 @@ inline datafmt::UIFormFile reminderForms(const DemoUIArt* art) {
     buttons[10] = R::make(R::kButton, 3, anim(&DemoUIArt::offer), 0, 0, 0, 556, 440, 168, 60);
     buttons[GUIreminderLayer::kCornerCloseButton] = R::make(R::kButton, 4, anim(&DemoUIArt::corner), 0, 0, 0, 616, 520, 48, 48);
     return file;
+}
+
+// Puts the demo art and the boxes' forms into the bundle and loads them into
+// the UI resource data, quietly.
+inline DemoUIArt loadReminderArt(testsupport::BundleDir& bundle) {
+    const DemoUIArt art = demoUIArt();
+    EXPECT_FALSE(art.bytes.empty());
+    bundle.put(UIResourceData::kArchive, art.bytes);
+    std::string bytes, error;
+    EXPECT_TRUE(datafmt::writeUIForm(reminderForms(&art), bytes, error)) << error;
+    bundle.put(UIResourceData::kFormFile, bytes);
+    testing::internal::CaptureStdout();
+    UIResourceData& ui = UIResourceData::instance();
+    const int count = static_cast<int>(art.ids.size());
+    ui.loadUIForm(count, art.images, count);
+    TWVectorT<int> ids = idList(art.ids);
+    ui.loadUIAnimations(ids);
+    testing::internal::GetCapturedStdout();
+    return art;
 }
 
 // A box background: a dark panel with a light two-point rim.
