@@ -53,31 +53,64 @@ void putLE32(uint8_t* out, uint32_t v) {
     out[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// From `in` to `out`, which may be the same. Deciphering runs much faster
-// between two buffers: the library then deciphers all blocks in one call and
-// chains them after, where in place it goes through a bounce buffer.
-void cbcRun(const uint8_t* in, uint8_t* out, size_t length, const uint8_t key[kKeySize],
-            const uint8_t iv[kKeySize], bool encrypt) {
+void cbcEncipher(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uint8_t iv[kKeySize]) {
     if (length == 0) return;
     aes128_ctx ctx;
     uint8_t chain[AES_BLOCK_SIZE];
     std::memcpy(chain, iv, AES_BLOCK_SIZE);
-    if (encrypt) {
-        aes128_set_encrypt_key(&ctx, key);
-        cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE, chain, length,
-                    out, in);
-    } else {
-        aes128_set_decrypt_key(&ctx, key);
-        cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE, chain, length,
-                    out, in);
-    }
-}
-
-void cbcRun(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uint8_t iv[kKeySize], bool encrypt) {
-    cbcRun(data, data, length, key, iv, encrypt);
+    aes128_set_encrypt_key(&ctx, key);
+    cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE, chain, length, data,
+                data);
 }
 
 const uint8_t kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0};
+
+// What deciphering one page takes: its key schedule and its IV.
+struct PageSecrets {
+    aes128_ctx schedule;
+    uint8_t iv[AES_BLOCK_SIZE];
+};
+
+void derivePage(const uint8_t key[kKeySize], uint32_t pgno, PageSecrets& out) {
+    uint8_t k[kKeySize];
+    pageKey(key, pgno, k);
+    pageIV(pgno, out.iv);
+    aes128_set_decrypt_key(&out.schedule, k);
+}
+
+// From `in` to `out`, which may be the same. Deciphering runs much faster
+// between two buffers: the library then deciphers all blocks in one call and
+// chains them after, where in place it goes through a bounce buffer.
+void cbcDecipher(const PageSecrets& s, const uint8_t* in, uint8_t* out, size_t length) {
+    if (length == 0) return;
+    uint8_t chain[AES_BLOCK_SIZE];
+    std::memcpy(chain, s.iv, AES_BLOCK_SIZE);
+    cbc_decrypt(&s.schedule, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE, chain, length,
+                out, in);
+}
+
+// From `in` to `out`, which may be the same buffer.
+void decipherWith(const PageSecrets& s, const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno) {
+    if (pgno != 1) {
+        cbcDecipher(s, in, out, size);
+        return;
+    }
+    // Page 1 is rare and rearranges its header: done in place.
+    if (in != out) std::memcpy(out, in, size);
+    uint8_t* page = out;
+    uint8_t clear[8];
+    std::memcpy(clear, page + 16, 8);
+    size_t declared = static_cast<size_t>(page[16]) * 256 + static_cast<size_t>(page[17]) * 65536;
+    if (isPageSize(declared) && page[21] == 64 && page[22] == 32 && page[23] == 32) {
+        std::memcpy(page + 16, page + 8, 8);
+        cbcDecipher(s, page + 16, page + 16, size - 16);
+        // Half of the magic block was overwritten, so it cannot be
+        // deciphered; a right key shows in the header bytes coming back.
+        if (std::memcmp(page + 16, clear, 8) == 0) std::memcpy(page, kMagic, sizeof kMagic);
+    } else {
+        cbcDecipher(s, page, page, size);
+    }
+}
 
 }  // namespace
 
@@ -171,52 +204,88 @@ void encipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[k
     pageKey(key, pgno, k);
     pageIV(pgno, iv);
     if (pgno != 1) {
-        cbcRun(page, size, k, iv, true);
+        cbcEncipher(page, size, k, iv);
         return;
     }
     // Page 1: bytes 16..23 (page size, format bytes) stay readable; their
     // enciphered form takes the place of the second half of the magic block.
     uint8_t clear[8];
     std::memcpy(clear, page + 16, 8);
-    cbcRun(page, 16, k, iv, true);
-    cbcRun(page + 16, size - 16, k, iv, true);
+    cbcEncipher(page, 16, k, iv);
+    cbcEncipher(page + 16, size - 16, k, iv);
     std::memcpy(page + 8, page + 16, 8);
     std::memcpy(page + 16, clear, 8);
 }
 
 void decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {
-    if (pgno == 1 || in == out) {
-        // Page 1 is rare and rearranges its header: done in place.
-        if (in != out) std::memcpy(out, in, size);
-        decipherPage(out, size, pgno, key);
-        return;
-    }
-    uint8_t k[kKeySize], iv[kKeySize];
-    pageKey(key, pgno, k);
-    pageIV(pgno, iv);
-    cbcRun(in, out, size, k, iv, false);
+    PageSecrets s;
+    derivePage(key, pgno, s);
+    decipherWith(s, in, out, size, pgno);
 }
 
 void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {
-    uint8_t k[kKeySize], iv[kKeySize];
-    pageKey(key, pgno, k);
-    pageIV(pgno, iv);
-    if (pgno != 1) {
-        cbcRun(page, size, k, iv, false);
+    decipherPage(page, page, size, pgno, key);
+}
+
+// ---- PageKeyCache ----
+
+namespace {
+constexpr uint32_t kChunkPages = 256;
+}  // namespace
+
+struct PageKeyCache::Entry {
+    bool ready;
+    PageSecrets secrets;
+};
+
+namespace {
+void prefetch(const void* p, size_t size) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t off = 0; off < size; off += 64) __builtin_prefetch(c + off);
+}
+}  // namespace
+
+PageKeyCache::PageKeyCache() = default;
+
+PageKeyCache::~PageKeyCache() { clear(); }
+
+void PageKeyCache::clear() {
+    for (auto& chunk : chunks_) {
+        if (chunk) explicit_bzero(chunk.get(), sizeof(Entry) * kChunkPages);
+    }
+    chunks_.clear();
+    explicit_bzero(key_, sizeof key_);
+    hasKey_ = false;
+}
+
+void PageKeyCache::decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno,
+                                const uint8_t key[kKeySize]) {
+    if (pgno == 0 || pgno > kMaxPages) {
+        codec::decipherPage(in, out, size, pgno, key);
         return;
     }
-    uint8_t clear[8];
-    std::memcpy(clear, page + 16, 8);
-    size_t declared = static_cast<size_t>(page[16]) * 256 + static_cast<size_t>(page[17]) * 65536;
-    if (isPageSize(declared) && page[21] == 64 && page[22] == 32 && page[23] == 32) {
-        std::memcpy(page + 16, page + 8, 8);
-        cbcRun(page + 16, size - 16, k, iv, false);
-        // Half of the magic block was overwritten, so it cannot be
-        // deciphered; a right key shows in the header bytes coming back.
-        if (std::memcmp(page + 16, clear, 8) == 0) std::memcpy(page, kMagic, sizeof kMagic);
-    } else {
-        cbcRun(page, size, k, iv, false);
+    if (!hasKey_ || std::memcmp(key_, key, kKeySize) != 0) {
+        clear();
+        std::memcpy(key_, key, kKeySize);
+        hasKey_ = true;
     }
+    const uint32_t index = pgno - 1;
+    const size_t chunk = index / kChunkPages;
+    if (chunk >= chunks_.size()) chunks_.resize(chunk + 1);
+    if (!chunks_[chunk]) chunks_[chunk].reset(new Entry[kChunkPages]());
+    Entry& e = chunks_[chunk][index % kChunkPages];
+    prefetch(&e, sizeof e);
+    // Overflow chains mostly run in page order: the next page's state is
+    // fetched while this one deciphers (the table is too big to stay cached).
+    const size_t nextChunk = (index + 1) / kChunkPages;
+    if (nextChunk < chunks_.size() && chunks_[nextChunk]) {
+        prefetch(&chunks_[nextChunk][(index + 1) % kChunkPages], sizeof(Entry));
+    }
+    if (!e.ready) {
+        derivePage(key, pgno, e.secrets);
+        e.ready = true;
+    }
+    decipherWith(e.secrets, in, out, size, pgno);
 }
 
 }  // namespace tw::codec
