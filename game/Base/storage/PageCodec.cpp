@@ -231,28 +231,33 @@ void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[k
 
 namespace {
 constexpr uint32_t kChunkPages = 256;
-}  // namespace
 
-struct PageKeyCache::Entry {
-    bool ready;
-    PageSecrets secrets;
-};
-
-namespace {
 void prefetch(const void* p, size_t size) {
     const char* c = static_cast<const char*>(p);
     for (size_t off = 0; off < size; off += 64) __builtin_prefetch(c + off);
 }
 }  // namespace
 
+// Only the flags are cleared on allocation: the states are written when
+// first derived, so a chunk costs nothing before its pages are read.
+struct PageKeyCache::Chunk {
+    uint64_t ready[kChunkPages / 64];
+    PageSecrets secrets[kChunkPages];
+};
+
+// Wipes the states derived, leaving the memory never written untouched.
+void PageKeyCache::ChunkDelete::operator()(Chunk* c) const {
+    for (uint32_t i = 0; i < kChunkPages; ++i) {
+        if (c->ready[i / 64] & (uint64_t(1) << (i % 64))) explicit_bzero(&c->secrets[i], sizeof(PageSecrets));
+    }
+    delete c;
+}
+
 PageKeyCache::PageKeyCache() = default;
 
 PageKeyCache::~PageKeyCache() { clear(); }
 
 void PageKeyCache::clear() {
-    for (auto& chunk : chunks_) {
-        if (chunk) explicit_bzero(chunk.get(), sizeof(Entry) * kChunkPages);
-    }
     chunks_.clear();
     explicit_bzero(key_, sizeof key_);
     hasKey_ = false;
@@ -270,22 +275,31 @@ void PageKeyCache::decipherPage(const uint8_t* in, uint8_t* out, size_t size, ui
         hasKey_ = true;
     }
     const uint32_t index = pgno - 1;
-    const size_t chunk = index / kChunkPages;
-    if (chunk >= chunks_.size()) chunks_.resize(chunk + 1);
-    if (!chunks_[chunk]) chunks_[chunk].reset(new Entry[kChunkPages]());
-    Entry& e = chunks_[chunk][index % kChunkPages];
-    prefetch(&e, sizeof e);
-    // Overflow chains mostly run in page order: the next page's state is
-    // fetched while this one deciphers (the table is too big to stay cached).
-    const size_t nextChunk = (index + 1) / kChunkPages;
-    if (nextChunk < chunks_.size() && chunks_[nextChunk]) {
-        prefetch(&chunks_[nextChunk][(index + 1) % kChunkPages], sizeof(Entry));
+    const size_t c = index / kChunkPages;
+    const uint32_t i = index % kChunkPages;
+    if (c >= chunks_.size()) chunks_.resize(c + 1);
+    if (!chunks_[c]) {
+        chunks_[c].reset(new Chunk);
+        std::memset(chunks_[c]->ready, 0, sizeof chunks_[c]->ready);
     }
-    if (!e.ready) {
-        derivePage(key, pgno, e.secrets);
-        e.ready = true;
+    Chunk& chunk = *chunks_[c];
+    PageSecrets& s = chunk.secrets[i];
+    const uint64_t bit = uint64_t(1) << (i % 64);
+    if (chunk.ready[i / 64] & bit) {
+        // Overflow chains mostly run in page order: the next page's state
+        // is fetched while this one deciphers (the table is too big to stay
+        // cached between reads).
+        const uint32_t n = i + 1;
+        if (n < kChunkPages) {
+            if (chunk.ready[n / 64] & (uint64_t(1) << (n % 64))) prefetch(&chunk.secrets[n], sizeof(PageSecrets));
+        } else if (c + 1 < chunks_.size() && chunks_[c + 1] && (chunks_[c + 1]->ready[0] & 1)) {
+            prefetch(&chunks_[c + 1]->secrets[0], sizeof(PageSecrets));
+        }
+    } else {
+        derivePage(key, pgno, s);
+        chunk.ready[i / 64] |= bit;
     }
-    decipherWith(e.secrets, in, out, size, pgno);
+    decipherWith(s, in, out, size, pgno);
 }
 
 }  // namespace tw::codec

@@ -59,8 +59,11 @@ public:
     void clear();
 
 private:
-    struct Entry;
-    std::vector<std::unique_ptr<Entry[]>> chunks_;
+    struct Chunk;
+    struct ChunkDelete {
+        void operator()(Chunk* c) const;
+    };
+    std::vector<std::unique_ptr<Chunk, ChunkDelete>> chunks_;
     uint8_t key_[kKeySize] = {};
     bool hasKey_ = false;
 };
