@@ -4,6 +4,7 @@
 #include <nettle/arcfour.h>
 #include <nettle/cbc.h>
 #include <nettle/md5.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstring>
@@ -230,35 +231,35 @@ void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[k
 // ---- PageKeyCache ----
 
 namespace {
-constexpr uint32_t kChunkPages = 256;
-
 void prefetch(const void* p, size_t size) {
     const char* c = static_cast<const char*>(p);
     for (size_t off = 0; off < size; off += 64) __builtin_prefetch(c + off);
 }
+
+bool testBit(const uint64_t* bits, uint32_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
+void setBit(uint64_t* bits, uint32_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
 }  // namespace
 
-// Only the flags are cleared on allocation: the states are written when
-// first derived, so a chunk costs nothing before its pages are read.
-struct PageKeyCache::Chunk {
-    uint64_t ready[kChunkPages / 64];
-    PageSecrets secrets[kChunkPages];
+// Zero-filled when mapped, and only the pages of it written are ever backed
+// by memory: a page's state is written on its second read.
+struct PageKeyCache::Table {
+    uint64_t seen[kMaxPages / 64];   // read once
+    uint64_t ready[kMaxPages / 64];  // state kept
+    PageSecrets secrets[kMaxPages];
 };
-
-// Wipes the states derived, leaving the memory never written untouched.
-void PageKeyCache::ChunkDelete::operator()(Chunk* c) const {
-    for (uint32_t i = 0; i < kChunkPages; ++i) {
-        if (c->ready[i / 64] & (uint64_t(1) << (i % 64))) explicit_bzero(&c->secrets[i], sizeof(PageSecrets));
-    }
-    delete c;
-}
 
 PageKeyCache::PageKeyCache() = default;
 
 PageKeyCache::~PageKeyCache() { clear(); }
 
 void PageKeyCache::clear() {
-    chunks_.clear();
+    if (table_) {
+        for (uint32_t i = 0; i < kMaxPages; ++i) {
+            if (testBit(table_->ready, i)) explicit_bzero(&table_->secrets[i], sizeof(PageSecrets));
+        }
+        ::munmap(table_, sizeof(Table));
+        table_ = nullptr;
+    }
     explicit_bzero(key_, sizeof key_);
     hasKey_ = false;
 }
@@ -274,30 +275,30 @@ void PageKeyCache::decipherPage(const uint8_t* in, uint8_t* out, size_t size, ui
         std::memcpy(key_, key, kKeySize);
         hasKey_ = true;
     }
-    const uint32_t index = pgno - 1;
-    const size_t c = index / kChunkPages;
-    const uint32_t i = index % kChunkPages;
-    if (c >= chunks_.size()) chunks_.resize(c + 1);
-    if (!chunks_[c]) {
-        chunks_[c].reset(new Chunk);
-        std::memset(chunks_[c]->ready, 0, sizeof chunks_[c]->ready);
+    if (!table_) {
+        void* p = ::mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
+        if (p == MAP_FAILED) {
+            codec::decipherPage(in, out, size, pgno, key);
+            return;
+        }
+        table_ = static_cast<Table*>(p);
     }
-    Chunk& chunk = *chunks_[c];
-    PageSecrets& s = chunk.secrets[i];
-    const uint64_t bit = uint64_t(1) << (i % 64);
-    if (chunk.ready[i / 64] & bit) {
+    const uint32_t i = pgno - 1;
+    if (!testBit(table_->seen, i)) {
+        setBit(table_->seen, i);
+        codec::decipherPage(in, out, size, pgno, key);
+        return;
+    }
+    PageSecrets& s = table_->secrets[i];
+    if (testBit(table_->ready, i)) {
         // Overflow chains mostly run in page order: the next page's state
         // is fetched while this one deciphers (the table is too big to stay
         // cached between reads).
-        const uint32_t n = i + 1;
-        if (n < kChunkPages) {
-            if (chunk.ready[n / 64] & (uint64_t(1) << (n % 64))) prefetch(&chunk.secrets[n], sizeof(PageSecrets));
-        } else if (c + 1 < chunks_.size() && chunks_[c + 1] && (chunks_[c + 1]->ready[0] & 1)) {
-            prefetch(&chunks_[c + 1]->secrets[0], sizeof(PageSecrets));
-        }
+        if (i + 1 < kMaxPages && testBit(table_->ready, i + 1)) prefetch(&table_->secrets[i + 1], sizeof(PageSecrets));
     } else {
         derivePage(key, pgno, s);
-        chunk.ready[i / 64] |= bit;
+        setBit(table_->ready, i);
     }
     decipherWith(s, in, out, size, pgno);
 }

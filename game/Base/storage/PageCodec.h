@@ -2,9 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 struct sqlite3;
 
@@ -40,8 +38,10 @@ void decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, c
 // The deciphering state of pages read again under one key: a page's
 // derivation (two digests and a key schedule) costs about half as much as
 // deciphering 4 KB, and reads of a resource database come back to the same
-// pages. Holds key material, wiped when the key changes and at the end. One
-// per database file, used under its connection's lock.
+// pages. A page's state is kept from its second read on, so that pages read
+// once cost no more than without it. Holds key material, wiped when the key
+// changes and at the end. One per database file, used under its
+// connection's lock.
 class PageKeyCache {
 public:
     // Pages beyond this number are derived on every read (at most about
@@ -59,11 +59,10 @@ public:
     void clear();
 
 private:
-    struct Chunk;
-    struct ChunkDelete {
-        void operator()(Chunk* c) const;
-    };
-    std::vector<std::unique_ptr<Chunk, ChunkDelete>> chunks_;
+    // Mapped apart from the heap on the first read: the page-sized blobs
+    // read around it must not end up on both sides of it.
+    struct Table;
+    Table* table_ = nullptr;
     uint8_t key_[kKeySize] = {};
     bool hasKey_ = false;
 };

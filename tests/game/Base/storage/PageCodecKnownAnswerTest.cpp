@@ -169,8 +169,8 @@ TEST_F(PageCodecKnownAnswer, PageOneKeepsItsHeaderBytesInClear) {
 namespace {
 
 // The state kept for pages read again must decipher exactly as a fresh
-// derivation does: on the first read and on later ones, across and in place,
-// for page 1, past the kept range, and after the key changes under it.
+// derivation does: on every read, across and in place, for page 1, past the
+// kept range, and after the key changes under it.
 TEST_F(PageCodecKnownAnswer, KeptPageStateDeciphersTheSameBytes) {
     std::vector<uint8_t> clear2(512);
     for (size_t i = 0; i < clear2.size(); ++i) clear2[i] = uint8_t(i * 7 + 3);
@@ -183,7 +183,8 @@ TEST_F(PageCodecKnownAnswer, KeptPageStateDeciphersTheSameBytes) {
 
     tw::codec::PageKeyCache cache;
     const std::vector<uint8_t> cipher2 = fromHex(kPage2Cipher), cipher1 = fromHex(kPage1Cipher);
-    for (int round = 0; round < 2; ++round) {
+    // Read once, then kept, then from the kept state.
+    for (int round = 0; round < 3; ++round) {
         std::vector<uint8_t> out(512);
         cache.decipherPage(cipher2.data(), out.data(), out.size(), 2, key_);
         EXPECT_EQ(out, clear2) << "page 2 across, round " << round;
