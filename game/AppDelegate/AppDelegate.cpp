@@ -93,6 +93,7 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstan
 void AppDelegate::initGameEngine() {
     FileManager::instance().init(kGameName);
     linkGameUI();
+    linkGameStates();
     engine::Director* director = engine::Director::getInstance();
     director->setDepthTest(true);
     engine::GLContextAttrs attrs;

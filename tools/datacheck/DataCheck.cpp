@@ -79,6 +79,7 @@ struct Facts {
     int aiTypeCount = -1;
     std::vector<int> scriptCounts;  // per scene; -1 when unknown
     std::vector<int> actionCounts;  // per level animation
+    std::vector<int> uiActionCounts;  // per UI animation
 };
 
 class Checker {
@@ -87,6 +88,7 @@ public:
 
     std::vector<Problem> run() {
         requiredFiles();
+        scrollBar();
         tables();
         strings();
         quests();
@@ -132,6 +134,7 @@ private:
                 return f.name.size() >= n && f.name.compare(f.name.size() - n, n, suffix) == 0;
             };
             const auto* b = reinterpret_cast<const unsigned char*>(bytes->data());
+            if (ends(".png") && bytes->compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) report(f.name, "", "not a PNG image");
             if (ends(".mp3") && !(bytes->size() >= 3 && ((b[0] == 0xFF && (b[1] & 0xE0) == 0xE0) || bytes->compare(0, 3, "ID3") == 0)))
                 report(f.name, "", "not an MP3 stream");
             if (ends(".ttf") && !(bytes->size() >= 4 && (bytes->compare(0, 4, std::string("\0\1\0\0", 4)) == 0 ||
@@ -139,6 +142,27 @@ private:
                                                          bytes->compare(0, 4, "true") == 0)))
                 report(f.name, "", "not a TrueType font");
         }
+    }
+
+    // The width of a PNG from its header; -1 when it has none.
+    static int pngWidth(const std::string& bytes) {
+        if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+            return -1;
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + 16;
+        return int((uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]) & 0x7FFFFFFF);
+    }
+
+    // The scroll view centres its thumb on the side track, which is
+    // stretched only in height: a thumb wider than the track hangs over
+    // the list beside it.
+    void scrollBar() {
+        const std::string* track = file(kScrollTrack);
+        const std::string* thumb = file(kScrollThumb);
+        if (!track || !thumb) return;  // reported as missing
+        const int trackWidth = pngWidth(*track), thumbWidth = pngWidth(*thumb);
+        if (trackWidth > 0 && thumbWidth > trackWidth)
+            report(kScrollThumb, "width", std::to_string(thumbWidth) + " points, wider than the side track " +
+                                              kScrollTrack + " (" + std::to_string(trackWidth) + ")");
     }
 
     // ---- GameDataNew.bin ----
@@ -662,9 +686,8 @@ private:
     void uiAnimations() {
         const std::string* bytes = file("uires.bin");
         if (!bytes) return;
-        std::vector<int> actions;
         int images = 0;
-        int count = walkArchive("uires.bin", *bytes, true, actions, images);
+        int count = walkArchive("uires.bin", *bytes, true, facts_.uiActionCounts, images);
         if (count < 0 || !facts_.globalLoaded) return;
         if (facts_.global.uiAnimationCount != count || facts_.global.uiMLGCount != images)
             report("config.bin", "UI animation and image counts",
@@ -696,6 +719,13 @@ private:
                 if (animation < -1 || (facts_.globalLoaded && animation >= facts_.global.uiAnimationCount))
                     report(name, where, "UI animation " + std::to_string(animation) + " is not one of uires.bin's " +
                                             std::to_string(facts_.global.uiAnimationCount));
+                // The widget's player starts on its action: one the animation lacks shows nothing.
+                const int action = ui.getWidgetActionID(g, w);
+                if (animation >= 0 && size_t(animation) < facts_.uiActionCounts.size() &&
+                    (action < 0 || action >= facts_.uiActionCounts[size_t(animation)]))
+                    report(name, where, "action " + std::to_string(action) + " is not one of UI animation " +
+                                            std::to_string(animation) + "'s " +
+                                            std::to_string(facts_.uiActionCounts[size_t(animation)]) + " actions");
                 const engine::Rect r = ui.getWidgetRect(g, w);
                 if (r.origin.x < 0 || r.origin.y < 0 || r.size.width <= 0 || r.size.height <= 0 ||
                     r.origin.x + r.size.width > 1280 || r.origin.y + r.size.height > 720)

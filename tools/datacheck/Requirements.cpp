@@ -382,6 +382,7 @@ const std::vector<RequiredForm>& requiredForms() {
     static const std::vector<RequiredForm> forms = {
         {1, 15, "hero selection"},
         {6, 10, "main menu"},
+        {kBarForm, 12, "status-bar demo (gallery)"},
     };
     return forms;
 }
@@ -406,6 +407,9 @@ std::vector<RequiredFile> requiredFiles() {
         {KeySettings::kFileName, false, "file manager and tools (database keys)"},
         {"fonts/msyh.ttf", false, "labels (CJK)"},
         {"fonts/arial.ttf", false, "labels (Latin)"},
+        {kScrollTrack, false, "scroll view (side track)"},
+        {kScrollThumb, false, "scroll view (side thumb)"},
+        {kBarImage, false, "bars of the XP bar and the gallery"},
     };
     for (const std::string& name : soundTable()) files.push_back({"sound/" + name + ".mp3", false, "sound table"});
     for (const FixedSound& s : fixedSounds()) files.push_back({s.file, false, "interface sound " + std::to_string(s.id)});

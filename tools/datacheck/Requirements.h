@@ -42,6 +42,14 @@ struct Reference {
     bool withAction = false;
 };
 
+// Loose pictures: the scroll view's side bar, loaded by the game scroll
+// view, and the fill of the bars (the gallery draws a form's bars with it).
+constexpr const char* kScrollTrack = "celatiao.png";
+constexpr const char* kScrollThumb = "bag_0.png";
+constexpr const char* kBarImage = "heroXP.png";
+// The demo form with bars (the gallery's bars-and-buttons form).
+constexpr int kBarForm = 90;
+
 struct RequiredFile {
     std::string name;
     bool inDatabase;  // read through the file manager (else a loose bundle file)

@@ -2,6 +2,7 @@
 // form id (ids without an entry are empty forms), each a list of widgets.
 #include "tools/datafmt/UIFormFormats.h"
 #include "tools/datagen/Context.h"
+#include "tools/demoart/DemoArt.h"
 
 namespace tw::datagen {
 
@@ -39,9 +40,17 @@ bool readWidget(const Json& w, int uiAnimationCount, datafmt::UIWidgetRecord& r,
     int16_t kind = 0, z = 0, animation = -1, action = 0, action2 = 0, param = 0;
     if (!readKind(w.value("kind", Json()), kind, where + " kind", error)) return false;
     if (w.contains("z") && !readShort(w["z"], z, -32768, 32767, where + " z", error)) return false;
-    if (w.contains("animation") &&
-        !readShort(w["animation"], animation, -1, uiAnimationCount - 1, where + " animation (a UI animation id)", error))
+    if (w.contains("animation") && w["animation"].is_string()) {
+        // A drawn UI animation by name.
+        const std::string name = w["animation"].get<std::string>();
+        const int id = demoart::uiAnimationId(name);
+        if (id < 0 || id >= uiAnimationCount)
+            return refuse(error, where + " animation: the demo art draws no UI animation \"" + name + "\"");
+        animation = static_cast<int16_t>(id);
+    } else if (w.contains("animation") && !readShort(w["animation"], animation, -1, uiAnimationCount - 1,
+                                                    where + " animation (a UI animation id)", error)) {
         return false;
+    }
     if (w.contains("action") && !readShort(w["action"], action, 0, 32767, where + " action", error)) return false;
     if (w.contains("action2") && !readShort(w["action2"], action2, 0, 32767, where + " action2", error)) return false;
     if (w.contains("param") && !readShort(w["param"], param, -32768, 32767, where + " param", error)) return false;

@@ -432,6 +432,85 @@ AniArchiveSpec levelArchive() {
     return a;
 }
 
+namespace {
+
+// A UI animation drawn as still frames of one size, side by side on one
+// sheet; each action lists the frames it shows, each frame held `ticks`.
+void addFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::vector<int>>& actions, int ticks,
+               const std::function<void(cairo_t*, int frame, double x, double y)>& draw) {
+    int16_t id = static_cast<int16_t>(a.records.size());
+    Canvas c(w * n, h);
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < n; ++k) {
+        cairo_save(c.cr());
+        draw(c.cr(), k, double(w * k), 0.0);
+        cairo_restore(c.cr());
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(w), int16_t(h), int16_t(w * k), 0});
+    }
+    std::vector<std::vector<std::vector<AniPlacement>>> placed_;
+    for (const auto& list : actions) {
+        std::vector<std::vector<AniPlacement>> shown;
+        for (int k : list) shown.push_back({placed(k, -w / 2.0f, -h / 2.0f, 0, 1, {100, 100, 100, 100})});
+        placed_.push_back(shown);
+    }
+    a.records.push_back(recordOf(id, placed_, std::vector<int>(actions.size(), ticks), n,
+                                 {int16_t(-w / 2), int16_t(-h / 2), int16_t(w / 2), int16_t(h / 2)}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
+// A raised plate with a bevel: the face colour lit from above, a rim, and a
+// highlight line. A pressed plate is darker and sits lower.
+void plate(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool pressed) {
+    const double r = std::min(14.0, h / 4);
+    const double sink = pressed ? 3 : 0;
+    roundRect(cr, x + 2, y + 4, w - 4, h - 6, r);  // shadow
+    colour(cr, {0, 0, 0}, 0.45);
+    cairo_fill(cr);
+    const Rgb top = shade(face, pressed ? 0.8 : 1.25), bottom = shade(face, pressed ? 0.5 : 0.75);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y + sink, 0, y + h - 4 + sink);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    roundRect(cr, x + 2, y + 1 + sink, w - 4, h - 6, r);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    colour(cr, shade(face, 0.4));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    colour(cr, {1, 1, 1}, pressed ? 0.15 : 0.45);
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, x + r + 2, y + 6 + sink);
+    cairo_line_to(cr, x + w - r - 2, y + 6 + sink);
+    cairo_stroke(cr);
+}
+
+struct ButtonLook {
+    const char* name;
+    int w, h;
+    Rgb face;
+};
+
+// The buttons of the demo forms, one record per size and colour (frames
+// are drawn at the widget's size: the player does not scale them).
+const ButtonLook kButtons[] = {{"ui.button.start", 240, 80, {0.85, 0.62, 0.18}},
+                               {"ui.button.menu", 240, 64, {0.25, 0.42, 0.7}},
+                               {"ui.button.corner", 140, 60, {0.25, 0.42, 0.7}},
+                               {"ui.button.small", 140, 64, {0.3, 0.55, 0.5}},
+                               {"ui.button.go", 200, 72, {0.25, 0.6, 0.25}},
+                               {"ui.button.back", 120, 56, {0.6, 0.25, 0.22}}};
+
+const std::vector<std::string>& uiNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"ui.star"};
+        for (const ButtonLook& b : kButtons) n.push_back(b.name);
+        n.push_back("ui.checkbox");
+        return n;
+    }();
+    return names;
+}
+
+}  // namespace
+
 AniArchiveSpec uiArchive() {
     AniArchiveSpec a;
     addEffect(a, 6, 48, [](cairo_t* cr, int k, double cx, double cy) {
@@ -449,7 +528,42 @@ AniArchiveSpec uiArchive() {
         cairo_fill(cr);
         cairo_restore(cr);
     });
+    // Buttons: frame 0 at rest, frame 1 pressed. A still button shows the
+    // frames of action 0; a looping one plays action 0, action 1 pressed.
+    for (const ButtonLook& b : kButtons)
+        addFrames(a, b.w, b.h, 2, {{0, 1}, {1}}, 4, [b](cairo_t* cr, int k, double x, double y) {
+            plate(cr, x, y, b.w, b.h, b.face, k == 1);
+        });
+    // The check box: frame 0 checked (state 1), frame 1 unchecked. A still
+    // box shows the frames of action 0; a looping one starts at action 1
+    // and plays rest in 1, change to 0, rest in 0, change to 1.
+    addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
+        const bool on = k == 0;
+        plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
+        roundRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
+        colour(cr, {0.1, 0.08, 0.12}, 0.8);
+        cairo_fill_preserve(cr);
+        colour(cr, {0.95, 0.9, 0.95});
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        if (on) {  // the tick
+            cairo_move_to(cr, x + 27, y + 46);
+            cairo_line_to(cr, x + 36, y + 56);
+            cairo_line_to(cr, x + 52, y + 33);
+            colour(cr, {0.4, 1, 0.45});
+            cairo_set_line_width(cr, 5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+    });
     return a;
+}
+
+int uiAnimationId(const std::string& name) {
+    const auto& names = uiNames();
+    for (size_t k = 0; k < names.size(); ++k)
+        if (names[k] == name) return static_cast<int>(k);
+    return -1;
 }
 
 const std::vector<SceneMapInfo>& sceneMaps() { return kScenes; }

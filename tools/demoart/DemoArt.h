@@ -27,8 +27,12 @@ int figureId(const std::string& name);
 
 // "ani/ani.a" with one MLG per figure (image id = animation id).
 datafmt::AniArchiveSpec levelArchive();
-// "uires.bin": the UI animations ("ui.star" is 0).
+// "uires.bin": the UI animations ("ui.star" is 0; then the buttons
+// "ui.button.start", ".menu", ".corner", ".small", ".go", ".back", each
+// two frames at rest and pressed at its widget's size, and "ui.checkbox").
 datafmt::AniArchiveSpec uiArchive();
+// A UI animation's id by name; -1 when there is none.
+int uiAnimationId(const std::string& name);
 
 // The six scenes' maps, in scene order: 0 hub, 1 world map, 2 and 3
 // levels, 4 trial, 5 tower. Map images: 0-3 tile sheets, 4 objects.

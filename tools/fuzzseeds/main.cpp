@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,6 +20,7 @@
 
 #include "engine/base/Base64.h"
 #include "engine/platform/PropertyList.h"
+#include "fuzz/AniSplitInput.h"
 #include "fuzz/CodecFixture.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "tests/support/HostileInputs.h"
@@ -467,6 +469,30 @@ int main(int argc, char** argv) {
     std::string inlineBytes;
     require(writeInlineArchive(archive, inlineBytes, error), error);
     put("ani_archive", {prefixed({0x03}, inlineBytes), prefixed({0x01}, inlineBytes)});
+
+    // The split form: records drawing images 0, 1 and 2, whole, with image 2
+    // missing, and with image 2 cut short.
+    AniArchiveSpec split;
+    for (int16_t k = 0; k < 3; ++k) {
+        AniRecordSpec r = record;
+        r.slotMLGIds = {k};
+        r.imageRefs = {k << 16};
+        split.records.push_back(r);
+    }
+    split.images = {webp, engineImage, palette};
+    std::map<std::string, std::string> splitFiles;
+    require(writeSplitArchive(split, splitFiles, error), error);
+    fuzzsplit::Input whole;
+    whole.ids = 0x07;
+    whole.archive = splitFiles["ani/ani.a"];
+    for (int k = 0; k < 3; ++k) whole.images.push_back(splitFiles["ani/" + std::to_string(k) + ".am"]);
+    fuzzsplit::Input missing = whole;
+    missing.ids = 0x02;
+    missing.images[2].clear();
+    fuzzsplit::Input cut = whole;
+    cut.ids = 0x05;
+    cut.images[2].resize(cut.images[2].size() / 2);
+    put("ani_split", {fuzzsplit::encode(whole), fuzzsplit::encode(missing), fuzzsplit::encode(cut)});
 
     for (const auto& [target, seeds] : textureContainerSeeds()) put(target, seeds);
     for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);

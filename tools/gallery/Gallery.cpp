@@ -18,9 +18,13 @@
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/TWUILayer.h"
+#include "game/Component/UI/UIBuilders.h"
+#include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/MapManager.h"
+#include "tools/datafmt/UIFormFormats.h"
 
 namespace tw::gallery {
 
@@ -159,7 +163,82 @@ bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& 
     return true;
 }
 
-bool renderForm(int form, datafmt::RgbaImage& out, std::string& error) {
+namespace {
+
+// Every widget of a form built as a screen builds it (nothing touches them
+// here): images are display-only animated buttons and buttons animated
+// buttons, both showing their rest frame, texts
+// text buttons labelled with their element number, check boxes at rest
+// (the first checked), cells along their long side and bars cut from the
+// bar image, filled to the given percentage with their trail a tick behind.
+// What has no art of its own (an element without a UI animation) gets a
+// faint guide frame beneath the screen's widgets.
+void buildForm(int form, TWUILayer* screen, float percent, const std::string& barImage) {
+    UIResourceData& ui = UIResourceData::instance();
+    const FormID id(form);
+    bool firstCheckBox = true;
+    for (int w = 0; w < ui.getWidgetCount(form); ++w) {
+        const int kind = ui.field(form, w, 0);
+        const bool animated = ui.getWidgetAnimationID(form, w) != -1;
+        switch (kind) {
+            case datafmt::UIWidgetRecord::kText:
+                createStringButton(id, w, "text " + std::to_string(w), screen, 0xFFFFFF, 24, 1);
+                break;
+            case datafmt::UIWidgetRecord::kCheckBox: {
+                auto* box = UICheckBox::create(form, w, false, firstCheckBox ? 1 : 0);
+                firstCheckBox = false;
+                screen->addChild(box, box->getElementZOrder());
+                break;
+            }
+            case datafmt::UIWidgetRecord::kCells: {
+                const engine::Size size = ui.getWidgetSize(form, w);
+                auto* cells = AniMultipleUIButton::create(form, w, false, size.width >= size.height);
+                screen->addChild(cells, cells->getElementZOrder());
+                break;
+            }
+            case datafmt::UIWidgetRecord::kBar: {
+                auto* bar = ProgressBarUIButton::create(form, w, engine::Vec2(0, 0));
+                bar->setBarImage(barImage);
+                bar->setBackBar(static_cast<int>(0xF0E0A0FFu));
+                bar->setFrontBar(static_cast<int>(0xE04030FFu));
+                bar->setPercentage(percent);
+                screen->addChild(bar, bar->getElementZOrder());
+                break;
+            }
+            case datafmt::UIWidgetRecord::kMultiBar: {
+                auto* bar = ProgressMultBarUIButton::create(form, w, engine::Vec2(0, 0));
+                bar->setBarImage(barImage);
+                // Three layers, top first: yellow, orange, red; each trail a
+                // lighter shade of its front.
+                const int yellow = static_cast<int>(0xE0C830FFu), orange = static_cast<int>(0xE08020FFu),
+                          red = static_cast<int>(0xC03028FFu);
+                bar->setBarsFromColors({yellow, yellow, orange, orange, red, red});
+                bar->setTrailLighten(40);
+                bar->setPercentage(percent);
+                screen->addChild(bar, bar->getElementZOrder());
+                break;
+            }
+            default:  // images (display only), buttons and kinds the editor may add later
+                createAniButton(id, w, screen, kind != datafmt::UIWidgetRecord::kImage, false, false, true);
+                break;
+        }
+        if (animated || kind == datafmt::UIWidgetRecord::kText || kind == datafmt::UIWidgetRecord::kBar ||
+            kind == datafmt::UIWidgetRecord::kMultiBar)
+            continue;
+        const engine::Rect r = ui.getWidgetRect(form, w);
+        const engine::Vec2 bottomLeft(r.origin.x + 0.5f, 720 - r.origin.y - r.size.height + 0.5f);
+        const engine::Vec2 topRight(r.origin.x + r.size.width - 0.5f, 720 - r.origin.y - 0.5f);
+        const engine::Vec2 corners[4] = {bottomLeft, {topRight.x, bottomLeft.y}, topRight, {bottomLeft.x, topRight.y}};
+        auto* guide = engine::DrawNode::create();
+        guide->drawPolygon(corners, 4, engine::Color4F(0, 0, 0, 0), 1, engine::Color4F(0.55f, 0.6f, 0.7f, 0.5f));
+        screen->addChild(guide, -1000);
+    }
+}
+
+}  // namespace
+
+bool renderForm(int form, float percent, const std::string& barImage, datafmt::RgbaImage& out, std::string& error) {
+    if (!(percent >= 0 && percent <= 100)) return error = "--percent takes 0 to 100", false;
     TWInputStream in(UIResourceData::kFormFile);
     if (in.getDataSize() == 0) return error = "no form file \"uiform.bin\"", false;
     UIResourceData& ui = UIResourceData::instance();
@@ -171,8 +250,6 @@ bool renderForm(int form, datafmt::RgbaImage& out, std::string& error) {
     TWInputStream archive(UIResourceData::kArchive);
     const int animations = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
     const int images = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
-    ui.releaseAll();
-    ui.loadUIForm(std::max(animations, 1), std::max(images, 1), animations);
     std::vector<int> wanted;
     for (int w = 0; w < ui.getWidgetCount(form); ++w) {
         const int id = ui.getWidgetAnimationID(form, w);
@@ -183,6 +260,8 @@ bool renderForm(int form, datafmt::RgbaImage& out, std::string& error) {
                    false;
         if (std::find(wanted.begin(), wanted.end(), id) == wanted.end()) wanted.push_back(id);
     }
+    ui.releaseAll();
+    ui.loadUIForm(std::max(animations, 1), std::max(images, 1), animations);
     if (!wanted.empty()) {
         TWVectorT<int> list;
         list.init(static_cast<uint32_t>(wanted.size()));
@@ -190,32 +269,12 @@ bool renderForm(int form, datafmt::RgbaImage& out, std::string& error) {
         ui.loadUIAnimations(list);
     }
     {
-        // Kinds as the form editor names them: image, button, text, bar,
-        // check box, cells, multi-layer bar.
-        static const engine::Color4F kKinds[] = {{0.35f, 0.45f, 0.6f, 1}, {0.9f, 0.6f, 0.2f, 1}, {0.85f, 0.85f, 0.85f, 1},
-                                                 {0.3f, 0.8f, 0.35f, 1},  {0.8f, 0.3f, 0.7f, 1},  {0.3f, 0.75f, 0.8f, 1},
-                                                 {0.9f, 0.3f, 0.3f, 1}};
-        engine::RefPtr<engine::Node> root = engine::Node::create();
-        for (int w = 0; w < ui.getWidgetCount(form); ++w) {
-            const engine::Rect r = ui.getWidgetRect(form, w);
-            const int kind = ui.field(form, w, 0);
-            const engine::Color4F colour = kKinds[kind >= 0 && kind < 7 ? kind : 0];
-            auto* frame = engine::DrawNode::create();
-            const engine::Vec2 bottomLeft(r.origin.x, 720 - r.origin.y - r.size.height);
-            const engine::Vec2 topRight(r.origin.x + r.size.width, 720 - r.origin.y);
-            const engine::Vec2 corners[4] = {bottomLeft, {topRight.x, bottomLeft.y}, topRight, {bottomLeft.x, topRight.y}};
-            frame->drawPolygon(corners, 4, engine::Color4F(colour.r, colour.g, colour.b, 0.25f), 2, colour);
-            root->addChild(frame, ui.getWidgetZOrder(form, w));
-            const int id = ui.getWidgetAnimationID(form, w);
-            if (id == -1) continue;
-            const int action = ui.getWidgetActionID(form, w);
-            AniPlayer* player = AniPlayer::create(CompactFrameID(1, id, unsigned(action)),
-                                                  (bottomLeft + topRight) * 0.5f);
-            player->silent_ = true;
-            player->setActionAtFrame(action, 0, AniPlayer::kFrozen);
-            root->addChild(player, ui.getWidgetZOrder(form, w));
-        }
-        out = drawAndRead(root, 1280, 720);
+        engine::RefPtr<TWUILayer> screen = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+        buildForm(form, screen, percent, barImage);
+        // The tick a screen gets before it is first drawn: bars take their
+        // percentage, buttons their frame.
+        screen->update(0);
+        out = drawAndRead(screen, 1280, 720);
         runPosted();
     }
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
@@ -245,12 +304,17 @@ const std::vector<Subject>& subjects() {
              return renderMap(scene, dx, dy, out, error);
          }},
         {"--form",
-         {},
-         "--form ID                       a UI form's widgets on the design screen",
+         {"--percent", "--bar-image"},
+         "--form ID [--percent P] [--bar-image F]\n"
+         "                                  a UI form built by the game's widget builders on a screen;\n"
+         "                                  bars at P percent (60), cut from F (heroXP.png)",
          [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
-             int form = 0;
+             int form = 0, percent = 60;
              if (!parseInt(o.at("--form"), form)) return error = "--form takes a form id", false;
-             return renderForm(form, out, error);
+             if (o.count("--percent") && !parseInt(o.at("--percent"), percent))
+                 return error = "--percent takes a number", false;
+             const std::string image = o.count("--bar-image") ? o.at("--bar-image") : std::string(kBarImage);
+             return renderForm(form, static_cast<float>(percent), image, out, error);
          }},
     };
     return list;

@@ -33,9 +33,13 @@ bool renderAnimation(int animationId, int action, int frames, datafmt::RgbaImage
 // The 1280 x 720 view of a scene's map at view origin (dx, dy), scrolled
 // there in steps as the camera would.
 bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& error);
-// The 1280 x 720 design screen of a UI form ("uiform.bin"): each widget a
-// frame coloured by its editor kind, in z-order, and the first frame of
-// its UI animation ("uires.bin") when it has one.
-bool renderForm(int form, datafmt::RgbaImage& out, std::string& error);
+// The 1280 x 720 design screen of a UI form ("uiform.bin") as a screen
+// builds it: each widget made by the game's form builders on a screen
+// layer (its UI animations from "uires.bin"), touch off, after one tick;
+// bars at `percent` (0 to 100) cut from `barImage`. Elements without art
+// of their own get a faint guide frame.
+bool renderForm(int form, float percent, const std::string& barImage, datafmt::RgbaImage& out, std::string& error);
+// The bar image --form uses unless told otherwise (a loose picture).
+constexpr const char* kBarImage = "heroXP.png";
 
 }  // namespace tw::gallery

@@ -34,14 +34,35 @@ struct Directory {
     int32_t size(int i) const { return offsets[static_cast<size_t>(i) + 1] - offsets[static_cast<size_t>(i)]; }
 };
 
+// Where a piece the directory announces starts: "record 3 (120 bytes at
+// byte 236)", so that a damaged archive can be found with a hex viewer.
+std::string place(const char* what, int index, int64_t size, const TWInputStream& in) {
+    return std::string(what) + " " + std::to_string(index) + " (" + std::to_string(size) + " bytes at byte " +
+           std::to_string(in.tell()) + ")";
+}
+
+bool pieceFits(TWInputStream& in, int64_t size, const char* what, int index, std::string& error) {
+    if (size <= in.remaining()) return true;
+    error = place(what, index, size, in) + " runs past the end of the data (" + std::to_string(in.remaining()) +
+            " bytes left)";
+    return false;
+}
+
 bool readOffsets(TWInputStream& in, int count, std::vector<int32_t>& offsets, const char* what, std::string& error) {
-    if (!nonNegative(count, what, error) || !fits(in, int64_t(count) + 1, 4, what, error)) return false;
+    const int64_t start = in.tell();
+    if (!nonNegative(count, what, error)) return false;
+    if (int64_t(count + 1) * 4 > in.remaining()) {
+        error = std::string(what) + " (" + std::to_string(count + 1) + " at byte " + std::to_string(start) +
+                ") run past the end of the data (" + std::to_string(in.remaining()) + " bytes left)";
+        return false;
+    }
     offsets.resize(static_cast<size_t>(count) + 1);
     for (auto& o : offsets) o = in.readInt32();
     for (int k = 0; k < count; ++k) {
         int64_t length = int64_t(offsets[static_cast<size_t>(k) + 1]) - offsets[static_cast<size_t>(k)];
         if (length < 0 || length > INT32_MAX) {
-            error = std::string(what) + ": entry " + std::to_string(k) + " has a negative length";
+            error = std::string(what) + " (at byte " + std::to_string(start) + "): entry " + std::to_string(k) +
+                    " has a negative length";
             return false;
         }
     }
@@ -51,14 +72,19 @@ bool readOffsets(TWInputStream& in, int count, std::vector<int32_t>& offsets, co
 bool readDirectory(TWInputStream& in, Directory& d, std::string& error) {
     d.n = in.readInt16();
     d.m = in.readInt16();
-    if (!streamIntact(in, error)) return false;
+    if (in.failed()) {
+        error = "header (record and image counts, 4 bytes at byte 0) runs past the end of the data (" +
+                std::to_string(in.getDataSize()) + " bytes)";
+        return false;
+    }
     return readOffsets(in, d.n, d.offsets, "record offsets", error);
 }
 
 // The next size bytes as a stream of their own, so that a record or image
 // can never read into its neighbour; the outer stream moves past them.
-std::unique_ptr<TWInputStream> takeBytes(TWInputStream& in, int32_t size, const char* what, std::string& error) {
-    if (!fits(in, size, 1, what, error)) return nullptr;
+std::unique_ptr<TWInputStream> takeBytes(TWInputStream& in, int32_t size, const char* what, int index,
+                                         std::string& error) {
+    if (!pieceFits(in, size, what, index, error)) return nullptr;
     TWVectorT<signed char> bytes;
     bytes.init(static_cast<uint32_t>(size));
     in.readBytes(bytes);
@@ -68,8 +94,8 @@ std::unique_ptr<TWInputStream> takeBytes(TWInputStream& in, int32_t size, const 
     return std::make_unique<TWInputStream>(std::move(buffer));
 }
 
-bool passOver(TWInputStream& in, int32_t size, std::string& error) {
-    if (!fits(in, size, 1, "records", error)) return false;
+bool passOver(TWInputStream& in, int32_t size, const char* what, int index, std::string& error) {
+    if (!pieceFits(in, size, what, index, error)) return false;
     in.skip(size);
     return streamIntact(in, error);
 }
@@ -79,13 +105,14 @@ bool readAnimation(TWInputStream& in, const Directory& d, int i, AniData*& slot,
         error = "animation " + std::to_string(i) + " is beyond the archive's " + std::to_string(d.n) + " records";
         return false;
     }
-    auto record = takeBytes(in, d.size(i), "animation record", error);
+    const std::string where = place("record", i, d.size(i), in);
+    auto record = takeBytes(in, d.size(i), "record", i, error);
     if (!record) return false;
     auto* animation = new AniData();
     std::string why;
     if (!AniData::readRecord(*animation, *record, &why)) {
         delete animation;
-        error = "animation record " + std::to_string(i) + ": " + why;
+        error = where + ": " + why;
         return false;
     }
     animation->id = i;
@@ -115,18 +142,18 @@ bool walk(TWInputStream& in, const Directory& d, AniData::IdList& ids, AniData::
             if (readNow) {
                 if (!readAnimation(in, d, i, slot, error)) return false;
             } else {
-                if (i < d.n && !passOver(in, d.size(i), error)) return false;
+                if (i < d.n && !passOver(in, d.size(i), "record", i, error)) return false;
                 if (resetLoaded) slot->resetSlotMLGs();
             }
             if (listed) listed(i, readNow);
             c = std::min(c + 1, count - 1);
         } else if (i < d.n) {
             if (unlisted) unlisted(i);
-            if (!passOver(in, d.size(i), error)) return false;
+            if (!passOver(in, d.size(i), "record", i, error)) return false;
         }
     }
     for (int i = std::max(slots, 0); i < d.n; ++i)
-        if (!passOver(in, d.size(i), error)) return false;
+        if (!passOver(in, d.size(i), "record", i, error)) return false;
     return true;
 }
 
@@ -221,15 +248,16 @@ bool AniData::readInlineArchive(TWInputStream& in, IdList& ids, AnimationTable& 
         int32_t size = imageOffsets[static_cast<size_t>(k) + 1] - imageOffsets[static_cast<size_t>(k)];
         ContractionMLG*& slot = images[static_cast<uint32_t>(k)];
         if (!hasBit(bits, k) || slot) {
-            if (!passOver(in, size, error)) return false;
+            if (!passOver(in, size, "image", k, error)) return false;
             continue;
         }
-        auto record = takeBytes(in, size, "image", error);
+        const std::string where = place("image", k, size, in);
+        auto record = takeBytes(in, size, "image", k, error);
         if (!record) return false;
         std::string why;
         slot = ContractionMLG::createByInputStream(*record, deferMLGCompletion, &why);
         if (!slot) {
-            error = "image " + std::to_string(k) + ": " + why;
+            error = where + ": " + why;
             return false;
         }
         slot->setUseAntiAliasTex(filtering);
@@ -317,7 +345,7 @@ void AniData::preloadAnimationByNotCut(const std::string& name, IdList& ids, Ani
             engine::log("加载子弹动画 ID=%d", i);
             continue;
         }
-        if (i < d.n && !passOver(in, d.size(i), error)) TW_DATA_FAIL(name, error);
+        if (i < d.n && !passOver(in, d.size(i), "record", i, error)) TW_DATA_FAIL(name, error);
         if (!slot) continue;
         slot->resetSlotMLGs();
         for (uint32_t s = 0; s < slot->sequenceSounds.getSize(); ++s) addSoundToPreloadList(slot->sequenceSounds[s]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/Base/exit/Missing.h"
 #include "game/Base/tools/ValueBias.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/Vibrator.h"
@@ -89,6 +90,21 @@ private:
     GameManager& game_;
 };
 
+// The soul fighter object comes with the scene objects' second share; its
+// operations stop the program naming themselves until then. Nothing reaches
+// them yet: no scene makes a soul fighter.
+SoulObject* soulCreate() { TW_MISSING("tw::SoulObject::create"); }
+void soulInitData(SoulObject*, int32_t) { TW_MISSING("tw::SoulObject::initSoulData"); }
+void soulSetFighter(SoulObject*, const std::shared_ptr<BaseGood>&) { TW_MISSING("tw::SoulObject::setSoulFighter"); }
+GameObject* soulAsObject(SoulObject*) { TW_MISSING("tw::SoulObject"); }
+void soulGetInfo(SoulObject*, const GameManager::SoulInfo&) { TW_MISSING("tw::SoulObject::getInfo"); }
+void soulStoreInfo(SoulObject*) { TW_MISSING("tw::SoulObject::storeSoulInfo"); }
+void soulResetSkills(SoulObject*) { TW_MISSING("tw::SoulObject::resetSoulSkills"); }
+
+constexpr int32_t kHeroHPProperty = 0;
+constexpr int32_t kHeroMPProperty = 2;
+constexpr int32_t kHeroCarriedProperty = 15;
+
 int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
 }  // namespace
@@ -106,6 +122,7 @@ GameManager::GameManager() : valueBias_(kHeroValueBias), saveOwners_(std::make_u
             context.soulFighterRow = soul->getProperty(kSoulFighterIDProperty);
         return context;
     });
+    MissionManager::instance().setCompletionHook([](int id) { GameManager::instance().grantMissionRewards(id); });
     goodsGame_ = makeGoodsGame();
     GoodsGame::install(goodsGame_.get());
     CameraManager::setGameValuesHook([] {
@@ -124,6 +141,7 @@ GameManager::~GameManager() {
     ResourceLoader::setGameModeHook(nullptr);
     AniData::setLevelContextHook(nullptr);
     CameraManager::setGameValuesHook(nullptr);
+    if (MissionManager::exists()) MissionManager::instance().setCompletionHook(nullptr);
     if (StorageManager::exists() && StorageManager::instance().owners() == saveOwners_.get())
         StorageManager::instance().setOwners(nullptr);
 }
@@ -277,6 +295,61 @@ void GameManager::syncUnlockedCellCounts() {
     GoodsManager& goods = GoodsManager::instance();
     setHeroInfo(kBagCells, goods.getPackageUnlockCellCount(GoodsManager::kEquipmentBag));
     setHeroInfo(kItemBagCells, goods.getPackageUnlockCellCount(GoodsManager::kItemBag));
+}
+
+// ---- scene changes and the soul fighter ----
+
+void GameManager::storeHeroStateOnLeave() {
+    if (!heroObject_) return;
+    setHeroInfo(kHP, heroObject_->getObjPropertyValue(kHeroHPProperty));
+    setHeroInfo(kMP, heroObject_->getObjPropertyValue(kHeroMPProperty));
+    if (gameMode_ == kLevelMode && !levelEnded_) {
+        // The next scene of this level run goes on where this one stops.
+        if (soulObject_) soulStoreInfo(soulObject_);
+        setHeroInfo(kCarriedProperty15, heroObject_->getObjPropertyValue(kHeroCarriedProperty));
+    } else if (gameMode_ == kLevelMode) {
+        challengeMode_ = false;
+        soulInfo_ = SoulInfo();
+        if (soulObject_) soulResetSkills(soulObject_);
+        setHeroInfo(kCarriedProperty15, 0);
+    } else if (gameMode_ == kHubMode || gameMode_ == kWorldMapMode) {
+        skillPage_ = 0;
+        soulInfo_ = SoulInfo();
+        setHeroInfo(kCarriedProperty15, 0);
+    }
+}
+
+void GameManager::createSoulObject() {
+    freshEntry_ = false;
+    if (!heroObject_) return;
+    const std::shared_ptr<BaseGood> good = getHeroEquipmentByDetailType(kSoulFighterSlot);
+    // Without a soul fighter in battle only the hub has one, hidden.
+    if (!good && gameMode_ != kHubMode) return;
+    SoulObject* soul = soulCreate();
+    // Without a fighter, the hub's hidden placeholder of the first row.
+    soulInitData(soul, good ? good->getProperty(kSoulFighterIDProperty) : 0);
+    if (good) soulSetFighter(soul, good);
+    GameObject* object = soulAsObject(soul);
+    object->initAfterCreate();
+    if (!good) object->setHidden(true);
+    object->mapPos_ = heroObject_->mapPos_;
+    if (good && gameMode_ == kLevelMode) soulGetInfo(soul, soulInfo_);
+    GameObjectManager::instance().addObject(object);
+    soulObject_ = soul;
+}
+
+void GameManager::startLevelEndEffect(bool on) {
+    levelEnded_ = endEffectActive_ = on;
+    if (!on) return;
+    gameTimer_ = 0;
+    endEffectCounter_ = 500;
+    levelEndedForAI_ = true;
+}
+
+bool GameManager::getScriptPause() const {
+    // The tutorial and the story texts hold it too, once they are kept here.
+    return scriptPaused_ || trailerID_ != -1 || !movingObjs_.empty() || !objChangeActions_.empty() ||
+           scriptDelay_ >= 1;
 }
 
 // ---- the hero's equipment ----

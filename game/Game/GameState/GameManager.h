@@ -212,6 +212,43 @@ public:
     // 4, 4 missing cells unlock 8.
     static int32_t cellsToUnlockFor(int32_t equipmentCount, int32_t emptyCells);
 
+    // ---- scene changes, the soul fighter, the running scene's layers ----
+    // Before every scene change: the hero's HP, MP and carried property and
+    // the soul fighter's state, by how the scene ends (nothing without a hero).
+    void storeHeroStateOnLeave();
+    // At a game scene's set-up: the soul fighter that follows the hero.
+    void createSoulObject();
+    const SoulInfo& getSoulInfo() const { return soulInfo_; }
+    void setSoulInfo(const SoulInfo& info) { soulInfo_ = info; }
+    SoulObject* getSoulObject() const { return soulObject_; }
+    bool isFreshEntry() const { return freshEntry_; }
+    void setFreshEntry(bool fresh) { freshEntry_ = fresh; }
+    bool isLevelEnded() const { return levelEnded_; }
+    // The end-of-level effect on (the level has ended) or off.
+    void startLevelEndEffect(bool on);
+    bool isChallengeMode() const { return challengeMode_; }
+    void setChallengeMode(bool on) { challengeMode_ = on; }
+    void setSkillPage(int32_t page) { skillPage_ = page; }
+    // The story scripts hold the game: a dialogue waits, a delay, a cut
+    // scene, scripted moves or animation changes run.
+    bool getScriptPause() const;
+    void setScriptPaused(bool paused) { scriptPaused_ = paused; }
+    // Replaces the callback run once on a later frame; an empty one clears it.
+    void setDelayedCallback(std::function<void()> callback) { delayedCallback_ = std::move(callback); }
+    bool hasDelayedCallback() const { return static_cast<bool>(delayedCallback_); }
+    engine::Node* getBoxLayer() const { return boxLayer_; }
+    void setBoxLayer(engine::Node* layer) { boxLayer_ = layer; }
+    GUIskip* getSkipLayer() const { return skipLayer_; }
+    void setSkipLayer(GUIskip* layer) { skipLayer_ = layer; }
+    // A completed mission pays its experience, copper and goods, then its
+    // finish screen opens.
+    void grantMissionRewards(int32_t missionID);
+    // The goods a mission pays the hero in play (equipment of another role
+    // left out).
+    std::vector<std::shared_ptr<BaseGood>> getMissionRewardGoods(int32_t missionID) const;
+    // The finish screen of a mission on the screen stack; none without one.
+    void showFinishLayer(int32_t missionID);
+
     // ---- message boxes (built with the rich-text panels) ----
     void showMessageBoxByGameInfo(GameInfo::info code, int32_t amount);
     GUIreminderLayer* showReminderBox(int32_t kind, const std::string& wikiText,

@@ -1,6 +1,7 @@
 // The game manager's operations on the player's goods.
 
 #include "engine/math/Geometry.h"
+#include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
@@ -9,6 +10,8 @@
 #include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Goods/GoodsScreens.h"
+#include "game/Game/Goods/SundryGood.h"
+#include "game/Game/Mission/MissionManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
@@ -75,13 +78,45 @@ std::unique_ptr<GoodsGame> GameManager::makeGoodsGame() { return std::make_uniqu
 // The open screens, asked by the goods. The screen stack comes with the
 // game's screens; a run without one (tools, tests) has nobody to ask.
 void GoodsScreens::refreshGoods() {
-    if (!GameManager::instance().getUIManager()) return;
-    TW_MISSING("tw::TWUIManageLayer::refreshLayersGoods");
+    if (TWUIManageLayer* stack = GameManager::instance().getUIManager()) stack->refreshLayersGoods();
 }
 
 void GoodsScreens::selectSoulCard(int32_t) {
     if (!GameManager::instance().getUIManager()) return;
     TW_MISSING("tw::GUIsoulLayer::setSelectedCard");
+}
+
+std::vector<std::shared_ptr<BaseGood>> GameManager::getMissionRewardGoods(int32_t missionID) const {
+    std::vector<std::shared_ptr<BaseGood>> goods;
+    const int32_t role = getHeroInfo(kRole);
+    for (const MissionManager::RewardEntry& entry : MissionManager::instance().getMissionRewardEntriesByID(missionID)) {
+        std::shared_ptr<BaseGood> good = createGoodByType(entry.goodType, entry.goodId);
+        if (!good) continue;
+        if (good->getType() == BaseGood::eEquipment) {
+            if (good->getProperty(BaseGood::kHeroRole) != role) continue;
+            good->setProperty(BaseGood::kCount, entry.count);
+        } else if (good->getType() != BaseGood::eSundry || !std::static_pointer_cast<SundryGood>(good)->isCurrency()) {
+            // Copper, ingots and experience keep the amount their row gives.
+            good->setProperty(BaseGood::kCount, entry.count);
+        }
+        goods.push_back(std::move(good));
+    }
+    return goods;
+}
+
+void GameManager::grantMissionRewards(int32_t missionID) {
+    const MissionManager& missions = MissionManager::instance();
+    changeHeroInfo(kExperience, missions.getMissionRewardExpByID(missionID), true);
+    changeHeroInfo(kCopper, missions.getMissionRewardMoneyByID(missionID), true);
+    // What the bags cannot hold goes to the unlimited storage: a reward is never lost.
+    for (const auto& good : getMissionRewardGoods(missionID)) GoodsManager::instance().addGoodToPackage(good, true);
+    showFinishLayer(missionID);
+}
+
+// The finish screen comes with the reward screens.
+void GameManager::showFinishLayer(int32_t) {
+    if (!uiManager_) return;
+    TW_MISSING("tw::GUIfinishLayer::create");
 }
 
 int32_t GameManager::cellsToUnlockFor(int32_t equipmentCount, int32_t emptyCells) {

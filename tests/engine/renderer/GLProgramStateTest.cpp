@@ -30,6 +30,8 @@ void main()
 class GLProgramStateTest : public GLTest {
 protected:
     void SetUp() override {
+        // Earlier tests of the program may have left states in the cache.
+        GLProgramStateCache::destroyInstance();
         Director::getInstance()->resetMatrixStack();
     }
     void TearDown() override {

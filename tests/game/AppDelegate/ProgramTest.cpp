@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/renderer/Image.h"
+#include "game/AppDelegate/StartupData.h"
 #include "tests/game/Game/SmallGameData.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
@@ -269,6 +270,33 @@ TEST_F(ProgramTest, StatsOverlayDrawsAtTheBottomLeft) {
     };
     EXPECT_EQ(shot(false), 0);
     EXPECT_GT(shot(true), 500);
+}
+
+// The demo data set the build makes beside the programs (build/data, the
+// demo_data target): the program loads every start-up file of it, runs its
+// frames and leaves through the game's exit.
+TEST(DemoDataProgram, RunsOnTheBuiltDemoSet) {
+    const fs::path data = fs::path(programPath()).parent_path().parent_path() / "data";
+    ASSERT_TRUE(fs::exists(data / "encode.bin")) << data << ": the demo data set is not built";
+    testsupport::TempDir save;
+    std::string out, err;
+    ASSERT_EQ(run({"--headless", "--frames", "200", "--stats", "--data", data.string(), "--save-dir", save / "save"},
+                  &out, &err),
+              0)
+        << err;
+    for (int i = 0; i < tw::kStartupFileCount; ++i) {
+        const std::string file = tw::kStartupFiles[i];
+        SCOPED_TRACE(file);
+        EXPECT_EQ(out.find("LoadFile :" + file + " Failed!"), std::string::npos);
+        // The string table has no log line of its own: a run that got past
+        // it read it.
+        if (file != "xml/string.xml") {
+            EXPECT_NE(out.find("Load file:" + file + " finish!"), std::string::npos) << out;
+        }
+    }
+    EXPECT_NE(out.find("stats: frames 200,"), std::string::npos) << out;
+    EXPECT_NE(out.find("engine: tarnwick.appExit\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(save / "save/archives.bin"));
 }
 
 TEST_F(ProgramTest, BadOptionsExitWithStatus2) {

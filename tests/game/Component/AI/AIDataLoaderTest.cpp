@@ -87,21 +87,22 @@ TEST(AIData, RoundTripWithEveryElementCode) {
 }
 
 TEST(AIData, NegativeListCountsUndeclaredTypesAndTruncation) {
-    // Code 6 with a negative count: an empty list in its own slot.
+    // Code 6 with a negative count: an empty list in its own slot. Counts of
+    // -1 and 0 both mean none.
     tw::datafmt::BinaryWriter w;
     w.writeInt16(1);
     w.writeInt16(4);
     w.writeInt16(1);
     w.writeInt16(6);
-    w.writeInt16(0);  // no action types
+    w.writeInt16(-1);  // no action types
     w.writeInt16(1);
     w.writeString("t");
     w.writeInt16(1);
     w.writeString("s");
     w.writeInt16(1);
     w.writeInt16(1);
-    w.writeInt16(0);
-    w.writeInt16(0);
+    w.writeInt16(-1);  // no actions
+    w.writeInt16(0);   // no else-actions
     w.writeInt8(0);
     w.writeInt16(4);
     w.writeInt32(-5);
@@ -110,6 +111,13 @@ TEST(AIData, NegativeListCountsUndeclaredTypesAndTruncation) {
     auto in = streamOf(w.bytes());
     ASSERT_TRUE(ai.load(*in, error)) << error;
     EXPECT_TRUE(ai.pool_.vectors.at(0).empty());
+    ASSERT_EQ(ai.vecAITypes_.size(), 1u);
+    ASSERT_EQ(ai.vecAITypes_[0].states.size(), 1u);
+    ASSERT_EQ(ai.vecAITypes_[0].states[0].blocks.size(), 1u);
+    const auto& block = ai.vecAITypes_[0].states[0].blocks[0];
+    EXPECT_EQ(block.conditions.size(), 1u);
+    EXPECT_TRUE(block.actions.empty());
+    EXPECT_TRUE(block.elseActions.empty());
 
     std::string bytes = w.bytes();
     bytes[bytes.size() - 6] = 5;  // the condition now names type 5

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "engine/renderer/Texture2D.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
@@ -227,6 +229,75 @@ TEST_F(AniArchiveTest, BrokenArchivesAreRefused) {
     bundle_.put("ani/ani.a", archive.substr(0, 30));
     EXPECT_DEATH(AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true),
                  "ani/ani.a: ");
+}
+
+// Every cut of the split form is refused: a cut of "ani/ani.a" with the
+// piece it falls in and the byte that piece starts at, a cut of an image
+// file with the file's name.
+TEST_F(AniArchiveTest, EveryCutOfTheSplitFormIsRefusedSayingWhere) {
+    std::map<std::string, std::string> files;
+    std::string error;
+    ASSERT_TRUE(writeSplitArchive(sampleArchive(), files, error)) << error;
+    const std::string archive = files.at("ani/ani.a");
+    // The piece a cut at n falls in, from the archive's own directory.
+    auto pieceAt = [&](size_t n) -> std::string {
+        const size_t records = 4 + 4 * 9;
+        if (n < 4) return "header";
+        if (n < records) return "record offsets";
+        auto in = streamOf(archive.substr(4, 36));
+        int cut = -1;
+        for (int i = 0; i < 8; ++i)
+            if (records + static_cast<size_t>(in->readInt32()) <= n) cut = i;
+        return "record " + std::to_string(cut);
+    };
+    const std::regex placed(R"(^(header|record offsets|record \d+) \([^)]*at byte (\d+)\))");
+    auto read = [&](TWInputStream& in, std::string& e, int slots, std::vector<int> ids) {
+        AniData::AnimationTable animations;
+        AniData::ImageTable images;
+        animations.init(static_cast<uint32_t>(slots));
+        images.init(8);
+        auto list = idList(ids);
+        testing::internal::CaptureStdout();
+        bool ok = AniData::readSplitArchive(in, list, animations, images, false, e);
+        for (uint32_t i = 0; i < animations.getSize(); ++i) delete animations[i];
+        for (uint32_t i = 0; i < images.getSize(); ++i) delete images[i];
+        testing::internal::GetCapturedStdout();
+        return ok;
+    };
+    // A table as long as the archive reads every record; a shorter one with
+    // no ids passes over all of them.
+    for (int slots : {8, 3}) {
+        SCOPED_TRACE(slots);
+        expectEveryPrefixFails(archive, [&](TWInputStream& in, std::string& e) {
+            const size_t n = static_cast<size_t>(in.getDataSize());
+            bool ok = read(in, e, slots, slots == 8 ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7} : std::vector<int>{});
+            std::smatch m;
+            if (ok) return ok;
+            if (!std::regex_search(e, m, placed)) {
+                ADD_FAILURE() << "a cut at " << n << " is refused without a place: " << e;
+            } else {
+                EXPECT_EQ(m[1].str(), pieceAt(n)) << e;
+                EXPECT_LE(std::stoul(m[2].str()), n) << e;
+            }
+            return ok;
+        });
+    }
+
+    // Image 6 (drawn by record 5) cut anywhere; an empty file reads as a
+    // missing one, which is no error.
+    const std::string image = files.at("ani/6.am");
+    for (size_t n = 0; n < image.size(); ++n) {
+        bundle_.put("ani/6.am", image.substr(0, n));
+        auto in = streamOf(archive);
+        std::string e;
+        bool ok = read(*in, e, 8, {5});
+        if (n == 0) {
+            EXPECT_TRUE(ok) << e;
+            continue;
+        }
+        EXPECT_FALSE(ok) << "image 6 cut at " << n << " of " << image.size() << " bytes was accepted";
+        EXPECT_EQ(e.rfind("ani/6.am: ", 0), 0u) << "cut at " << n << ": " << e;
+    }
 }
 
 }  // namespace

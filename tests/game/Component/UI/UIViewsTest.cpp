@@ -6,11 +6,20 @@
 #include <vector>
 
 #include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "engine/ui/Widget.h"
+#include "game/Component/UI/TWUILayer.h"
+#include "game/Component/UI/UIBuilders.h"
+#include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIViews.h"
 #include "tests/game/Component/UI/UITestKit.h"
+#include "tests/support/Files.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/Textures.h"
+#include "tests/tools/datagen/DemoSupport.h"
 
 namespace tw::uitest {
 namespace {
@@ -267,6 +276,100 @@ TEST_F(UIScrollViewTest, ADragHandsTheTouchFromTheButtonToTheView) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), T::BEGAN);
     EXPECT_EQ(events.back(), T::CANCELED) << "no click after a drag";
+}
+
+// A game button in a list cell (a screen layer inside the view, as the
+// screens build their lists: swallow off). The view cannot cancel a touch
+// it does not own, so both hear it: a tap clicks, and a drag moves the
+// content while the button's own distance rule keeps the drag from
+// clicking. A swallowing button keeps the touch from the view.
+TEST_F(UIScrollViewTest, ADragOverAGameButtonScrollsWithoutAClick) {
+    datafmt::UIFormFile forms;
+    // x 0..300, y 0..100 of its cell: a bottom at y 720 of the design screen.
+    forms.forms = {{datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kButton, 1, -1, 0, 0, 0, 0, 620, 300, 100)}};
+    useForms(forms);
+    auto* cell = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    cell->setContentSize(Size(300, 100));
+    cell->setPosition(Vec2(0, 450));  // the top band of the content: y 150..250 on screen
+    view->addChild(cell);
+    StringUIButton* button = createStringButton(FormID(0), 0, "", cell, 0xFFFFFF, 20, 1);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->swallowTouches_) << "text buttons leave the touch to the list";
+    int clicks = 0;
+    button->setClickCallback([&](engine::Ref*) { ++clicks; });
+
+    const float top = view->getInnerContainer()->getPositionY();
+    tap(Vec2(200, 200));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FLOAT_EQ(view->getInnerContainer()->getPositionY(), top);
+
+    touchDown(Vec2(200, 200));
+    EXPECT_TRUE(button->isPressed());
+    touchMove(Vec2(200, 260));
+    touchMove(Vec2(200, 320));
+    EXPECT_GT(view->getInnerContainer()->getPositionY(), top) << "the view scrolls under the finger";
+    touchUp(Vec2(200, 320));
+    EXPECT_EQ(clicks, 1) << "a drag longer than the button is no click";
+    EXPECT_FALSE(button->isPressed());
+
+    // Swallowing, the button keeps the touch: the list does not move.
+    frames(40);
+    view->jumpToTop();
+    button->setSwallowTouches(true);
+    touchDown(Vec2(200, 200));
+    touchMove(Vec2(200, 260));
+    touchMove(Vec2(200, 320));
+    touchUp(Vec2(200, 320));
+    EXPECT_FLOAT_EQ(view->getInnerContainer()->getPositionY(), top);
+    EXPECT_EQ(clicks, 1);
+}
+
+// The side bar drawn from the demo data's own track and thumb pictures.
+class DemoScrollBarTest : public UITest {
+protected:
+    DemoScrollBarTest() { forgetBarImages(); }
+    ~DemoScrollBarTest() override { forgetBarImages(); }
+    static void forgetBarImages() {
+        engine::TextureCache* cache = engine::Director::getInstance()->getTextureCache();
+        for (const char* name : {"celatiao.png", "bag_0.png"}) {
+            cache->removeTextureForKey(name);
+            cache->removeTextureForKey(engine::FileUtils::getInstance()->fullPathForFilename(name));
+        }
+    }
+    testsupport::BundleDir bundle_;
+};
+
+TEST_F(DemoScrollBarTest, TheDemoPicturesDrawTheBarBesideTheView) {
+    const tw::datagen::Outputs& demo = demotest::builtDemo();
+    for (const char* name : {"celatiao.png", "bag_0.png"}) {
+        ASSERT_TRUE(demo.count(name)) << name << " is not in the demo data";
+        bundle_.put(name, demo.at(name).bytes);
+    }
+    forgetBarImages();
+    auto* holder = engine::Node::create();
+    scene_->addChild(holder);
+    auto* view = pel::UIScrollView::create(Size(300, 200));
+    view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
+    view->setAnchorPoint(Vec2(0, 0));
+    view->setPosition(Vec2(100, 100));
+    holder->addChild(view, 5);
+    view->setInnerContainerSize(Size(300, 600));
+    view->jumpToTop();
+    view->initScrollBar();
+    ASSERT_NE(view->getScrollBarTrack(), nullptr);
+    ASSERT_NE(view->getScrollBarThumb(), nullptr);
+    EXPECT_EQ(view->getScrollBarTrack()->getContentSize(), Size(20, 200)) << "the track stretched to the view";
+
+    render();
+    // The thumb (gold) centred on the track's top end, x 400..420; the track
+    // (dark, a light rim) below it; nothing beside the bar.
+    const testsupport::RGBA thumb = testsupport::readPixel(410, 290);
+    EXPECT_TRUE(thumb.r > 170 && thumb.g > 110 && thumb.b < 120) << thumb;
+    const testsupport::RGBA track = testsupport::readPixel(410, 150);
+    EXPECT_TRUE(track.r > 5 && track.r < 70 && track.b > track.r) << track;
+    const testsupport::RGBA rim = testsupport::readPixel(403, 150);
+    EXPECT_GT(rim.r, track.r) << rim;
+    EXPECT_EQ(testsupport::readPixel(430, 150), testsupport::kBlack);
 }
 
 // ------------------------------------------------------------ tw::UIPageView

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
@@ -14,6 +15,8 @@
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Storage/StorageManager.h"
 #include "tests/game/Game/SmallGameData.h"
 #include "tests/game/Game/Sound/RecordingAudio.h"
@@ -239,6 +242,86 @@ TEST_F(GameManagerTest, TheLoadersReachTheGameManager) {
     game().setNextScene(4, engine::Vec2(32, 64), 1);
     EXPECT_EQ(game().getNextSceneID(), 4);
     EXPECT_TRUE(game().getLockRect().equals(engine::Rect())) << "a scene change drops the lock";
+}
+
+bool sameSoulInfo(const GameManager::SoulInfo& a, const GameManager::SoulInfo& b) {
+    return a.valid == b.valid && a.state == b.state && a.charge == b.charge && a.mergedTimeLeft == b.mergedTimeLeft;
+}
+
+TEST_F(GameManagerTest, LeavingASceneStoresTheHeroByHowItEnds) {
+    const GameManager::SoulInfo carried{true, 2, 30, 40};
+    auto prepare = [&](int mode, bool ended) {
+        game().setGameMode(mode);
+        game().startLevelEndEffect(ended);
+        game().setHeroInfo(GameManager::kHP, 1);
+        game().setHeroInfo(GameManager::kMP, 1);
+        game().setHeroInfo(GameManager::kCarriedProperty15, 77);
+        game().setSkillPage(1);
+        game().setChallengeMode(true);
+        game().setSoulInfo(carried);
+    };
+
+    // Without a hero nothing is touched, whatever the scene.
+    prepare(GameManager::kLevelMode, true);
+    game().storeHeroStateOnLeave();
+    EXPECT_EQ(game().getHeroInfo(GameManager::kHP), 1);
+    EXPECT_EQ(game().getHeroInfo(GameManager::kCarriedProperty15), 77);
+    EXPECT_TRUE(game().isChallengeMode());
+    EXPECT_TRUE(sameSoulInfo(game().getSoulInfo(), carried));
+
+    engine::RefPtr<tw::SceneObject> hero(tw::SceneObject::create());
+    hero->setObjPropertyValue(0, 120);  // HP
+    hero->setObjPropertyValue(2, 45);   // MP
+    hero->setObjPropertyValue(15, 9);
+    game().setHeroObject(hero.get());
+    const struct {
+        const char* scene;
+        int mode;
+        bool ended;
+        int carriedProperty;
+        int skillPage;
+        bool challenge;
+        bool soulKept;
+    } cases[] = {
+        {"level running", GameManager::kLevelMode, false, 9, 1, true, true},
+        {"level ended", GameManager::kLevelMode, true, 0, 1, false, false},
+        {"hub", GameManager::kHubMode, false, 0, 0, true, false},
+        {"world map after a level", GameManager::kWorldMapMode, true, 0, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        prepare(c.mode, c.ended);
+        game().storeHeroStateOnLeave();
+        EXPECT_EQ(game().getHeroInfo(GameManager::kHP), 120);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kMP), 45);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kCarriedProperty15), c.carriedProperty);
+        EXPECT_EQ(game().getSkillPage(), c.skillPage);
+        EXPECT_EQ(game().isChallengeMode(), c.challenge);
+        EXPECT_TRUE(sameSoulInfo(game().getSoulInfo(), c.soulKept ? carried : GameManager::SoulInfo()));
+    }
+    game().setHeroObject(nullptr);
+}
+
+TEST_F(GameManagerTest, NoSoulFighterIsMadeWithoutAHeroOrOutsideTheHubWithoutOne) {
+    // No hero: only the fresh-entry mark goes, even in the hub.
+    game().setGameMode(GameManager::kHubMode);
+    game().setFreshEntry(true);
+    game().createSoulObject();
+    EXPECT_FALSE(game().isFreshEntry());
+    EXPECT_EQ(game().getSoulObject(), nullptr);
+
+    engine::RefPtr<tw::SceneObject> hero(tw::SceneObject::create());
+    game().setHeroObject(hero.get());
+    ASSERT_EQ(game().getHeroEquipmentByDetailType(GameManager::kSoulFighterSlot), nullptr);
+    for (int mode : {GameManager::kLevelMode, GameManager::kWorldMapMode}) {
+        game().setGameMode(mode);
+        game().setFreshEntry(true);
+        game().createSoulObject();
+        EXPECT_FALSE(game().isFreshEntry());
+        EXPECT_EQ(game().getSoulObject(), nullptr) << mode;
+        EXPECT_TRUE(tw::GameObjectManager::instance().getActorObjects().empty()) << mode;
+    }
+    game().setHeroObject(nullptr);
 }
 
 TEST_F(GameManagerTest, VibrationFollowsTheOption) {
