@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 
 #include "game/Base/file/FileManager.h"
@@ -127,20 +128,32 @@ double threadSeconds() {
 }
 
 // Both in each iteration; the counter "ratio" is enciphered time / clear time
-// on the wall clock, "cpu_ratio" the same on the thread's CPU clock.
-void BM_EncipheredToClearRatio(benchmark::State& state) {
+// on the wall clock, "cpu_ratio" the same on the thread's CPU clock. The
+// codec keeps what it derives for each page it reads, so the first round
+// after opening costs more than the later ones: with `reopen` the enciphered
+// database is opened again (untimed) before every round, and every page read
+// is a first read.
+void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     Fixture& f = fixture();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
-    tw::FileManager fm(f.keys, noBundle());
-    fm.openSQLite(tw::FileManager::ShippedDatabase, f.enciphered);
+    auto open = [&f] {
+        auto fm = std::make_unique<tw::FileManager>(f.keys, noBundle());
+        fm->openSQLite(tw::FileManager::ShippedDatabase, f.enciphered);
+        return fm;
+    };
+    std::unique_ptr<tw::FileManager> fm = open();
     auto db = std::make_shared<tw::SQLite>();
     db->openPlain(f.clear);
     double enc = 0, clr = 0, encCpu = 0, clrCpu = 0;
     using clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        if (reopen) {
+            fm.reset();
+            fm = open();
+        }
         auto t0 = clock::now();
         const double c0 = threadSeconds();
-        readAllEnciphered(fm);
+        readAllEnciphered(*fm);
         auto t1 = clock::now();
         const double c1 = threadSeconds();
         readAllClear(db);
@@ -156,6 +169,11 @@ void BM_EncipheredToClearRatio(benchmark::State& state) {
     state.counters["ratio"] = clr > 0 ? enc / clr : 0;
     state.counters["cpu_ratio"] = clrCpu > 0 ? encCpu / clrCpu : 0;
 }
+
+void BM_EncipheredToClearRatio(benchmark::State& state) { encipheredToClearRatio(state, false); }
 BENCHMARK(BM_EncipheredToClearRatio)->Unit(benchmark::kMillisecond);
+
+void BM_EncipheredToClearRatio_FirstReads(benchmark::State& state) { encipheredToClearRatio(state, true); }
+BENCHMARK(BM_EncipheredToClearRatio_FirstReads)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -32,6 +32,8 @@ struct Codec {
     bool rekeying = false;
     std::set<uint32_t> rekeyed;
     size_t pageSize = 0;
+    // Pages read under the read key keep their derived deciphering state.
+    PageKeyCache readPages;
     uint8_t buffer[kMaxPageSize];
 };
 
@@ -84,6 +86,12 @@ size_t headerPageSize(CodecFile* f) {
 const uint8_t* diskKey(const Codec* c, uint32_t pgno) {
     if (c->rekeying && c->rekeyed.count(pgno)) return c->hasWriteKey ? c->writeKey : nullptr;
     return c->hasReadKey ? c->readKey : nullptr;
+}
+
+// A page read from the database file, from `in` to `out` (or in place).
+void decipherRead(Codec* c, const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, const uint8_t* key) {
+    if (key == c->readKey) c->readPages.decipherPage(in, out, size, pgno, key);
+    else decipherPage(in, out, size, pgno, key);
 }
 
 bool isDbPage(int n, sqlite3_int64 off) { return isPageSize(size_t(n)) && off % n == 0; }
@@ -206,7 +214,7 @@ int readDbPartial(CodecFile* f, Codec* c, uint8_t* out, int n, sqlite3_int64 off
         } else if (rc != SQLITE_OK) {
             return rc;
         } else if (const uint8_t* key = diskKey(c, pgno)) {
-            decipherPage(c->buffer, p, pgno, key);
+            decipherRead(c, c->buffer, c->buffer, p, pgno, key);
         }
         sqlite3_int64 take = std::min(end, pageStart + sqlite3_int64(p)) - pos;
         std::memcpy(out + (pos - off), c->buffer + (pos - pageStart), size_t(take));
@@ -229,7 +237,7 @@ int xRead(sqlite3_file* file, void* buf, int n, sqlite3_int64 off) {
         int rc = rawRead(f, c->buffer, n, off);
         if (rc == SQLITE_IOERR_SHORT_READ) std::memcpy(out, c->buffer, size_t(n));  // zero-filled, nothing to decipher
         if (rc != SQLITE_OK) return rc;
-        decipherPage(c->buffer, out, size_t(n), pgno, key);
+        decipherRead(c, c->buffer, out, size_t(n), pgno, key);
         return SQLITE_OK;
     }
     if (!isJournalPage(n, off)) return rawRead(f, buf, n, off);
@@ -573,6 +581,7 @@ int sqlite3CodecAttach(sqlite3* db, int index, const void* key, int length) {
             Codec* c = f->codec ? f->codec : new Codec;
             c->encrypted = c->hasReadKey = c->hasWriteKey = true;
             deriveKey(key, size_t(length), c->readKey);
+            c->readPages.clear();
             std::memcpy(c->writeKey, c->readKey, kKeySize);
             c->keyVerified = false;
             f->codec = c;
@@ -591,6 +600,7 @@ int sqlite3CodecAttach(sqlite3* db, int index, const void* key, int length) {
             c->hasWriteKey = m->hasWriteKey;
             std::memcpy(c->readKey, m->readKey, kKeySize);
             std::memcpy(c->writeKey, m->writeKey, kKeySize);
+            c->readPages.clear();
             c->keyVerified = false;
             f->codec = c;
         }
@@ -650,6 +660,7 @@ int sqlite3_rekey_v2(sqlite3* db, const char* dbName, const void* key, int lengt
     if (rc == SQLITE_OK) {
         if (c->hasWriteKey) {
             std::memcpy(c->readKey, c->writeKey, kKeySize);
+            c->readPages.clear();
             c->hasReadKey = true;
         } else {
             c->encrypted = false;

@@ -4,6 +4,7 @@
 #include <nettle/arcfour.h>
 #include <nettle/cbc.h>
 #include <nettle/md5.h>
+#include <sys/mman.h>
 
 #include <atomic>
 #include <cstring>
@@ -53,31 +54,64 @@ void putLE32(uint8_t* out, uint32_t v) {
     out[3] = static_cast<uint8_t>(v >> 24);
 }
 
-// From `in` to `out`, which may be the same. Deciphering runs much faster
-// between two buffers: the library then deciphers all blocks in one call and
-// chains them after, where in place it goes through a bounce buffer.
-void cbcRun(const uint8_t* in, uint8_t* out, size_t length, const uint8_t key[kKeySize],
-            const uint8_t iv[kKeySize], bool encrypt) {
+void cbcEncipher(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uint8_t iv[kKeySize]) {
     if (length == 0) return;
     aes128_ctx ctx;
     uint8_t chain[AES_BLOCK_SIZE];
     std::memcpy(chain, iv, AES_BLOCK_SIZE);
-    if (encrypt) {
-        aes128_set_encrypt_key(&ctx, key);
-        cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE, chain, length,
-                    out, in);
-    } else {
-        aes128_set_decrypt_key(&ctx, key);
-        cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE, chain, length,
-                    out, in);
-    }
-}
-
-void cbcRun(uint8_t* data, size_t length, const uint8_t key[kKeySize], const uint8_t iv[kKeySize], bool encrypt) {
-    cbcRun(data, data, length, key, iv, encrypt);
+    aes128_set_encrypt_key(&ctx, key);
+    cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(aes128_encrypt), AES_BLOCK_SIZE, chain, length, data,
+                data);
 }
 
 const uint8_t kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', 0};
+
+// What deciphering one page takes: its key schedule and its IV.
+struct PageSecrets {
+    aes128_ctx schedule;
+    uint8_t iv[AES_BLOCK_SIZE];
+};
+
+void derivePage(const uint8_t key[kKeySize], uint32_t pgno, PageSecrets& out) {
+    uint8_t k[kKeySize];
+    pageKey(key, pgno, k);
+    pageIV(pgno, out.iv);
+    aes128_set_decrypt_key(&out.schedule, k);
+}
+
+// From `in` to `out`, which may be the same. Deciphering runs much faster
+// between two buffers: the library then deciphers all blocks in one call and
+// chains them after, where in place it goes through a bounce buffer.
+void cbcDecipher(const PageSecrets& s, const uint8_t* in, uint8_t* out, size_t length) {
+    if (length == 0) return;
+    uint8_t chain[AES_BLOCK_SIZE];
+    std::memcpy(chain, s.iv, AES_BLOCK_SIZE);
+    cbc_decrypt(&s.schedule, reinterpret_cast<nettle_cipher_func*>(aes128_decrypt), AES_BLOCK_SIZE, chain, length,
+                out, in);
+}
+
+// From `in` to `out`, which may be the same buffer.
+void decipherWith(const PageSecrets& s, const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno) {
+    if (pgno != 1) {
+        cbcDecipher(s, in, out, size);
+        return;
+    }
+    // Page 1 is rare and rearranges its header: done in place.
+    if (in != out) std::memcpy(out, in, size);
+    uint8_t* page = out;
+    uint8_t clear[8];
+    std::memcpy(clear, page + 16, 8);
+    size_t declared = static_cast<size_t>(page[16]) * 256 + static_cast<size_t>(page[17]) * 65536;
+    if (isPageSize(declared) && page[21] == 64 && page[22] == 32 && page[23] == 32) {
+        std::memcpy(page + 16, page + 8, 8);
+        cbcDecipher(s, page + 16, page + 16, size - 16);
+        // Half of the magic block was overwritten, so it cannot be
+        // deciphered; a right key shows in the header bytes coming back.
+        if (std::memcmp(page + 16, clear, 8) == 0) std::memcpy(page, kMagic, sizeof kMagic);
+    } else {
+        cbcDecipher(s, page, page, size);
+    }
+}
 
 }  // namespace
 
@@ -171,52 +205,102 @@ void encipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[k
     pageKey(key, pgno, k);
     pageIV(pgno, iv);
     if (pgno != 1) {
-        cbcRun(page, size, k, iv, true);
+        cbcEncipher(page, size, k, iv);
         return;
     }
     // Page 1: bytes 16..23 (page size, format bytes) stay readable; their
     // enciphered form takes the place of the second half of the magic block.
     uint8_t clear[8];
     std::memcpy(clear, page + 16, 8);
-    cbcRun(page, 16, k, iv, true);
-    cbcRun(page + 16, size - 16, k, iv, true);
+    cbcEncipher(page, 16, k, iv);
+    cbcEncipher(page + 16, size - 16, k, iv);
     std::memcpy(page + 8, page + 16, 8);
     std::memcpy(page + 16, clear, 8);
 }
 
 void decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {
-    if (pgno == 1 || in == out) {
-        // Page 1 is rare and rearranges its header: done in place.
-        if (in != out) std::memcpy(out, in, size);
-        decipherPage(out, size, pgno, key);
-        return;
-    }
-    uint8_t k[kKeySize], iv[kKeySize];
-    pageKey(key, pgno, k);
-    pageIV(pgno, iv);
-    cbcRun(in, out, size, k, iv, false);
+    PageSecrets s;
+    derivePage(key, pgno, s);
+    decipherWith(s, in, out, size, pgno);
 }
 
 void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[kKeySize]) {
-    uint8_t k[kKeySize], iv[kKeySize];
-    pageKey(key, pgno, k);
-    pageIV(pgno, iv);
-    if (pgno != 1) {
-        cbcRun(page, size, k, iv, false);
+    decipherPage(page, page, size, pgno, key);
+}
+
+// ---- PageKeyCache ----
+
+namespace {
+void prefetch(const void* p, size_t size) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t off = 0; off < size; off += 64) __builtin_prefetch(c + off);
+}
+
+bool testBit(const uint64_t* bits, uint32_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
+void setBit(uint64_t* bits, uint32_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
+}  // namespace
+
+// Zero-filled when mapped, and only the pages of it written are ever backed
+// by memory: a page's state is written on its second read.
+struct PageKeyCache::Table {
+    uint64_t seen[kMaxPages / 64];   // read once
+    uint64_t ready[kMaxPages / 64];  // state kept
+    PageSecrets secrets[kMaxPages];
+};
+
+PageKeyCache::PageKeyCache() = default;
+
+PageKeyCache::~PageKeyCache() { clear(); }
+
+void PageKeyCache::clear() {
+    if (table_) {
+        for (uint32_t i = 0; i < kMaxPages; ++i) {
+            if (testBit(table_->ready, i)) explicit_bzero(&table_->secrets[i], sizeof(PageSecrets));
+        }
+        ::munmap(table_, sizeof(Table));
+        table_ = nullptr;
+    }
+    explicit_bzero(key_, sizeof key_);
+    hasKey_ = false;
+}
+
+void PageKeyCache::decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno,
+                                const uint8_t key[kKeySize]) {
+    if (pgno == 0 || pgno > kMaxPages) {
+        codec::decipherPage(in, out, size, pgno, key);
         return;
     }
-    uint8_t clear[8];
-    std::memcpy(clear, page + 16, 8);
-    size_t declared = static_cast<size_t>(page[16]) * 256 + static_cast<size_t>(page[17]) * 65536;
-    if (isPageSize(declared) && page[21] == 64 && page[22] == 32 && page[23] == 32) {
-        std::memcpy(page + 16, page + 8, 8);
-        cbcRun(page + 16, size - 16, k, iv, false);
-        // Half of the magic block was overwritten, so it cannot be
-        // deciphered; a right key shows in the header bytes coming back.
-        if (std::memcmp(page + 16, clear, 8) == 0) std::memcpy(page, kMagic, sizeof kMagic);
-    } else {
-        cbcRun(page, size, k, iv, false);
+    if (!hasKey_ || std::memcmp(key_, key, kKeySize) != 0) {
+        clear();
+        std::memcpy(key_, key, kKeySize);
+        hasKey_ = true;
     }
+    if (!table_) {
+        void* p = ::mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
+        if (p == MAP_FAILED) {
+            codec::decipherPage(in, out, size, pgno, key);
+            return;
+        }
+        table_ = static_cast<Table*>(p);
+    }
+    const uint32_t i = pgno - 1;
+    if (!testBit(table_->seen, i)) {
+        setBit(table_->seen, i);
+        codec::decipherPage(in, out, size, pgno, key);
+        return;
+    }
+    PageSecrets& s = table_->secrets[i];
+    if (testBit(table_->ready, i)) {
+        // Overflow chains mostly run in page order: the next page's state
+        // is fetched while this one deciphers (the table is too big to stay
+        // cached between reads).
+        if (i + 1 < kMaxPages && testBit(table_->ready, i + 1)) prefetch(&table_->secrets[i + 1], sizeof(PageSecrets));
+    } else {
+        derivePage(key, pgno, s);
+        setBit(table_->ready, i);
+    }
+    decipherWith(s, in, out, size, pgno);
 }
 
 }  // namespace tw::codec

@@ -35,6 +35,38 @@ void decipherPage(uint8_t* page, size_t size, uint32_t pgno, const uint8_t key[k
 // much faster than in place.
 void decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, const uint8_t key[kKeySize]);
 
+// The deciphering state of pages read again under one key: a page's
+// derivation (two digests and a key schedule) costs about half as much as
+// deciphering 4 KB, and reads of a resource database come back to the same
+// pages. A page's state is kept from its second read on, so that pages read
+// once cost no more than without it. Holds key material, wiped when the key
+// changes and at the end. One per database file, used under its
+// connection's lock.
+class PageKeyCache {
+public:
+    // Pages beyond this number are derived on every read (at most about
+    // 6.5 MB kept, whatever the page size).
+    static constexpr uint32_t kMaxPages = 32768;
+
+    PageKeyCache();
+    ~PageKeyCache();
+    PageKeyCache(const PageKeyCache&) = delete;
+    PageKeyCache& operator=(const PageKeyCache&) = delete;
+
+    // As decipherPage; `in` and `out` may be the same buffer.
+    void decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno, const uint8_t key[kKeySize]);
+    // Forgets (and wipes) every kept page.
+    void clear();
+
+private:
+    // Mapped apart from the heap on the first read: the page-sized blobs
+    // read around it must not end up on both sides of it.
+    struct Table;
+    Table* table_ = nullptr;
+    uint8_t key_[kKeySize] = {};
+    bool hasKey_ = false;
+};
+
 // True when size is a power of two from 512 to 65536.
 bool isPageSize(size_t size);
 

@@ -165,3 +165,56 @@ TEST_F(PageCodecKnownAnswer, PageOneKeepsItsHeaderBytesInClear) {
 }
 
 }  // namespace
+
+namespace {
+
+// The state kept for pages read again must decipher exactly as a fresh
+// derivation does: on every read, across and in place, for page 1, past the
+// kept range, and after the key changes under it.
+TEST_F(PageCodecKnownAnswer, KeptPageStateDeciphersTheSameBytes) {
+    std::vector<uint8_t> clear2(512);
+    for (size_t i = 0; i < clear2.size(); ++i) clear2[i] = uint8_t(i * 7 + 3);
+    std::vector<uint8_t> clear1(512);
+    const std::string magic("SQLite format 3\0", 16);
+    std::copy(magic.begin(), magic.end(), clear1.begin());
+    const uint8_t header[8] = {2, 0, 1, 1, 0, 64, 32, 32};
+    std::copy(header, header + 8, clear1.begin() + 16);
+    for (size_t i = 24; i < clear1.size(); ++i) clear1[i] = uint8_t(i * 13 + 5);
+
+    tw::codec::PageKeyCache cache;
+    const std::vector<uint8_t> cipher2 = fromHex(kPage2Cipher), cipher1 = fromHex(kPage1Cipher);
+    // Read once, then kept, then from the kept state.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<uint8_t> out(512);
+        cache.decipherPage(cipher2.data(), out.data(), out.size(), 2, key_);
+        EXPECT_EQ(out, clear2) << "page 2 across, round " << round;
+        out = cipher2;
+        cache.decipherPage(out.data(), out.data(), out.size(), 2, key_);
+        EXPECT_EQ(out, clear2) << "page 2 in place, round " << round;
+        cache.decipherPage(cipher1.data(), out.data(), out.size(), 1, key_);
+        EXPECT_EQ(out, clear1) << "page 1 across, round " << round;
+        out = cipher1;
+        cache.decipherPage(out.data(), out.data(), out.size(), 1, key_);
+        EXPECT_EQ(out, clear1) << "page 1 in place, round " << round;
+    }
+
+    const uint32_t far = tw::codec::PageKeyCache::kMaxPages + 1;
+    std::vector<uint8_t> page = clear2;
+    tw::codec::encipherPage(page.data(), page.size(), far, key_);
+    std::vector<uint8_t> out(page.size());
+    cache.decipherPage(page.data(), out.data(), out.size(), far, key_);
+    EXPECT_EQ(out, clear2) << "page past the kept range";
+
+    // Another key for the same page number: nothing of the first may be used.
+    const std::string other = "another passphrase";
+    uint8_t otherKey[tw::codec::kKeySize];
+    tw::codec::deriveKey(other.data(), other.size(), otherKey);
+    page = clear2;
+    tw::codec::encipherPage(page.data(), page.size(), 2, otherKey);
+    cache.decipherPage(page.data(), out.data(), out.size(), 2, otherKey);
+    EXPECT_EQ(out, clear2) << "page 2 under another key";
+    cache.decipherPage(cipher2.data(), out.data(), out.size(), 2, key_);
+    EXPECT_EQ(out, clear2) << "page 2 under the first key again";
+}
+
+}  // namespace
