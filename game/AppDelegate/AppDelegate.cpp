@@ -16,6 +16,7 @@
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Game/GameState/GameUILink.h"
+#include "game/Screens/ScreenRegistry.h"
 
 namespace tw {
 
@@ -94,6 +95,7 @@ void AppDelegate::initGameEngine() {
     FileManager::instance().init(kGameName);
     linkGameUI();
     linkGameStates();
+    registerScreens();
     engine::Director* director = engine::Director::getInstance();
     director->setDepthTest(true);
     engine::GLContextAttrs attrs;

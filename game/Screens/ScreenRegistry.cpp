@@ -1,0 +1,7 @@
+#include "game/Screens/ScreenRegistry.h"
+
+namespace tw {
+
+void registerScreens() {}
+
+}  // namespace tw
