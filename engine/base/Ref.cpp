@@ -1,9 +1,11 @@
 #include "engine/base/Ref.h"
 
 #include <atomic>
+#include <utility>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/ScriptSupport.h"
+#include "engine/base/WeakRef.h"
 
 namespace engine {
 
@@ -17,6 +19,7 @@ Ref::Ref() : _ID(g_objectCount.fetch_add(1, std::memory_order_relaxed) + 1), ref
 }
 
 Ref::~Ref() {
+    clearWeakHandles();
     ScriptEngineManager::sendReleaseNotice(this);
     g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -27,7 +30,21 @@ void Ref::retain() { ++referenceCount_; }
 
 void Ref::release() {
     --referenceCount_;
-    if (referenceCount_ == 0) delete this;
+    if (referenceCount_ == 0) {
+        clearWeakHandles();
+        delete this;
+    }
+}
+
+WeakControl* Ref::weakControl() {
+    if (!weak_) weak_ = new WeakControl{{this}, {1}};
+    return weak_;
+}
+
+void Ref::clearWeakHandles() {
+    if (!weak_) return;
+    weak_->object.store(nullptr, std::memory_order_release);
+    std::exchange(weak_, nullptr)->dropOwner();
 }
 
 Ref* Ref::autorelease() {

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+struct WeakControl;
+
 // Intrusive reference count shared by every engine object. Reference counts
 // are plain integers: an object is retained and released on one thread at a
 // time (the texture loader hands its decoded images over whole). The object
@@ -21,6 +23,10 @@ public:
     // and after (the engine's teardown brings it back to where it started).
     static uint32_t getLiveObjectCount();
 
+    // The block the weak handles of this object share (engine/base/WeakRef.h),
+    // made on first use; on the object's own thread.
+    WeakControl* weakControl();
+
     uint32_t _ID;       // process-wide, never reused
     int _scriptId = 0;  // reserved for a script binding, unused here
     void* _scriptObject = nullptr;
@@ -36,6 +42,13 @@ public:
 
 protected:
     uint32_t referenceCount_;
+
+private:
+    // Tells the weak handles the object is gone; before any destructor runs
+    // when the last reference goes, so that none of them reads it half freed.
+    void clearWeakHandles();
+
+    WeakControl* weak_ = nullptr;
 };
 
 // Keeps a retained pointer alive while it is replaced: retain the new one
