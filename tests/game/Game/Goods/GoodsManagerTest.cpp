@@ -115,6 +115,37 @@ TEST_F(GoodsManagerTest, RowPricesAndBuyingRows) {
     EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), 950);
 }
 
+// Open cells that are not whole rows: a grid short of full by a row, part
+// of one or a single cell still sells its last row, which opens the rest;
+// only a full grid refuses. Bag and limited storage alike (5 x 4, 20 cells;
+// the price is 50 + 10 per whole row past the two free ones).
+TEST_F(GoodsManagerTest, TheLastRowSellsWhateverPartOfItIsOpen) {
+    struct Case {
+        int open;
+        int result;
+        int ingotsLeft;
+    } cases[] = {
+        {16, 0, 30}, {17, 0, 30}, {19, 0, 30}, {20, GameInfo::kNothingDone, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.open << " cells open");
+        game().setHeroInfo(GameManager::kIngots, 100);
+        game().setHeroInfo(GameManager::kBagCells, 0);
+        goods().setPackageUnlockCellCount(GoodsManager::kEquipmentBag, c.open);
+        EXPECT_EQ(goods().unlockPackageRow(GoodsManager::kEquipmentBag), c.result);
+        EXPECT_EQ(goods().getPackageUnlockCellCount(GoodsManager::kEquipmentBag), 20);
+        EXPECT_EQ(bag(GoodsManager::kEquipmentBag).getEmptyCellCount(), 20);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kBagCells), c.result == 0 ? 20 : 0);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), c.ingotsLeft);
+
+        game().setHeroInfo(GameManager::kIngots, 100);
+        goods().getLimitedStorage()->setUnlockCellCount(c.open);
+        EXPECT_EQ(goods().unlockLimitedPackageRow(), c.result);
+        EXPECT_EQ(goods().getLimitedStorage()->getUnlockCellCount(), 20);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), c.ingotsLeft);
+    }
+}
+
 TEST_F(GoodsManagerTest, SellingAllTakesLowQualityEquipmentThatIsNotWorn) {
     EXPECT_EQ(goods().sellAllGoodByPackageType(GoodsManager::kItemBag), 0) << "only the equipment bag sells";
     EXPECT_EQ(goods().sellAllGoodByPackageType(GoodsManager::kEquipmentBag), GameInfo::kNothingSold);
