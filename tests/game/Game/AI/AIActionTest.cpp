@@ -186,6 +186,14 @@ TEST_F(AIActionTest, FlashNextToTheHero) {
         EXPECT_EQ(mapPointOf(owner_), engine::Vec2(c.x, 300)) << c.name;
         EXPECT_EQ(facesLeft(owner_), c.left) << c.name;
     }
+    // Behind a hero facing left is to its right.
+    world_.lockMode = 0;
+    world_.wallsX.clear();
+    object().at(kHome).facingLeft().hero().build();
+    ActionGameObjectFlash behind{300, 100};
+    act(behind);
+    EXPECT_EQ(mapPointOf(owner_), engine::Vec2(1100, 300));
+    EXPECT_TRUE(facesLeft(owner_));
 
     // Mode 0: a free place within the range, inside the walls and the lock.
     engine::RandomHelper::seed(5);

@@ -271,10 +271,6 @@ public:
         ai_ = id;
         return *this;
     }
-    ObjectBuilder& property(int32_t kind, int32_t value) {
-        properties_.emplace_back(kind, value);
-        return *this;
-    }
     ObjectBuilder& runTime() {
         runTime_ = true;
         return *this;
@@ -323,7 +319,6 @@ public:
         if (left_) o->setFaceDirection(0);
         o->groupID_ = group_;
         o->trailerActorIndex_ = cutScene_;
-        for (const auto& [kind, value] : properties_) o->setObjPropertyValue(kind, value);
         if (ai_ >= 0) {
             o->initAIByID(ai_);
             o->getCurAIMachine().setFirstGroup();
@@ -344,7 +339,6 @@ private:
     GameObjGroupID group_ = -1;
     int32_t category_ = -1;
     AIID ai_ = -1;
-    std::vector<std::pair<int32_t, int32_t>> properties_;
     bool runTime_ = false;
     bool visibleBit_ = false;
     int32_t actor_ = -1;
