@@ -7,7 +7,6 @@
 #include "engine/2d/DrawNode.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
@@ -27,15 +26,8 @@
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
-#include "game/Component/UI/UIServices.h"
-#include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/CameraManager.h"
-#include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
-#include "game/Game/Scene/GUIreminderLayer.h"
-#include "game/Game/Wiki/GameInfoManager.h"
-#include "game/Game/Wiki/WikiMarkup.h"
 #include "tools/datafmt/UIFormFormats.h"
 
 namespace tw::gallery {
