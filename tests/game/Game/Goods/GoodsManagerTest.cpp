@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "engine/base/RefPtr.h"
+#include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Game/Goods/GoodsGameFixture.h"
 
 namespace {
@@ -360,11 +365,20 @@ TEST_F(GoodsManagerTest, SoulCardList) {
                         {11, 2, 1}, {11, 0, 1}, {14, 1, 3}, {14, 3, 0}, {14, 4, 0}}));
     EXPECT_EQ(cards[0].good, fighter2);
 
-    // A newly gained fighter is seen once the list is made.
+    // A newly gained fighter is seen once the list is made, and the open
+    // soul card screen shows its card: the third, after the fighter in
+    // battle and fighter 0.
+    tw::uitest::FakeScreens screens;
+    std::vector<int> selected;
+    engine::RefPtr<engine::Node> soulScreen = engine::Node::create();
+    tw::screenTable().soulCards.open(soulScreen.get(), [&selected](int32_t card) { selected.push_back(card); });
     auto fighter3 = make(BaseGood::eSoulFighter, 3);
     goods().addGoodToPackage(fighter3, false);
     goods().getSoulCardList();
     EXPECT_EQ(fighter3->getProperty(BaseGood::kNew), 0);
+    EXPECT_EQ(selected, std::vector<int>{3});
+    goods().getSoulCardList();
+    EXPECT_EQ(selected, std::vector<int>{3}) << "seen once";
 }
 
 TEST_F(GoodsManagerTest, AFighterWhoseMaterialNoFactoryMakesGetsNoCard) {
