@@ -536,29 +536,28 @@ void Node::visitChildrenAndSelf(Renderer* renderer, uint32_t flags) {
         if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
     } else {
         sortAllChildren();
-        // A child may leave this node during its own visit (a game object
-        // ticks there) and lose its last owner: it is held until the call
-        // returns. The count is touched in place: this is the hottest loop of
-        // the frame, and retain() and release() are calls.
-        auto visitHeld = [&](Node* child) {
-            ++child->referenceCount_;
-            child->visit(renderer, modelViewTransform_, flags);
-            if (child->referenceCount_ == 1)
-                child->release();  // the last owner went during the visit
-            else
-                --child->referenceCount_;
-        };
         size_t i = 0;
-        for (; i < children_.size(); ++i) {
-            Node* child = children_.at(i);
-            if (!child || child->localZOrder_ >= 0) break;
-            visitHeld(child);
-        }
+        while (i < children_.size() && children_.at(i)->localZOrder_ < 0)
+            i = visitChildAt(children_, i, renderer, flags);
         if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
-        for (; i < children_.size(); ++i) {
-            if (Node* child = children_.at(i)) visitHeld(child);
-        }
+        while (i < children_.size()) i = visitChildAt(children_, i, renderer, flags);
     }
+}
+
+size_t Node::visitChildAt(const Vector<Node*>& list, size_t index, Renderer* renderer, uint32_t flags) {
+    Node* child = list.at(index);
+    // The count is touched in place: this is the hottest loop of the frame,
+    // and retain() and release() are calls.
+    ++child->referenceCount_;
+    child->visit(renderer, modelViewTransform_, flags);
+    // Where the child still is tells where its next sibling is now: one past
+    // it, or in its old place when it left (or an earlier sibling did).
+    const size_t next = index < list.size() && list.at(index) == child ? index + 1 : index;
+    if (child->referenceCount_ == 1)
+        child->release();  // the last owner went during the visit
+    else
+        --child->referenceCount_;
+    return next;
 }
 
 bool Node::isVisitableByVisitingCamera() const {

@@ -298,6 +298,13 @@ public:
 
 protected:
     friend struct Creator;
+
+    // Visits the child at `index` of `list` (this node's children, or a
+    // subclass's protected ones) and answers the index to visit next. A
+    // child may leave the list during its own visit (a game object ticks
+    // there) and lose its last owner: it is held until the call returns, and
+    // its next sibling, which has moved into its place, is not skipped.
+    size_t visitChildAt(const Vector<Node*>& list, size_t index, Renderer* renderer, uint32_t flags);
     Node();
 
     void insertChild(Node* child, int z, int tag, const std::string& name, bool setTag);

@@ -116,24 +116,16 @@ void ProtectedNode::visitInZOrder(Renderer* renderer, uint32_t flags) {
     sortAllProtectedChildren();
 
     size_t i = 0;
-    for (; i < children_.size(); ++i) {
-        Node* child = children_.at(i);
-        if (!child || child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, modelViewTransform_, flags);
-    }
+    while (i < children_.size() && children_.at(i)->getLocalZOrder() < 0)
+        i = visitChildAt(children_, i, renderer, flags);
     size_t j = 0;
-    for (; j < protectedChildren_.size(); ++j) {
-        Node* child = protectedChildren_.at(j);
-        if (!child || child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, modelViewTransform_, flags);
-    }
+    while (j < protectedChildren_.size() && protectedChildren_.at(j)->getLocalZOrder() < 0)
+        j = visitChildAt(protectedChildren_, j, renderer, flags);
 
     draw(renderer, modelViewTransform_, flags);
 
-    for (; j < protectedChildren_.size(); ++j)
-        if (Node* child = protectedChildren_.at(j)) child->visit(renderer, modelViewTransform_, flags);
-    for (; i < children_.size(); ++i)
-        if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
+    while (j < protectedChildren_.size()) j = visitChildAt(protectedChildren_, j, renderer, flags);
+    while (i < children_.size()) i = visitChildAt(children_, i, renderer, flags);
 }
 
 void ProtectedNode::cleanup() {

@@ -22,9 +22,11 @@ namespace {
 
 constexpr const char* kFpsImagesKey = "/engine_fps_images";
 
-// The counters last shown, so that a label is rewritten only on a change.
-unsigned long s_prevCalls = 0;
-unsigned long s_prevVerts = 0;
+// The counters last shown, so that a label is rewritten only on a change;
+// new labels (of this director or the next) start from no count shown.
+constexpr unsigned long kNoCount = ~0ul;
+unsigned long s_prevCalls = kNoCount;
+unsigned long s_prevVerts = kNoCount;
 
 }  // namespace
 
@@ -61,6 +63,8 @@ void Director::releaseStatsLabels() {
 }
 
 void Director::createStatsLabel() {
+    s_prevCalls = kNoCount;
+    s_prevVerts = kNoCount;
     std::string fpsText = "00.0";
     std::string callsText = "000";
     std::string vertsText = "00000";

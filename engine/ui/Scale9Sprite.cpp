@@ -393,18 +393,12 @@ void Scale9Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     sortAllProtectedChildren();
 
     size_t i = 0;
-    for (; i < children_.size(); ++i) {
-        Node* child = children_.at(i);
-        if (!child || child->getLocalZOrder() >= 0) break;
-        child->visit(renderer, modelViewTransform_, flags);
-    }
+    while (i < children_.size() && children_.at(i)->getLocalZOrder() < 0)
+        i = visitChildAt(children_, i, renderer, flags);
     size_t j = 0;
     if (scale9Enabled_) {
-        for (; j < protectedChildren_.size(); ++j) {
-            Node* child = protectedChildren_.at(j);
-            if (!child || child->getLocalZOrder() >= 0) break;
-            child->visit(renderer, modelViewTransform_, flags);
-        }
+        while (j < protectedChildren_.size() && protectedChildren_.at(j)->getLocalZOrder() < 0)
+            j = visitChildAt(protectedChildren_, j, renderer, flags);
     } else if (scale9Image_ && scale9Image_->getLocalZOrder() < 0) {
         scale9Image_->visit(renderer, modelViewTransform_, flags);
     }
@@ -412,13 +406,11 @@ void Scale9Sprite::visit(Renderer* renderer, const Mat4& parentTransform, uint32
     if (isVisitableByVisitingCamera()) draw(renderer, modelViewTransform_, flags);
 
     if (scale9Enabled_) {
-        for (; j < protectedChildren_.size(); ++j)
-            if (Node* child = protectedChildren_.at(j)) child->visit(renderer, modelViewTransform_, flags);
+        while (j < protectedChildren_.size()) j = visitChildAt(protectedChildren_, j, renderer, flags);
     } else if (scale9Image_ && scale9Image_->getLocalZOrder() >= 0) {
         scale9Image_->visit(renderer, modelViewTransform_, flags);
     }
-    for (; i < children_.size(); ++i)
-        if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
+    while (i < children_.size()) i = visitChildAt(children_, i, renderer, flags);
 
     director->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/ProtectedNode.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -255,6 +256,71 @@ TEST_F(NodeHierarchyTest, NodeLeavingItsParentDuringItsVisitLivesUntilTheVisitEn
     parent->visit(nullptr, engine::Mat4::IDENTITY, 0);
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(destroyedInVisit) << "freed while its visit was running";
+}
+
+// Records its visit, then runs what the test gave it (leaving its parent, or
+// taking a sibling away), as a game object's tick may.
+class VisitProbe : public Node {
+public:
+    VisitProbe(Names* log, std::function<void(Node*)> during) : log_(log), during_(std::move(during)) {}
+    void visit(engine::Renderer*, const engine::Mat4&, uint32_t) override {
+        log_->push_back(getName());
+        if (during_) during_(this);
+    }
+
+private:
+    Names* log_;
+    std::function<void(Node*)> during_;
+};
+
+// Whatever a child does to the list during its visit, each of its siblings
+// is still visited once that frame: the next one has moved into its place.
+TEST_F(NodeHierarchyTest, AChildLeavingDuringItsVisitSkipsNoSibling) {
+    struct Case {
+        const char* what;
+        bool protectedList;
+        std::vector<int> zOrders;  // of children a, b, c, d
+        std::function<void(Node*)> duringB;
+    };
+    auto leave = [](Node* self) {
+        if (auto* p = dynamic_cast<engine::ProtectedNode*>(self->getParent()); p && p->getProtectedChildren().contains(self))
+            p->removeProtectedChild(self);
+        else
+            self->removeFromParent();
+    };
+    auto dropA = [](Node* self) {
+        Node* parent = self->getParent();
+        if (auto* p = dynamic_cast<engine::ProtectedNode*>(parent); p && p->getProtectedChildren().contains(self))
+            p->removeProtectedChild(p->getProtectedChildren().at(0));
+        else
+            parent->removeChild(parent->getChildren().at(0));
+    };
+    const Case cases[] = {
+        {"b leaves, all above the parent", false, {0, 0, 0, 0}, leave},
+        {"b leaves below the parent, d above", false, {-1, -1, -1, 1}, leave},
+        {"b takes a away", false, {0, 0, 0, 0}, dropA},
+        {"a protected child leaves", true, {0, 0, 0, 0}, leave},
+        {"a protected child below the parent leaves", true, {-1, -1, -1, 1}, leave},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Names log;
+        struct Parent : engine::ProtectedNode {};
+        auto* parent = new Parent();
+        parent->autorelease();
+        const char* names[] = {"a", "b", "c", "d"};
+        for (int k = 0; k < 4; ++k) {
+            auto* child = new VisitProbe(&log, k == 1 ? c.duringB : nullptr);
+            child->setName(names[k]);
+            if (c.protectedList)
+                parent->addProtectedChild(child, c.zOrders[k]);
+            else
+                parent->addChild(child, c.zOrders[k]);
+            child->release();
+        }
+        visit(parent);
+        EXPECT_EQ(log, (Names{"a", "b", "c", "d"}));
+    }
 }
 
 }  // namespace
