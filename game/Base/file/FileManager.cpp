@@ -112,6 +112,7 @@ bool FileManager::init(const std::string& gameName, std::string& error) {
     if (!keyError_.empty()) {
         error = "cannot read the database keys: " + keyError_;
         engine::log("cannot open the game's databases: %s", keyError_.c_str());
+        discardStart();
         return false;
     }
     std::string writable = platform_.writablePath();

@@ -232,8 +232,11 @@ TEST_F(FileManagerTest, ABadDatabaseStopsTheStartNamingTheFileAndLeavesNothingBe
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(empty.keyError(), "test.keys: the database passphrase is empty");
     std::string error;
+    fs::remove_all(writable_);
+    fs::create_directories(writable_);
     EXPECT_FALSE(start(empty, error));
     EXPECT_EQ(error, "cannot read the database keys: test.keys: the database passphrase is empty");
+    EXPECT_TRUE(fs::is_empty(writable_));
 }
 
 // A page that no longer deciphers, read after the start: the read names the
