@@ -4,6 +4,7 @@
 // key, --frames) goes through the game's exit path.
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,9 +171,57 @@ bool checkDisplay(std::string& error) {
     const bool onScreen = driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!onScreen) {
-        error = "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        // SDL falls back to drawing offscreen both when no display is named
+        // and when the one named cannot be opened.
+        std::string named;
+        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+            const char* value = std::getenv(variable);
+            if (!value || !*value) continue;
+            named += std::string(named.empty() ? "" : " or ") + variable + "=" + value;
+        }
+        error = named.empty() ? "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)"
+                              : "no display to open a window on (cannot open " + named + ")";
         return false;
     }
+    return true;
+}
+
+// The screenshot is written after the run: a place it cannot go is told
+// before the first frame. An existing file is opened for writing without
+// being changed; a new one is made and taken away again.
+bool checkScreenshot(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "cannot write the screenshot " + path + ": it is a folder";
+            return false;
+        }
+        // A pipe or a device would take the frame somewhere else, or wait.
+        if (!S_ISREG(st.st_mode)) {
+            error = "cannot write the screenshot " + path + ": not a regular file";
+            return false;
+        }
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            error = "cannot write the screenshot " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        ::close(fd);
+        return true;
+    }
+    if (errno != ENOENT) {
+        error = "cannot write the screenshot " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0) return true;  // a link to a file still to be made
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write the screenshot " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
     return true;
 }
 
@@ -204,7 +253,8 @@ int main(int argc, char** argv) {
     std::string error;
     const std::string saveDir = options.saveDir.empty() ? files->getWritablePath() : options.saveDir;
     const std::string dataDir = options.dataDir.empty() ? files->getResourceRoot() : options.dataDir;
-    if (!checkDataFolder(dataDir, error) || !checkSaveFolder(saveDir, error) ||
+    if ((!options.screenshot.empty() && !checkScreenshot(options.screenshot, error)) ||
+        !checkDataFolder(dataDir, error) || !checkSaveFolder(saveDir, error) ||
         (!options.headless && !checkDisplay(error))) {
         std::fprintf(stderr, "vantor2: %s\n", error.c_str());
         if (error.rfind("no display", 0) == 0) std::fprintf(stderr, "Pass --headless to run without a window.\n");

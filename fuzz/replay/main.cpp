@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/CommandLine.h"
+
 using Entry = int (*)(const uint8_t*, size_t);
 
 // Each target's source is compiled with its entry point renamed to
@@ -54,20 +56,27 @@ bool inputsOf(const std::filesystem::path& path, std::vector<std::filesystem::pa
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string usage =
+        "usage: vantor2-fuzzreplay TARGET PATH...\n"
+        "Runs each file (a folder: each file in it) once through the fuzz target's\n"
+        "entry point, without libFuzzer.\n"
+        "  -h, --help  this text\n"
+        "targets:";
+    for (const auto& t : kTargets) usage += std::string(" ") + t.name;
+    usage += "\n";
+    const char* program = "vantor2-fuzzreplay";
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, program, usage.c_str());
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.empty()) return tw::tools::misuse(program, "no target given");
     const Target* target = nullptr;
-    if (argc >= 2)
-        for (const auto& t : kTargets)
-            if (std::strcmp(t.name, argv[1]) == 0) target = &t;
-    if (!target || argc < 3) {
-        std::fprintf(stderr, "usage: %s TARGET PATH...\ntargets:", argv[0]);
-        for (const auto& t : kTargets) std::fprintf(stderr, " %s", t.name);
-        std::fprintf(stderr, "\n");
-        return 2;
-    }
+    for (const auto& t : kTargets)
+        if (line.args[0] == t.name) target = &t;
+    if (!target) return tw::tools::misuse(program, "unknown target \"" + line.args[0] + "\"");
+    if (line.args.size() < 2) return tw::tools::misuse(program, "no input given for " + line.args[0]);
     std::vector<std::filesystem::path> inputs;
-    for (int i = 2; i < argc; ++i) {
-        if (!inputsOf(argv[i], inputs)) {
-            std::fprintf(stderr, "%s: not a file or folder\n", argv[i]);
+    for (size_t i = 1; i < line.args.size(); ++i) {
+        if (!inputsOf(line.args[i], inputs)) {
+            std::fprintf(stderr, "%s: %s: not a file or folder\n", program, line.args[i].c_str());
             return 1;
         }
     }

@@ -58,10 +58,11 @@ AppDelegate::AppDelegate() { g_quitRequested = false; }
 AppDelegate::~AppDelegate() = default;
 
 bool AppDelegate::checkResources() {
-    std::string error;
-    if (!FileManager::instance().keys().validate(error)) {
-        launchError_ = std::string("cannot read the database keys (") + KeySettings::kFileName +
-                       " in the data folder): " + error;
+    // The reason the key file gave (its place and line), not the empty
+    // settings that stand in for it.
+    const std::string& keyError = FileManager::instance().keyError();
+    if (!keyError.empty()) {
+        launchError_ = "cannot read the database keys: " + keyError;
         return false;
     }
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -75,14 +76,18 @@ bool AppDelegate::checkResources() {
 bool AppDelegate::applicationDidFinishLaunching() {
     launchError_.clear();
     if (!checkResources()) return false;
-    initGameEngine();
+    if (!initGameEngine(launchError_)) return false;
     if (!engine::Director::getInstance()->getOpenGLView()) {
         launchError_ = "no OpenGL ES 2.0 view could be made";
+        FileManager::instance().discardStart();
         return false;
     }
     engine::Director::getInstance()->setDisplayStats(showStats_);
     // Until the start-up screen exists, its loading runs here at once.
-    if (!loadStartupData(launchError_)) return false;
+    if (!loadStartupData(launchError_)) {
+        FileManager::instance().discardStart();
+        return false;
+    }
     engine::Director::getInstance()->runWithScene(createShellScene());
     return true;
 }
@@ -91,8 +96,8 @@ void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstanc
 
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
 
-void AppDelegate::initGameEngine() {
-    FileManager::instance().init(kGameName);
+bool AppDelegate::initGameEngine(std::string& error) {
+    if (!FileManager::instance().init(kGameName, error)) return false;
     linkGameUI();
     linkGameStates();
     registerScreens();
@@ -108,7 +113,7 @@ void AppDelegate::initGameEngine() {
     engine::GLView::setGLContextAttrs(attrs);
     if (!director->getOpenGLView()) {
         engine::GLViewImpl* made = engine::GLViewImpl::create("BaseEngine");
-        if (!made) return;  // the launch reports it
+        if (!made) return true;  // the launch reports it
         director->setOpenGLView(made);
     }
     engine::GLView* view = director->getOpenGLView();
@@ -118,6 +123,7 @@ void AppDelegate::initGameEngine() {
     director->setDisplayStats(false);
     director->setAnimationInterval(static_cast<double>(kAnimationInterval));
     startPacer();
+    return true;
 }
 
 void AppDelegate::requestQuit() { g_quitRequested = true; }

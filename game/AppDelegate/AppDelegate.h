@@ -26,8 +26,9 @@ public:
     int run() { return engine::Application::run(); }
 
     // The file manager and its databases, the view's design size and
-    // interval, and (once) the frame pacer.
-    static void initGameEngine();
+    // interval, and (once) the frame pacer. False, with a message naming the
+    // file to mend, when the databases cannot be opened.
+    static bool initGameEngine(std::string& error);
 
     // The director's statistics overlay (off unless asked for).
     void setShowStats(bool show) { showStats_ = show; }

@@ -23,6 +23,13 @@ constexpr int kConfigTable = 0;
 constexpr int kRoleTable = 3;
 constexpr int kRoleAnimationColumn = 19;
 
+// A file not found, or found in a damaged database (named, to be mended).
+std::string missingFile(const char* name) {
+    const std::string& failure = FileManager::instance().readFailure();
+    if (!failure.empty()) return failure;
+    return std::string(name) + ": missing from the game's data (encode.bin and the data folder)";
+}
+
 // Opens one data file and hands it to a loader, with the loaders' log lines.
 template <typename Load>
 bool loadFile(const char* name, std::string& error, Load load) {
@@ -30,7 +37,7 @@ bool loadFile(const char* name, std::string& error, Load load) {
     TWInputStream in(name);
     if (in.getDataSize() < 1) {
         engine::log("LoadFile :%s Failed!", name);
-        error = std::string(name) + ": missing from the game's data (encode.bin and the data folder)";
+        error = missingFile(name);
         return false;
     }
     std::string why;
@@ -47,7 +54,7 @@ bool loadStringTable(std::string& error) {
     auto xml = FileManager::instance().readFile(name);
     if (!xml || xml->bytes.empty()) {
         engine::log("LoadFile :%s Failed!", name);
-        error = std::string(name) + ": missing from the game's data (encode.bin and the data folder)";
+        error = missingFile(name);
         return false;
     }
     if (GameDataManager::instance().loadStringTable(xml->bytes) < 1) {

@@ -14,7 +14,8 @@ std::string builtProgram(const std::string& name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const RunOptions& options) {
     ProgramRun r;
     int outPipe[2], errPipe[2];
     if (argv.empty() || pipe(outPipe) != 0) return r;
@@ -29,6 +30,8 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
         dup2(errPipe[1], STDERR_FILENO);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+        if (options.hangGuardSeconds) alarm(options.hangGuardSeconds);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -15,8 +15,22 @@ struct ProgramRun {
     std::string err;
 };
 
+struct RunOptions {
+    // The child's working folder; empty: the test's own.
+    std::string cwd;
+    // A hang guard, never a timing: past this many seconds the child gets
+    // SIGALRM (and ends, status -1). 0: no guard.
+    unsigned hangGuardSeconds = 0;
+};
+
 // Runs argv[0] directly (no shell), with `env` entries ("NAME=value") added
 // to its environment, and collects both of its outputs.
-ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+                      const RunOptions& options = {});
+
+// Whether a program's output has `part` in it.
+inline bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace testsupport

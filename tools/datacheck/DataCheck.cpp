@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Animation/AniData.h"
+#include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIResourceData.h"
@@ -679,8 +681,24 @@ private:
             report("config.bin", "animation image count", std::to_string(facts_.global.aniMLGCount) +
                                                               ", while ani/ani.a states " + std::to_string(images));
         for (int k = 0; k < images; ++k)
-            if (!set_.find("ani/" + std::to_string(k) + ".am"))
-                report("ani/" + std::to_string(k) + ".am", "", "missing (image " + std::to_string(k) + " of ani/ani.a)");
+            image("ani/" + std::to_string(k) + ".am", "image " + std::to_string(k) + " of ani/ani.a");
+    }
+
+    // One MLG image file, read with the game's image reader.
+    void image(const std::string& name, const std::string& what) {
+        const std::string* bytes = set_.find(name);
+        if (!bytes || bytes->empty()) {
+            report(name, "", std::string(bytes ? "empty, so missing" : "missing") + " (" + what + ")");
+            return;
+        }
+        auto in = streamOf(*bytes);
+        std::string error;
+        if (!ContractionMLG::checkRecord(*in, error)) {
+            report(name, "", error);
+            return;
+        }
+        if (in->remaining() != 0)
+            report(name, "", "the image leaves " + std::to_string(in->remaining()) + " of its bytes unread");
     }
 
     void uiAnimations() {
@@ -745,9 +763,7 @@ private:
         const std::string* bytes = file(MapData::kFileName);
         if (!bytes || !facts_.globalLoaded) return;
         int images = facts_.global.mapMLGCount;
-        for (int k = 0; k < images; ++k)
-            if (!set_.find("map/" + std::to_string(k) + ".mapmm"))
-                report("map/" + std::to_string(k) + ".mapmm", "", "missing (map image " + std::to_string(k) + ")");
+        for (int k = 0; k < images; ++k) image("map/" + std::to_string(k) + ".mapmm", "map image " + std::to_string(k));
         for (int scene = 0; scene < facts_.sceneCount; ++scene) {
             MapData map;
             auto in = streamOf(*bytes);
@@ -833,7 +849,12 @@ bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& o
     fs::path database = fs::path(root) / "encode.bin";
     if (fs::exists(database, ec)) {
         KeySettings keys;
-        std::string keys_path = keyFile.empty() ? (fs::path(root) / KeySettings::kFileName).string() : keyFile;
+        // As the other tools: the file named, else the one VANTOR_KEYS names,
+        // else the data set's own.
+        const char* variable = std::getenv(KeySettings::kFileVariable);
+        std::string keys_path = !keyFile.empty()          ? keyFile
+                                : variable && *variable ? std::string(variable)
+                                                        : (fs::path(root) / KeySettings::kFileName).string();
         if (!KeySettings::loadFile(keys_path, keys, error, true)) return false;
         if (!keys.applyToCodec()) {
             error = keys_path + ": the codec settings differ from those already in use";

@@ -19,8 +19,9 @@ struct DataSet {
     }
 };
 
-// Reads root/encode.bin (enciphered with the key settings of keyFile, or of
-// root/vantor2.keys when keyFile is empty) and every other file under root.
+// Reads root/encode.bin (enciphered with the key settings of keyFile, else of
+// the file VANTOR_KEYS names, else of root/vantor2.keys) and every other file
+// under root.
 bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& out, std::string& error);
 
 // One violation: the file, the record and field in it, and what is wrong.

@@ -14,7 +14,8 @@ const char kUsage[] =
     "usage: vantor2-datacheck [--keys FILE] [--verbose] DIR\n"
     "Checks the data set under the resource root DIR (encode.bin and the loose\n"
     "files): every problem is printed as FILE: RECORD FIELD: WHAT, and the exit\n"
-    "status is 1 when there is any. Keys come from FILE, else DIR/vantor2.keys.\n"
+    "status is 1 when there is any. Keys come from FILE, else $VANTOR_KEYS, else\n"
+    "DIR/vantor2.keys ($VANTOR_DB_PASSPHRASE overrides the passphrase).\n"
     "  --verbose   keep the loaders' log lines\n"
     "  -h, --help  this text\n";
 

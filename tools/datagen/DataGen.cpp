@@ -80,7 +80,7 @@ datacheck::DataSet dataSetOf(const Outputs& outputs, const std::string& keyOrigi
         if (file.inDatabase) set.fromDatabase.insert(name);
     }
     set.files[kDatabaseName] = "";
-    set.files[KeySettings::kFileName] = keyOrigin;
+    set.files.emplace(KeySettings::kFileName, keyOrigin);
     return set;
 }
 

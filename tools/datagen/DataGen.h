@@ -27,7 +27,8 @@ constexpr const char* kDatabaseName = "encode.bin";
 
 // The built set as the game will find it, for the checker: the database
 // files and the loose ones, the database itself and the key file the game
-// reads beside it (keyOrigin stands for its content).
+// reads beside it (keyOrigin stands for its content when the outputs do not
+// hold it).
 datacheck::DataSet dataSetOf(const Outputs& outputs, const std::string& keyOrigin);
 
 // Writes the loose files under outputDir and the database files into

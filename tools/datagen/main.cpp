@@ -21,11 +21,12 @@ const char kUsage[] =
     "usage: vantor2-datagen [--keys FILE] [--manifest FILE] [--no-check] SOURCE OUTPUT\n"
     "Builds the data set under the folder SOURCE (data/demo) into the resource root\n"
     "OUTPUT: the files the game reads through its file manager go into OUTPUT/encode.bin,\n"
-    "enciphered with the keys of FILE (else $VANTOR_KEYS); sounds, fonts and pictures\n"
-    "lie loose under OUTPUT. The built set is checked as vantor2-datacheck does before\n"
-    "anything is written (--no-check writes it anyway). With --manifest, the files\n"
-    "written are listed in FILE and files that an earlier run listed there and this\n"
-    "run no longer makes are removed.\n"
+    "enciphered with the keys of FILE (else $VANTOR_KEYS), which are written beside it\n"
+    "as OUTPUT/vantor2.keys; sounds, fonts and pictures lie loose under OUTPUT. The\n"
+    "built set is checked as vantor2-datacheck does before anything is written\n"
+    "(--no-check writes it anyway). With --manifest, the files written are listed in\n"
+    "FILE and files that an earlier run listed there and this run no longer makes are\n"
+    "removed.\n"
     "  -h, --help  this text\n";
 
 int fail(const std::string& message) {
@@ -62,6 +63,9 @@ int main(int argc, char** argv) {
 
     tw::datagen::Outputs outputs;
     if (!tw::datagen::generate(positional[0], outputs, error)) return fail(error);
+    // The set opens with the keys it was made with: they go with it, as the
+    // game and the checker read them from the resource root.
+    outputs[tw::KeySettings::kFileName] = tw::datagen::OutputFile{keys.text(), false};
     if (checkFirst) {
         std::vector<tw::datacheck::Problem> problems =
             tw::datacheck::checkQuietly(tw::datagen::dataSetOf(outputs, keys.origin));

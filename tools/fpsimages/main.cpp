@@ -1,5 +1,5 @@
 // Draws the statistics display's character strip with FreeType and writes it
-// as the C++ source of engine_fps_images_png: vantor2-fpsimages <out.cpp>.
+// as the C++ source of engine_fps_images_png: vantor2-fpsimages OUT.cpp.
 // Cells of 12 x 32 pixels for '.' up to 'z' in code order, white glyphs of
 // DejaVu Sans Mono Bold on transparent.
 #include <ft2build.h>
@@ -9,9 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/CommandLine.h"
 #include "tools/datafmt/ImageEncode.h"
 
 namespace {
+
+const char kProgram[] = "vantor2-fpsimages";
+const char kUsage[] =
+    "usage: vantor2-fpsimages OUT.cpp\n"
+    "Draws the statistics overlay's character strip ('.' to 'z', 12 x 32 cells,\n"
+    "DejaVu Sans Mono Bold) with FreeType and writes it as the C++ source of\n"
+    "engine/platform/FpsImages.cpp to OUT.cpp.\n"
+    "  -h, --help  this text\n";
 
 constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf";
 constexpr int kCellWidth = 12;
@@ -23,10 +32,11 @@ constexpr char kLast = 'z';
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vantor2-fpsimages <out.cpp>\n");
-        return 2;
-    }
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, kProgram, kUsage);
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.size() != 1)
+        return tw::tools::misuse(kProgram, line.args.empty() ? "no output file given" : "one output file only");
+    const std::string& output = line.args[0];
     FT_Library library;
     FT_Face face;
     if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, kFont, 0, &face) != 0 ||
@@ -62,9 +72,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vantor2-fpsimages: PNG encoding failed\n");
         return 1;
     }
-    FILE* out = std::fopen(argv[1], "w");
+    FILE* out = std::fopen(output.c_str(), "w");
     if (!out) {
-        std::fprintf(stderr, "vantor2-fpsimages: cannot write %s\n", argv[1]);
+        std::fprintf(stderr, "vantor2-fpsimages: cannot write %s\n", output.c_str());
         return 1;
     }
     std::fprintf(out,

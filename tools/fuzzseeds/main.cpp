@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,105 @@ std::string zipOf(const std::vector<std::tuple<std::string, std::string, int>>& 
     return bytes;
 }
 
+std::string base64Of(const std::string& bytes) {
+    char* encoded = nullptr;
+    const int length = engine::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            static_cast<unsigned>(bytes.size()), &encoded);
+    std::string text = encoded ? std::string(encoded, static_cast<size_t>(length)) : std::string();
+    std::free(encoded);
+    return text;
+}
+
+// The image front end: every layout of every format it reads. 17 x 13, red
+// across, green down, a blue ripple, alpha rising down the rows with a
+// transparent corner; grey images in levels that four bits hold.
+std::vector<std::string> imageSeeds() {
+    RgbaImage colour(17, 13), opaque(17, 13), grey(17, 13), greyAlpha(17, 13), smooth(17, 13);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 0; x < 17; ++x) {
+            const uint8_t r = uint8_t(x * 255 / 16), g = uint8_t(y * 255 / 12), b = uint8_t((x + 2 * y) % 5 * 63);
+            const uint8_t a = (x < 4 && y < 3) ? 0 : uint8_t(64 + 191 * y / 12);
+            const uint8_t level = uint8_t(((x + 3 * y) % 16) * 17);
+            const uint8_t c[5][4] = {{r, g, b, a}, {r, g, b, 255}, {level, level, level, 255}, {level, level, level, a},
+                                     {r, g, uint8_t((x + y) * 255 / 28), a}};
+            RgbaImage* images[5] = {&colour, &opaque, &grey, &greyAlpha, &smooth};
+            for (int k = 0; k < 5; ++k) std::copy_n(c[k], 4, images[k]->at(x, y));
+        }
+    RgbaImage pixel(1, 1);
+    const uint8_t halfTransparent[4] = {200, 100, 50, 128};
+    std::copy_n(halfTransparent, 4, pixel.at(0, 0));
+    using Colour = PngLayout::Colour;
+    std::vector<std::string> seeds = {
+        encodePNG(colour),
+        encodePNG(opaque, {Colour::RGB}),
+        encodePNG(colour, {Colour::Palette}),
+        encodePNG(grey, {Colour::Grey}),
+        encodePNG(grey, {Colour::Grey, 4}),
+        encodePNG(greyAlpha, {Colour::GreyAlpha}),
+        encodePNG(colour, {Colour::RGBA, 16}),
+        encodePNG(colour, {Colour::RGBA, 8, true}),
+        encodePNG(pixel),
+        encodeJPEG(opaque, 90, false, false),
+        encodeJPEG(opaque, 90, false, true),
+        encodeJPEG(grey, 90, true, false),
+        encodeTIFF(colour, TiffLayout::RGBA, true),
+        encodeTIFF(opaque, TiffLayout::RGB, false),
+        encodeTIFF(opaque, TiffLayout::Palette, false),
+        encodeWebPLossy(smooth, 80),
+        encodeWebP(colour),
+        encodeTGA(colour, TgaLayout::RGBA, false),
+        encodeTGA(opaque, TgaLayout::RGB, false),
+        encodeTGA(colour, TgaLayout::RGBA, true),
+        encodeTGA(grey, TgaLayout::Grey, false),
+    };
+    for (size_t i = 0; i < seeds.size(); ++i) require(!seeds[i].empty(), "image seed " + std::to_string(i) + " not written");
+    return seeds;
+}
+
+// Particle systems as the particle designer saves them: gravity mode and
+// radius mode with an embedded (gzip, base64) texture, and one whose
+// embedded texture is not gzip at all.
+std::vector<std::string> particleSeeds() {
+    RgbaImage dot(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = dot.at(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = (x == 0 || x == 3) && (y == 0 || y == 3) ? 0 : 255;
+        }
+    const std::string texture = base64Of(zlibOf(encodePNG(dot), 31));
+    auto common = [&](const char* file, const std::string& data) {
+        return engine::ValueMap{
+            {"blendFuncDestination", engine::Value(771)}, {"blendFuncSource", engine::Value(1)},
+            {"duration", engine::Value(0.5f)},
+            {"finishColorAlpha", engine::Value(1.0f)}, {"finishColorBlue", engine::Value(0.0f)},
+            {"finishColorGreen", engine::Value(0.0f)}, {"finishColorRed", engine::Value(1.0f)},
+            {"finishParticleSize", engine::Value(-1.0f)}, {"maxParticles", engine::Value(10)},
+            {"particleLifespan", engine::Value(1.25f)}, {"particleLifespanVariance", engine::Value(0.0f)},
+            {"sourcePositionx", engine::Value(0.0f)}, {"sourcePositiony", engine::Value(0.0f)},
+            {"startColorAlpha", engine::Value(1.0f)}, {"startColorBlue", engine::Value(0.0f)},
+            {"startColorGreen", engine::Value(0.0f)}, {"startColorRed", engine::Value(1.0f)},
+            {"startParticleSize", engine::Value(16.0f)}, {"textureFileName", engine::Value(file)},
+            {"textureImageData", engine::Value(data)}};
+    };
+    engine::ValueMap gravity = common("missing_dot.png", texture);
+    gravity["emitterType"] = engine::Value(0);
+    gravity["angle"] = engine::Value(90.0f);
+    gravity["gravityx"] = engine::Value(0.0f);
+    gravity["gravityy"] = engine::Value(-50.0f);
+    gravity["speed"] = engine::Value(100.0f);
+    engine::ValueMap radius = common("missing_dot.png", texture);
+    radius["emitterType"] = engine::Value(1);
+    radius["angle"] = engine::Value(0.0f);
+    radius["maxRadius"] = engine::Value(100.0f);
+    radius["minRadius"] = engine::Value(0.0f);
+    radius["rotatePerSecond"] = engine::Value(90.0f);
+    engine::ValueMap broken = gravity;
+    broken["textureFileName"] = engine::Value("broken_dot.png");
+    broken["textureImageData"] = engine::Value(base64Of("not gzip at all"));
+    return {xml(engine::Value(gravity)), xml(engine::Value(radius)), xml(engine::Value(broken))};
+}
+
 // The readers of the engine and of the game's base. The bombs inflate to 272
 // MiB: past the 256 MB allocation limit of the fuzz runs, so that a reader
 // that trusts them again fails its run.
@@ -242,12 +342,7 @@ void engineAndBaseSeeds() {
                                                       {"aliases", engine::Value(engine::ValueVector{
                                                                       engine::Value("alias-d"), engine::Value("e")})}})}})))});
 
-    char* encoded = nullptr;
-    const int encodedLength = engine::base64Encode(reinterpret_cast<const unsigned char*>(words.data()),
-                                                   static_cast<unsigned>(words.size()), &encoded);
-    const std::string base64 = encoded ? std::string(encoded, static_cast<size_t>(encodedLength)) : std::string();
-    std::free(encoded);
-    put("text_decoders", {base64, "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x90\x89",
+    put("text_decoders", {base64Of(words), "\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x90\x89",
                           std::string("h\0i\0\x3D\xD8\x09\xDC", 8)});
 
     put("kvrowblob", {tw::KVStorage2D::encodeRow({{"gold", "120"}, {"name", "hero"}}),
@@ -498,6 +593,8 @@ int main(int argc, char** argv) {
     for (const auto& [target, seeds] : fontFuzzSeeds()) put(target, seeds);
     engineAndBaseSeeds();
     put("ui_form", uiFormFuzzSeeds());
+    put("image", imageSeeds());
+    put("particle_plist", particleSeeds());
     put("wiki_markup", wikiSeeds());
 
     return g_ok ? 0 : 1;

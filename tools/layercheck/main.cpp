@@ -6,22 +6,27 @@
 #include <sstream>
 #include <string>
 
+#include "tools/common/CommandLine.h"
 #include "tools/layercheck/LayerCheck.h"
 
+namespace {
+
+const char kProgram[] = "vantor2-layercheck";
+const char kUsage[] =
+    "usage: vantor2-layercheck [--rules FILE] [ROOT]\n"
+    "Checks every include under the layer folders of ROOT (default .) against the\n"
+    "layer rules of FILE (default ROOT/cmake/layers.txt); exit status 1 when an\n"
+    "include breaks them.\n"
+    "  -h, --help  this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    std::string root = ".";
-    std::string rulesFile;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--rules" && i + 1 < argc) {
-            rulesFile = argv[++i];
-        } else if (arg == "--help" || arg == "-h" || arg.rfind("-", 0) == 0) {
-            std::fprintf(stderr, "usage: vantor2-layercheck [--rules FILE] [ROOT]\n");
-            return arg == "--help" || arg == "-h" ? 0 : 2;
-        } else {
-            root = arg;
-        }
-    }
+    tw::tools::CommandLine line = tw::tools::parseCommandLine(argc, argv, kProgram, kUsage, {"--rules"});
+    if (line.exitCode >= 0) return line.exitCode;
+    if (line.args.size() > 1) return tw::tools::misuse(kProgram, "one source root only");
+    const std::string root = line.args.empty() ? std::string(".") : line.args[0];
+    std::string rulesFile = line.values.count("--rules") ? line.values["--rules"] : std::string();
     if (rulesFile.empty()) rulesFile = root + "/cmake/layers.txt";
     std::ifstream in(rulesFile);
     if (!in) {

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Console.h"
@@ -27,13 +29,29 @@ namespace {
 
 KeySettings loadDefaultKeys(const FilePlatform& platform, std::string& error) {
     KeySettings keys;
-    std::string text;
-    if (!platform.readBundleFile(KeySettings::kFileName, text) && !std::getenv(KeySettings::kFileVariable)) {
-        error = std::string(KeySettings::kFileName) + ": cannot read the key settings from the resource root";
-        return keys;
+    bool loaded = false;
+    const char* other = std::getenv(KeySettings::kFileVariable);
+    const std::string path = platform.bundlePath ? platform.bundlePath(KeySettings::kFileName) : std::string();
+    if (other && *other) {
+        loaded = KeySettings::loadFile(other, keys, error, true);
+    } else if (!path.empty()) {
+        // By its path: the read refuses a pipe or a device and names the file.
+        loaded = KeySettings::loadFile(path, keys, error, true);
+    } else {
+        std::string text;
+        if (!platform.readBundleFile || !platform.readBundleFile(KeySettings::kFileName, text)) {
+            error = std::string(KeySettings::kFileName) + ": missing from the data folder";
+            return keys;
+        }
+        loaded = KeySettings::loadText(text, KeySettings::kFileName, keys, error);
     }
-    if (!KeySettings::loadText(text, KeySettings::kFileName, keys, error)) keys = KeySettings();
+    if (!loaded) keys = KeySettings();
     return keys;
+}
+
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR;
 }
 
 }  // namespace
@@ -76,38 +94,78 @@ void FileManager::initGameFolder() {
     if (path.empty()) return;
     writablePath_ = path;
     gameFolder_ = writablePath_ + "/net.tarnwick.game";
-    ::mkdir(gameFolder_.c_str(), 0700);
+    if (::mkdir(gameFolder_.c_str(), 0700) == 0) madeFolders_.push_back(gameFolder_);
     gameFolder_ += "/" + gameName_;
-    ::mkdir(gameFolder_.c_str(), 0700);
+    if (::mkdir(gameFolder_.c_str(), 0700) == 0) madeFolders_.push_back(gameFolder_);
     gameFolder_ += "/";
 }
 
-void FileManager::init(const std::string& gameName) {
+std::string FileManager::shippedSource() const {
+    std::string path = platform_.bundlePath ? platform_.bundlePath("encode.bin") : std::string();
+    return path.empty() ? std::string("encode.bin (in the data folder)") : path;
+}
+
+bool FileManager::init(const std::string& gameName, std::string& error) {
     TW_CHECK(gameName_.empty());
     gameName_ = gameName;
     initGameFolder();
-    if (!keyError_.empty()) engine::log("cannot open the game's databases: %s", keyError_.c_str());
+    if (!keyError_.empty()) {
+        error = "cannot read the database keys: " + keyError_;
+        engine::log("cannot open the game's databases: %s", keyError_.c_str());
+        discardStart();
+        return false;
+    }
     std::string writable = platform_.writablePath();
-    openSQLite(OverrideDatabase, gameFolder_ + "asserts.bin");
-    copyShippedDatabase(writable + "encode.bin");
-    openSQLite(ShippedDatabase, writable + "encode.bin");
-    // The save is written: a link in its place would redirect the writes.
-    openSQLite(SaveDatabase, writable + "archives.bin", false);
+    // The save is written and the override database is read first: a link
+    // in the place of either would redirect the game's files.
+    bool ok = createPrivateFile(gameFolder_ + "asserts.bin", error) &&
+              openDatabase(OverrideDatabase, gameFolder_ + "asserts.bin", false, error) &&
+              copyShippedDatabase(writable + "encode.bin", error) &&
+              openDatabase(ShippedDatabase, writable + "encode.bin", true, error) &&
+              createPrivateFile(writable + "archives.bin", error) &&
+              openDatabase(SaveDatabase, writable + "archives.bin", false, error);
+    if (!ok) discardStart();
+    return ok;
+}
+
+void FileManager::discardStart() {
+    for (Database which : {OverrideDatabase, SaveDatabase, ShippedDatabase})
+        if (slot(which)) slot(which)->close();
+    for (auto it = madeFiles_.rbegin(); it != madeFiles_.rend(); ++it) ::unlink(it->c_str());
+    for (auto it = madeFolders_.rbegin(); it != madeFolders_.rend(); ++it) ::rmdir(it->c_str());
+    madeFiles_.clear();
+    madeFolders_.clear();
+}
+
+bool FileManager::createPrivateFile(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        madeFiles_.push_back(path);
+        return true;
+    }
+    if (errno == EEXIST) return true;  // the open says what is wrong with it, if anything
+    error = path + ": cannot be made: " + std::strerror(errno);
+    return false;
 }
 
 // Copied beside the destination and renamed over it, so that a kill during
 // the copy leaves the previous database whole. The temporary file is created
 // new (never through a link someone left in the folder), and the rename
 // replaces the name itself, a link included.
-void FileManager::copyShippedDatabase(const std::string& destination) {
+bool FileManager::copyShippedDatabase(const std::string& destination, std::string& error) {
     engine::log("copy encode.bin");
     std::string bytes;
-    if (!platform_.readBundleFile("encode.bin", bytes)) return;
+    if (!platform_.readBundleFile || !platform_.readBundleFile("encode.bin", bytes)) {
+        // An old copy must not stand in for it.
+        error = shippedSource() + ": cannot be read, or is empty";
+        return false;
+    }
     std::string temporary = destination + ".XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        engine::log("copy encode.bin failed: %s (%s)", destination.c_str(), std::strerror(errno));
-        return;
+        error = destination + ": cannot be written: " + std::strerror(errno);
+        return false;
     }
     int err = 0;  // the file is made with mode 0600
     for (size_t done = 0; !err && done < bytes.size();) {
@@ -120,20 +178,40 @@ void FileManager::copyShippedDatabase(const std::string& destination) {
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && std::rename(temporary.c_str(), destination.c_str()) != 0) err = errno;
     if (err) {
-        engine::log("copy encode.bin failed: %s (%s)", destination.c_str(), std::strerror(err));
+        error = destination + ": cannot be written: " + std::strerror(err);
         ::unlink(temporary.c_str());
+        return false;
     }
+    // A copy: nothing is lost when a failed start takes it away again.
+    madeFiles_.push_back(destination);
+    return true;
 }
 
-void FileManager::openSQLite(Database which, const std::string& path, bool followLinks) {
+bool FileManager::openDatabase(Database which, const std::string& path, bool followLinks, std::string& error) {
     std::shared_ptr<SQLite>& ptr = slot(which);
     if (!ptr) ptr = std::make_shared<SQLite>();
     ptr->open(path, keys_.passphrase, followLinks);
-    if (!ptr->good()) {
-        std::fprintf(stderr, "cannot open database %s: %s\n", path.c_str(),
-                     keys_.passphrase.empty() ? "no database passphrase" : ptr->errorMessage().c_str());
+    if (ptr->good()) return true;
+    // The copy of the shipped database is made again at every start: the
+    // file to mend is the one in the data folder (unless something in the
+    // save folder refused the copy).
+    const std::string shown = which == ShippedDatabase && !ptr->refused() ? shippedSource() : path;
+    if (keys_.passphrase.empty()) {
+        error = shown + ": no database passphrase";
+    } else {
+        error = shown + ": " + ptr->errorMessage();
+        if (isDamage(ptr->resultCode()))
+            error += " (a damaged file, or keys other than those of " +
+                     (keys_.origin.empty() ? std::string(KeySettings::kFileName) : keys_.origin) + ")";
     }
-    TW_CHECK(ptr->good());
+    return false;
+}
+
+bool FileManager::openSQLite(Database which, const std::string& path, bool followLinks) {
+    std::string error;
+    if (openDatabase(which, path, followLinks, error)) return true;
+    std::fprintf(stderr, "cannot open database %s\n", error.c_str());
+    return false;
 }
 
 std::unique_ptr<FileBuffer> FileManager::sqliteRead(const std::shared_ptr<SQLite>& db, const std::string& name) {
@@ -149,9 +227,26 @@ std::unique_ptr<FileBuffer> FileManager::sqliteRead(const std::shared_ptr<SQLite
     return result;
 }
 
+std::unique_ptr<FileBuffer> FileManager::readFrom(Database which, const std::string& name) {
+    const std::shared_ptr<SQLite>& db = slot(which);
+    if (!db || !db->handle()) return nullptr;
+    std::unique_ptr<FileBuffer> result = sqliteRead(db, name);
+    if (result || db->good()) return result;
+    // A database without the files table (an empty override database) just
+    // has nothing; a damaged one is worth naming.
+    const int code = db->resultCode();
+    if (isDamage(code)) {
+        const std::string shown = which == ShippedDatabase ? shippedSource() : db->path();
+        readFailure_ = shown + ": damaged (" + sqlite3_errstr(code) + "), reading " + name;
+        engine::log("%s", readFailure_.c_str());
+    }
+    return nullptr;
+}
+
 std::unique_ptr<FileBuffer> FileManager::readFile(const std::string& name) {
-    if (auto found = sqliteRead(override_, name)) return found;
-    if (auto found = sqliteRead(shipped_, name)) return found;
+    readFailure_.clear();
+    if (auto found = readFrom(OverrideDatabase, name)) return found;
+    if (auto found = readFrom(ShippedDatabase, name)) return found;
     std::string bytes;
     if (platform_.readBundleFile && platform_.readBundleFile(name, bytes)) {
         auto result = std::make_unique<FileBuffer>();

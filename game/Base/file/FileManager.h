@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/Base/file/FileBuffer.h"
 #include "game/Base/file/KeySettings.h"
@@ -19,6 +20,9 @@ struct FilePlatform {
     std::function<std::string()> writablePath;
     // Whole bundle file; false when it cannot be read or is empty.
     std::function<bool(const std::string& name, std::string& bytes)> readBundleFile;
+    // Where a bundle file lies, for messages that name the file to mend;
+    // empty when it is not found (or the platform cannot say).
+    std::function<std::string(const std::string& name)> bundlePath;
 
     static FilePlatform engineDefault();
 };
@@ -41,18 +45,32 @@ public:
 
     static constexpr const char* kFilesTable = "tarnwickFiles";
 
-    // Keys from the resource root's key file and the environment; a missing
-    // or incomplete key file is reported and later stops init().
+    // Keys from the resource root's key file (or the one VANTOR_KEYS names)
+    // and the environment; a missing or broken key file is kept in
+    // keyError() and makes init() fail.
     FileManager();
     FileManager(const KeySettings& keys, FilePlatform platform);
     ~FileManager();
 
-    // Once: folders, then the three databases. A database that does not open
-    // with the passphrase stops the program with a message naming it.
-    void init(const std::string& gameName);
+    // Once: folders, then the three databases. False when a database cannot
+    // be made or opened, with a message naming the file to mend (a damaged
+    // shipped database by its place in the data folder, not by its copy);
+    // nothing this start made is left behind then.
+    bool init(const std::string& gameName, std::string& error);
     void initGameFolder();
-    // followLinks false refuses a symbolic link in the path's last place.
-    void openSQLite(Database which, const std::string& path, bool followLinks = true);
+    // Opens one database; false, with the reason on standard error, when it
+    // does not open. followLinks false refuses a symbolic link in the
+    // path's last place.
+    bool openSQLite(Database which, const std::string& path, bool followLinks = true);
+    // After a start that failed past init(): closes the databases and
+    // removes the files and folders that this start made.
+    void discardStart();
+
+    // Why the key settings are unusable; empty when they are sound.
+    const std::string& keyError() const { return keyError_; }
+    // The last read from a resource database that failed on the file
+    // itself (not a missing name), naming the file to mend; empty when none.
+    const std::string& readFailure() const { return readFailure_; }
 
     // Override database, then shipped database, then bundle; null when no
     // source has a non-empty file of that name.
@@ -67,7 +85,13 @@ public:
     const KeySettings& keys() const { return keys_; }
 
 private:
-    void copyShippedDatabase(const std::string& destination);
+    bool copyShippedDatabase(const std::string& destination, std::string& error);
+    bool openDatabase(Database which, const std::string& path, bool followLinks, std::string& error);
+    // Makes the file, mode 0600, when nothing is at path.
+    bool createPrivateFile(const std::string& path, std::string& error);
+    // The shipped database's file in the data folder (what its copy is made from).
+    std::string shippedSource() const;
+    std::unique_ptr<FileBuffer> readFrom(Database which, const std::string& name);
     std::shared_ptr<SQLite>& slot(Database which);
 
     KeySettings keys_;
@@ -79,6 +103,10 @@ private:
     std::string writablePath_;
     std::string gameName_;
     std::string gameFolder_;
+    std::string readFailure_;
+    // Made by this start, newest last: removed again when it fails.
+    std::vector<std::string> madeFiles_;
+    std::vector<std::string> madeFolders_;
 };
 
 }  // namespace tw

@@ -17,6 +17,13 @@ FilePlatform FilePlatform::engineDefault() {
         bytes.assign(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()));
         return true;
     };
+    platform.bundlePath = [](const std::string& name) {
+        engine::FileUtils* files = engine::FileUtils::getInstance();
+        if (!files) return std::string();
+        // A name found nowhere comes back as given.
+        std::string path = files->fullPathForFilename(name);
+        return files->isAbsolutePath(path) ? path : std::string();
+    };
     return platform;
 }
 

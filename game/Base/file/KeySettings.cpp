@@ -1,9 +1,13 @@
 #include "game/Base/file/KeySettings.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
+#include "engine/platform/FileUtils.h"
 #include "game/Base/storage/PageCodec.h"
 
 namespace tw {
@@ -43,13 +47,15 @@ bool decodeValue(const std::string& raw, std::string& out) {
     return true;
 }
 
-bool readWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
+const char kHexDigits[] = "0123456789abcdef";
+
+std::string hexValue(const std::string& bytes) {
+    std::string out = "hex:";
+    for (unsigned char b : bytes) {
+        out += kHexDigits[b >> 4];
+        out += kHexDigits[b & 15];
+    }
+    return out;
 }
 
 bool finish(KeySettings& out, std::string& error) {
@@ -96,28 +102,29 @@ bool KeySettings::parse(const std::string& text, const std::string& origin, KeyS
 }
 
 bool KeySettings::validate(std::string& error) const {
+    const std::string at = origin.empty() ? std::string() : origin + ": ";
     if (passphrase.empty()) {
-        error = origin + ": the database passphrase is empty";
+        error = at + "the database passphrase is empty";
         return false;
     }
     // The game keys its databases with the passphrase up to its first zero
     // byte and the codec takes at most 32 bytes of it: anything else would
     // make the tools and the game use different keys.
     if (passphrase.find('\0') != std::string::npos) {
-        error = origin + ": the database passphrase contains a zero byte";
+        error = at + "the database passphrase contains a zero byte";
         return false;
     }
     if (passphrase.size() > codec::kPaddingSize) {
-        error = origin + ": the database passphrase is " + std::to_string(passphrase.size()) +
+        error = at + "the database passphrase is " + std::to_string(passphrase.size()) +
                 " bytes; the page codec uses at most " + std::to_string(codec::kPaddingSize);
         return false;
     }
     if (padding.size() != codec::kPaddingSize) {
-        error = origin + ": codec.padding must be 32 bytes, found " + std::to_string(padding.size());
+        error = at + "codec.padding must be 32 bytes, found " + std::to_string(padding.size());
         return false;
     }
     if (salt.size() != codec::kSaltSize) {
-        error = origin + ": codec.salt must be 4 bytes, found " + std::to_string(salt.size());
+        error = at + "codec.salt must be 4 bytes, found " + std::to_string(salt.size());
         return false;
     }
     return true;
@@ -128,17 +135,45 @@ bool KeySettings::loadFile(const std::string& path, KeySettings& out, std::strin
     const char* other = std::getenv(kFileVariable);
     if (!explicitPath && other && *other) file = other;
     std::string text;
-    if (!readWholeFile(file, text)) {
-        error = file + ": cannot read the key settings";
-        return false;
-    }
-    return parse(text, file, out, error) && finish(out, error);
+    return readFile(file, text, error) && parse(text, file, out, error) && finish(out, error);
 }
 
 bool KeySettings::loadText(const std::string& text, const std::string& origin, KeySettings& out,
                            std::string& error) {
     if (const char* other = std::getenv(kFileVariable); other && *other) return loadFile(other, out, error, true);
     return parse(text, origin, out, error) && finish(out, error);
+}
+
+bool KeySettings::readFile(const std::string& path, std::string& text, std::string& error) {
+    // A pipe or a device in its place would block the read or never end.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = path + ": cannot read the key settings: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": cannot read the key settings: not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+        error = path + ": cannot read the key settings: " + std::to_string(st.st_size) + " bytes, more than a key file's " +
+                std::to_string(kMaxFileBytes);
+        return false;
+    }
+    ssize_t size = 0;
+    unsigned char* bytes = engine::FileUtils::readRegularFile(path, &size, kMaxFileBytes);
+    if (!bytes) {
+        error = path + ": cannot read the key settings";
+        return false;
+    }
+    text.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    std::free(bytes);
+    return true;
+}
+
+std::string KeySettings::text() const {
+    return "passphrase = " + hexValue(passphrase) + "\ncodec.padding = " + hexValue(padding) +
+           "\ncodec.salt = " + hexValue(salt) + "\n";
 }
 
 bool KeySettings::applyToCodec() const { return codec::setParameters(padding, salt); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tw {
@@ -14,6 +15,8 @@ struct KeySettings {
     static constexpr const char* kFileName = "vantor2.keys";
     static constexpr const char* kFileVariable = "VANTOR_KEYS";
     static constexpr const char* kPassphraseVariable = "VANTOR_DB_PASSPHRASE";
+    // A key file is a few lines: anything larger is not one.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
 
     std::string passphrase;
     std::string padding;  // 32 bytes
@@ -30,6 +33,13 @@ struct KeySettings {
     // As loadFile, for settings text already read by the caller (origin
     // names it); VANTOR_KEYS still takes precedence.
     static bool loadText(const std::string& text, const std::string& origin, KeySettings& out, std::string& error);
+
+    // The whole key file at path: only a regular file of at most
+    // kMaxFileBytes is read (a pipe or a device is refused, never waited on).
+    static bool readFile(const std::string& path, std::string& text, std::string& error);
+    // The settings as key-file text (values in hex), which parse() reads
+    // back to the same values.
+    std::string text() const;
 
     // Passphrase of 1 to 32 bytes without a zero byte (the game keys with the
     // bytes up to the first zero, the codec takes at most 32), padding and

@@ -14,9 +14,27 @@ namespace tw {
 
 namespace {
 
-bool isSymbolicLink(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+// What the library would follow, wait on or write through: anything but a
+// regular file (or nothing yet) at the database's name or its journal's, and
+// a link at the database's name when links are not followed. The reason
+// names the file at fault; empty when the place is fine.
+std::string refusalFor(const std::string& path, bool followLinks) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            if (!followLinks) return "a symbolic link, not opened";
+            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "not a regular file, not opened";
+        } else if (!S_ISREG(st.st_mode)) {
+            return "not a regular file, not opened";
+        }
+    }
+    // The journal is written beside the database, page images and all.
+    const std::string journal = path + "-journal";
+    if (::lstat(journal.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) return "its journal " + journal + " is a symbolic link, not opened";
+        if (!S_ISREG(st.st_mode)) return "its journal " + journal + " is not a regular file, not opened";
+    }
+    return std::string();
 }
 
 // The path with its folder resolved (links followed); as given when the
@@ -30,6 +48,26 @@ std::string withRealFolder(const std::string& path) {
     std::string resolved = real;
     std::free(real);
     return resolved + (resolved.back() == '/' ? "" : "/") + name;
+}
+
+// SQL on an enciphered connection never reaches the disk in clear: an
+// ATTACH whose file is a URI (it can name another VFS, "vfs=unix", which
+// bypasses the codec) or is computed, and temporary files (temp_store FILE,
+// a temporary folder), are refused. No data path builds such SQL; this keeps
+// it so.
+int enciphered(void*, int action, const char* a, const char* b, const char*, const char*) {
+    if (action == SQLITE_ATTACH) {
+        if (!a || sqlite3_strnicmp(a, "file:", 5) == 0) return SQLITE_DENY;
+        return SQLITE_OK;
+    }
+    if (action == SQLITE_PRAGMA && a) {
+        if (sqlite3_stricmp(a, "temp_store") == 0)
+            return !b || sqlite3_stricmp(b, "memory") == 0 || sqlite3_stricmp(b, "2") == 0 ? SQLITE_OK
+                                                                                         : SQLITE_DENY;
+        if (sqlite3_stricmp(a, "temp_store_directory") == 0 || sqlite3_stricmp(a, "data_store_directory") == 0)
+            return b ? SQLITE_DENY : SQLITE_OK;
+    }
+    return SQLITE_OK;
 }
 
 }  // namespace
@@ -64,14 +102,14 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
     }
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     std::string target = path;
+    refusal_ = refusalFor(path, followLinks);
+    if (!refusal_.empty()) {
+        engine::log("database %s: %s", path.c_str(), refusal_.c_str());
+        return resultCode_ = SQLITE_CANTOPEN;
+    }
     if (!followLinks) {
         // The library's no-follow flag refuses a link anywhere in the path;
         // only the file's own name is held to it.
-        if (isSymbolicLink(path)) {
-            refusal_ = "a symbolic link, not opened";
-            engine::log("database %s: %s", path.c_str(), refusal_.c_str());
-            return resultCode_ = SQLITE_CANTOPEN;
-        }
         target = withRealFolder(path);
         flags |= SQLITE_OPEN_NOFOLLOW;
     }
@@ -86,6 +124,7 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
         engine::log("database %s: cannot apply the key", path.c_str());
         return resultCode_;
     }
+    sqlite3_set_authorizer(db_, enciphered, nullptr);
     probe();
     return resultCode_;
 }

@@ -26,7 +26,11 @@ public:
     // Opens the file through the page codec, keys it with the passphrase (up
     // to its first zero byte) and probes that it reads as a database. An
     // empty passphrase is refused. Returns the result code.
-    // followLinks false refuses a path whose last part is a symbolic link.
+    // followLinks false refuses a path whose last part is a symbolic link;
+    // anything but a regular file at the path or at its journal's name, and
+    // a link at the journal's name, are refused always (errorMessage() says
+    // which). The connection refuses SQL that would put pages on disk
+    // outside the codec: ATTACH of a URI and file-backed temporary storage.
     int open(const char* path, const char* key);
     int open(const std::string& path, const std::string& key, bool followLinks = true);
     // Opens a database in clear, bypassing the codec (tools and benchmarks).
@@ -38,6 +42,9 @@ public:
     // SQLite's text for the last error of the connection.
     std::string errorMessage() const;
     const std::string& path() const { return path_; }
+    // The last open() refused the file (or its journal) before the library
+    // saw it; errorMessage() names the file at fault.
+    bool refused() const { return !db_ && !refusal_.empty(); }
     sqlite3* handle() const { return db_; }
 
     // Compiles and runs the statement; a statement that does not compile is

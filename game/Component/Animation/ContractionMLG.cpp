@@ -146,6 +146,19 @@ ContractionMLG* ContractionMLG::createByInputStream(TWInputStream& in, bool defe
     return mlg;
 }
 
+bool ContractionMLG::checkRecord(TWInputStream& in, std::string& error) {
+    ContractionMLG mlg;
+    if (!mlg.readRecord(in, error)) {
+        error = "MLG record: " + error;
+        return false;
+    }
+    if (!mlg.webpBuffer && !(mlg.curImage && mlg.curImage->getData())) {
+        error = "MLG record: its image payload does not decode";
+        return false;
+    }
+    return true;
+}
+
 void ContractionMLG::finishInitContractionMLG() {
     while (!pendingMLGList.empty()) {
         ContractionMLG* mlg = pendingMLGList.back();

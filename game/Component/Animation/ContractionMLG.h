@@ -57,6 +57,10 @@ public:
     // Null with a message when the record is cut short or inconsistent; the
     // stream's cursor is then unspecified.
     static ContractionMLG* createByInputStream(TWInputStream& in, bool deferred, std::string* error = nullptr);
+    // The same read without a texture (the data checker's): false with the
+    // loader's message, or when the payload does not decode (which the game
+    // would only log, drawing nothing).
+    static bool checkRecord(TWInputStream& in, std::string& error);
     // Completes, newest first, the images of pendingMLGList.
     static void finishInitContractionMLG();
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include <functional>
+#include <map>
+
 #include "engine/renderer/Image.h"
 #include "game/AppDelegate/StartupData.h"
+#include "game/Base/storage/SQLite.h"
 #include "tests/game/Game/SmallGameData.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
@@ -31,10 +38,12 @@ namespace fs = std::filesystem;
 std::string programPath() { return testsupport::builtProgram("vantor2"); }
 
 // A running program with both outputs piped; killed and reaped at the end
-// whatever happened.
+// whatever happened. `unset` names variables taken out of its environment,
+// `set` entries ("NAME=value") are put in.
 class Program {
 public:
-    Program(const std::vector<std::string>& args, const std::vector<std::string>& unset = {}) {
+    Program(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+            const std::vector<std::string>& set = {}) {
         int out[2], err[2];
         if (pipe(out) != 0 || pipe(err) != 0) return;
         std::vector<std::string> env;
@@ -42,8 +51,10 @@ public:
             std::string entry = *e;
             bool drop = false;
             for (const std::string& name : unset) drop = drop || entry.rfind(name + "=", 0) == 0;
+            for (const std::string& given : set) drop = drop || entry.rfind(given.substr(0, given.find('=') + 1), 0) == 0;
             if (!drop) env.push_back(entry);
         }
+        env.insert(env.end(), set.begin(), set.end());
         std::fflush(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
@@ -56,6 +67,7 @@ public:
             // Whatever the test runner ignores, the program gets the defaults.
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGTERM, SIG_DFL);
+            ::alarm(600);  // a hang guard only: a program that blocks for ever is ended
             std::string path = programPath();
             std::vector<char*> argv{path.data()};
             std::vector<std::string> copy = args;
@@ -121,8 +133,9 @@ private:
     int out_ = -1, err_ = -1;
 };
 
-int run(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr) {
-    Program p(args);
+int run(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr,
+        const std::vector<std::string>& set = {}) {
+    Program p(args, {}, set);
     const int status = p.wait();
     if (out) *out = p.out;
     if (err) *err = p.err;
@@ -161,6 +174,91 @@ TEST_F(ProgramTest, StartsTheGameOnItsDataAndLeavesThroughTheExit) {
     ASSERT_TRUE(std::regex_search(out, m, line)) << out;
     EXPECT_EQ((m.prefix().str() + m.suffix().str()).find("stats:"), std::string::npos) << "one stats line";
     EXPECT_TRUE(fs::exists((dir_ / "save/archives.bin"))) << "the save database is in the save folder";
+    EXPECT_EQ(fs::status(dir_ / "save/archives.bin").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << "the save is the user's alone";
+}
+
+// Every path under the folder with what it is (links not followed).
+std::map<std::string, fs::file_type> entriesUnder(const std::string& folder) {
+    std::map<std::string, fs::file_type> entries;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        entries[it->path().string()] = it->symlink_status().type();
+    return entries;
+}
+
+// A damaged data database, a broken or hostile key file and hostile files in
+// the save folder stop the program before its first frame with exit status
+// 1 (never an abort) and a message naming the file to mend; the save
+// folder keeps only what was there before.
+TEST_F(ProgramTest, ABadFileStopsTheStartNamingItAndLeavesNothingBehind) {
+    const std::string data = this->data(), save = dir_ / "save", outside = dir_ / "outside";
+    const std::string keys = testsupport::readFile(data + "/vantor2.keys");
+    auto keysWith = [&](const std::string& from, const std::string& to) {
+        std::string text = keys;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, text.find('\n', at) - at, to);
+        std::ofstream(data + "/vantor2.keys", std::ios::binary | std::ios::trunc) << text;
+    };
+    auto lineOf = [&](const std::string& text) {
+        return std::to_string(std::count(keys.begin(), keys.begin() + long(keys.find(text)), '\n') + 1);
+    };
+    const std::string pipe = dir_ / "pipe.keys";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string gameFolder = save + "/net.tarnwick.game/gameVantor2";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> env;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"truncated data database", [&] { fs::resize_file(data + "/encode.bin", 10000); }, {},
+         data + "/encode.bin: "},
+        {"key file without a passphrase", [&] { keysWith("passphrase", "# none"); }, {},
+         "cannot read the database keys: " + data + "/vantor2.keys: the database passphrase is empty"},
+        {"key file with bad hex", [&] { keysWith("codec.padding", "codec.padding = hex:zz"); }, {},
+         "cannot read the database keys: " + data + "/vantor2.keys:" + lineOf("codec.padding") +
+             ": bad hex value for codec.padding"},
+        {"key file that is a pipe", [] {}, {"VANTOR_KEYS=" + pipe},
+         "cannot read the database keys: " + pipe + ": cannot read the key settings: not a regular file"},
+        {"save of other keys",
+         [&] {
+             tw::SQLite other;
+             ASSERT_EQ(other.open(save + "/archives.bin", "another passphrase"), 0);
+             other.execute("CREATE TABLE t(x);");
+         },
+         {}, save + "/archives.bin: file is encrypted or is not a database"},
+        {"save as a pipe", [&] { ASSERT_EQ(::mkfifo((save + "/archives.bin").c_str(), 0600), 0); }, {},
+         save + "/archives.bin: not a regular file, not opened"},
+        {"link at the save's journal", [&] { fs::create_symlink(outside, save + "/archives.bin-journal"); }, {},
+         save + "/archives.bin: its journal " + save + "/archives.bin-journal is a symbolic link, not opened"},
+        {"dangling link as the override database",
+         [&] {
+             fs::create_directories(gameFolder);
+             fs::create_symlink(outside, gameFolder + "/asserts.bin");
+         },
+         {}, gameFolder + "/asserts.bin: a symbolic link, not opened"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(save);
+        fs::create_directories(save);
+        tw::test::SmallGameData::writeDataFolder(data);
+        c.arrange();
+        const auto before = entriesUnder(save);
+        std::string out, err;
+        EXPECT_EQ(run(args({"--frames", "3", "--stats"}), &out, &err, c.env), 1) << err;
+        EXPECT_NE(err.find("vantor2: cannot start the game: " + c.message), std::string::npos) << err;
+        EXPECT_EQ(err.find(": :"), std::string::npos) << err;
+        EXPECT_EQ(err.find(save + "/encode.bin"), std::string::npos) << "the copy is not the file to mend";
+        EXPECT_EQ(out.find("stats:"), std::string::npos) << "no frame ran";
+        EXPECT_EQ(entriesUnder(save), before);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "nothing is made through a link";
+    }
 }
 
 TEST_F(ProgramTest, WithoutADataFileItStopsNamingIt) {
@@ -172,6 +270,9 @@ TEST_F(ProgramTest, WithoutADataFileItStopsNamingIt) {
               1);
     EXPECT_NE(err.find("AIData.bin: missing"), std::string::npos) << err;
     EXPECT_EQ(out.find("stats:"), std::string::npos) << "no frame ran";
+
+    // The failed start takes its databases away again.
+    EXPECT_EQ(entriesUnder(dir_ / "save"), (std::map<std::string, fs::file_type>{}));
 
     fs::remove(partial + "/encode.bin");
     EXPECT_EQ(run({"--headless", "--data", partial, "--save-dir", (dir_ / "save")}, &out, &err), 1);
@@ -203,12 +304,56 @@ TEST_F(ProgramTest, UnusableFoldersAreRefusedBeforeTheFirstFrame) {
     }
 }
 
-TEST_F(ProgramTest, WithoutADisplayItAsksForHeadless) {
-    Program p({"--frames", "3", "--data", data(), "--save-dir", (dir_ / "save")},
-              {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
-    EXPECT_EQ(p.wait(), 1);
-    EXPECT_NE(p.err.find("no display"), std::string::npos) << p.err;
-    EXPECT_NE(p.err.find("--headless"), std::string::npos) << p.err;
+// Without a display named, or with one that cannot be opened (no X server
+// listens on display 65000), the message says which.
+TEST_F(ProgramTest, WithoutADisplayItSaysWhichAndAsksForHeadless) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)"},
+        {{"DISPLAY=:65000"}, "no display to open a window on (cannot open DISPLAY=:65000)"},
+    };
+    for (const auto& [set, message] : cases) {
+        SCOPED_TRACE(message);
+        Program p({"--frames", "3", "--data", data(), "--save-dir", (dir_ / "save")},
+                  {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}, set);
+        EXPECT_EQ(p.wait(), 1);
+        EXPECT_NE(p.err.find(message), std::string::npos) << p.err;
+        EXPECT_NE(p.err.find("--headless"), std::string::npos) << p.err;
+    }
+}
+
+// A screenshot that cannot be written is told before the first frame, and
+// the check leaves no file behind.
+TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenIsRefusedBeforeTheFirstFrame) {
+    const std::string file = dir_ / "a-file";
+    std::ofstream(file) << "x";
+    const std::string pipe = dir_ / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {dir_ / "nowhere/shot.png", "No such file or directory"},
+        {file + "/shot.png", "Not a directory"},
+        {dir_.path(), "it is a folder"},
+        {pipe, "not a regular file"},
+    };
+    for (const auto& [shot, reason] : cases) {
+        SCOPED_TRACE(shot);
+        std::string out, err;
+        EXPECT_EQ(run(args({"--frames", "3", "--stats", "--screenshot", shot}), &out, &err), 1);
+        EXPECT_NE(err.find("vantor2: cannot write the screenshot " + shot + ": " + reason + "\n"), std::string::npos)
+            << err;
+        EXPECT_EQ(out.find("stats:"), std::string::npos) << "no frame ran";
+        EXPECT_FALSE(fs::exists(dir_ / "save")) << "stopped before the folders are made";
+    }
+
+    // A place that takes it passes the check without keeping a file: the
+    // start fails later, on an empty data folder.
+    const std::string empty = dir_ / "empty";
+    fs::create_directories(empty);
+    std::string err;
+    EXPECT_EQ(run({"--headless", "--data", empty, "--save-dir", (dir_ / "save"), "--screenshot", dir_ / "new.png"},
+                  nullptr, &err),
+              1);
+    EXPECT_NE(err.find("is empty"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "new.png"));
 }
 
 // Ctrl+C and SIGTERM end the game the way closing the window does: the last

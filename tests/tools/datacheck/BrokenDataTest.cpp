@@ -236,6 +236,17 @@ const BrokenSet kCases[] = {
      "sound/tiger.mp3", "", "missing"},
     {"MissingMapImage", [](DataSet& s) { s.files.erase("map/4.mapmm"); },
      "map/4.mapmm", "", "missing (map image 4)"},
+    // The game's image reader stops on these; the checker reads them with it.
+    {"TruncatedAnimationImage", [](DataSet& s) { s.files["ani/0.am"].resize(s.files["ani/0.am"].size() / 2); },
+     "ani/0.am", "", "MLG record: "},
+    {"TruncatedMapImage", [](DataSet& s) { s.files["map/4.mapmm"].resize(s.files["map/4.mapmm"].size() - 1); },
+     "map/4.mapmm", "", "MLG record: "},
+    {"AnimationImageThatDoesNotDecode",
+     [](DataSet& s) {
+         std::string& image = s.files["ani/1.am"];
+         image.replace(image.size() - 40, 40, std::string(40, '\x5a'));
+     },
+     "ani/1.am", "", "MLG record: its image payload does not decode"},
     {"SceneWithoutItsMap",
      [](DataSet& s) {
          datafmt::MapFileSpec maps = tw::demoart::mapFile();

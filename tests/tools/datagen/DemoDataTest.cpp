@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,11 +67,56 @@ TEST(DemoData, TheToolsRefuseASetTheGameCannotUse) {
 
     auto written = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, "--no-check", sources, out});
     ASSERT_EQ(written.status, 0) << written.err;
-    fs::copy_file(keys, out + "/vantor2.keys");  // staged beside the database, as the build does
-    auto checked = runProgram({builtProgram("vantor2-datacheck"), "--keys", keys, out});
+    auto checked = runProgram({builtProgram("vantor2-datacheck"), out});
     EXPECT_EQ(checked.status, 1);
     EXPECT_NE(checked.err.find(problem), std::string::npos) << checked.err;
     EXPECT_NE(checked.err.find("1 problem in"), std::string::npos) << checked.err;
+}
+
+// A set built by hand (the steps of data/demo/README.md) carries the keys it
+// was made with: the checker and the game open it as it is. The checker
+// takes its keys as the other tools do (--keys, else VANTOR_KEYS, else the
+// set's own file), and a key file that is a pipe is refused, not waited on.
+TEST(DemoData, ABuiltSetCarriesItsKeys) {
+    testsupport::TempDir dir;
+    const std::string keys = testsupport::dataPath("gamebase/test.keys"), out = dir / "data";
+    const testsupport::RunOptions guarded{"", 600};
+    auto built = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, demoSourceDir(), out});
+    ASSERT_EQ(built.status, 0) << built.err;
+    tw::KeySettings carried;
+    std::string error;
+    ASSERT_TRUE(tw::KeySettings::loadFile(out + "/vantor2.keys", carried, error, true)) << error;
+    const tw::KeySettings& made = testsupport::testKeys();
+    EXPECT_EQ(carried.passphrase, made.passphrase);
+    EXPECT_EQ(carried.padding, made.padding);
+    EXPECT_EQ(carried.salt, made.salt);
+
+    auto checked = runProgram({builtProgram("vantor2-datacheck"), out}, {}, guarded);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    auto game = runProgram(
+        {builtProgram("vantor2"), "--headless", "--frames", "3", "--data", out, "--save-dir", dir / "save"}, {}, guarded);
+    EXPECT_EQ(game.status, 0) << game.err;
+
+    // Other keys in the set: the ones named first win.
+    std::string other = testsupport::readFile(out + "/vantor2.keys");
+    other.replace(other.find("passphrase = ") + 13, 8, "hex:41424344");
+    fs::rename(out + "/vantor2.keys", dir / "good.keys");
+    dir.write("data/vantor2.keys", other);
+    auto own = runProgram({builtProgram("vantor2-datacheck"), out}, {}, guarded);
+    EXPECT_EQ(own.status, 1);
+    EXPECT_NE(own.err.find("encode.bin"), std::string::npos) << own.err;
+    auto named = runProgram({builtProgram("vantor2-datacheck"), out}, {"VANTOR_KEYS=" + dir / "good.keys"}, guarded);
+    EXPECT_EQ(named.status, 0) << named.err;
+    auto given = runProgram({builtProgram("vantor2-datacheck"), "--keys", dir / "good.keys", out},
+                            {"VANTOR_KEYS=" + dir / "nowhere.keys"}, guarded);
+    EXPECT_EQ(given.status, 0) << given.err;
+
+    fs::remove(out + "/vantor2.keys");
+    ASSERT_EQ(::mkfifo((out + "/vantor2.keys").c_str(), 0600), 0);
+    auto pipe = runProgram({builtProgram("vantor2-datacheck"), out}, {}, guarded);
+    EXPECT_EQ(pipe.status, 1);
+    EXPECT_NE(pipe.err.find(out + "/vantor2.keys: cannot read the key settings: not a regular file"), std::string::npos)
+        << pipe.err;
 }
 
 // The project's command-line conventions: --help ends well, misuse exits 2

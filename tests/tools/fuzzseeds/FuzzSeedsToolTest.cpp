@@ -23,7 +23,7 @@ ProgramRun runIn(const std::string& folder, const std::vector<std::string>& args
     return runProgram(argv);
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 TEST(FuzzSeedsTool, WritesTheCorporaIntoTheNamedFolder) {
     testsupport::TempDir dir;

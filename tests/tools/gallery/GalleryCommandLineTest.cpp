@@ -18,7 +18,7 @@ testsupport::ProgramRun gallery(std::vector<std::string> args) {
     return testsupport::runProgram(args);
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 TEST(GalleryCommandLine, HelpListsEverySubject) {
     for (const char* flag : {"--help", "-h"}) {

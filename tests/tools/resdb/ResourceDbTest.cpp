@@ -144,7 +144,7 @@ testsupport::ProgramRun resdb(const std::string& keyFile, std::vector<std::strin
     return runProgram(args, env);
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using testsupport::contains;
 
 TEST_F(ResourceDbTest, LinksAreStoredUnderTheirOwnNameAndNoNameLeavesTheFolder) {
     dir_.write("outside.txt", "from outside");
@@ -267,6 +267,16 @@ TEST_F(ResourceDbTest, WhatIsNotADatabaseFileIsNamedAndNeverWaitedOn) {
     testsupport::ProgramRun build = resdb(keyFile_, {"build", dir_ / "x.bin", dir_ / "src"});
     EXPECT_EQ(build.status, 1);
     EXPECT_TRUE(contains(build.err, "fifo-here/f: not a regular file")) << build.err;
+
+    // Nor is a key file that is a pipe, named by VANTOR_KEYS or by --keys.
+    const testsupport::RunOptions guarded{"", 600};
+    const std::string expected = pipe + ": cannot read the key settings: not a regular file";
+    testsupport::ProgramRun named = runProgram({toolPath(), "list", dir_ / "x.bin"}, {"VANTOR_KEYS=" + pipe}, guarded);
+    EXPECT_EQ(named.status, 1);
+    EXPECT_TRUE(contains(named.err, expected)) << named.err;
+    testsupport::ProgramRun given = runProgram({toolPath(), "--keys", pipe, "list", dir_ / "x.bin"}, {}, guarded);
+    EXPECT_EQ(given.status, 1);
+    EXPECT_TRUE(contains(given.err, expected)) << given.err;
 }
 
 TEST_F(ResourceDbTest, CommandLineMistakesSayWhatWasWrong) {

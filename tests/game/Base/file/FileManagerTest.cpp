@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
@@ -56,7 +62,19 @@ protected:
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
             return !bytes.empty();
         };
+        platform_.bundlePath = [this](const std::string& name) {
+            const std::string path = bundle_ + "/" + name;
+            return fs::exists(fs::symlink_status(path)) ? path : std::string();
+        };
         gameFolder_ = writable_ + "/net.tarnwick.game/gameVantor2/";
+    }
+
+    // Starts a file manager on the fixture's folders; answers init's result.
+    bool start(FileManager& fm, std::string& error) {
+        testing::internal::CaptureStdout();
+        const bool ok = fm.init("gameVantor2", error);
+        testing::internal::GetCapturedStdout();
+        return ok;
     }
 
     testsupport::TempDir dir_;
@@ -69,7 +87,8 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
     makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "shipped"}});
     FileManager fm(keys_, platform_);
     testing::internal::CaptureStdout();
-    fm.init("gameVantor2");
+    std::string error;
+    ASSERT_TRUE(fm.init("gameVantor2", error)) << error;
     std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("copy encode.bin"), std::string::npos);
 
@@ -77,8 +96,10 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
     EXPECT_EQ(fm.gameFolder(), gameFolder_);
     EXPECT_TRUE(fs::is_directory(gameFolder_));
     EXPECT_EQ(fs::status(writable_ + "/net.tarnwick.game").permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_TRUE(fs::exists(gameFolder_ + "asserts.bin"));
-    EXPECT_TRUE(fs::exists(writable_ + "/archives.bin"));
+    // The databases the game makes are the user's alone, as the copy is.
+    for (const std::string& made : {gameFolder_ + "asserts.bin", writable_ + "/archives.bin", writable_ + "/encode.bin"})
+        EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << made;
     for (const auto& entry : fs::directory_iterator(writable_))  // no temporary copy left
         EXPECT_EQ(entry.path().filename().string().rfind("encode.bin.", 0), std::string::npos) << entry.path();
     EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
@@ -88,14 +109,12 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
     auto a = fm.readFile("a.bin");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->bytes, "shipped");
-    EXPECT_DEATH(fm.init("gameVantor2"), "gameName_.empty\\(\\)");
+    EXPECT_DEATH(fm.init("gameVantor2", error), "gameName_.empty\\(\\)");
 
     // The next start replaces the copy with the bundle's bytes again.
     writeFile(writable_ + "/encode.bin", "stale");
     FileManager again(keys_, platform_);
-    testing::internal::CaptureStdout();
-    again.init("gameVantor2");
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(start(again, error)) << error;
     EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
 }
 
@@ -111,9 +130,8 @@ TEST_F(FileManagerTest, ReadFileTakesOverrideThenShippedThenBundle) {
     writeFile(bundle_ + "/zero.txt", "");
 
     FileManager fm(keys_, platform_);
-    testing::internal::CaptureStdout();
-    fm.init("gameVantor2");
-    testing::internal::GetCapturedStdout();
+    std::string error;
+    ASSERT_TRUE(start(fm, error)) << error;
 
     struct Case {
         const char* name;
@@ -139,27 +157,106 @@ TEST_F(FileManagerTest, ReadFileTakesOverrideThenShippedThenBundle) {
     EXPECT_EQ(fromDb.getDataSize(), 12);
 }
 
-TEST_F(FileManagerTest, AnUnreadableDatabaseStopsStartUpNamingIt) {
-    makeResourceDb(writable_ + "/archives.bin", "another passphrase", {{"x", "y"}});
-    FileManager fm(keys_, platform_);
-    EXPECT_DEATH(
-        {
-            testing::internal::CaptureStdout();
-            fm.init("gameVantor2");
-        },
-        "cannot open database .*archives.bin: file is encrypted or is not a database(.|\n)*ptr->good\\(\\)");
+// Every path under the folder, with what it is (links not followed).
+std::map<std::string, fs::file_type> entriesUnder(const std::string& folder) {
+    std::map<std::string, fs::file_type> entries;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it)
+        entries[it->path().string()] = it->symlink_status().type();
+    return entries;
+}
+
+// A damaged, foreign or linked database stops the start with a message that
+// names the file to mend (the data folder's encode.bin, not its copy), and
+// the start leaves nothing of its own behind.
+TEST_F(FileManagerTest, ABadDatabaseStopsTheStartNamingTheFileAndLeavesNothingBehind) {
+    const std::string w = writable_, b = bundle_;
+    const std::string outside = dir_ / "outside";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"save of other keys", [&] { makeResourceDb(w + "/archives.bin", "another passphrase", {{"x", "y"}}); },
+         w + "/archives.bin: file is encrypted or is not a database (a damaged file, or keys other than those of "
+             "test.keys)"},
+        {"save as a link", [&] { fs::create_symlink(outside, w + "/archives.bin"); },
+         w + "/archives.bin: a symbolic link, not opened"},
+        {"save as a pipe", [&] { ASSERT_EQ(::mkfifo((w + "/archives.bin").c_str(), 0600), 0); },
+         w + "/archives.bin: not a regular file, not opened"},
+        {"link at the save's journal", [&] { fs::create_symlink(outside, w + "/archives.bin-journal"); },
+         "its journal " + w + "/archives.bin-journal is a symbolic link, not opened"},
+        {"link at the copy's journal", [&] { fs::create_symlink(outside, w + "/encode.bin-journal"); },
+         w + "/encode.bin: its journal " + w + "/encode.bin-journal is a symbolic link, not opened"},
+        {"override database as a dangling link",
+         [&] {
+             fs::create_directories(gameFolder_);
+             fs::create_symlink(outside, gameFolder_ + "asserts.bin");
+         },
+         gameFolder_ + "asserts.bin: a symbolic link, not opened"},
+        {"truncated shipped database", [&] { fs::resize_file(b + "/encode.bin", 10000); },
+         b + "/encode.bin: database disk image is malformed"},
+        {"shipped database of other keys",
+         [&] {
+             fs::remove(b + "/encode.bin");
+             makeResourceDb(b + "/encode.bin", "another passphrase", {{"a.bin", "x"}});
+         },
+         b + "/encode.bin: file is encrypted or is not a database"},
+        {"empty shipped database", [&] { fs::resize_file(b + "/encode.bin", 0); },
+         b + "/encode.bin: cannot be read, or is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(w);
+        fs::remove_all(b);
+        fs::create_directories(w);
+        fs::create_directories(b);
+        makeResourceDb(b + "/encode.bin", keys_.passphrase, std::vector<std::pair<std::string, std::string>>(
+                                                                 1, {"a.bin", std::string(20000, 'a')}));
+        c.arrange();
+        const auto before = entriesUnder(w);
+        FileManager fm(keys_, platform_);
+        std::string error;
+        EXPECT_FALSE(start(fm, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_EQ(entriesUnder(w), before);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "nothing is made through a link";
+        for (auto which : {FileManager::OverrideDatabase, FileManager::SaveDatabase, FileManager::ShippedDatabase})
+            EXPECT_FALSE(fm.database(which)->handle());
+    }
 
     tw::KeySettings noPass = keys_;
     noPass.passphrase.clear();
     testing::internal::CaptureStdout();
     FileManager empty(noPass, platform_);
     testing::internal::GetCapturedStdout();
-    EXPECT_DEATH(
-        {
-            testing::internal::CaptureStdout();
-            empty.init("gameVantor2");
-        },
-        "asserts.bin: no database passphrase");
+    EXPECT_EQ(empty.keyError(), "test.keys: the database passphrase is empty");
+    std::string error;
+    fs::remove_all(writable_);
+    fs::create_directories(writable_);
+    EXPECT_FALSE(start(empty, error));
+    EXPECT_EQ(error, "cannot read the database keys: test.keys: the database passphrase is empty");
+    EXPECT_TRUE(fs::is_empty(writable_));
+}
+
+// A page that no longer deciphers, read after the start: the read names the
+// data folder's database and the file asked for, rather than passing for a
+// missing file.
+TEST_F(FileManagerTest, AReadFromADamagedShippedDatabaseNamesIt) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"big.bin", std::string(20000, 'b')}});
+    FileManager fm(keys_, platform_);
+    std::string error;
+    ASSERT_TRUE(start(fm, error)) << error;
+    EXPECT_TRUE(fm.readFailure().empty());
+    {
+        std::fstream copy(writable_ + "/encode.bin", std::ios::in | std::ios::out | std::ios::binary);
+        copy.seekp(4096);  // page 2, the files table
+        copy.write(std::string(64, '\x5a').data(), 64);
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(fm.readFile("big.bin"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fm.readFailure(), bundle_ + "/encode.bin: damaged (database disk image is malformed), reading big.bin");
 }
 
 // Links left in the writable folder never redirect the game's writes.
@@ -170,9 +267,8 @@ TEST_F(FileManagerTest, TheShippedCopyAndTheSaveNeverWriteThroughALink) {
     fs::create_symlink(dir_ / "victim", writable_ + "/encode.bin.tmp");
     fs::create_symlink(dir_ / "victim2", writable_ + "/encode.bin");
     FileManager fm(keys_, platform_);
-    testing::internal::CaptureStdout();
-    fm.init("gameVantor2");
-    testing::internal::GetCapturedStdout();
+    std::string error;
+    ASSERT_TRUE(start(fm, error)) << error;
     EXPECT_EQ(testsupport::readFile(dir_ / "victim"), "precious");
     EXPECT_EQ(testsupport::readFile(dir_ / "victim2"), "precious too");
     EXPECT_FALSE(fs::is_symlink(writable_ + "/encode.bin"));
@@ -185,12 +281,8 @@ TEST_F(FileManagerTest, TheShippedCopyAndTheSaveNeverWriteThroughALink) {
     fs::remove(writable_ + "/archives.bin");
     fs::create_symlink(dir_ / "victim", writable_ + "/archives.bin");
     FileManager linked(keys_, platform_);
-    EXPECT_DEATH(
-        {
-            testing::internal::CaptureStdout();
-            linked.init("gameVantor2");
-        },
-        "cannot open database .*archives.bin: a symbolic link, not opened(.|\n)*ptr->good\\(\\)");
+    EXPECT_FALSE(start(linked, error));
+    EXPECT_EQ(error, writable_ + "/archives.bin: a symbolic link, not opened");
     EXPECT_EQ(testsupport::readFile(dir_ / "victim"), "precious");
 
     // A link in the folders above it is followed as usual.
@@ -199,9 +291,7 @@ TEST_F(FileManagerTest, TheShippedCopyAndTheSaveNeverWriteThroughALink) {
     tw::FilePlatform viaLink = platform_;
     viaLink.writablePath = [this] { return dir_ / "docs-link" + "/"; };
     FileManager again(keys_, viaLink);
-    testing::internal::CaptureStdout();
-    again.init("gameVantor2");
-    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(start(again, error)) << error;
     EXPECT_TRUE(again.database(FileManager::SaveDatabase)->good());
     EXPECT_TRUE(fs::is_regular_file(writable_ + "/archives.bin"));
 }
@@ -287,8 +377,42 @@ TEST(KeySettings, TheEnvironmentReplacesTheFileOrThePassphrase) {
     unsetenv("VANTOR_KEYS");
 
     EXPECT_FALSE(tw::KeySettings::loadFile(dir / "missing.keys", k, error));
-    EXPECT_EQ(error, dir / "missing.keys" + ": cannot read the key settings");
+    EXPECT_EQ(error, dir / "missing.keys" + ": cannot read the key settings: No such file or directory");
     testsupport::testKeys();  // the codec back on the test keys
+}
+
+// A key file is read only when it is a small regular file: a named pipe
+// would block the read for ever, a device never end.
+TEST(KeySettings, OnlyASmallRegularFileIsRead) {
+    testsupport::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.keys").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.keys");
+    writeFile(dir / "large.keys", std::string(tw::KeySettings::kMaxFileBytes + 1, '#'));
+    fs::create_symlink(dir / "pipe.keys", dir / "link.keys");
+    const std::pair<std::string, std::string> cases[] = {
+        {dir / "pipe.keys", "not a regular file"},
+        {dir / "link.keys", "not a regular file"},
+        {dir / "folder.keys", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir / "large.keys", "65537 bytes, more than a key file's 65536"},
+    };
+    ::alarm(600);  // a hang guard: a blocking read never returns
+    for (const auto& [path, reason] : cases) {
+        tw::KeySettings k;
+        std::string error;
+        EXPECT_FALSE(tw::KeySettings::loadFile(path, k, error, true)) << path;
+        EXPECT_EQ(error, path + ": cannot read the key settings: " + reason);
+    }
+    ::alarm(0);
+
+    // Written out, the settings read back the same.
+    const tw::KeySettings& keys = testsupport::testKeys();
+    tw::KeySettings back;
+    std::string error;
+    ASSERT_TRUE(tw::KeySettings::parse(keys.text(), "written", back, error)) << error;
+    EXPECT_EQ(back.passphrase, keys.passphrase);
+    EXPECT_EQ(back.padding, keys.padding);
+    EXPECT_EQ(back.salt, keys.salt);
 }
 
 }  // namespace

@@ -545,6 +545,49 @@ TEST_F(PageCodecTest, AttachedDatabaseWithoutKeyTakesTheMainCodec) {
     EXPECT_FALSE(contains(readFile(dir_ / "keyed.db"), kMarker));
 }
 
+// SQL that would put pages on disk around the codec is refused on an
+// enciphered connection: an ATTACH of a URI (which can name the plain
+// "unix" VFS), a computed file name, and file-backed temporary storage.
+TEST_F(PageCodecTest, EncipheredConnectionsRefuseSQLThatWritesAroundTheCodec) {
+    SQLite db;
+    ASSERT_EQ(db.open(dir_ / "main.db", pass_), SQLITE_OK);
+    fill(db, 20);
+    const std::string clear = dir_ / "clear.db";
+    const std::string refused[] = {
+        "ATTACH 'file:" + clear + "?vfs=unix' AS c; CREATE TABLE c.t AS SELECT * FROM main.t;",
+        "ATTACH 'FILE:" + clear + "?%76fs=unix' AS c; CREATE TABLE c.t AS SELECT * FROM main.t;",
+        "ATTACH 'file:' || '" + clear + "?vfs=unix' AS c; CREATE TABLE c.t AS SELECT * FROM main.t;",
+        "VACUUM INTO 'file:" + clear + "?vfs=unix';",
+        "PRAGMA temp_store=FILE;",
+        "PRAGMA temp_store=1;",
+        "PRAGMA main.temp_store=default;",
+        "PRAGMA temp_store_directory='" + dir_.path() + "';",
+    };
+    for (const std::string& sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(sqlite3_exec(db.handle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_AUTH)
+            << sqlite3_errmsg(db.handle());
+        // Nothing of the main database lies in clear anywhere.
+        if (std::filesystem::exists(clear)) {
+            const std::string raw = readFile(clear);
+            EXPECT_FALSE(contains(raw, kMarker));
+            EXPECT_NE(raw.substr(0, 16), std::string("SQLite format 3\0", 16));
+        }
+    }
+    int store = -1;
+    db.execute("PRAGMA temp_store;", [&](int, int, const char* b, unsigned long n) { store = std::stoi(std::string(b, n)); });
+    EXPECT_EQ(store, 2) << "temporary storage stays in memory";
+    EXPECT_EQ(sqlite3_exec(db.handle(), "PRAGMA temp_store=MEMORY;", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // A plain file name still attaches, through the codec.
+    const std::string attach =
+        "ATTACH '" + dir_ / "aux.db" + "' AS aux; CREATE TABLE aux.t AS SELECT * FROM main.t; DETACH aux;";
+    ASSERT_EQ(sqlite3_exec(db.handle(), attach.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db.handle());
+    EXPECT_FALSE(contains(readFile(dir_ / "aux.db"), kMarker));
+    EXPECT_GT(readFile(dir_ / "aux.db").size(), 4096u);
+}
+
 // A connection without a key attaches in clear, also when it reuses the
 // memory of a keyed connection that was closed.
 TEST_F(PageCodecTest, UnkeyedConnectionAttachesInClear) {
