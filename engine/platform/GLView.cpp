@@ -6,8 +6,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/Touch.h"
-#include "engine/renderer/GLHeaders.h"
 
 namespace engine {
 

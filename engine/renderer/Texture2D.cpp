@@ -5,7 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FontDefinition.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"

@@ -11,7 +11,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
