@@ -2,7 +2,8 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
-#include "engine/base/Director.h"
+#include "engine/base/MatrixStack.h"
+#include "engine/base/Services.h"
 #include "engine/platform/GLHeaders.h"
 
 namespace engine {
@@ -36,7 +37,7 @@ State& state() {
 }  // namespace
 
 void invalidateStateCache() {
-    Director::getInstance()->resetMatrixStack();
+    services::matrices().init();
     State& s = state();
     s.attribMask = 0;
     s.currentProgram = NONE;
