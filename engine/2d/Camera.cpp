@@ -11,8 +11,6 @@
 
 namespace engine {
 
-const Camera* Camera::visitingCamera_ = nullptr;
-
 Camera* Camera::create() {
     return createWith<Camera>([&](Camera* camera) {
         camera->initDefault();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/2d/Node.h"
+#include "engine/renderer/Renderer.h"
 
 namespace engine {
 
@@ -31,9 +32,10 @@ public:
     static Camera* createPerspective(float fieldOfView, float aspectRatio, float nearPlane, float farPlane);
     static Camera* createOrthographic(float zoomX, float zoomY, float nearPlane, float farPlane);
 
-    // The camera whose pass Scene::render is running; null outside it.
-    static const Camera* getVisitingCamera() { return visitingCamera_; }
-    static void setVisitingCamera(const Camera* camera) { visitingCamera_ = camera; }
+    // The camera whose pass Scene::render is running; null outside it. The
+    // renderer keeps it, as its culling depends on it.
+    static const Camera* getVisitingCamera() { return Renderer::getVisitingCamera(); }
+    static void setVisitingCamera(const Camera* camera) { Renderer::setVisitingCamera(camera); }
 
     ~Camera() override;
 
@@ -67,8 +69,6 @@ public:
 protected:
     friend struct Creator;
     Camera();
-
-    static const Camera* visitingCamera_;
 
     Scene* scene_ = nullptr;  // not retained
     Mat4 projection_;

@@ -4,7 +4,7 @@
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/math/Mat4.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Texture2D.h"
 

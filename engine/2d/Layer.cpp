@@ -11,7 +11,7 @@
 #include "engine/base/StringUtils.h"
 #include "engine/math/Vec4.h"
 #include "engine/platform/Device.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"

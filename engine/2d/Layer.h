@@ -49,6 +49,9 @@ public:
     virtual void onTouchesEnded(const std::vector<Touch*>& touches, Event* event);
     virtual void onTouchesCancelled(const std::vector<Touch*>& touches, Event* event);
 
+    // Accelerometer samples: none arrive on the desktop, which has no
+    // accelerometer (see Device); the switch and the listener still work
+    // for an event dispatched by hand.
     virtual void didAccelerate(Acceleration*) {}
     virtual void onAcceleration(Acceleration* acceleration, Event* event);
     virtual void registerWithTouchDispatcher() {}

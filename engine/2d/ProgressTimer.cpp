@@ -9,7 +9,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"

@@ -8,7 +8,7 @@
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Utils.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {

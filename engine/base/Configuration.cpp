@@ -3,7 +3,7 @@
 #include "engine/base/Console.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 
 namespace engine {
 

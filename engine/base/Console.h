@@ -21,7 +21,8 @@ void _log(const char* format, va_list args);
 
 // The director's debug console: a table of text commands. It never listens
 // on a network port; commands are run through execute(), replies go to the
-// caller's output.
+// caller's output. The constructor and the commands, which reach the
+// director and the scene graph, are in engine/2d/ConsoleCommands.cpp.
 class Console : public Ref {
 public:
     using Output = std::function<void(const std::string&)>;

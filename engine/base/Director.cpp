@@ -18,13 +18,14 @@
 #include "engine/base/ObjectFactory.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/ScriptSupport.h"
+#include "engine/base/Services.h"
 #include "engine/math/Vec3.h"
 #include "engine/math/Vec4.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/SoundPlayer.h"
-#include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
@@ -158,7 +159,7 @@ void Director::setDefaultValues() {
 void Director::runWithScene(Scene* scene) {
     if (!scene) return;
     sendCleanupToScene_ = false;
-    scenesStack_.pushBack(scene);
+    scenesStack_.emplace_back(scene);
     nextScene_ = scene;
     startAnimation();
 }
@@ -179,9 +180,9 @@ void Director::replaceScene(Scene* scene) {
     }
     sendCleanupToScene_ = true;
     if (scenesStack_.empty())
-        scenesStack_.pushBack(scene);
+        scenesStack_.emplace_back(scene);
     else
-        scenesStack_.replace(scenesStack_.size() - 1, scene);
+        scenesStack_.back() = scene;
     nextScene_ = scene;
 }
 
@@ -307,7 +308,9 @@ void Director::purgeDirector() {
     }
     runningScene_ = nullptr;
     nextScene_ = nullptr;
-    scenesStack_.clear();
+    // Released from a detached array, front first: a scene's destructor
+    // never sees the stack half-emptied.
+    std::vector<RefPtr<Scene>>().swap(scenesStack_);
     stopAnimation();
 
     audio::SoundPlayer::destroyInstance();
@@ -438,71 +441,6 @@ void Director::setViewport() {
 
 // ---------------------------------------------------------------- matrices
 
-namespace {
-std::vector<Mat4>* stackFor(std::vector<Mat4>* mv, std::vector<Mat4>* proj, std::vector<Mat4>* tex,
-                            MATRIX_STACK_TYPE type) {
-    switch (type) {
-        case MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW: return mv;
-        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return proj;
-        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return tex;
-    }
-    return nullptr;
-}
-}  // namespace
-
-#define ENGINE_MATRIX_STACK(type) \
-    stackFor(&modelViewMatrixStack_, &projectionMatrixStack_, &textureMatrixStack_, type)
-
-void Director::initMatrixStack() {
-    lentModelView_ = nullptr;
-    for (auto* stack : {&modelViewMatrixStack_, &projectionMatrixStack_, &textureMatrixStack_}) {
-        stack->clear();
-        stack->push_back(Mat4::IDENTITY);
-    }
-}
-
-void Director::resetMatrixStack() { initMatrixStack(); }
-
-void Director::keepLentModelView() {
-    modelViewMatrixStack_.push_back(*lentModelView_);
-    lentModelView_ = nullptr;
-}
-
-void Director::pushMatrix(MATRIX_STACK_TYPE type) {
-    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
-    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->push_back(stack->back());
-}
-
-void Director::popMatrix(MATRIX_STACK_TYPE type) {
-    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
-    auto* stack = ENGINE_MATRIX_STACK(type);
-    // Never pop the base entry: the top must always exist.
-    if (stack && stack->size() > 1) stack->pop_back();
-}
-
-void Director::loadIdentityMatrix(MATRIX_STACK_TYPE type) {
-    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
-    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = Mat4::IDENTITY;
-}
-
-void Director::loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
-    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
-    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = mat;
-}
-
-void Director::multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) {
-    if (lentModelView_ && type == MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW) keepLentModelView();
-    if (auto* stack = ENGINE_MATRIX_STACK(type)) stack->back() = stack->back() * mat;
-}
-
-Mat4 Director::getMatrix(MATRIX_STACK_TYPE type) const {
-    switch (type) {
-        case MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION: return projectionMatrixStack_.back();
-        case MATRIX_STACK_TYPE::MATRIX_STACK_TEXTURE: return textureMatrixStack_.back();
-        default: return lentModelView_ ? *lentModelView_ : modelViewMatrixStack_.back();
-    }
-}
-
 void GLToClipTransform(Mat4* transformOut) {
     if (!transformOut) return;
     Director* director = Director::getInstance();
@@ -562,5 +500,36 @@ void DisplayLinkDirector::mainLoop() {
         PoolManager::getInstance()->getCurrentPool()->clear();
     }
 }
+
+// ---------------------------------------------------------------- services
+
+namespace services {
+
+Scheduler* scheduler() { return Director::getInstance()->getScheduler(); }
+void dispatchEvent(Event* event) {
+    if (EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher()) dispatcher->dispatchEvent(event);
+}
+Renderer* renderer() { return Director::getInstance()->getRenderer(); }
+TextureCache* textureCache() { return Director::getInstance()->getTextureCache(); }
+MatrixStack& matrices() { return Director::getInstance()->getMatrixStack(); }
+double frameTime() {
+    const Director* director = Director::getInstance();
+    return double(director->getTotalFrames()) * director->getAnimationInterval();
+}
+
+const Size& winSize() { return Director::getInstance()->getWinSize(); }
+float contentScaleFactor() { return Director::getInstance()->getContentScaleFactor(); }
+Vec2 convertToGL(const Vec2& point) { return Director::getInstance()->convertToGL(point); }
+
+bool cullsToWindow(const Camera* camera) {
+    const Scene* scene = Director::getInstance()->getRunningScene();
+    return !(scene && camera != scene->getDefaultCamera());
+}
+
+void onDesignResolutionChanged(GLView* view) { Director::getInstance()->onDesignResolutionChanged(view); }
+
+void purgeProcessServices() { Director::purgeProcessServices(); }
+
+}  // namespace services
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/2d/Scene.h"
+#include "engine/base/MatrixStack.h"
 #include "engine/base/Ref.h"
-#include "engine/base/Vector.h"
+#include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec2.h"
@@ -20,12 +20,13 @@ class EventDispatcher;
 class EventCustom;
 class LabelAtlas;
 class Renderer;
+class Scene;
 class TextureCache;
 
-enum class MATRIX_STACK_TYPE { MATRIX_STACK_MODELVIEW = 0, MATRIX_STACK_PROJECTION = 1, MATRIX_STACK_TEXTURE = 2 };
-
 // Owner of the frame: the running scene, the scheduler and the other
-// per-frame services, the matrix stacks and the frame timing.
+// per-frame services, the matrix stacks and the frame timing. Base,
+// platform and renderer code reach these services through
+// engine/base/Services.h; this header is for the scene graph and above.
 class Director : public Ref {
 public:
     enum class Projection { _2D = 0, _3D = 1, CUSTOM = 2, DEFAULT = _3D };
@@ -92,29 +93,19 @@ public:
     LabelAtlas* getDrawnBatchesLabel() const { return drawnBatchesLabel_; }
     LabelAtlas* getDrawnVerticesLabel() const { return drawnVerticesLabel_; }
 
-    void pushMatrix(MATRIX_STACK_TYPE type);
-    void popMatrix(MATRIX_STACK_TYPE type);
-    void loadIdentityMatrix(MATRIX_STACK_TYPE type);
-    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
-    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat);
-    Mat4 getMatrix(MATRIX_STACK_TYPE type) const;
-    void initMatrixStack();
-    void resetMatrixStack();
-    // A push of the model-view stack with `top` loaded, without copying it:
-    // the stack reads *top as its top until lendModelView's pair runs, and
-    // any change to the stack first pushes a real copy. A leaf node's visit
-    // lends its matrix this way; `top` must stay unchanged until then.
-    void lendModelView(const Mat4* top) {
-        if (lentModelView_) keepLentModelView();
-        lentModelView_ = top;
-    }
-    // The matching pop.
-    void takeBackModelView(const Mat4* top) {
-        if (lentModelView_ == top)
-            lentModelView_ = nullptr;
-        else
-            popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
-    }
+    void pushMatrix(MATRIX_STACK_TYPE type) { matrixStack_.push(type); }
+    void popMatrix(MATRIX_STACK_TYPE type) { matrixStack_.pop(type); }
+    void loadIdentityMatrix(MATRIX_STACK_TYPE type) { matrixStack_.loadIdentity(type); }
+    void loadMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) { matrixStack_.load(type, mat); }
+    void multiplyMatrix(MATRIX_STACK_TYPE type, const Mat4& mat) { matrixStack_.multiply(type, mat); }
+    Mat4 getMatrix(MATRIX_STACK_TYPE type) const { return matrixStack_.top(type); }
+    void initMatrixStack() { matrixStack_.init(); }
+    void resetMatrixStack() { matrixStack_.init(); }
+    // A leaf node's visit lends its matrix as the model-view top this way
+    // (MatrixStack::lendModelView); `top` must stay unchanged until the pair.
+    void lendModelView(const Mat4* top) { matrixStack_.lendModelView(top); }
+    void takeBackModelView(const Mat4* top) { matrixStack_.takeBackModelView(top); }
+    MatrixStack& getMatrixStack() { return matrixStack_; }
 
     const Size& getWinSize() const { return winSizeInPoints_; }
     Size getWinSizeInPixels() const;
@@ -151,13 +142,7 @@ protected:
     void dispatch(EventCustom* event);
     static double now();
 
-    // Turns a lent model-view top into a pushed copy.
-    void keepLentModelView();
-
-    std::vector<Mat4> modelViewMatrixStack_;
-    const Mat4* lentModelView_ = nullptr;
-    std::vector<Mat4> projectionMatrixStack_;
-    std::vector<Mat4> textureMatrixStack_;
+    MatrixStack matrixStack_;
     bool purgeDirectorInNextLoop_ = false;
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
@@ -184,7 +169,9 @@ protected:
     Scene* runningScene_ = nullptr;
     Scene* nextScene_ = nullptr;  // held by the scene stack, not here
     bool sendCleanupToScene_ = false;
-    Vector<Scene*> scenesStack_;
+    // RefPtr needs the whole scene type only where the stack changes
+    // (Director.cpp), so this header names Scene without including it.
+    std::vector<RefPtr<Scene>> scenesStack_;
     double lastUpdate_ = 0.0;
     bool lastUpdateValid_ = false;
     bool nextDeltaTimeZero_ = false;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-// One accelerometer sample as the platform delivers it.
+// One accelerometer sample as a device would deliver it. On the desktop no
+// device produces these: the acceleration event and listener work when an
+// event is dispatched by hand, and nothing else sends one.
 class Acceleration : public Ref {
 public:
     Acceleration() = default;
@@ -24,6 +26,7 @@ public:
     double timestamp = 0;
 };
 
+// An accelerometer sample as an event (none arrive on the desktop).
 class EventAcceleration : public Event {
 public:
     explicit EventAcceleration(const Acceleration& acc);

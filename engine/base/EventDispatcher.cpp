@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventCustom.h"
 #include "engine/base/EventListenerAcceleration.h"

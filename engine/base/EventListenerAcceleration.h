@@ -7,6 +7,8 @@
 
 namespace engine {
 
+// Calls back with each acceleration event; on the desktop no device sends
+// one, so it hears only events dispatched by hand.
 class EventListenerAcceleration : public EventListener {
 public:
     static const std::string LISTENER_ID;

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
 #include "engine/platform/PlatformBackend.h"
 
 namespace engine {
@@ -14,7 +14,7 @@ Application* g_sharedApplication = nullptr;
 char g_languageCode[3] = {};
 }  // namespace
 
-ApplicationProtocol::~ApplicationProtocol() { Director::purgeProcessServices(); }
+ApplicationProtocol::~ApplicationProtocol() { services::purgeProcessServices(); }
 
 Application::Application() { g_sharedApplication = this; }
 

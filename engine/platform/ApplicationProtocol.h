@@ -26,11 +26,12 @@ enum class LanguageType {
 // object implements the three hooks.
 class ApplicationProtocol {
 public:
+    // The desktop answers the phone or the tablet the game is laid out for
+    // (the platform settings choose).
     enum class Platform {
         OS_WINDOWS = 0,
         OS_LINUX = 1,
         OS_MAC = 2,
-        OS_ANDROID = 3,
         OS_IPHONE = 4,
         OS_IPAD = 5,
     };

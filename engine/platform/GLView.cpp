@@ -4,10 +4,10 @@
 #include <cmath>
 #include <map>
 
-#include "engine/base/Director.h"
-#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventTouch.h"
+#include "engine/base/Services.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/Touch.h"
-#include "engine/renderer/GLHeaders.h"
 
 namespace engine {
 
@@ -35,11 +35,7 @@ void removeUsedIndexBit(int index) {
     g_indexBitsUsed &= ~(1u << index);
 }
 
-void dispatchTouches(EventTouch& event) {
-    Director* director = Director::getInstance();
-    if (EventDispatcher* dispatcher = director ? director->getEventDispatcher() : nullptr)
-        dispatcher->dispatchEvent(&event);
-}
+void dispatchTouches(EventTouch& event) { services::dispatchEvent(&event); }
 
 }  // namespace
 
@@ -91,7 +87,7 @@ void GLView::updateDesignResolutionSize() {
 
     // The director takes the design size as its window size and re-applies
     // its GL defaults, projection and viewport.
-    Director::getInstance()->onDesignResolutionChanged(this);
+    services::onDesignResolutionChanged(this);
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy resolutionPolicy) {

@@ -53,6 +53,8 @@ public:
     virtual bool isFrameVisible() const { return true; }
     virtual bool setContentScaleFactor(float scaleFactor) { return false; }
     virtual float getContentScaleFactor() const { return 1.0f; }
+    // Whether the drawable has two pixels per window unit (a desktop at
+    // double scale); nothing in the engine depends on it.
     virtual bool isRetinaDisplay() const { return false; }
     virtual void* getNativeView() const { return nullptr; }
 

@@ -1,14 +1,14 @@
 #include "engine/platform/Touch.h"
 
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
 
 namespace engine {
 
-Vec2 Touch::getLocation() const { return Director::getInstance()->convertToGL(point_); }
+Vec2 Touch::getLocation() const { return services::convertToGL(point_); }
 
-Vec2 Touch::getPreviousLocation() const { return Director::getInstance()->convertToGL(prevPoint_); }
+Vec2 Touch::getPreviousLocation() const { return services::convertToGL(prevPoint_); }
 
-Vec2 Touch::getStartLocation() const { return Director::getInstance()->convertToGL(startPoint_); }
+Vec2 Touch::getStartLocation() const { return services::convertToGL(startPoint_); }
 
 Vec2 Touch::getDelta() const { return getLocation() - getPreviousLocation(); }
 

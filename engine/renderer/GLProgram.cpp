@@ -6,10 +6,11 @@
 
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
-#include "engine/base/Director.h"
+#include "engine/base/MatrixStack.h"
 #include "engine/base/Random.h"
+#include "engine/base/Services.h"
 #include "engine/math/Mat4.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace engine {
@@ -356,13 +357,12 @@ void GLProgram::setUniformLocationWithMatrix4fv(GLint location, const GLfloat* m
 }
 
 void GLProgram::setUniformsForBuiltins() {
-    setUniformsForBuiltins(Director::getInstance()->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW));
+    setUniformsForBuiltins(services::matrices().top(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW));
 }
 
 void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
     if (!flags_) return;
-    Director* director = Director::getInstance();
-    const Mat4 projection = director->getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    const Mat4 projection = services::matrices().top(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
 
     if (flags_ & USES_P)
         setUniformLocationWithMatrix4fv(builtInUniforms_[UNIFORM_P_MATRIX], projection.m, 1);
@@ -383,7 +383,7 @@ void GLProgram::setUniformsForBuiltins(const Mat4& modelView) {
     }
     if (flags_ & USES_TIME) {
         // Elapsed time as the frame loop counts it, so that it is steady.
-        const float t = float(double(director->getTotalFrames()) * director->getAnimationInterval());
+        const float t = float(services::frameTime());
         setUniformLocationWith4f(builtInUniforms_[UNIFORM_TIME], t / 10.0f, t, t * 2.0f, t * 4.0f);
         setUniformLocationWith4f(builtInUniforms_[UNIFORM_SIN_TIME], t / 8.0f, t / 4.0f, t / 2.0f, std::sin(t));
         setUniformLocationWith4f(builtInUniforms_[UNIFORM_COS_TIME], t / 8.0f, t / 4.0f, t / 2.0f, std::cos(t));

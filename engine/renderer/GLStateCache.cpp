@@ -1,65 +1,12 @@
 #include "engine/renderer/GLStateCache.h"
 
-#include <dlfcn.h>
-
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
-#include "engine/base/Director.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/base/MatrixStack.h"
+#include "engine/base/Services.h"
+#include "engine/platform/GLHeaders.h"
 
 namespace engine {
-
-namespace glext {
-
-PFNGLGENVERTEXARRAYSOESPROC genVertexArraysOES = nullptr;
-PFNGLBINDVERTEXARRAYOESPROC bindVertexArrayOES = nullptr;
-PFNGLDELETEVERTEXARRAYSOESPROC deleteVertexArraysOES = nullptr;
-PFNGLISVERTEXARRAYOESPROC isVertexArrayOES = nullptr;
-PFNGLMAPBUFFEROESPROC mapBufferOES = nullptr;
-PFNGLUNMAPBUFFEROESPROC unmapBufferOES = nullptr;
-PFNGLGETBUFFERPOINTERVOESPROC getBufferPointervOES = nullptr;
-
-namespace {
-
-using GetProcAddress = void* (*)(const char*);
-
-// Extension entry points come from EGL's loader, which libGLESv2 does not
-// export; it is looked up at run time so the renderer needs no EGL link.
-GetProcAddress procAddressLoader() {
-    static GetProcAddress loader = [] {
-        void* fn = dlsym(RTLD_DEFAULT, "eglGetProcAddress");
-        if (!fn) {
-            if (void* egl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL)) fn = dlsym(egl, "eglGetProcAddress");
-        }
-        return reinterpret_cast<GetProcAddress>(fn);
-    }();
-    return loader;
-}
-
-template <typename F>
-void resolve(F& fn, const char* name) {
-    if (fn) return;
-    if (GetProcAddress loader = procAddressLoader()) fn = reinterpret_cast<F>(loader(name));
-}
-
-}  // namespace
-
-bool loadVertexArrayObject() {
-    resolve(genVertexArraysOES, "glGenVertexArraysOES");
-    resolve(bindVertexArrayOES, "glBindVertexArrayOES");
-    resolve(deleteVertexArraysOES, "glDeleteVertexArraysOES");
-    resolve(isVertexArrayOES, "glIsVertexArrayOES");
-    return genVertexArraysOES && bindVertexArrayOES && deleteVertexArraysOES && isVertexArrayOES;
-}
-
-bool loadMapBuffer() {
-    resolve(mapBufferOES, "glMapBufferOES");
-    resolve(unmapBufferOES, "glUnmapBufferOES");
-    resolve(getBufferPointervOES, "glGetBufferPointervOES");
-    return mapBufferOES && unmapBufferOES && getBufferPointervOES;
-}
-
-}  // namespace glext
 
 namespace GL {
 
@@ -90,7 +37,7 @@ State& state() {
 }  // namespace
 
 void invalidateStateCache() {
-    Director::getInstance()->resetMatrixStack();
+    services::matrices().init();
     State& s = state();
     s.attribMask = 0;
     s.currentProgram = NONE;

@@ -1,7 +1,7 @@
 #include "engine/renderer/GLSupport.h"
 
 #include "engine/base/Configuration.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 
 namespace engine::GLSupport {
 

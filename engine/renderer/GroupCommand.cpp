@@ -1,6 +1,6 @@
 #include "engine/renderer/GroupCommand.h"
 
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
 #include "engine/renderer/Renderer.h"
 
 namespace engine {
@@ -41,7 +41,7 @@ void GroupCommand::init(float globalOrder) {
 }
 
 void GroupCommand::takeID() {
-    Renderer* renderer = Director::getInstance()->getRenderer();
+    Renderer* renderer = services::renderer();
     manager_ = renderer ? renderer->getGroupCommandManager() : nullptr;
     if (!manager_) return;
     manager_->retain();

@@ -4,7 +4,7 @@
 
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/renderer/PrimitiveCommand.h"
 
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Primitive.h"

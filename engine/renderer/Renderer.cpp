@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/2d/Camera.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/Console.h"
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/CustomCommand.h"
-#include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GLSupport.h"
@@ -267,7 +265,7 @@ int Renderer::createRenderQueue() {
 
 // ---------------------------------------------------------------- frame
 
-Renderer* Renderer::current() { return g_current ? g_current : Director::getInstance()->getRenderer(); }
+Renderer* Renderer::current() { return g_current ? g_current : services::renderer(); }
 
 void Renderer::render() {
     if (glViewAssigned_) {
@@ -624,11 +622,8 @@ void Renderer::visitTransparentRenderQueue() {
 // ---------------------------------------------------------------- culling
 
 void Renderer::refreshCulling(const Camera* camera) {
-    Director* director = Director::getInstance();
-    // Only the default camera culls.
-    const Scene* scene = director->getRunningScene();
-    cullToWindow_ = !(scene && camera != scene->getDefaultCamera());
-    const Size& winSize = director->getWinSize();
+    cullToWindow_ = services::cullsToWindow(camera);
+    const Size& winSize = services::winSize();
     cullHalfWidth_ = winSize.width / 2;
     cullHalfHeight_ = winSize.height / 2;
     cullCamera_ = camera;
@@ -638,7 +633,7 @@ void Renderer::refreshCulling(const Camera* camera) {
 }
 
 bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    const Camera* camera = Camera::getVisitingCamera();
+    const Camera* camera = visitingCamera_;
     if (!cullValid_ || camera != cullCamera_) refreshCulling(camera);
     if (!cullToWindow_) return true;
     const float halfW = cullHalfWidth_, halfH = cullHalfHeight_;

@@ -99,7 +99,7 @@ public:
     void render();
     void clean();
 
-    // Only the director's default camera culls; a node counts as visible
+    // Only the running scene's default camera culls; a node counts as visible
     // when its transformed box overlaps the window on both axes. While a
     // camera is being visited, what the test needs of the director is read
     // once per render.
@@ -123,6 +123,11 @@ public:
     // The renderer inside render(), which draw counters go to; else the
     // director's.
     static Renderer* current();
+
+    // The camera whose pass is being drawn (Camera::setVisitingCamera sets
+    // it); null outside one. Culling follows it.
+    static const Camera* getVisitingCamera() { return visitingCamera_; }
+    static void setVisitingCamera(const Camera* camera) { visitingCamera_ = camera; }
 
 protected:
     struct QuadRun {
@@ -192,6 +197,8 @@ protected:
     V3F_C4B_T2F* quadFill_ = nullptr;
     int quadCapacity_ = 0;
     bool quadsMapped_ = false;
+
+    static inline const Camera* visitingCamera_ = nullptr;
 
     // What checkVisibility read of the director for the camera being visited.
     const Camera* cullCamera_ = nullptr;

@@ -2,10 +2,10 @@
 
 #include "engine/base/Configuration.h"
 #include "engine/base/Console.h"
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FontDefinition.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLStateCache.h"
@@ -476,7 +476,7 @@ bool Texture2D::initWithString(const char* text, const FontDefinition& textDefin
     const auto align = static_cast<Device::TextAlign>(16 * vertical + horizontal);
 
     const PixelFormat wanted = getDefaultAlphaPixelFormat();
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = services::contentScaleFactor();
     FontDefinition definition = textDefinition;
     definition._fontSize = static_cast<int>(float(definition._fontSize) * scale);
     definition._dimensions.width *= scale;
@@ -530,7 +530,7 @@ void Texture2D::setAntiAliasTexParameters() {
 }
 
 Size Texture2D::getContentSize() const {
-    const float scale = Director::getInstance()->getContentScaleFactor();
+    const float scale = services::contentScaleFactor();
     return Size(contentSize_.width / scale, contentSize_.height / scale);
 }
 

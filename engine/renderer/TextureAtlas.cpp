@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/base/Console.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GLSupport.h"

@@ -5,7 +5,7 @@
 
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
-#include "engine/base/Director.h"
+#include "engine/base/Services.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
@@ -13,7 +13,7 @@
 
 namespace engine {
 
-TextureCache* TextureCache::getInstance() { return Director::getInstance()->getTextureCache(); }
+TextureCache* TextureCache::getInstance() { return services::textureCache(); }
 
 TextureCache::TextureCache() = default;
 
@@ -22,7 +22,7 @@ TextureCache::~TextureCache() {
     // The scheduler does not hold its targets: undelivered loads must not
     // step a cache that is gone.
     if (asyncRefCount_ > 0)
-        Director::getInstance()->getScheduler()->unschedule(
+        services::scheduler()->unschedule(
             ENGINE_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
     for (auto& entry : textures_) entry.second->release();
     textures_.clear();
@@ -165,7 +165,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     }
 
     if (asyncRefCount_ == 0) {
-        Director::getInstance()->getScheduler()->schedule(
+        services::scheduler()->schedule(
             ENGINE_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this, 0, false);
     }
     ++asyncRefCount_;
@@ -235,7 +235,7 @@ void TextureCache::addImageAsyncCallBack(float) {
     delete info;
 
     if (--asyncRefCount_ == 0) {
-        Director::getInstance()->getScheduler()->unschedule(
+        services::scheduler()->unschedule(
             ENGINE_SCHEDULE_SELECTOR(TextureCache::addImageAsyncCallBack), this);
     }
 }

@@ -22,10 +22,9 @@ namespace ui {
 
 namespace {
 
-// The frame is in the view's pixels from its top-left corner, halved on a
-// double-density view (the phone's points). Conversions to world points:
+// The frame is in the view's pixels from its top-left corner. Conversions
+// to world points:
 struct ViewUnits {
-    float density = 1.0f;  // pixels per frame unit
     float scaleX = 1.0f, scaleY = 1.0f;
     Rect viewport;
     float viewHeight = 0.0f;  // pixels
@@ -33,17 +32,15 @@ struct ViewUnits {
     ViewUnits() {
         GLView* view = Director::getInstance()->getOpenGLView();
         if (!view) return;
-        density = view->isRetinaDisplay() ? 2.0f : 1.0f;
         scaleX = view->getScaleX();
         scaleY = view->getScaleY();
         viewport = view->getViewPortRect();
         viewHeight = view->getFrameSize().height;
     }
     Vec2 toWorld(const Vec2& frame) const {
-        return Vec2((frame.x * density - viewport.origin.x) / scaleX,
-                    (viewHeight - frame.y * density - viewport.origin.y) / scaleY);
+        return Vec2((frame.x - viewport.origin.x) / scaleX, (viewHeight - frame.y - viewport.origin.y) / scaleY);
     }
-    Size toWorld(const Size& frame) const { return Size(frame.width * density / scaleX, frame.height * density / scaleY); }
+    Size toWorld(const Size& frame) const { return Size(frame.width / scaleX, frame.height / scaleY); }
 };
 
 const Color3B kPlaceholderColor(166, 166, 166);
@@ -162,11 +159,11 @@ void EditBoxField::refresh() {
 
     // The font is given in pixels; the label works in points.
     label_->setSystemFontName(fontName_);
-    label_->setSystemFontSize(fontSize_ * units.density / units.scaleX);
+    label_->setSystemFontSize(fontSize_ / units.scaleX);
     // Only the end of the text is ever in view.
     const float room = size.width - 2.0f * kTextInset - kCaretWidth;
     const std::string shown = getShownText();
-    label_->setString(text_.empty() ? shown : visiblePart(shown, room, fontSize_ * units.density / units.scaleX, true));
+    label_->setString(text_.empty() ? shown : visiblePart(shown, room, fontSize_ / units.scaleX, true));
     label_->setColor(text_.empty() ? kPlaceholderColor : textColor_);
 
     // Text longer than the field scrolls left, keeping its end (and the
@@ -174,7 +171,7 @@ void EditBoxField::refresh() {
     const float textWidth = text_.empty() ? 0.0f : label_->getContentSize().width;
     const float left = kTextInset - (textWidth > room ? textWidth - room : 0.0f);
     label_->setPosition(Vec2(left, size.height / 2.0f));
-    const float caretHeight = std::min(size.height, fontSize_ * units.density / units.scaleY);
+    const float caretHeight = std::min(size.height, fontSize_ / units.scaleY);
     caret_->setContentSize(Size(kCaretWidth, caretHeight));
     caret_->setPosition(Vec2(left + textWidth, (size.height - caretHeight) / 2.0f));
     caret_->setColor(textColor_);

@@ -16,19 +16,14 @@ const Color3B kPlaceholderColor(166, 166, 166);
 
 EditBoxImpl* createEditBoxImpl(EditBox* editBox) { return new (std::nothrow) EditBoxImplDesktop(editBox); }
 
-EditBoxImplDesktop::EditBoxImplDesktop(EditBox* editBox) : EditBoxImpl(editBox) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    inRetinaMode_ = view && view->isRetinaDisplay();
-}
+EditBoxImplDesktop::EditBoxImplDesktop(EditBox* editBox) : EditBoxImpl(editBox) {}
 
 EditBoxImplDesktop::~EditBoxImplDesktop() = default;
 
 bool EditBoxImplDesktop::initWithSize(const Size& size) {
     GLView* view = Director::getInstance()->getOpenGLView();
     const float scaleX = view ? view->getScaleX() : 1.0f, scaleY = view ? view->getScaleY() : 1.0f;
-    Rect frame(0, 0, size.width * scaleX, size.height * scaleY);
-    if (inRetinaMode_) frame.size = Size(frame.size.width / 2.0f, frame.size.height / 2.0f);
-    field_ = EditBoxField::create(frame, this);
+    field_ = EditBoxField::create(Rect(0, 0, size.width * scaleX, size.height * scaleY), this);
     if (!field_) return false;
     initInactiveLabels(size);
     setContentSize(size);
@@ -55,7 +50,7 @@ void EditBoxImplDesktop::initInactiveLabels(const Size& size) {
 
 void EditBoxImplDesktop::setFont(const char* fontName, int fontSize) {
     GLView* view = Director::getInstance()->getOpenGLView();
-    const float scale = (view ? view->getScaleX() : 1.0f) / (inRetinaMode_ ? 2.0f : 1.0f);
+    const float scale = view ? view->getScaleX() : 1.0f;
     const std::string name = fontName ? fontName : "";
     if (field_) field_->setFont(name, float(fontSize) * scale);
     label_->setSystemFontName(name);
@@ -199,9 +194,8 @@ void EditBoxImplDesktop::setContentSize(const Size& size) {
     labelPlaceHolder_->setPosition(Vec2(5.0f, size.height / 2.0f));
     if (!field_) return;
     GLView* view = Director::getInstance()->getOpenGLView();
-    Size frame(size.width * (view ? view->getScaleX() : 1.0f), size.height * (view ? view->getScaleY() : 1.0f));
-    if (inRetinaMode_) frame = Size(frame.width / 2.0f, frame.height / 2.0f);
-    field_->setFrameSize(frame);
+    field_->setFrameSize(
+        Size(size.width * (view ? view->getScaleX() : 1.0f), size.height * (view ? view->getScaleY() : 1.0f)));
 }
 
 void EditBoxImplDesktop::updatePosition(float) {
@@ -219,9 +213,7 @@ void EditBoxImplDesktop::adjustTextFieldPosition() {
     const Rect& viewport = view->getViewPortRect();
     const float x = rect.getMinX() * view->getScaleX() + viewport.origin.x;
     const float y = rect.getMaxY() * view->getScaleY() + viewport.origin.y;
-    Vec2 screen(x, view->getFrameSize().height - y);
-    if (inRetinaMode_) screen = Vec2(screen.x / 2.0f, screen.y / 2.0f);
-    field_->setFrameOrigin(screen);
+    field_->setFrameOrigin(Vec2(x, view->getFrameSize().height - y));
 }
 
 void EditBoxImplDesktop::onEnter() {

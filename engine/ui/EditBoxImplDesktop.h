@@ -62,7 +62,6 @@ private:
     Vec2 anchorPoint_{0.5f, 0.5f};
     RefPtr<EditBoxField> field_;
     int maxTextLength_ = -1;
-    bool inRetinaMode_ = false;
     std::string text_;  // what getText last answered
 };
 

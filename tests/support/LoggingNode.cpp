@@ -1,7 +1,7 @@
 #include "tests/support/LoggingNode.h"
 
 #include "engine/base/Create.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 
 namespace testsupport {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ostream>
 
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 
 namespace testsupport {
 

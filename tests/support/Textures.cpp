@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Director.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"

@@ -10,10 +10,10 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/IMEDispatcher.h"
 #include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/desktop/PlatformSettings.h"
-#include "engine/renderer/GLHeaders.h"
 
 namespace engine {
 

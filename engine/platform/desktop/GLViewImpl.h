@@ -45,6 +45,7 @@ public:
     void pollEvents() override {}
     bool setContentScaleFactor(float contentScaleFactor) override;
     float getContentScaleFactor() const override;
+    // True when the window's drawable is twice its size (a HiDPI desktop).
     bool isRetinaDisplay() const override { return getContentScaleFactor() == 2.0f; }
     void* getNativeView() const override { return window_; }
     // Remembers the size asked for, to apply it again when the window resizes.

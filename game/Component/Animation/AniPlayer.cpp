@@ -9,7 +9,7 @@
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"

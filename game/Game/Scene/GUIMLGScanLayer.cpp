@@ -8,7 +8,7 @@
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/label/Label.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "game/Base/tools/Tools.h"

@@ -16,9 +16,12 @@
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/Services.h"
 #include "engine/platform/SoundPlayer.h"
 #include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/Printers.h"
 
@@ -306,6 +309,25 @@ TEST_F(DirectorTest, MatrixStacks) {
     director->popMatrix(T::MATRIX_STACK_TEXTURE);
     director->popMatrix(T::MATRIX_STACK_TEXTURE);
     EXPECT_EQ(director->getMatrix(T::MATRIX_STACK_TEXTURE).m[0], 1.0f);
+}
+
+// Code below the scene graph reaches the frame's services without the
+// director: they are always the running director's, and once the last
+// director has ended the next call starts one, as getInstance does.
+TEST_F(DirectorTest, ServicesAreTheRunningDirectors) {
+    namespace services = engine::services;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(services::scheduler(), director->getScheduler()) << "round " << round;
+        EXPECT_EQ(services::renderer(), director->getRenderer());
+        EXPECT_EQ(engine::Renderer::current(), director->getRenderer());
+        EXPECT_EQ(engine::TextureCache::getInstance(), director->getTextureCache());
+        EXPECT_EQ(&services::matrices(), &director->getMatrixStack());
+        director->end();
+        tick();
+        engine::Scheduler* started = services::scheduler();
+        director = Director::getInstance();
+        EXPECT_EQ(started, director->getScheduler()) << "round " << round;
+    }
 }
 
 // Needs a GL context: SDL's offscreen driver with Mesa.

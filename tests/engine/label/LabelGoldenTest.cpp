@@ -1,8 +1,8 @@
 #include <string>
 
 #include "engine/label/LabelAtlas.h"
-#include "engine/renderer/GLHeaders.h"
 #include "engine/platform/FpsImages.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Image.h"
 #include "tests/engine/label/LabelTestSupport.h"
 #include "tests/support/Golden.h"

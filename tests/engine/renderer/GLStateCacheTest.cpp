@@ -1,6 +1,6 @@
 #include "engine/renderer/GLStateCache.h"
 
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "tests/engine/renderer/RenderTestSupport.h"
 
 namespace engine::test {

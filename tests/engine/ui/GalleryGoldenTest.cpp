@@ -10,7 +10,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/label/Label.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/ui/EditBox.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/PageView.h"

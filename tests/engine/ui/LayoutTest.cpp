@@ -8,7 +8,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/ObjectFactory.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutParameter.h"
 #include "engine/ui/PageView.h"

@@ -9,7 +9,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/math/Mat4.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "tests/support/Files.h"

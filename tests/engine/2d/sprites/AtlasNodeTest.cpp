@@ -1,7 +1,7 @@
 #include "engine/2d/sprites/AtlasNode.h"
 
 #include "engine/base/Create.h"
-#include "engine/renderer/GLHeaders.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/renderer/TextureAtlas.h"
 #include "engine/2d/Scene.h"
 #include "tests/support/SceneTest.h"

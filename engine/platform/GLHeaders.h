@@ -1,8 +1,9 @@
 #pragma once
 
 // The one way to the GL ES 2.0 declarations, for .cpp files that call GL: the
-// renderer's, and the view, configuration and director around the context.
-// Headers forward-declare what they need instead (GLTypes.h).
+// view that owns the context, and the renderer, configuration and director
+// above it. Headers forward-declare what they need instead
+// (engine/renderer/GLTypes.h).
 
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
