@@ -145,6 +145,7 @@ private:
 
     std::function<void(engine::Ref*)> sureCallback_;
     int32_t mode_ = kTimedTip;
+    // Children of the box: nothing takes them off it while it lives.
     pel::UIScrollView* goodsListView_ = nullptr;
     AniUIButton* closeButton_ = nullptr;
     engine::Label* closeLabel_ = nullptr;
