@@ -83,7 +83,8 @@ void checkGoods(const GameDataManager& data,
         const std::vector<int>* material = data.getPairData(kSoulFighter, row, soulfighter::kMaterial);
         const int kind = material && material->size() >= 2 ? (*material)[0] : -1;
         const int id = material && material->size() >= 2 ? (*material)[1] : -1;
-        if ((kind != kSundry && kind != kEquipment && kind != kSoulFighter && kind != kSoulScrap) || !hasRow(data, kind, id))
+        const bool madeByFactory = kind == kSundry || kind == kEquipment || kind == kSoulFighter || kind == kSoulScrap;
+        if (!madeByFactory || !hasRow(data, kind, id))
             report(at(kSoulFighter, row) + " column " + std::to_string(soulfighter::kMaterial),
                    "material " + std::to_string(kind) + "/" + std::to_string(id) + " is no good the factory can make");
     }
@@ -94,7 +95,8 @@ void checkGoods(const GameDataManager& data,
         const int free = data.getIntData(kPackage, row, package::kFreeCells);
         const std::string where = at(kPackage, row) + " column ";
         if (cells % 4 != 0) report(where + std::to_string(package::kCells), "cells not a whole number of rows of 4");
-        if (free < 0 || free > cells) report(where + std::to_string(package::kFreeCells), "free cells beyond the cells");
+        if (free < 0 || free > cells)
+            report(where + std::to_string(package::kFreeCells), "free cells beyond the cells");
     }
 }
 

@@ -58,15 +58,15 @@ enum Table : int32_t {
 namespace config {
 constexpr int32_t kRow = 0;  // the table's only row
 enum Column : int32_t {
-    kShadow = 2,          // shadow and placeholder animation
+    kShadow = 2,  // shadow and placeholder animation
     kLevelUpEffect = 3,
     kCopperIcon = 9,
     kIngotIcon = 10,
-    kMarkers = 18,        // first: the animation of markers, stars and the screen effect
+    kMarkers = 18,  // first: the animation of markers, stars and the screen effect
     kRiseIcon = 30,
     kFallIcon = 31,
     kStartRoleSwitch = 32,  // below 1: the start role of column 33 is fixed
-    kStartRole = 33,      // second: the fixed hero role
+    kStartRole = 33,  // second: the fixed hero role
     kFirstGiftSwitch = 34,
     kHubAnimation = 35,
     kPackMode = 37,
@@ -83,10 +83,10 @@ enum Column : int32_t {
     kStackLimit = 5,
     kDetailType = 6,
     kPrice = 7,
-    kAmount = 8,           // the count of a currency good
-    kFirstValue = 9,       // 9 to 16 give good properties 51 to 58
-    kGemFirstBonus = 12,   // 12 to 17: a gem's HP, attack, defence, hit, dodge, critical
-    kRepeatedValue = 17,   // gives good properties 59 to 64
+    kAmount = 8,  // the count of a currency good
+    kFirstValue = 9,  // 9 to 16 give good properties 51 to 58
+    kGemFirstBonus = 12,  // 12 to 17: a gem's HP, attack, defence, hit, dodge, critical
+    kRepeatedValue = 17,  // gives good properties 59 to 64
     kPackage = 18,
     kInlayPrice = 23,
     kValue66 = 24,
@@ -126,7 +126,7 @@ namespace role {
 enum Column : int32_t {
     kStartHpMp = 2,  // HP and MP of a new game
     kAnimation = 18,  // first: an animation of the hero's level list
-    kFigure = 19,     // first: the hero's figure animation
+    kFigure = 19,  // first: the hero's figure animation
     kFirstScene = 20,
     kAI = 21,
     // The level curve: c26 + c25 L + c24 L^2 + c23 L^3 + c22 L^4.
@@ -174,7 +174,7 @@ enum Column : int32_t {
     kLevelUpPrice = 27,
     kMaxLevel = 28,
     kMaxStage = 29,
-    kMergedForm = 30,     // the figure of the merged (boss) form
+    kMergedForm = 30,  // the figure of the merged (boss) form
     kBullets = 32,  // second: the orb's row of the bullet table
     kExtraTime = 34,
     kCardIcon = 38,  // second: action of UI animation 7
@@ -247,8 +247,8 @@ enum Key : int32_t {
     kSkillPoints = 11,
     kHubScene = 12,
     kCarriedProperty15 = 13,
-    kPartImage0 = 14,   // to 18: (part slot << 16) | image id
-    kPartColor0 = 19,   // to 23: (part slot << 24) | 0xRRGGBB
+    kPartImage0 = 14,  // to 18: (part slot << 16) | image id
+    kPartColor0 = 19,  // to 23: (part slot << 24) | 0xRRGGBB
     kPartEffect0 = 24,  // to 28: (part slot << 16) | strength
     kFightValue = 29,
     kBagCells = 30,

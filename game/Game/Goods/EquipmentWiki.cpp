@@ -117,7 +117,8 @@ std::string Equipment::getCompareText(const std::shared_ptr<BaseGood>& other, in
     const int column = fall ? config::kFallIcon : config::kRiseIcon;
     std::ostringstream out;
     out << makeWikiIndent(20)
-        << animation(pairFirst(tables::kConfig, config::kRow, column), pairSecond(tables::kConfig, config::kRow, column));
+        << animation(pairFirst(tables::kConfig, config::kRow, column),
+                     pairSecond(tables::kConfig, config::kRow, column));
     const std::string value = scale == 1 ? number(d) : Tools::toString(static_cast<float>(d) / static_cast<float>(scale));
     out << text(value, 20, fall ? kRedColour : kGreenColour);
     return out.str();
@@ -220,9 +221,10 @@ std::string Equipment::getWiki(int32_t detail) {
         if (!rareAttributes_.empty()) {
             out << makeWikiLF(10) << wikiAbsLF() << makeWikiIndent(10) << text(S(53) + S(1001), 24, kLabelColour, true)
                 << makeWikiLF(10) << wikiAbsLF();
-            for (int32_t rare : rareAttributes_)
-                out << makeWikiIndent(20)
-                    << text(textCell(tables::kRareAttribute, rare, tables::rareattribute::kName), 20, kRareColour, true);
+            for (int32_t rare : rareAttributes_) {
+                const std::string& name = textCell(tables::kRareAttribute, rare, tables::rareattribute::kName);
+                out << makeWikiIndent(20) << text(name, 20, kRareColour, true);
+            }
         }
     }
 

@@ -19,7 +19,10 @@ SceneObject* SceneObject::create() {
 void SceneObject::doLogic() { TW_MISSING("tw::SceneObject::doLogic"); }
 
 void SceneObject::initAIByID(AIID id) {
-    if (isHero()) id = GameDataManager::instance().getIntData(tables::kRole, ObjectWorld::get().getHeroRole(), tables::role::kAI, -1);
+    if (isHero()) {
+        const int32_t role = ObjectWorld::get().getHeroRole();
+        id = GameDataManager::instance().getIntData(tables::kRole, role, tables::role::kAI, -1);
+    }
     GameObject::initAIByID(id);
 }
 
@@ -51,7 +54,8 @@ void SceneObject::switchAIMachine(int32_t mode) {
 
 void SceneObject::initShadow() {
     if (shadow_ || groupID_ == -1) return;
-    const std::vector<int>* pair = GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kShadow);
+    const std::vector<int>* pair =
+        GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kShadow);
     if (!pair || pair->size() < 2) return;
     shadow_ = AniPlayer::create(CompactFrameID(0, (*pair)[0], static_cast<unsigned int>((*pair)[1])), engine::Vec2::ZERO);
     if (shadow_) addChild(shadow_, -1);
