@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/label/FontFNT.h"
+#include "engine/platform/FileUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Always the binary form: the signature is added when missing.
@@ -25,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const engine::BMFontDef& def : config->getFontDefs())
             if (!characters->count(def.charID)) std::abort();
         config->getDescription();
+        // A page never leads out of the description's folder.
+        const std::string& page = config->getAtlasName();
+        if (!page.empty() &&
+            (page.rfind("fuzz/", 0) != 0 || !engine::FileUtils::isResourceRelativePath(page.substr(5))))
+            std::abort();
     }
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;

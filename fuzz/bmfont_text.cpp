@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/label/FontFNT.h"
+#include "engine/platform/FileUtils.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The binary form has a target of its own.
@@ -23,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (config->getFontDefCount() > characters->size()) std::abort();
         config->getDescription();
+        // A page never leads out of the description's folder.
+        const std::string& page = config->getAtlasName();
+        if (!page.empty() &&
+            (page.rfind("fuzz/", 0) != 0 || !engine::FileUtils::isResourceRelativePath(page.substr(5))))
+            std::abort();
     }
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/label/FontCharMap.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PropertyList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -14,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::FontCharMap::Description description;
     if (!engine::FontCharMap::readDescription(value.asValueMap(), "fonts/", description)) return 0;
     if (description.textureFile.rfind("fonts/", 0) != 0) std::abort();
+    // Nothing a list says leads out of its folder.
+    if (!engine::FileUtils::isResourceRelativePath(description.textureFile.substr(6))) std::abort();
     for (const engine::Size pixels : {engine::Size(1024, 1024), engine::Size(1, 65535), engine::Size(0, 0)}) {
         int rows = 0, columns = 0;
         engine::FontCharMap::gridSize(pixels, description.itemWidth, description.itemHeight, rows, columns);

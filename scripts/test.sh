@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, in this order:
-#   1. the normal build (build/, gcc, unity): every test program through CTest
-#      (one entry per program, its tests shuffled), and every fuzz target
-#      compiled into vantor2-fuzzreplay, which replays its seeds and
-#      reproducers once (CTest label "fuzz");
+#   1. the normal build (build/, gcc, unity): the programs, tools, benchmarks
+#      and data the README names, and the checks that run them as built
+#      (layering, the demo data check, a headless run of the game, and every
+#      fuzz target compiled into vantor2-fuzzreplay, which replays its seeds
+#      and reproducers once);
 #   2. the AddressSanitizer + LeakSanitizer + UBSan build (build-san/, clang,
-#      unity build, line tables only): every CTest entry, then every fuzz
-#      target (its reproducers once, then FUZZ_SECONDS of fuzzing) under a
-#      low allocation limit;
+#      unity build, line tables only): every test program, built only here,
+#      and every CTest entry, then every fuzz target (its reproducers once,
+#      then FUZZ_SECONDS of fuzzing) under a low allocation limit;
 #   3. the ThreadSanitizer build (build-tsan/, clang, as 2): the CTest
 #      entries labelled "threads", with scripts/tsan.supp for the libraries'
 #      own races.
@@ -15,7 +16,8 @@
 # stage prints its wall time and its CPU time (user + system, children
 # included); the list is kept in build/test-times.txt.
 # FUZZ_SECONDS (default 10) bounds each fuzz run; JOBS (default: all cores)
-# bounds parallel work; SKIP_SANITIZERS=1 skips stages 2 and 3.
+# bounds parallel work; SKIP_SANITIZERS=1 skips stages 2 and 3 and builds
+# and runs the test programs in the normal build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -89,10 +91,13 @@ stage setup scripts/setup.sh
 # headers once per file were three quarters of the build time.
 unity_flags=(-DCMAKE_UNITY_BUILD=ON)
 
-# The normal build first: a compile error shows up quickest there.
+# The normal build first: a compile error shows up quickest there. The test
+# programs are built once, in the sanitizer build, unless that is skipped.
+if [ "${SKIP_SANITIZERS:-0}" = 1 ]; then test_programs=ON; else test_programs=OFF; fi
 normal_flags="-O2 -g1 -DNDEBUG"
 stage configure quietly cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${unity_flags[@]}" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$normal_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$normal_flags"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$normal_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$normal_flags" \
+  -DVANTOR_TEST_PROGRAMS="$test_programs"
 stage build cmake --build build -j "$jobs"
 stage tests ctest --test-dir build --output-on-failure -j "$jobs"
 

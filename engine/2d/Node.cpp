@@ -536,15 +536,27 @@ void Node::visitChildrenAndSelf(Renderer* renderer, uint32_t flags) {
         if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
     } else {
         sortAllChildren();
+        // A child may leave this node during its own visit (a game object
+        // ticks there) and lose its last owner: it is held until the call
+        // returns. The count is touched in place: this is the hottest loop of
+        // the frame, and retain() and release() are calls.
+        auto visitHeld = [&](Node* child) {
+            ++child->referenceCount_;
+            child->visit(renderer, modelViewTransform_, flags);
+            if (child->referenceCount_ == 1)
+                child->release();  // the last owner went during the visit
+            else
+                --child->referenceCount_;
+        };
         size_t i = 0;
         for (; i < children_.size(); ++i) {
             Node* child = children_.at(i);
             if (!child || child->localZOrder_ >= 0) break;
-            child->visit(renderer, modelViewTransform_, flags);
+            visitHeld(child);
         }
         if (visibleByCamera) draw(renderer, modelViewTransform_, flags);
         for (; i < children_.size(); ++i) {
-            if (Node* child = children_.at(i)) child->visit(renderer, modelViewTransform_, flags);
+            if (Node* child = children_.at(i)) visitHeld(child);
         }
     }
 }

@@ -171,10 +171,15 @@ void ActionManager::update(float dt) {
                 if (entry->currentActionSalvaged) {
                     entry->currentAction->release();
                 } else if (entry->currentAction->isDone()) {
-                    entry->currentAction->stop();
+                    // stop() may remove the action itself: no longer the
+                    // current one, it is not salvaged then, and this
+                    // reference keeps it alive until stop() returns.
                     Action* done = entry->currentAction;
                     entry->currentAction = nullptr;
+                    done->retain();
+                    done->stop();
                     removeAction(done);
+                    done->release();
                 }
                 entry->currentAction = nullptr;
             }

@@ -48,6 +48,29 @@ bool has(EventDispatcher::DirtyFlag flags, EventDispatcher::DirtyFlag bit) {
     return (static_cast<int>(flags) & static_cast<int>(bit)) != 0;
 }
 
+// Moves the queued listeners that match out of the queue, the rest kept in
+// order, and unregisters them. Their references come back to the caller,
+// who releases them once no list is being walked: a release can free a node
+// whose destructor removes listeners of its own.
+template <class Match>
+std::vector<EventListener*> takeQueued(std::vector<EventListener*>& queue, Match match) {
+    std::vector<EventListener*> taken;
+    auto kept = queue.begin();
+    for (EventListener* l : queue) {
+        if (match(l))
+            taken.push_back(l);
+        else
+            *kept++ = l;
+    }
+    queue.erase(kept, queue.end());
+    for (EventListener* l : taken) l->setRegistered(false);
+    return taken;
+}
+
+void releaseAll(const std::vector<EventListener*>& listeners) {
+    for (EventListener* l : listeners) l->release();
+}
+
 // Counts a dispatch in progress for as long as it lasts, exceptions included.
 class DispatchGuard {
 public:
@@ -194,24 +217,22 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     nodePriorityMap_.erase(target);
     dirtyNodes_.erase(target);
 
+    // Releasing a listener can free a node (its callback may own one) whose
+    // destructor removes listeners too: the target's listeners are held
+    // until both lists have been walked to their end.
+    std::vector<EventListener*> held;
     auto found = nodeListenersMap_.find(target);
     if (found != nodeListenersMap_.end()) {
         // removeEventListener edits the node's vector: walk a copy.
-        std::vector<EventListener*> copy = *found->second;
-        for (EventListener* l : copy) removeEventListener(l);
+        held = *found->second;
+        for (EventListener* l : held) l->retain();
+        for (EventListener* l : held) removeEventListener(l);
     }
-
-    for (auto it = toAddedListeners_.begin(); it != toAddedListeners_.end();) {
-        EventListener* l = *it;
-        if (l->getAssociatedNode() == target) {
-            l->setAssociatedNode(nullptr);
-            l->setRegistered(false);
-            it = toAddedListeners_.erase(it);
-            l->release();
-        } else {
-            ++it;
-        }
-    }
+    const std::vector<EventListener*> queued =
+        takeQueued(toAddedListeners_, [target](EventListener* l) { return l->getAssociatedNode() == target; });
+    for (EventListener* l : queued) l->setAssociatedNode(nullptr);
+    held.insert(held.end(), queued.begin(), queued.end());
+    releaseAll(held);
 
     if (recursive) {
         for (Node* child : target->getChildren()) removeEventListenersForTarget(child, true);
@@ -672,25 +693,25 @@ void EventDispatcher::removeEventListenersForListenerID(const EventListener::Lis
 }
 
 void EventDispatcher::removeEventListenersForListenerIDImpl(const EventListener::ListenerID& listenerID) {
+    // Released only once the tables are consistent again (see takeQueued).
+    std::vector<EventListener*> released;
     auto found = listenerMap_.find(listenerID);
     if (found != listenerMap_.end()) {
         EventListenerVector* record = found->second.get();
 
-        auto unregisterAll = [this](std::vector<EventListener*>* listeners) {
+        auto unregisterAll = [&](std::vector<EventListener*>* listeners) {
             if (!listeners) return;
-            for (auto it = listeners->begin(); it != listeners->end();) {
-                EventListener* l = *it;
+            for (EventListener* l : *listeners) {
                 l->setRegistered(false);
                 if (Node* node = l->getAssociatedNode()) {
                     dissociateNodeAndEventListener(node, l);
                     l->setAssociatedNode(nullptr);
                 }
-                if (inDispatch_ == 0) {
-                    it = listeners->erase(it);
-                    l->release();
-                } else {
-                    ++it;
-                }
+            }
+            // During a dispatch the slots stay until the lists are cleaned.
+            if (inDispatch_ == 0) {
+                released.insert(released.end(), listeners->begin(), listeners->end());
+                listeners->clear();
             }
         };
         unregisterAll(record->getSceneGraphPriorityListeners());
@@ -700,16 +721,10 @@ void EventDispatcher::removeEventListenersForListenerIDImpl(const EventListener:
         if (inDispatch_ == 0) listenerMap_.erase(found);
     }
 
-    for (auto it = toAddedListeners_.begin(); it != toAddedListeners_.end();) {
-        EventListener* l = *it;
-        if (l->getListenerID() == listenerID) {
-            l->setRegistered(false);
-            it = toAddedListeners_.erase(it);
-            l->release();
-        } else {
-            ++it;
-        }
-    }
+    const std::vector<EventListener*> queued =
+        takeQueued(toAddedListeners_, [&](EventListener* l) { return l->getListenerID() == listenerID; });
+    released.insert(released.end(), queued.begin(), queued.end());
+    releaseAll(released);
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
@@ -731,16 +746,8 @@ void EventDispatcher::removeAllEventListeners() {
 
     // Queued listeners whose id is no longer in the map would survive the
     // loop above; an empty table must not keep references.
-    for (auto it = toAddedListeners_.begin(); it != toAddedListeners_.end();) {
-        EventListener* l = *it;
-        if (!internalCustomListenerIDs_.count(l->getListenerID())) {
-            l->setRegistered(false);
-            it = toAddedListeners_.erase(it);
-            l->release();
-        } else {
-            ++it;
-        }
-    }
+    releaseAll(takeQueued(toAddedListeners_,
+                          [this](EventListener* l) { return !internalCustomListenerIDs_.count(l->getListenerID()); }));
 
     if (inDispatch_ == 0 && cleanMap) listenerMap_.clear();
 }

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/Console.h"
 
 namespace engine {
 
@@ -105,7 +104,7 @@ int inflateStream(const unsigned char* in, ssize_t inLength, unsigned char** out
     for (;;) {
         err = inflate(&strm, Z_NO_FLUSH);
         if (probing && strm.avail_out == 0) {
-            log("ZipUtils: inflated data passes the limit of %zu bytes", cap);
+            // The caller knows which file this is and says so.
             return fail(Z_BUF_ERROR);
         }
         if (err == Z_STREAM_END) break;
@@ -232,10 +231,7 @@ int ZipUtils::inflateENZBuffer(unsigned char* buffer, ssize_t length, unsigned c
     const uint32_t expected = enzWord32(buffer + 12);
     const uint64_t payload = static_cast<uint64_t>(length - 16);
     if (expected > INT32_MAX || expected > payload * kMaxInflateRatio) return -1;
-    if (maxLength >= 0 && expected > static_cast<uint64_t>(maxLength)) {
-        log("ZipUtils: ENZ data of %u bytes passes the limit of %zd bytes", expected, maxLength);
-        return -1;
-    }
+    if (maxLength >= 0 && expected > static_cast<uint64_t>(maxLength)) return -1;
 
     // The header only bounds the buffer: it grows with what really inflates,
     // so a forged length costs nothing up front.

@@ -7,7 +7,8 @@
 namespace engine {
 
 // Unpacks zlib and gzip streams and the engine's ENZ container. Every buffer
-// handed out is malloc-ed and freed by the caller.
+// handed out is malloc-ed and freed by the caller. Nothing is logged here:
+// the caller knows which file failed and names it.
 class ZipUtils {
 public:
     static constexpr ssize_t kDefaultInflateHint = 256 * 1024;

@@ -17,9 +17,8 @@ namespace {
 
 Texture2D* loadImage(const std::string& file) {
     TextureCache* cache = Director::getInstance()->getTextureCache();
-    Texture2D* texture = cache ? cache->addImage(file) : nullptr;
-    if (!texture) log("FontCharMap: cannot load the image \"%s\"", file.c_str());
-    return texture;
+    // A failure is named by the cache.
+    return cache ? cache->addImage(file) : nullptr;
 }
 
 FontCharMap* make(Texture2D* texture, int itemWidth, int itemHeight, int startCharMap) {
@@ -35,7 +34,9 @@ bool FontCharMap::readDescription(const ValueMap& dict, const std::string& folde
     };
     const Value* texture = find("textureFilename");
     const std::string textureFile = texture ? texture->asString() : std::string();
-    if (textureFile.empty()) return false;
+    // The image lies in the list's folder or below it, never where a
+    // damaged or hostile list points.
+    if (!FileUtils::isResourceRelativePath(textureFile)) return false;
     const float scale = Director::getInstance()->getContentScaleFactor();
     auto points = [&](const char* key) {
         const Value* value = find(key);
@@ -67,8 +68,15 @@ FontCharMap* FontCharMap::create(const std::string& plistFile) {
     const std::string folder = slash == std::string::npos ? fullPath + "/" : fullPath.substr(0, slash + 1);
 
     Description description;
-    if (!readDescription(fileUtils->getValueMapFromFile(plistFile), folder, description)) {
-        log("FontCharMap: \"%s\" names no texture", plistFile.c_str());
+    const ValueMap dict = fileUtils->getValueMapFromFile(plistFile);
+    if (!readDescription(dict, folder, description)) {
+        auto named = dict.find("textureFilename");
+        const std::string name = named == dict.end() ? std::string() : named->second.asString();
+        if (name.empty())
+            log("FontCharMap: \"%s\" names no texture", plistFile.c_str());
+        else
+            log("FontCharMap: \"%s\" names the texture \"%s\" outside the resource root, refused",
+                plistFile.c_str(), name.c_str());
         return nullptr;
     }
     Texture2D* texture = loadImage(description.textureFile);

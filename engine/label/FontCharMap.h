@@ -32,7 +32,8 @@ public:
         int itemHeight = 0;
         int firstChar = 0;
     };
-    // False when the list names no image.
+    // False when the list names no image, or one that could lie outside the
+    // resource root (see FileUtils::isResourceRelativePath).
     static bool readDescription(const ValueMap& dict, const std::string& folder, Description& out);
     // Whole cells across and down a texture of that pixel size (0 for an
     // empty cell), at most 65536 in all: characters are 16-bit.

@@ -181,7 +181,10 @@ std::set<unsigned int>* BMFontConfiguration::parseTextConfigFile(const char* dat
         } else if (startsWith(line, "common lineHeight")) {
             parseCommonArguments(line);
         } else if (startsWith(line, "page id")) {
-            parseImageFileName(line, fntFile);
+            if (!parseImageFileName(line, fntFile)) {
+                delete validCharsString;
+                return nullptr;
+            }
         } else if (startsWith(line, "chars c")) {
             // The character count: every "char" line is read anyway.
         } else if (startsWith(line, "char")) {
@@ -225,9 +228,10 @@ std::set<unsigned int>* BMFontConfiguration::parseBinaryConfigFile(const unsigne
             case 3: {
                 const void* zero = std::memchr(p, 0, blockSize);
                 const size_t length = zero ? size_t(static_cast<const unsigned char*>(zero) - p) : blockSize;
-                const std::string name(reinterpret_cast<const char*>(p), length);
-                if (FileUtils* fileUtils = FileUtils::getInstance())
-                    atlasName_ = fileUtils->fullPathFromRelativeFile(name, fntFile);
+                if (!setPageName(std::string(reinterpret_cast<const char*>(p), length), fntFile)) {
+                    delete validCharsString;
+                    return nullptr;
+                }
                 break;
             }
             case 4:
@@ -268,13 +272,24 @@ void BMFontConfiguration::parseCommonArguments(const std::string& line) {
     // scaleW, scaleH and pages are not used.
 }
 
-void BMFontConfiguration::parseImageFileName(const std::string& line, const std::string& fntFile) {
+bool BMFontConfiguration::parseImageFileName(const std::string& line, const std::string& fntFile) {
     const size_t open = line.find('"');
-    if (open == std::string::npos) return;
+    if (open == std::string::npos) return true;
     const size_t close = line.find('"', open + 1);
-    if (close == std::string::npos) return;
-    const std::string name = line.substr(open + 1, close - open - 1);
+    if (close == std::string::npos) return true;
+    return setPageName(line.substr(open + 1, close - open - 1), fntFile);
+}
+
+bool BMFontConfiguration::setPageName(const std::string& name, const std::string& fntFile) {
+    // The page is read from the font's own folder or below it, never from
+    // wherever a damaged or hostile file points.
+    if (!FileUtils::isResourceRelativePath(name)) {
+        log("BMFontConfiguration: \"%s\" names the page \"%s\" outside the resource root, refused", fntFile.c_str(),
+            name.c_str());
+        return false;
+    }
     if (FileUtils* fileUtils = FileUtils::getInstance()) atlasName_ = fileUtils->fullPathFromRelativeFile(name, fntFile);
+    return true;
 }
 
 void BMFontConfiguration::parseCharacterDefinition(const std::string& line, BMFontDef& def) {
@@ -314,11 +329,8 @@ FontFNT* FontFNT::create(const std::string& fntFilePath, const Vec2& imageOffset
     BMFontConfiguration* config = loadBMFontConfiguration(fntFilePath);
     if (!config) return nullptr;
     TextureCache* cache = Director::getInstance()->getTextureCache();
-    if (!cache || !cache->addImage(config->getAtlasName())) {
-        log("FontFNT: cannot load the page image \"%s\" of \"%s\"", config->getAtlasName().c_str(),
-            fntFilePath.c_str());
-        return nullptr;
-    }
+    // A page that cannot be loaded is named by the cache.
+    if (!cache || !cache->addImage(config->getAtlasName())) return nullptr;
     return createWith<FontFNT>([](FontFNT*) { return true; }, config, imageOffset);
 }
 

@@ -69,7 +69,9 @@ protected:
     std::set<unsigned int>* parseBinaryConfigFile(const unsigned char* data, size_t size, const std::string& fntFile);
     void parseInfoArguments(const std::string& line);
     void parseCommonArguments(const std::string& line);
-    void parseImageFileName(const std::string& line, const std::string& fntFile);
+    // False when the page names a file outside the resource root.
+    bool parseImageFileName(const std::string& line, const std::string& fntFile);
+    bool setPageName(const std::string& name, const std::string& fntFile);
     void parseCharacterDefinition(const std::string& line, BMFontDef& characterDefinition);
     void parseKerningEntry(const std::string& line);
     void addFontDef(const BMFontDef& def);

@@ -12,6 +12,7 @@
 #include <new>
 #include <unordered_map>
 
+#include "engine/base/Console.h"
 #include "engine/base/Data.h"
 #include "engine/base/Director.h"
 #include "engine/base/StringUtils.h"
@@ -303,7 +304,10 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
         it->second.users = 1;
         holdsFontData_ = true;
         if (FileUtils* fileUtils = FileUtils::getInstance()) it->second.bytes = fileUtils->getDataFromFile(fontName);
-        if (it->second.bytes.isNull()) return false;
+        if (it->second.bytes.isNull()) {
+            log("FontFreeType: cannot read the font \"%s\"", fontName.c_str());
+            return false;
+        }
     } else {
         ++it->second.users;
         holdsFontData_ = true;
@@ -312,11 +316,20 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
 
     const Data& bytes = it->second.bytes;
     FT_Face face = nullptr;
-    if (FT_New_Memory_Face(s_library, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &face) != 0)
+    if (const FT_Error error =
+            FT_New_Memory_Face(s_library, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &face)) {
+        log("FontFreeType: \"%s\" is not a font FreeType reads (error %d)", fontName.c_str(), error);
         return false;
+    }
     const float scale = Director::getInstance()->getContentScaleFactor();
     const auto size = static_cast<FT_F26Dot6>(static_cast<float>(fontSize) * 64.0f * scale);
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Char_Size(face, size, size, 72, 72) != 0) {
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        log("FontFreeType: \"%s\" has no Unicode character map", fontName.c_str());
+        FT_Done_Face(face);
+        return false;
+    }
+    if (FT_Set_Char_Size(face, size, size, 72, 72) != 0) {
+        log("FontFreeType: \"%s\" cannot be set to size %d", fontName.c_str(), fontSize);
         FT_Done_Face(face);
         return false;
     }

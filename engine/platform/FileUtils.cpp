@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include <minizip/unzip.h>
 #include <zlib.h>
@@ -306,6 +307,21 @@ void FileUtils::loadFilenameLookupDictionaryFromFile(const std::string& filename
     auto version = meta.find("version");
     if (version == meta.end() || version->second.asInt() != 1) return;
     setFilenameLookupDictionary(filenames->second.asValueMap());
+}
+
+bool FileUtils::isResourceRelativePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
+        path.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string_view part(path.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string FileUtils::fullPathFromRelativeFile(const std::string& filename, const std::string& relativeFile) {

@@ -70,6 +70,11 @@ public:
 
     virtual bool isFileExist(const std::string& filename) const;
     virtual bool isAbsolutePath(const std::string& path) const;
+    // True for a relative name with no "..", "." or empty component, no
+    // backslash and no 0 byte: resolved on the search paths, or joined to
+    // the folder of a file found there, it cannot name a file outside the
+    // resource root. Names that come from data files are checked with it.
+    static bool isResourceRelativePath(const std::string& path);
     virtual bool isDirectoryExist(const std::string& dirPath) const;
     virtual bool createDirectory(const std::string& dirPath);
     virtual bool removeDirectory(const std::string& dirPath);

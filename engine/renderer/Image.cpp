@@ -1,5 +1,8 @@
 #include "engine/renderer/Image.h"
 
+#include <zlib.h>
+
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,20 @@ namespace engine {
 namespace {
 
 bool g_pvrHavePremultipliedAlpha = false;
+
+const char* formatName(Image::Format format) {
+    switch (format) {
+    case Image::Format::JPG: return "JPEG";
+    case Image::Format::PNG: return "PNG";
+    case Image::Format::TIFF: return "TIFF";
+    case Image::Format::WEBP: return "WebP";
+    case Image::Format::PVR: return "PVR";
+    case Image::Format::ETC: return "PKM";
+    case Image::Format::S3TC: return "DDS";
+    case Image::Format::ATITC: return "KTX";
+    default: return "TGA or unknown-format";
+    }
+}
 
 }  // namespace
 
@@ -106,7 +123,8 @@ bool Image::initWithImageFile(const std::string& path) {
     filePath_ = files->fullPathForFilename(path);
     if (filePath_.empty()) return false;
     if (files->getFileSize(filePath_) > kMaxFileBytes) {
-        log("Image: %s is larger than any image file", filePath_.c_str());
+        failureNamed_ = false;
+        nameFailure("larger than any image file");
         return false;
     }
     Data data = files->getDataFromFile(filePath_);
@@ -125,7 +143,19 @@ bool Image::initWithImageFileThreadSafe(const std::string& fullPath) {
     return ok;
 }
 
+void Image::nameFailure(const char* format, ...) const {
+    if (failureNamed_ || filePath_.empty()) return;
+    failureNamed_ = true;
+    char reason[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(reason, sizeof reason, format, args);
+    va_end(args);
+    log("Image: %s: %s", filePath_.c_str(), reason);
+}
+
 bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
+    failureNamed_ = false;
     if (!data || dataLen < 1) return false;
     clear();
 
@@ -141,13 +171,19 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
         std::free(copy);
         if (!unpacked || length < 1) {
             std::free(unpacked);
+            nameFailure("ENZ data is damaged, enciphered without a key, or over %lld bytes",
+                        static_cast<long long>(kMaxFileBytes));
             return false;
         }
     } else if (ZipUtils::isGZipBuffer(data, dataLen)) {
-        length = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, ZipUtils::kDefaultInflateHint,
-                                                kMaxFileBytes);
-        if (!unpacked || length < 1) {
+        const int err = ZipUtils::inflateMemoryWithHint(data, dataLen, &unpacked, &length,
+                                                        ZipUtils::kDefaultInflateHint, kMaxFileBytes);
+        if (err != Z_OK || !unpacked || length < 1) {
             std::free(unpacked);
+            if (err == Z_BUF_ERROR)
+                nameFailure("gzip data inflates past the limit of %lld bytes", static_cast<long long>(kMaxFileBytes));
+            else
+                nameFailure("gzip data is damaged or empty");
             return false;
         }
     }
@@ -189,7 +225,11 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     }
 
     std::free(unpacked);
-    if (!ok) clear();
+    if (!ok) {
+        // Decoders that know more have named the failure already.
+        nameFailure("%s data cannot be decoded", formatName(fileType_));
+        clear();
+    }
     return ok;
 }
 

@@ -144,6 +144,11 @@ protected:
                             Texture2D::PixelFormat format, LevelDecoder decoder = nullptr, int mode = 0,
                             int bytesPerPixel = 0);
 
+    // Logs why the file being read does not decode, as "Image: <file>:
+    // <reason>", once per load: the first reason found is the one named.
+    // Bytes handed in without a file are their caller's to name.
+    void nameFailure(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
     // In place over width × height RGBA8888 pixels: c becomes c × (a + 1) >> 8.
     void premultipliedAlpha();
     // Frees whatever an earlier initialisation left.
@@ -161,6 +166,7 @@ protected:
     int numberOfMipmaps_ = 0;
     bool hasPremultipliedAlpha_ = true;
     std::string filePath_;
+    mutable bool failureNamed_ = false;
 };
 
 }  // namespace engine

@@ -87,7 +87,7 @@ int Image::planContainerLevels(size_t offset, size_t end, uint32_t announced, bo
     while (count < wanted && !(untilEnd && offset >= end)) {
         const auto length = size_t(levelBytes(width, height));
         if (offset > end || end - offset < prefix || end - offset - prefix < length) {
-            log("Image: %s: level %d of %d x %d is cut short", filePath_.c_str(), count, width, height);
+            nameFailure("level %d of %d x %d is cut short", count, width, height);
             return 0;
         }
         levels[count++] = {offset + prefix, length, width, height};
@@ -125,7 +125,7 @@ bool Image::initWithS3TCData(const unsigned char* data, ssize_t dataLen) {
         mode = kBlockInterpolatedAlpha;
         compressed = PF::S3TC_DXT5;
     } else {
-        log("Image: %s: DDS without DXT1, DXT3 or DXT5 data", filePath_.c_str());
+        nameFailure("DDS without DXT1, DXT3 or DXT5 data");
         return false;
     }
     const int64_t height = le32(data + 12), width = le32(data + 16);
@@ -158,7 +158,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
         compressed = PF::ATC_INTERPOLATED_ALPHA;
         break;
     default:
-        log("Image: %s: KTX without ATC data", filePath_.c_str());
+        nameFailure("KTX without ATC data");
         return false;
     }
     const int64_t width = le32(data + 36), height = le32(data + 40);
@@ -166,7 +166,7 @@ bool Image::initWithATITCData(const unsigned char* data, ssize_t dataLen) {
 
     const uint64_t keyValueLength = le32(data + 60);
     if (keyValueLength > uint64_t(dataLen) - kKTXHeaderSize) {
-        log("Image: %s: KTX key-value data runs past the end", filePath_.c_str());
+        nameFailure("KTX key-value data runs past the end");
         return false;
     }
     // Every level follows its own 4-byte size word.

@@ -1,6 +1,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +24,7 @@ struct PngState {
     png_infop info = nullptr;
     png_bytep* rows = nullptr;
     unsigned char* pixels = nullptr;
+    char error[128] = "";  // libpng's reason, kept for the log line
 };
 
 void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
@@ -35,7 +37,10 @@ void pngReadCallback(png_structp png, png_bytep out, png_size_t length) {
     source->offset += length;
 }
 
-[[noreturn]] void pngErrorCallback(png_structp png, png_const_charp) {
+[[noreturn]] void pngErrorCallback(png_structp png, png_const_charp message) {
+    // The message may live in libpng's stack frame: copied before the jump.
+    if (auto* state = static_cast<PngState*>(png_get_error_ptr(png)))
+        std::snprintf(state->error, sizeof state->error, "%s", message ? message : "");
     png_longjmp(png, 1);
 }
 
@@ -63,7 +68,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
     PngState state;
     PngState* const st = &state;
 
-    st->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorCallback, pngWarningCallback);
+    st->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, st, pngErrorCallback, pngWarningCallback);
     if (!st->png) return false;
     st->info = png_create_info_struct(st->png);
     if (!st->info) {
@@ -75,6 +80,7 @@ bool Image::initWithPngData(const unsigned char* data, ssize_t dataLen) {
         std::free(st->rows);
         std::free(st->pixels);
         png_destroy_read_struct(&st->png, &st->info, nullptr);
+        nameFailure("PNG: %s", st->error);
         return false;
     }
 

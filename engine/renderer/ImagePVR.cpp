@@ -93,8 +93,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
     const bool powerOfTwo = isPowerOfTwo(width) && isPowerOfTwo(height);
     // PVRTC blocks wrap around the edges: other sizes cannot be decoded.
     if (!powerOfTwo && (pvrtc || !conf->supportsNPOT())) {
-        log("Image: %s: PVR of %lld x %lld is not a power of two", filePath_.c_str(), (long long)width,
-            (long long)height);
+        nameFailure("PVR of %lld x %lld is not a power of two", (long long)width, (long long)height);
         return false;
     }
     if (pixelType == kV2BGRA8888 && !conf->supportsBGRA8888()) return false;
@@ -104,8 +103,7 @@ bool Image::initWithPVRv2Data(const unsigned char* data, ssize_t dataLen) {
 
     const uint64_t payload = le32(data + 20);
     if (payload > uint64_t(dataLen) - kHeaderSize) {
-        log("Image: %s: PVR data of %llu bytes, %zd there", filePath_.c_str(), (unsigned long long)payload,
-            dataLen - ssize_t(kHeaderSize));
+        nameFailure("PVR data of %llu bytes, %zd there", (unsigned long long)payload, dataLen - ssize_t(kHeaderSize));
         return false;
     }
     const Blocks blocks = pixelType == kV2PVRTC2 ? Blocks::PVRTC2 : pixelType == kV2PVRTC4 ? Blocks::PVRTC4 : Blocks::Pixels;
@@ -136,8 +134,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
     const int64_t height = le32(data + 24), width = le32(data + 28);
     if (!sizeAllowed(width, height)) return false;
     if (pvrtc && !(isPowerOfTwo(width) && isPowerOfTwo(height))) {
-        log("Image: %s: PVRTC of %lld x %lld is not a power of two", filePath_.c_str(), (long long)width,
-            (long long)height);
+        nameFailure("PVRTC of %lld x %lld is not a power of two", (long long)width, (long long)height);
         return false;
     }
     const PF format = getDevicePixelFormat(row->second);
@@ -147,7 +144,7 @@ bool Image::initWithPVRv3Data(const unsigned char* data, ssize_t dataLen) {
 
     const uint64_t metadata = le32(data + 48);
     if (metadata > uint64_t(dataLen) - kHeaderSize) {
-        log("Image: %s: PVR metadata runs past the end", filePath_.c_str());
+        nameFailure("PVR metadata runs past the end");
         return false;
     }
     const Blocks blocks = pvrtc ? (pixelFormat <= kV3PVRTC2RGBA ? Blocks::PVRTC2 : Blocks::PVRTC4)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/base/Console.h"
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -51,11 +52,20 @@ void TextureCache::storeTexture(const std::string& key, Texture2D* texture) {
 
 // ---------------------------------------------------------------- synchronous
 
+// Every failure of a load by name is logged once, naming the file: a missing
+// one here (unless the caller probes with the notice turned off), one that
+// does not decode by the image, one that makes no texture by addImage below.
+// Callers add no line of their own.
 Texture2D* TextureCache::addImage(const std::string& path) {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
-    if (fullPath.empty()) return nullptr;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(path);
     auto it = textures_.find(fullPath);
     if (it != textures_.end()) return it->second;
+    // An absolute name comes back from the lookup whether it exists or not.
+    if (fullPath.empty() || !files->isFileExist(fullPath)) {
+        if (!path.empty() && files->isNotifyOnMissingFile()) log("TextureCache: no image file \"%s\"", path.c_str());
+        return nullptr;
+    }
 
     RefPtr<Image> image = makeRef<Image>([&](Image* i) { return i->initWithImageFile(fullPath); });
     return image ? addImage(image, fullPath) : nullptr;
@@ -66,7 +76,10 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     if (it != textures_.end()) return it->second;
     if (!image) return nullptr;
     Texture2D* texture = makeRef<Texture2D>([&](Texture2D* t) { return t->initWithImage(image); }).leak();
-    if (texture) storeTexture(key, texture);  // the texture's first reference is the cache's
+    if (texture)
+        storeTexture(key, texture);  // the texture's first reference is the cache's
+    else
+        log("TextureCache: \"%s\" decoded but made no texture", key.c_str());
     return texture;
 }
 
@@ -133,7 +146,10 @@ void TextureCache::removeUnusedTextures() {
 // ---------------------------------------------------------------- asynchronous
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
-    const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(path);
+    FileUtils* files = FileUtils::getInstance();
+    const std::string fullPath = files->fullPathForFilename(path);
+    if ((fullPath.empty() || !files->isFileExist(fullPath)) && !path.empty() && files->isNotifyOnMissingFile())
+        log("TextureCache: no image file \"%s\"", path.c_str());
     auto it = textures_.find(fullPath);
     if (it != textures_.end()) {
         if (callback) callback(it->second);

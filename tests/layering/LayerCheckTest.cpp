@@ -113,3 +113,34 @@ TEST(LayerCheck, RejectsMalformedRules) {
         EXPECT_EQ(error, c.error) << c.text;
     }
 }
+
+// The project's own rule on a small tree: a screen stands above the game and
+// includes the game manager; the game includes no screen. A folder's
+// README is not a source, whatever it quotes.
+TEST(LayerCheck, ScreensStandAboveTheGame) {
+    const Rules rules = parsed(testsupport::readFile(testsupport::dataRoot() + "/../../cmake/layers.txt"));
+    testsupport::TempDir root;
+    root.write("game/Game/GameState/GameManager.h", "");
+    root.write("game/Screens/world/README.md", "Screens include \"game/AppDelegate/AppDelegate.h\" never.\n");
+    root.write("game/Screens/world/Hub.h", "#include \"game/Game/GameState/GameManager.h\"\n");
+    root.write("game/Screens/world/Hub.cpp", "#include \"game/Screens/world/Hub.h\"\n");
+    // Only what is about the tree's own files: the rule's allow entries name
+    // engine files this tree does not have.
+    const auto gameProblems = [&rules](const Tree& tree) {
+        std::vector<std::string> found;
+        for (const std::string& p : layercheck::check(tree, rules))
+            if (p.rfind("game/", 0) == 0) found.push_back(p);
+        return found;
+    };
+
+    Tree tree = layercheck::loadTree(root.path(), rules);
+    EXPECT_EQ(tree.count("game/Screens/world/README.md"), 0u);
+    EXPECT_EQ(tree.size(), 3u);
+    EXPECT_EQ(gameProblems(tree), std::vector<std::string>{});
+
+    root.write("game/Game/GameState/GameManager.cpp", "#include \"game/Screens/world/Hub.h\"\n");
+    tree = layercheck::loadTree(root.path(), rules);
+    EXPECT_EQ(gameProblems(tree),
+              (std::vector<std::string>{"game/Game/GameState/GameManager.cpp:1: includes \"game/Screens/world/Hub.h\" "
+                                        "(layer screens); layer game uses only component and what is below"}));
+}

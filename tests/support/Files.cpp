@@ -77,6 +77,14 @@ std::string BundleDir::put(const std::string& relative, const std::string& conte
     return full;
 }
 
+std::vector<std::string> namesLeadingTo(const std::string& folder, const std::string& outside) {
+    std::string up;
+    for (size_t i = 0; i < folder.size(); ++i)
+        if (folder[i] == '/' && i + 1 < folder.size() && folder[i + 1] != '/') up += "../";
+    const std::string fromTop = outside.substr(outside.find_first_not_of('/'));
+    return {up + fromTop, "pages/../" + up + fromTop, outside};
+}
+
 engine::FileUtilsDesktop* freshFileUtils(const std::string& root) {
     engine::FileUtils::destroyInstance();
     engine::FileUtilsDesktop* files = engine::FileUtilsDesktop::getDesktopInstance();

@@ -53,6 +53,11 @@ private:
     std::vector<std::string> savedSearchPaths_;
 };
 
+// Names that a data file lying in `folder` could give to reach `outside`, a
+// file outside the resource root: climbing out with "..", climbing out
+// behind a folder name ("a/../../x"), and its absolute path.
+std::vector<std::string> namesLeadingTo(const std::string& folder, const std::string& outside);
+
 // A new file-utilities singleton whose resource root is `root`.
 engine::FileUtilsDesktop* freshFileUtils(const std::string& root);
 

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/2d/DrawNode.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
-#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/renderer/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureCache.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/Animation/AniData.h"
@@ -24,15 +26,8 @@
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
-#include "game/Component/UI/UIServices.h"
-#include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/CameraManager.h"
-#include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
-#include "game/Game/Scene/GUIreminderLayer.h"
-#include "game/Game/Wiki/GameInfoManager.h"
-#include "game/Game/Wiki/WikiMarkup.h"
 #include "tools/datafmt/UIFormFormats.h"
 
 namespace tw::gallery {
@@ -56,8 +51,29 @@ bool parsePair(const std::string& text, char separator, int& a, int& b) {
     return at != std::string::npos && parseInt(text.substr(0, at), a) && parseInt(text.substr(at + 1), b);
 }
 
-// Draws the tree on a cleared screen and reads w x h from the bottom left,
-// top row first.
+Drawn misuse(std::string& error, const char* what) {
+    error = what;
+    return Drawn::kMisuse;
+}
+Drawn drawn(bool ok) { return ok ? Drawn::kDone : Drawn::kFailed; }
+
+}  // namespace
+
+bool useDataSet(const std::string& root, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) return error = "no data folder " + root, false;
+    engine::FileUtils::getInstance()->setSearchPaths({root + "/"});
+    // A built data set keeps the archives and maps in its resource database;
+    // the file manager reads it first.
+    const std::string database = root + "/encode.bin";
+    if (!std::filesystem::exists(database, ec)) return true;
+    if (!FileManager::instance().keys().validate(error)) return false;
+    FileManager::instance().openSQLite(FileManager::ShippedDatabase, database);
+    return true;
+}
+
+void runPosted() { engine::Director::getInstance()->getScheduler()->update(0.0f); }
+
 datafmt::RgbaImage drawAndRead(engine::Node* root, int w, int h) {
     engine::Director* director = engine::Director::getInstance();
     engine::Renderer* renderer = director->getRenderer();
@@ -76,67 +92,6 @@ datafmt::RgbaImage drawAndRead(engine::Node* root, int w, int h) {
     for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
     return out;
 }
-
-void runPosted() { engine::Director::getInstance()->getScheduler()->update(0.0f); }
-
-// The forms, every UI animation and the configuration strings, for boxes
-// drawn as the game draws them; screens run without a game around them.
-bool loadUI(std::string& error) {
-    TWInputStream in(UIResourceData::kFormFile);
-    if (in.getDataSize() == 0) return error = "no form file \"uiform.bin\"", false;
-    UIResourceData& ui = UIResourceData::instance();
-    if (!ui.readUIFormFile(in, error)) return error = std::string("uiform.bin: ") + error, false;
-    TWInputStream archive(UIResourceData::kArchive);
-    const int animations = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
-    const int images = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
-    if (animations < 1) return error = "no UI animations in \"uires.bin\"", false;
-    ui.releaseAll();
-    ui.loadUIForm(animations, std::max(images, 1), animations);
-    TWVectorT<int> list;
-    list.init(static_cast<uint32_t>(animations));
-    for (int i = 0; i < animations; ++i) list[static_cast<uint32_t>(i)] = i;
-    ui.loadUIAnimations(list);
-    auto xml = FileManager::instance().readFile(GameDataManager::kStringFile);
-    if (!xml || GameDataManager::instance().loadStringTable(xml->bytes) < 1)
-        return error = std::string("no strings in \"") + GameDataManager::kStringFile + "\"", false;
-    UIServices services;
-    services.scriptPaused = [] { return false; };
-    services.boxLayer = [] { return static_cast<engine::Node*>(nullptr); };
-    services.playSound = [](int) {};
-    setUIServices(services);
-    return true;
-}
-
-// Puts what add() makes on a running scene, lets its entry animation end
-// and draws the design screen.
-bool drawOnStage(const std::function<bool(engine::Scene* scene)>& add, datafmt::RgbaImage& out, std::string& error) {
-    bool ok = true;
-    {
-        engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-        scene->onEnter();
-        scene->onEnterTransitionDidFinish();
-        if (!add(scene.get())) {
-            error = "the box could not be made";
-            ok = false;
-        }
-        engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
-        for (int i = 0; ok && i < 12; ++i) scheduler->update(0.025f);
-        if (ok) out = drawAndRead(scene.get(), 1280, 720);
-        scene->onExit();
-        scene->cleanup();
-        scene->removeAllChildren();
-        runPosted();
-    }
-    engine::PoolManager::getInstance()->getCurrentPool()->clear();
-    setUIServices(UIServices());
-    UIResourceData::instance().releaseAll();
-    return ok;
-}
-
-std::string message(GameInfo::info code) { return GameInfoManager::instance().makePropertyKindText(code); }
-std::string offerLine(const std::string& text) { return makeWikiText(text, 25, 0xFCFF00, true, 2, false); }
-
-}  // namespace
 
 bool renderAnimation(int animationId, int action, int frames, datafmt::RgbaImage& out, std::string& error) {
     if (frames < 1 || frames > 10) return error = "--frames takes 1 to 10", false;
@@ -317,7 +272,10 @@ bool renderForm(int form, float percent, const std::string& barImage, datafmt::R
     const int animations = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
     const int images = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
     std::vector<int> wanted;
+    bool bars = false;
     for (int w = 0; w < ui.getWidgetCount(form); ++w) {
+        const int kind = ui.field(form, w, 0);
+        bars = bars || kind == datafmt::UIWidgetRecord::kBar || kind == datafmt::UIWidgetRecord::kMultiBar;
         const int id = ui.getWidgetAnimationID(form, w);
         if (id == -1) continue;
         if (id < 0 || id >= animations)
@@ -326,6 +284,11 @@ bool renderForm(int form, float percent, const std::string& barImage, datafmt::R
                    false;
         if (std::find(wanted.begin(), wanted.end(), id) == wanted.end()) wanted.push_back(id);
     }
+    // Bars without their image would leave the form short of them.
+    if (bars && !engine::Director::getInstance()->getTextureCache()->addImage(barImage))
+        return error = "form " + std::to_string(form) + " has bars and the bar image \"" + barImage +
+                       "\" cannot be read",
+               false;
     ui.releaseAll();
     ui.loadUIForm(std::max(animations, 1), std::max(images, 1), animations);
     if (!wanted.empty()) {
@@ -348,74 +311,27 @@ bool renderForm(int form, float percent, const std::string& barImage, datafmt::R
     return true;
 }
 
-bool renderBox(int mode, datafmt::RgbaImage& out, std::string& error) {
-    if (mode != 0 && mode != 2 && mode != 3 && mode != 4 && mode != 5)
-        return error = "--box takes the mode 0, 2, 3, 4 or 5", false;
-    if (!loadUI(error)) return false;
-    return drawOnStage(
-        [mode](engine::Scene* scene) {
-            const engine::Size small(400, 200), large(400, 250);
-            auto nothing = [](engine::Ref*) {};
-            GUIreminderLayer* box = nullptr;
-            switch (mode) {
-                case 0: box = GUIreminderLayer::createTimedTip(message(GameInfo::kNotEnoughCopper), 0, small, "k.png"); break;
-                case 2: box = GUIreminderLayer::createWithCloseButton(message(GameInfo::info(33)), small, "k.png"); break;
-                case 3: box = GUIreminderLayer::createWithSureButton(message(GameInfo::kExitQuestion), nothing, small, "k.png"); break;
-                case 4:
-                    box = GUIreminderLayer::createWithSureAndItem(message(GameInfo::kNotEnoughCopper),
-                                                                  CompactFrameID(1, 0, 0), 5, nothing, large, "k.png");
-                    break;
-                default: {
-                    std::vector<GUIreminderLayer::ReminderUIbuttonInfo> buttons(2);
-                    buttons[0] = {GUIreminderLayer::kButtonForm, 10, nullptr};
-                    buttons[1] = {GUIreminderLayer::kButtonForm, GUIreminderLayer::kCaptionButton, nullptr};
-                    box = GUIreminderLayer::createWithButtons(
-                        message(GameInfo::kNotEnoughCopper) + offerLine("是否购买5元经验礼包？"), buttons, large, "k.png");
-                    if (box) box->addExitButton();
-                }
-            }
-            if (box) scene->addChild(box, 10);
-            return box != nullptr;
-        },
-        out, error);
-}
-
-bool renderPopup(int kind, datafmt::RgbaImage& out, std::string& error) {
-    if (kind < 0 || kind > 3) return error = "--popup takes the kind 0 to 3", false;
-    if (!loadUI(error)) return false;
-    return drawOnStage(
-        [kind](engine::Scene* scene) {
-            GameManager& game = GameManager::instance();
-            game.setBoxLayer(scene);
-            const std::string text = kind == 3 ? GameDataManager::instance().getConfigString(2023)
-                                               : message(GameInfo::info(33));
-            game.showPopupMessage(kind, text);
-            game.setBoxLayer(nullptr);
-            return !scene->getChildren().empty();
-        },
-        out, error);
-}
-
 const std::vector<Subject>& subjects() {
     static const std::vector<Subject> list = {
         {"--anim",
          {"--frames"},
-         "--anim ID:ACTION [--frames N]   frames 0..N-1 of a level animation's action",
+         "--anim ID:ACTION [--frames N]   frames 0..N-1 (1 to 10) of a level animation's action",
          [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
              int id = 0, action = 0, frames = 1;
-             if (!parsePair(o.at("--anim"), ':', id, action)) return error = "--anim takes ID:ACTION", false;
-             if (o.count("--frames") && !parseInt(o.at("--frames"), frames)) return error = "--frames takes a number", false;
-             return renderAnimation(id, action, frames, out, error);
+             if (!parsePair(o.at("--anim"), ':', id, action)) return misuse(error, "--anim takes ID:ACTION");
+             if (o.count("--frames") && (!parseInt(o.at("--frames"), frames) || frames < 1 || frames > 10))
+                 return misuse(error, "--frames takes 1 to 10");
+             return drawn(renderAnimation(id, action, frames, out, error));
          }},
         {"--map",
          {"--scroll"},
          "--map SCENE [--scroll DX,DY]    a scene's map with the view scrolled to (DX, DY)",
          [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
              int scene = 0, dx = 0, dy = 0;
-             if (!parseInt(o.at("--map"), scene)) return error = "--map takes a scene number", false;
+             if (!parseInt(o.at("--map"), scene)) return misuse(error, "--map takes a scene number");
              if (o.count("--scroll") && !parsePair(o.at("--scroll"), ',', dx, dy))
-                 return error = "--scroll takes DX,DY", false;
-             return renderMap(scene, dx, dy, out, error);
+                 return misuse(error, "--scroll takes DX,DY");
+             return drawn(renderMap(scene, dx, dy, out, error));
          }},
         {"--form",
          {"--percent", "--bar-image"},
@@ -424,27 +340,14 @@ const std::vector<Subject>& subjects() {
          "                                  bars at P percent (60), cut from F (heroXP.png)",
          [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
              int form = 0, percent = 60;
-             if (!parseInt(o.at("--form"), form)) return error = "--form takes a form id", false;
-             if (o.count("--percent") && !parseInt(o.at("--percent"), percent))
-                 return error = "--percent takes a number", false;
+             if (!parseInt(o.at("--form"), form)) return misuse(error, "--form takes a form id");
+             if (o.count("--percent") && (!parseInt(o.at("--percent"), percent) || percent < 0 || percent > 100))
+                 return misuse(error, "--percent takes 0 to 100");
              const std::string image = o.count("--bar-image") ? o.at("--bar-image") : std::string(kBarImage);
-             return renderForm(form, static_cast<float>(percent), image, out, error);
-         }},
-        {"--box",
-         {},
-         "--box MODE                      a message box of mode 0, 2, 3, 4 or 5 as it stands once popped in",
-         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
-             int mode = 0;
-             if (!parseInt(o.at("--box"), mode)) return error = "--box takes a mode", false;
-             return renderBox(mode, out, error);
-         }},
-        {"--popup",
-         {},
-         "--popup KIND                    the game's pop-up message of kind 0 to 3 as it stands once popped in",
-         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
-             int kind = 0;
-             if (!parseInt(o.at("--popup"), kind)) return error = "--popup takes a kind", false;
-             return renderPopup(kind, out, error);
+             // A bar image named on purpose must be there, bars or not.
+             if (o.count("--bar-image") && !engine::FileUtils::getInstance()->isFileExist(image))
+                 return error = "no bar image \"" + image + "\" under the data folder", Drawn::kFailed;
+             return drawn(renderForm(form, static_cast<float>(percent), image, out, error));
          }},
     };
     return list;

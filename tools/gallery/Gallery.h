@@ -7,15 +7,24 @@
 
 #include "tools/datafmt/ImageEncode.h"
 
-// Renders one named subject of the game's data headless into an image, for
-// people to look at and for golden-image tests. Each subject is a command
-// line flag with its own options; a GL context must be current and the
+namespace engine {
+class Node;
+}
+
+// Renders pieces of the game's data headless into an image, for people to
+// look at and for golden-image tests: level animations, maps and UI forms
+// here, whole screens in Subjects.h. A GL context must be current and the
 // director must have a view.
 namespace tw::gallery {
 
 using Options = std::map<std::string, std::string>;
-using Render = std::function<bool(const Options& options, datafmt::RgbaImage& out, std::string& error)>;
 
+// What a render gives: a picture, a failure on this data, or options that
+// make no sense whatever the data (a usage error).
+enum class Drawn { kDone, kFailed, kMisuse };
+using Render = std::function<Drawn(const Options& options, datafmt::RgbaImage& out, std::string& error)>;
+
+// A piece of data the gallery draws, chosen by its flag.
 struct Subject {
     std::string flag;                  // "--anim"
     std::vector<std::string> options;  // further flags it reads, e.g. "--frames"
@@ -23,7 +32,7 @@ struct Subject {
     Render render;
 };
 
-// The subjects known so far; later subjects are added here.
+// The flag subjects (--anim, --map, --form); screens are --screen NAME.
 const std::vector<Subject>& subjects();
 
 // Frames 0 to n - 1 of one action of a level animation ("ani/ani.a"), in a
@@ -41,10 +50,13 @@ bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& 
 bool renderForm(int form, float percent, const std::string& barImage, datafmt::RgbaImage& out, std::string& error);
 // The bar image --form uses unless told otherwise (a loose picture).
 constexpr const char* kBarImage = "heroXP.png";
-// A message box of a mode (0, 2, 3, 4 or 5) with texts of the game's
-// configuration strings on the design screen, once it has popped in.
-bool renderBox(int mode, datafmt::RgbaImage& out, std::string& error);
-// The game manager's pop-up message of a kind (0 to 3), once popped in.
-bool renderPopup(int kind, datafmt::RgbaImage& out, std::string& error);
+// Makes `root` the resource root, opening its resource database
+// ("encode.bin", when there is one) as the game does; false with the reason.
+bool useDataSet(const std::string& root, std::string& error);
+// Draws the tree on a cleared screen and reads the w x h corner at the
+// bottom left, rows top first, opaque.
+datafmt::RgbaImage drawAndRead(engine::Node* root, int w, int h);
+// Runs what was posted to the main thread (work queued for after a frame).
+void runPosted();
 
 }  // namespace tw::gallery

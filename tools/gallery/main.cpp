@@ -1,24 +1,43 @@
 // vantor2-gallery: renders one subject of the game's data headless to a PNG.
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "engine/base/Director.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/desktop/PlatformSettings.h"
-#include "game/Base/file/FileManager.h"
+#include "tools/common/CommandLine.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/Subjects.h"
 
 namespace {
 
-void usage(FILE* to) {
-    std::fputs("usage: vantor2-gallery SUBJECT --out FILE.png [--data DIR]\nsubjects:\n", to);
-    for (const auto& s : tw::gallery::subjects()) std::fprintf(to, "  %s\n", s.help.c_str());
-    std::fputs("  --data DIR   resource root (default: <program dir>/../data)\n", to);
+const char kProgram[] = "vantor2-gallery";
+
+std::string usage() {
+    std::string text =
+        "usage: vantor2-gallery SUBJECT --out FILE.png [--data DIR] [--verbose]\n"
+        "Draws one subject of the game's data headless, as the game shows it, into a PNG.\n"
+        "subjects:\n"
+        "  --screen NAME                   a screen as a player sees it; NAME is one of:\n";
+    for (const auto& s : tw::gallery::screenSubjects()) {
+        std::string name = "      " + s.name;
+        name.resize(std::max<size_t>(name.size() + 1, 20), ' ');
+        text += name + s.help + "\n";
+    }
+    for (const auto& s : tw::gallery::subjects()) text += "  " + s.help + "\n";
+    text +=
+        "options:\n"
+        "  --out FILE.png   where the picture goes\n"
+        "  --data DIR       resource root (default: <program dir>/../data)\n"
+        "  --verbose        keep the loaders' log lines (standard output)\n"
+        "  -h, --help       this text\n";
+    return text;
 }
 
 std::string programDir(const char* argv0) {
@@ -27,74 +46,87 @@ std::string programDir(const char* argv0) {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The loaders log every file they read on standard output; the picture is
+// what matters here.
+void silenceStandardOutput() {
+    std::fflush(stdout);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    dup2(null, STDOUT_FILENO);
+    close(null);
+}
+
+int fail(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    tw::gallery::Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage(stdout);
-            return 0;
-        }
-        if (arg.rfind("--", 0) != 0 || i + 1 >= argc) {
-            std::fprintf(stderr, "vantor2-gallery: %s needs a value\n", arg.c_str());
-            usage(stderr);
-            return 2;
-        }
-        options[arg] = argv[++i];
+    const std::string help = usage();
+    std::vector<std::string> withValue = {"--screen", "--out", "--data"};
+    for (const auto& s : tw::gallery::subjects()) {
+        withValue.push_back(s.flag);
+        withValue.insert(withValue.end(), s.options.begin(), s.options.end());
     }
+    tw::tools::CommandLine line =
+        tw::tools::parseCommandLine(argc, argv, kProgram, help.c_str(), withValue, {"--verbose"});
+    if (line.exitCode >= 0) return line.exitCode;
+    if (!line.args.empty()) return tw::tools::misuse(kProgram, "unexpected argument " + line.args[0]);
+
+    // Exactly one subject: a screen or one of the flag subjects.
     const tw::gallery::Subject* subject = nullptr;
+    const tw::gallery::ScreenSubject* screen = nullptr;
+    int chosen = 0;
+    if (line.values.count("--screen")) {
+        ++chosen;
+        screen = tw::gallery::findScreenSubject(line.values["--screen"]);
+        if (!screen) return tw::tools::misuse(kProgram, "no screen named " + line.values["--screen"]);
+    }
     for (const auto& s : tw::gallery::subjects())
-        if (options.count(s.flag)) {
-            if (subject) {
-                std::fputs("vantor2-gallery: one subject at a time\n", stderr);
-                return 2;
-            }
+        if (line.values.count(s.flag)) {
+            ++chosen;
             subject = &s;
         }
-    if (!subject || !options.count("--out")) {
-        usage(stderr);
-        return 2;
-    }
-    std::string data = options.count("--data") ? options["--data"] : programDir(argv[0]) + "/../data";
-    engine::FileUtils::getInstance()->setSearchPaths({data + "/"});
-    // A built data set keeps the archives and maps in its resource database;
-    // the file manager reads it first, as the game does.
-    std::string database = data + "/encode.bin";
-    if (access(database.c_str(), R_OK) == 0) {
-        std::string why;
-        if (!tw::FileManager::instance().keys().validate(why)) {
-            std::fprintf(stderr, "vantor2-gallery: %s\n", why.c_str());
-            return 1;
-        }
-        tw::FileManager::instance().openSQLite(tw::FileManager::ShippedDatabase, database);
-    }
+    if (chosen == 0) return tw::tools::misuse(kProgram, "no subject given");
+    if (chosen > 1) return tw::tools::misuse(kProgram, "one subject at a time");
+    for (const auto& s : tw::gallery::subjects())
+        for (const auto& option : s.options)
+            if (line.values.count(option) && subject != &s)
+                return tw::tools::misuse(kProgram, option + " goes with " + s.flag);
+    if (!line.values.count("--out")) return tw::tools::misuse(kProgram, "no --out file given");
+
+    const std::string data = line.values.count("--data") ? line.values["--data"] : programDir(argv[0]) + "/../data";
+    if (!line.has("--verbose")) silenceStandardOutput();
+    std::string error;
+    if (!tw::gallery::useDataSet(data, error)) return fail(error);
 
     engine::PlatformSettings::get().headless = true;
-    engine::GLViewImpl* view = engine::GLViewImpl::create("vantor2-gallery");
-    if (!view) {
-        std::fputs("vantor2-gallery: no OpenGL ES 2.0 context\n", stderr);
-        return 1;
-    }
+    engine::GLViewImpl* view = engine::GLViewImpl::create(kProgram);
+    if (!view) return fail("no OpenGL ES 2.0 context");
     engine::Director* director = engine::Director::getInstance();
     director->setOpenGLView(view);
     view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
     director->setProjection(engine::Director::Projection::_2D);
 
     tw::datafmt::RgbaImage image;
-    std::string error;
-    if (!subject->render(options, image, error)) {
-        std::fprintf(stderr, "vantor2-gallery: %s\n", error.c_str());
-        return 1;
+    if (screen) {
+        if (!tw::gallery::loadScreenResources(error)) return fail(error);
+        const bool drawn = tw::gallery::renderScreen(*screen, image, error);
+        tw::gallery::releaseScreenResources();
+        if (!drawn) return fail(screen->name + ": " + error);
+    } else {
+        switch (subject->render(line.values, image, error)) {
+            case tw::gallery::Drawn::kDone: break;
+            case tw::gallery::Drawn::kFailed: return fail(error);
+            case tw::gallery::Drawn::kMisuse: return tw::tools::misuse(kProgram, error);
+        }
     }
-    std::string png = tw::datafmt::encodePNG(image);
-    std::ofstream out(options["--out"], std::ios::binary);
+    const std::string png = tw::datafmt::encodePNG(image);
+    std::ofstream out(line.values["--out"], std::ios::binary);
     out << png;
-    if (png.empty() || !out) {
-        std::fprintf(stderr, "vantor2-gallery: cannot write %s\n", options["--out"].c_str());
-        return 1;
-    }
+    if (png.empty() || !out) return fail("cannot write " + line.values["--out"]);
     director->end();
     return 0;
 }

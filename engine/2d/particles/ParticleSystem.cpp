@@ -189,6 +189,13 @@ bool ParticleSystem::initWithDictionary(ValueMap& dict, const std::string& dirna
     // No batch node exists here, so the texture keys are always read.
     opacityModifyRGB_ = false;
     std::string textureName = lookup(dict, "textureFileName").asString();
+    // The name comes from the file: it may name files under the resource
+    // root only, whatever folder it is joined to below.
+    if (!textureName.empty() && !FileUtils::isResourceRelativePath(textureName)) {
+        engine::log("particle system: %s names the texture \"%s\" outside the resource root, refused",
+                    plistFile_.c_str(), textureName.c_str());
+        return false;
+    }
     const size_t slash = textureName.rfind('/');
     if (slash == std::string::npos) {
         if (!dirname.empty() && !textureName.empty()) textureName = dirname + textureName;

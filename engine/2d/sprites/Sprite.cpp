@@ -170,8 +170,8 @@ void Sprite::setTexture(Texture2D* texture) {
 
 void Sprite::setTexture(const std::string& filename) {
     TextureCache* cache = TextureCache::getInstance();
+    // A failure is named by the cache.
     Texture2D* texture = cache ? cache->addImage(filename) : nullptr;
-    if (!texture) log("Sprite: couldn't load texture \"%s\"", filename.c_str());
     setTexture(texture);
     Rect rect;
     if (texture_) rect.size = texture_->getContentSize();

@@ -66,11 +66,21 @@ const Value& entry(const ValueMap& map, const char* key) {
     return it == map.end() ? Value::Null : it->second;
 }
 
+// The texture of an atlas file: the name it gives, next to the file, else
+// the file's own name with ".png". Empty when the given name could reach
+// outside the resource root (logged here).
 std::string texturePathFor(const std::string& plist, const ValueMap& dict) {
     const ValueMap& metadata = entry(dict, "metadata").asValueMap();
     std::string name = entry(metadata, "textureFileName").asString();
     FileUtils* files = FileUtils::getInstance();
-    if (!name.empty()) return files ? files->fullPathFromRelativeFile(name, plist) : name;
+    if (!name.empty()) {
+        if (!FileUtils::isResourceRelativePath(name)) {
+            log("SpriteFrameCache: atlas file \"%s\" names the texture \"%s\" outside the resource root, refused",
+                plist.c_str(), name.c_str());
+            return {};
+        }
+        return files ? files->fullPathFromRelativeFile(name, plist) : name;
+    }
     // No texture named: the atlas's own name with ".png".
     std::string path = plist;
     const size_t dot = path.find_last_of('.');
@@ -192,11 +202,9 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
     TextureCache* cache = TextureCache::getInstance();
+    // A failure is named by the cache.
     Texture2D* texture = cache ? cache->addImage(textureFileName) : nullptr;
-    if (!texture) {
-        log("SpriteFrameCache: couldn't load texture \"%s\"", textureFileName.c_str());
-        return;
-    }
+    if (!texture) return;
     addSpriteFramesWithFile(plist, texture);
 }
 
@@ -215,12 +223,11 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         return;
     }
     const std::string texturePath = texturePathFor(fullPath, dict);
+    if (texturePath.empty()) return;
     TextureCache* cache = TextureCache::getInstance();
+    // A failure is named by the cache.
     Texture2D* texture = cache ? cache->addImage(texturePath) : nullptr;
-    if (!texture) {
-        log("SpriteFrameCache: couldn't load texture \"%s\"", texturePath.c_str());
-        return;
-    }
+    if (!texture) return;
     addSpriteFramesWithDictionary(dict, texture);
     loadedFileNames_->insert(plist);
 }

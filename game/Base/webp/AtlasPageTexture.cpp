@@ -2,6 +2,7 @@
 
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "game/Base/file/FileManager.h"
@@ -9,23 +10,8 @@
 
 namespace tw {
 
-bool isResourceRelativePath(const std::string& path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos ||
-        path.find('\0') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 bool loadAtlasPageTexture(SkeletonAtlasPage& page, const std::string& path) {
-    if (!isResourceRelativePath(path)) {
+    if (!engine::FileUtils::isResourceRelativePath(path)) {
         engine::log("Atlas page refused (outside the resource root): %s", path.c_str());
         return false;
     }

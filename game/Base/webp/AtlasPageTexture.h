@@ -25,8 +25,4 @@ bool loadAtlasPageTexture(SkeletonAtlasPage& page, const std::string& path);
 // Gives the page's texture back when its atlas is disposed.
 void releaseAtlasPageTexture(SkeletonAtlasPage& page);
 
-// True for a relative path with no "..", empty or "." component and no
-// backslash: it cannot name a file outside the resource root.
-bool isResourceRelativePath(const std::string& path);
-
 }  // namespace tw

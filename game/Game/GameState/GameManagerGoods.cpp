@@ -1,6 +1,7 @@
 // The game manager's operations on the player's goods.
 
 #include "engine/math/Geometry.h"
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
@@ -15,7 +16,6 @@
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
-#include "game/Base/exit/Missing.h"
 
 namespace tw {
 
@@ -76,10 +76,7 @@ void GoodsScreens::refreshGoods() {
     if (TWUIManageLayer* stack = GameManager::instance().getUIManager()) stack->refreshLayersGoods();
 }
 
-void GoodsScreens::selectSoulCard(int32_t) {
-    if (!GameManager::instance().getUIManager()) return;
-    TW_MISSING("tw::GUIsoulLayer::setSelectedCard");
-}
+void GoodsScreens::selectSoulCard(int32_t card) { screen::selectSoulCard(card); }
 
 std::vector<std::shared_ptr<BaseGood>> GameManager::getMissionRewardGoods(int32_t missionID) const {
     std::vector<std::shared_ptr<BaseGood>> goods;
@@ -108,10 +105,8 @@ void GameManager::grantMissionRewards(int32_t missionID) {
     showFinishLayer(missionID);
 }
 
-// The finish screen comes with the reward screens.
-void GameManager::showFinishLayer(int32_t) {
-    if (!getUIManager()) return;
-    TW_MISSING("tw::GUIfinishLayer::create");
+void GameManager::showFinishLayer(int32_t missionID) {
+    if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::finish(missionID));
 }
 
 int32_t GameManager::cellsToUnlockFor(int32_t equipmentCount, int32_t emptyCells) {

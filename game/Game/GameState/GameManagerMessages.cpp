@@ -10,6 +10,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
 #include "game/Base/exit/Missing.h"
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
@@ -73,7 +74,10 @@ void GameManager::showMessageBoxByGameInfo(GameInfo::info code, int32_t amount) 
     if (offers_.packMode_ == 1) {
         // Ingot packs: shortages are paid through the store's own screens.
         if (code == GameInfo::kLevelTooLow) TW_MISSING("tw::PayManager::showPayResult");
-        if (code == GameInfo::kNotEnoughCopper) TW_MISSING("tw::GUIpropLayer::create");
+        if (code == GameInfo::kNotEnoughCopper) {
+            if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::propsPack());
+            return;
+        }
         TW_MISSING("tw::GamePay::pay");
     }
     PurchaseOffer offer;

@@ -12,12 +12,12 @@
 #include "engine/base/Director.h"
 #include "engine/base/Console.h"
 #include "engine/label/Label.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/base/Create.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "game/Base/tools/Tools.h"
-#include "game/Base/webp/AtlasPageTexture.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/Wiki/UIWiki.h"
@@ -132,7 +132,7 @@ void UIWiki::renderText(WikiUnitBase& base, WikiContext& context) {
 void UIWiki::renderImage(WikiUnitBase& base, WikiContext& context) {
     auto& unit = static_cast<WikiPathImage&>(base);
     // Markup names files of the game's resources, nothing else.
-    if (!isResourceRelativePath(unit.content_)) {
+    if (!engine::FileUtils::isResourceRelativePath(unit.content_)) {
         engine::log("Rich-text image refused (outside the resource root): %s", unit.content_.c_str());
         return;
     }

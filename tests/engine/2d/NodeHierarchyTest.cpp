@@ -243,10 +243,10 @@ private:
     bool* inVisit_;
 };
 
-// Known fault, left alone: the parent's visit holds no reference to the child
-// it visits, so a child whose only owner is its parent is freed while its own
-// visit is still running (any member use after the removal is a use after free).
-TEST_F(NodeHierarchyTest, DISABLED_NodeLeavingItsParentDuringItsVisitLivesUntilTheVisitEnds) {
+// A child whose only owner is its parent, removed during its own visit, is
+// freed only once that visit returns (any member use after the removal would
+// otherwise be a use after free).
+TEST_F(NodeHierarchyTest, NodeLeavingItsParentDuringItsVisitLivesUntilTheVisitEnds) {
     bool destroyed = false, destroyedInVisit = false;
     Node* parent = Node::create();
     auto* child = new LeavesDuringVisit(&destroyed, &destroyedInVisit);

@@ -260,10 +260,9 @@ private:
     bool* destroyed_;
 };
 
-// Known fault, left alone (no action does this): the manager calls stop()
-// while the action is still its current one, so the removal salvages it with
-// a reference that nothing releases.
-TEST_F(ActionManagerTest, DISABLED_ActionRemovingItselfInItsOwnStopIsFreed) {
+// The manager calls stop() on a finished action; one that removes itself
+// there must be neither freed during the call nor kept alive after it.
+TEST_F(ActionManagerTest, ActionRemovingItselfInItsOwnStopIsFreed) {
     bool destroyed = false;
     Node* node = Node::create();
     auto* action = new RemovesItselfOnStop(manager, &destroyed);

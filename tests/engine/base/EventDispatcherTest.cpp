@@ -405,12 +405,11 @@ TEST_F(EventDispatcherTest, TouchListenerRemovedDuringTouchDispatchIsNotCalledAg
     EXPECT_EQ(calls_, (Calls{"added:began:2", "added:began:2"}));
 }
 
-// Known fault, left alone (nothing does this today): removing a target's
-// listeners releases each one while walking the pending list; a listener
-// whose callback holds the last reference to another node lets that node's
-// destructor remove its own pending listeners from the same list, and the
-// walk skips the target's next listener, which stays associated with it.
-TEST_F(EventDispatcherTest, DISABLED_RemovingATargetsListenersSurvivesANodeFreedOnTheWay) {
+// Removing a target's listeners releases them; a listener whose callback
+// holds the last reference to another node lets that node's destructor
+// remove its own pending listeners from the same list. The walk must still
+// reach every listener of the target.
+TEST_F(EventDispatcherTest, RemovingATargetsListenersSurvivesANodeFreedOnTheWay) {
     Node* target = Node::create();
     target->setEventDispatcher(dispatcher_);
     EventListenerCustom* last = nullptr;

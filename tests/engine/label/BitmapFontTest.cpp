@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "tests/engine/label/LabelTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -184,6 +185,41 @@ TEST_F(BitmapFontTest, FilesParseOnceAndFailuresGiveNoFont) {
     FontFNT::purgeCachedData();
     EXPECT_EQ(FontFNT::getCachedConfigurationCount(), 0u);
     EXPECT_EQ(a->getFontAtlas()->getLetterDefinitionCount(), 12u);
+}
+
+// A description is a data file: a page it names outside the resource root is
+// refused with one line naming the description and the page, even with a
+// readable image there, and nothing of it is loaded.
+TEST_F(BitmapFontTest, PagesOutsideTheResourceRootAreRefused) {
+    testsupport::BundleDir root;
+    testsupport::TempDir outside;
+    tw::datafmt::RgbaImage page(256, 16);
+    page.pixels = cellImage(256, 16, 16, 16, gridColors());
+    const std::string png = tw::datafmt::encodePNG(page);
+    root.put("fonts/grid.png", png);
+    const std::string decoy = outside.write("grid.png", png);
+
+    TextureCache* cache = director_->getTextureCache();
+    int n = 0;
+    for (bool binary : {false, true}) {
+        auto write = [&](const std::string& pageName) {
+            const std::string name = "fonts/f" + std::to_string(n++) + ".fnt";
+            const tw::datafmt::FntSpec font = gridFont(pageName);
+            root.put(name, binary ? tw::datafmt::writeFntBinary(font) : tw::datafmt::writeFntText(font));
+            return name;
+        };
+        EXPECT_NE(Label::createWithBMFont(write("grid.png"), "ab"), nullptr) << "the page beside it loads";
+        for (const std::string& pageName : testsupport::namesLeadingTo(root / "fonts", decoy)) {
+            SCOPED_TRACE((binary ? "binary, " : "text, ") + pageName);
+            const std::string fnt = write(pageName);
+            const size_t textures = cache->getTextureCount();
+            testsupport::LogCapture log;
+            EXPECT_EQ(Label::createWithBMFont(fnt, "ab"), nullptr);
+            EXPECT_EQ(cache->getTextureCount(), textures) << "an image was read";
+            EXPECT_EQ(log.linesWith(fnt), 1) << log.text();
+            EXPECT_EQ(log.linesWith("\"" + pageName + "\" outside the resource root"), 1) << log.text();
+        }
+    }
 }
 
 // The same letters drawn from the text and the binary description: each

@@ -11,8 +11,11 @@
 #include "engine/base/StringUtils.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerCustom.h"
+#include "engine/label/FontCharMap.h"
 #include "engine/label/FontFreeType.h"
+#include "engine/platform/FileUtils.h"
 #include "tests/engine/label/LabelTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -90,8 +93,15 @@ TEST_F(FontTest, AtlasesAreSharedAndLeaveWithTheirLastUser) {
 
 TEST_F(FontTest, FailingFontsGiveNullAndResetTheLabel) {
     EXPECT_EQ(Label::createWithTTF("x", "/no/such/font.ttf", 20), nullptr);
+    // Damaged fonts are named once.
     const std::string notAFont = dir_.write("junk.ttf", "not a font at all");
-    EXPECT_EQ(Label::createWithTTF("x", notAFont, 20), nullptr);
+    const std::string cut = dir_.write("cut.ttf", testsupport::readFile(kLatinFont).substr(0, 400));
+    for (const std::string& font : {notAFont, cut}) {
+        SCOPED_TRACE(font);
+        testsupport::LogCapture log;
+        EXPECT_EQ(Label::createWithTTF("x", font, 20), nullptr);
+        EXPECT_EQ(log.linesWith(font), 1) << log.text();
+    }
     EXPECT_EQ(FontFreeType::getFontDataUsers(notAFont), 0) << "a failed load leaves no bytes behind";
     EXPECT_EQ(FontFreeType::create(kLatinFont, 0, GlyphCollection::DYNAMIC, nullptr), nullptr);
 
@@ -101,6 +111,45 @@ TEST_F(FontTest, FailingFontsGiveNullAndResetTheLabel) {
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
     EXPECT_EQ(label->getFontAtlas(), nullptr);
     EXPECT_EQ(label->getString(), "x") << "the text stays";
+}
+
+// A character map's list is data: an image it names outside the resource
+// root is refused with one line naming the list and the image, even with a
+// readable image there.
+TEST_F(FontTest, CharMapImagesOutsideTheResourceRootAreRefused) {
+    testsupport::BundleDir root;
+    testsupport::TempDir outside;
+    tw::datafmt::RgbaImage grid(120, 32);
+    grid.pixels = cellImage(120, 32, 12, 32, {{255, 255, 255}});
+    const std::string png = tw::datafmt::encodePNG(grid);
+    const std::string decoy = outside.write("digits.png", png);
+    root.put("fonts/digits.png", png);
+    FileUtils* files = FileUtils::getInstance();
+    int n = 0;
+    auto write = [&](const std::string& image) {
+        ValueMap list;
+        list["textureFilename"] = Value(image);
+        list["itemWidth"] = Value(12);
+        list["itemHeight"] = Value(32);
+        list["firstChar"] = Value(46);
+        const std::string name = "fonts/map" + std::to_string(n++) + ".plist";
+        EXPECT_TRUE(files->writeToFile(list, root / name));
+        files->purgeCachedEntries();
+        return name;
+    };
+
+    TextureCache* cache = director_->getTextureCache();
+    for (const std::string& image : testsupport::namesLeadingTo(root / "fonts", decoy)) {
+        SCOPED_TRACE(image);
+        const std::string plist = write(image);
+        const size_t textures = cache->getTextureCount();
+        testsupport::LogCapture log;
+        EXPECT_EQ(FontCharMap::create(plist), nullptr);
+        EXPECT_EQ(cache->getTextureCount(), textures) << "an image was read";
+        EXPECT_EQ(log.linesWith(plist), 1) << log.text();
+        EXPECT_EQ(log.linesWith("\"" + image + "\" outside the resource root"), 1) << log.text();
+    }
+    EXPECT_NE(FontCharMap::create(write("digits.png")), nullptr) << "the image beside the list loads";
 }
 
 TEST_F(FontTest, FontBytesAreReadOncePerFile) {

@@ -53,6 +53,12 @@ TEST_F(LabelLayoutTest, LayoutTable) {
          {{0, 1, 18}, {3, 31, 18}}},
         {"the space before a break is removed", "aaa bbb", maxWidth(40), u"aaa\nbbb", {30, 40},
          {{0, 1, 38}, {2, 21, 38}, {4, 1, 18}, {6, 21, 18}}},
+        // The line runs from the first letter's left edge (x 1): the last b
+        // ends at 45, exactly 44 further.
+        {"a word ending exactly at the line width stays on the line", "a bbb", maxWidth(44), u"a bbb", {46, 20},
+         {{0, 1, 18}, {2, 17, 18}, {4, 37, 18}}},
+        {"a word ending one past the line width moves on", "a bbb", maxWidth(43), u"a\nbbb", {30, 40},
+         {{0, 1, 38}, {2, 1, 18}, {4, 21, 18}}},
         {"CJK text breaks at any letter", "一二三四", maxWidth(40), u"一二\n三四", {36, 40},
          {{0, 0, 38}, {1, 18, 38}, {3, 0, 18}, {4, 18, 18}}},
         {"a Latin word after a CJK run starts a new word", "一二ab", maxWidth(40), u"一二\nab", {36, 40},

@@ -99,6 +99,22 @@ TEST_F(FileUtilsTest, EmptyAndAbsoluteNames) {
     EXPECT_FALSE(fu->isAbsolutePath(""));
 }
 
+// Names read from data files are taken only when they cannot leave the
+// resource root, whatever folder they are joined to.
+TEST(FileUtilsNames, ResourceRelativePaths) {
+    struct Case {
+        std::string name;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"a.png", true},           {"fonts/page 1.png", true}, {"..a/b..", true},   {".hidden", true},
+        {"", false},               {"/etc/passwd", false},     {"..", false},        {"../a.png", false},
+        {"a/../../b.png", false},  {"a/..", false},            {"./a.png", false},   {"a//b.png", false},
+        {"a/", false},             {"a\\..\\b.png", false},   {std::string("a.png\0x", 7), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileUtils::isResourceRelativePath(c.name), c.inside) << c.name;
+}
+
 TEST_F(FileUtilsTest, FullPathCacheHitsUntilPurgedAndMissesAreNotCached) {
     EXPECT_EQ(fu->fullPathForFilename("late.png"), "late.png");
     const std::string file = root.write("late.png", "x");

@@ -7,9 +7,13 @@
 
 #include "engine/base/Scheduler.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
 #include "tests/engine/renderer/ImageTestSupport.h"
 #include "tests/engine/renderer/RenderTestSupport.h"
+#include "tests/support/Files.h"
+#include "tests/support/HostileInputs.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
@@ -72,8 +76,45 @@ TEST_F(TextureCacheTest, OneTexturePerFileWhateverTheName) {
     cache_->removeTextureForKey("png_rgba.png");  // not cached: nothing
 }
 
-TEST_F(TextureCacheTest, MissingAndUndecodableFilesGiveNullAndCacheNothing) {
-    EXPECT_EQ(cache_->addImage("no_such_file.png"), nullptr);
+// Each failure gives null, caches nothing and is logged once, naming the
+// file and why, however many layers it passes through.
+TEST_F(TextureCacheTest, MissingAndUndecodableFilesGiveNullAndAreNamedOnce) {
+    testsupport::TempDir dir;
+    const hostile::Bytes pngBytes = imagetest::readImage("png_rgba.png");
+    const std::string png(pngBytes.begin(), pngBytes.end());
+    std::string damaged = png;  // pixel data flipped
+    const size_t idat = damaged.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    for (size_t i = idat + 6; i < idat + 14 && i < damaged.size(); ++i) damaged[i] = char(~damaged[i]);
+    // A well-formed header claiming 100000 x 100000.
+    hostile::Bytes header(pngBytes.begin() + 12, pngBytes.begin() + 29);
+    for (size_t at : {size_t(4), size_t(8)}) {
+        header[at] = 0, header[at + 1] = 1, header[at + 2] = 0x86, header[at + 3] = 0xA0;
+    }
+    hostile::putBE32(header, static_cast<uint32_t>(crc32(0, header.data(), static_cast<uInt>(header.size()))));
+    std::string huge = png;
+    huge.replace(12, header.size(), std::string(header.begin(), header.end()));
+    const hostile::Bytes bomb = hostile::zeroBomb(Image::kMaxFileBytes / (1 << 20) + 1, hostile::Wrap::Gzip);
+
+    struct Case {
+        std::string name, reason;
+        std::string bytes;  // not written when empty: the file is missing
+    };
+    const Case cases[] = {
+        {"missing.png", "no image file", ""},
+        {"damaged.png", ": PNG: ", damaged},
+        {"huge.png", ": PNG: ", huge},
+        {"bomb.png", "inflates past the limit", std::string(bomb.begin(), bomb.end())},
+        {"text.png", "cannot be decoded", "not an image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.bytes.empty() ? dir / c.name : dir.write(c.name, c.bytes);
+        testsupport::LogCapture log;
+        EXPECT_EQ(cache_->addImage(path), nullptr);
+        EXPECT_EQ(log.linesWith(c.name), 1) << log.text();
+        EXPECT_EQ(log.linesWith(c.reason), 1) << log.text();
+    }
     EXPECT_EQ(cache_->addImage("truncated.png"), nullptr);
     EXPECT_EQ(cache_->getTextureCount(), 0u);
 }
@@ -123,9 +164,12 @@ TEST_F(TextureCacheTest, AsyncLoadsCallBackOnTheMainThread) {
 
 TEST_F(TextureCacheTest, FailedAsyncDecodesCallBackWithNull) {
     std::vector<std::pair<std::string, Texture2D*>> delivered;
+    testsupport::LogCapture log;
     for (const char* name : {"truncated.png", "no_such_file.png", "png_grey.png"})
         cache_->addImageAsync(name, [&delivered, name](Texture2D* texture) { delivered.emplace_back(name, texture); });
     ASSERT_TRUE(stepUntil([&] { return delivered.size() == 3; }));
+    EXPECT_EQ(log.linesWith("truncated.png"), 1) << log.text();
+    EXPECT_EQ(log.linesWith("no_such_file.png"), 1) << log.text();
     EXPECT_EQ(delivered[0], (std::pair<std::string, Texture2D*>{"truncated.png", nullptr}));
     EXPECT_EQ(delivered[1], (std::pair<std::string, Texture2D*>{"no_such_file.png", nullptr}));
     EXPECT_EQ(delivered[2].first, "png_grey.png");

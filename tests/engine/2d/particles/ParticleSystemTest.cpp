@@ -14,8 +14,11 @@
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneTest.h"
 
 namespace engine {
@@ -353,6 +356,48 @@ TEST_F(ParticleTest, TextureNameResolvesNextToThePropertyList) {
     ASSERT_NE(system, nullptr);
     ASSERT_NE(system->getTexture(), nullptr);
     EXPECT_EQ(system->getTexture()->getPixelsWide(), 8);
+}
+
+// A particle file is data: a texture it names outside the resource root is
+// refused with one line naming the file and the texture, even with a
+// readable image there, and the file does not load.
+TEST_F(ParticleTest, TexturesOutsideTheResourceRootAreRefused) {
+    testsupport::BundleDir root;
+    testsupport::TempDir outside;
+    const std::string png = testsupport::readFile(fixture("dot.png"));
+    const std::string decoy = outside.write("dot.png", png);
+    root.put("fx/dot.png", png);
+    root.put("dot.png", png);
+    FileUtils* files = FileUtils::getInstance();
+    ValueMap dict = files->getValueMapFromFile(fixture("by_name.plist"));
+    ASSERT_FALSE(dict.empty());
+    int n = 0;
+    // A file at the top of the root and one in a folder: the texture name is
+    // joined differently to each.
+    auto write = [&](const std::string& folder, const std::string& textureName) {
+        dict["textureFileName"] = Value(textureName);
+        const std::string name = folder + "p" + std::to_string(n++) + ".plist";
+        EXPECT_TRUE(files->writeToFile(dict, root / name));
+        files->purgeCachedEntries();
+        return name;
+    };
+
+    TextureCache* textures = director_->getTextureCache();
+    for (const std::string folder : {"", "fx/"}) {
+        for (const std::string& textureName : testsupport::namesLeadingTo(root / folder, decoy)) {
+            SCOPED_TRACE(folder + " " + textureName);
+            const std::string plist = write(folder, textureName);
+            const size_t before = textures->getTextureCount();
+            testsupport::LogCapture log;
+            EXPECT_EQ(ParticleSystemQuad::create(plist), nullptr);
+            EXPECT_EQ(textures->getTextureCount(), before) << "an image was read";
+            EXPECT_EQ(log.linesWith(plist), 1) << log.text();
+            EXPECT_EQ(log.linesWith("\"" + textureName + "\" outside the resource root"), 1) << log.text();
+        }
+        ParticleSystemQuad* good = ParticleSystemQuad::create(write(folder, "dot.png"));
+        ASSERT_NE(good, nullptr) << "the texture beside the file loads";
+        EXPECT_NE(good->getTexture(), nullptr);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/SceneTest.h"
 #include "tests/support/Textures.h"
 
@@ -216,6 +217,46 @@ TEST_F(AtlasFileTest, AtlasFileLoadsFramesWithTheTextureItNames) {
 
     cache->addSpriteFramesWithFile(testsupport::dataPath("sprites/missing.plist"));
     EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(testsupport::dataPath("sprites/missing.plist")));
+}
+
+// An atlas file is data: a texture it names outside the resource root is
+// refused with one line naming the file and the texture, even with a
+// readable image there, and the atlas adds nothing.
+TEST_F(AtlasFileTest, TexturesOutsideTheResourceRootAreRefused) {
+    testsupport::BundleDir root;
+    testsupport::TempDir outside;
+    const std::string png = testsupport::readFile(testsupport::dataPath("sprites/atlas.png"));
+    const std::string decoy = outside.write("atlas.png", png);
+    root.put("atlas/atlas.png", png);
+    const std::string atlas3 = testsupport::readFile(testsupport::dataPath("sprites/atlas3.plist"));
+    const std::string named = "<string>atlas.png</string>";
+    ASSERT_NE(atlas3.find(named), std::string::npos);
+    int n = 0;
+    auto write = [&](const std::string& textureName) {
+        std::string text = atlas3;
+        text.replace(text.find(named), named.size(), "<string>" + textureName + "</string>");
+        return root.put("atlas/a" + std::to_string(n++) + ".plist", text);
+    };
+
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    TextureCache* textures = director_->getTextureCache();
+    for (const std::string& textureName : testsupport::namesLeadingTo(root / "atlas", decoy)) {
+        SCOPED_TRACE(textureName);
+        const std::string plist = write(textureName);
+        const size_t before = textures->getTextureCount();
+        testsupport::LogCapture log;
+        cache->addSpriteFramesWithFile(plist);
+        EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded(plist));
+        EXPECT_EQ(cache->getSpriteFrameCount(), 0u);
+        EXPECT_EQ(textures->getTextureCount(), before) << "an image was read";
+        EXPECT_EQ(log.linesWith(plist), 1) << log.text();
+        EXPECT_EQ(log.linesWith("\"" + textureName + "\" outside the resource root"), 1) << log.text();
+    }
+    // The same file naming the texture beside it loads.
+    const std::string good = write("atlas.png");
+    cache->addSpriteFramesWithFile(good);
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(good));
+    EXPECT_NE(cache->getSpriteFrameByName("hero_trim"), nullptr);
 }
 
 }  // namespace

@@ -41,20 +41,25 @@ protected:
 
 class AIActionTest : public ObjectTest {
 protected:
-    AIActionTest() { owner_ = addObject({1000, 300}, -1, false); }
+    static constexpr engine::Vec2 kHome{1000, 300};
+    AIActionTest() { owner_ = object().at(kHome); }
     template <typename A>
     Ret act(A& a, GameObject* who = nullptr) {
         GameObject::Machine& m = (who ? who : owner_)->getCurAIMachine();
         return a(m, m.context);
     }
-    // Runs the action n times, moving the owner by its request each time.
+    // Runs the action once and takes the step it asked for, as a frame does;
+    // answers the step.
+    template <typename A>
+    engine::Vec2 stepBy(A& a, GameObject* who = nullptr) {
+        GameObject* o = who ? who : owner_;
+        o->resetMoveDelta();
+        act(a, o);
+        return takeStep(o);
+    }
     template <typename A>
     void walk(A& a, int n) {
-        for (int i = 0; i < n; ++i) {
-            owner_->resetMoveDelta();
-            act(a);
-            owner_->mapPos_ += owner_->moveDelta_;
-        }
+        for (int i = 0; i < n; ++i) stepBy(a);
     }
     GameObject* owner_ = nullptr;
 };
@@ -69,40 +74,40 @@ TEST_F(AIActionTest, JoystickMovesAndFacing) {
         int32_t state;
         float angle;
         int32_t speed;
-        engine::Vec2 delta;
-        int32_t face;
+        engine::Vec2 step;
+        bool left;
     } cases[] = {
-        {"quick 45", 4, 3, 45, 0, {5, -5}, 1},
-        {"slow 45", 5, 3, 45, 0, {2, -2}, 1},
-        {"by speed 100 at 45", 18, 3, 45, 100, {7, -7}, 1},
-        {"own speed 80 at 45", 18, 3, 45, 0, {5, -5}, 1},
+        {"quick 45", 4, 3, 45, 0, {5, -5}, false},
+        {"slow 45", 5, 3, 45, 0, {2, -2}, false},
+        {"by speed 100 at 45", 18, 3, 45, 100, {7, -7}, false},
+        {"own speed 80 at 45", 18, 3, 45, 0, {5, -5}, false},
         // Radians in single precision leave sin 90 and cos 180 a hair
         // short of 1: trunc(8 x 0.99999999) = 7.
-        {"quick left", 4, 3, -90, 0, {-7, 0}, 0},
-        {"quick down, 180 faces right", 4, 3, 180, 0, {0, 7}, 1},
-        {"180.5 faces left", 4, 3, 180.5f, 0, {0, 7}, 0},
-        {"facing while held", 6, 3, -90, 0, {0, 0}, 0},
-        {"released: facing kept", 6, 2, 90, 0, {0, 0}, 0},
-        {"quick moves even when released", 4, 2, 90, 0, {7, 0}, 1},
+        {"quick left", 4, 3, -90, 0, {-7, 0}, true},
+        {"quick down, 180 faces right", 4, 3, 180, 0, {0, 7}, false},
+        {"180.5 faces left", 4, 3, 180.5f, 0, {0, 7}, true},
+        {"facing while held", 6, 3, -90, 0, {0, 0}, true},
+        {"released: facing kept", 6, 2, 90, 0, {0, 0}, true},
+        {"quick moves even when released", 4, 2, 90, 0, {7, 0}, false},
     };
     for (const Case& c : cases) {
         joys.setJoyState(0, c.state, c.angle, 0.5f);
-        owner_->resetMoveDelta();
+        engine::Vec2 step;
         if (c.kind == 4) {
             ActionQuickMoveGameObjectByJoy a{0};
-            act(a);
+            step = stepBy(a);
         } else if (c.kind == 5) {
             ActionSlowMoveGameObjectByJoy a{0};
-            act(a);
+            step = stepBy(a);
         } else if (c.kind == 18) {
             ActionMoveGameObjectByJoy a{0, c.speed};
-            act(a);
+            step = stepBy(a);
         } else {
             ActionChangeGameObjectDirByJoy a{0};
-            act(a);
+            step = stepBy(a);
         }
-        EXPECT_EQ(owner_->moveDelta_, c.delta) << c.name;
-        EXPECT_EQ(owner_->faceDirection_, c.face) << c.name;
+        EXPECT_EQ(step, c.step) << c.name;
+        EXPECT_EQ(facesLeft(owner_), c.left) << c.name;
     }
 }
 
@@ -111,12 +116,12 @@ TEST_F(AIActionTest, PatrolPeriodAndReturn) {
     ActionPatrol patrol{10, 100, 1, 0, 0};
     walk(patrol, 1);
     EXPECT_EQ(patrol.returning, 0) << "the first run finds the object at home";
-    EXPECT_EQ(owner_->mapPos_, engine::Vec2(1000, 300));
+    EXPECT_EQ(mapPointOf(owner_), kHome);
     for (int i = 0; i < 6; ++i) {
         walk(patrol, 1);
         EXPECT_EQ(patrol.direction, 0) << "run " << i;
     }
-    EXPECT_EQ(owner_->mapPos_, engine::Vec2(1060, 300)) << "six runs to the right";
+    EXPECT_EQ(mapPointOf(owner_), kHome + engine::Vec2(60, 0)) << "six runs to the right";
     const int counter = patrol.counter;
     walk(patrol, 1);
     EXPECT_EQ(counter, 6);
@@ -126,28 +131,23 @@ TEST_F(AIActionTest, PatrolPeriodAndReturn) {
 
     // Pushed beyond the range: back at full speed on both axes until both
     // distances are under half the range.
-    owner_->mapPos_ = owner_->spawnPos_ + engine::Vec2(150, 60);
+    moveTo(owner_, kHome + engine::Vec2(150, 60));
     std::vector<engine::Vec2> steps;
-    for (int i = 0; i < 30 && (i == 0 || patrol.returning); ++i) {
-        owner_->resetMoveDelta();
-        act(patrol);
-        steps.push_back(owner_->moveDelta_);
-        owner_->mapPos_ += owner_->moveDelta_;
-    }
+    for (int i = 0; i < 30 && (i == 0 || patrol.returning); ++i) steps.push_back(stepBy(patrol));
     EXPECT_EQ(steps.front(), engine::Vec2(-10, -10));
-    EXPECT_EQ(owner_->faceDirection_, 0);
+    EXPECT_TRUE(facesLeft(owner_));
     EXPECT_EQ(patrol.returning, 0);
-    EXPECT_LT(std::abs(owner_->mapPos_.x - owner_->spawnPos_.x), 50);
-    EXPECT_LT(std::abs(owner_->mapPos_.y - owner_->spawnPos_.y), 50);
+    EXPECT_LT(std::abs(mapPointOf(owner_).x - kHome.x), 50);
+    EXPECT_LT(std::abs(mapPointOf(owner_).y - kHome.y), 50);
 
     ActionPatrol still{10, 100, 0, 0, 8};
-    owner_->mapPos_ = owner_->spawnPos_;
+    moveTo(owner_, kHome);
     walk(still, 5);
-    EXPECT_EQ(owner_->mapPos_, owner_->spawnPos_) << "direction 8 stands still";
+    EXPECT_EQ(mapPointOf(owner_), kHome) << "direction 8 stands still";
 }
 
 TEST_F(AIActionTest, FadeSteps) {
-    GameObject* o = addObject({0, 0});
+    GameObject* o = object().at({0, 0});
     ActionSetPlayerOpacity fade{10, 0, 0};
     std::vector<int> seen;
     for (int i = 0; i < 12; ++i) {
@@ -162,22 +162,20 @@ TEST_F(AIActionTest, FadeSteps) {
 }
 
 TEST_F(AIActionTest, FlashNextToTheHero) {
-    GameObject* hero = addObject({1000, 300}, -1, false);
-    hero->faceDirection_ = 1;
-    world_.hero = hero;
+    object().at(kHome).hero().build();  // facing right
     struct Case {
         const char* name;
         int32_t mode;
         std::vector<float> walls;
         bool lock;
         float x;
-        int32_t face;
+        bool left;
     } cases[] = {
-        {"behind the hero", 100, {}, false, 900, 1},
-        {"a wall behind: in front", 100, {950}, false, 1100, 0},
-        {"walls both ways: the farther wall", 100, {950, 1040}, false, 951, 1},
-        {"negative mode: in front", -100, {}, false, 1100, 0},
-        {"clamped into the lock", 100, {}, true, 1000, 1},
+        {"behind the hero", 100, {}, false, 900, false},
+        {"a wall behind: in front", 100, {950}, false, 1100, true},
+        {"walls both ways: the farther wall", 100, {950, 1040}, false, 951, false},
+        {"negative mode: in front", -100, {}, false, 1100, true},
+        {"clamped into the lock", 100, {}, true, 1000, false},
     };
     for (const Case& c : cases) {
         world_.wallsX = c.walls;
@@ -185,9 +183,17 @@ TEST_F(AIActionTest, FlashNextToTheHero) {
         world_.lockRect = engine::Rect(1000, 0, 1280, 720);
         ActionGameObjectFlash flash{300, c.mode};
         act(flash);
-        EXPECT_EQ(owner_->mapPos_, engine::Vec2(c.x, 300)) << c.name;
-        EXPECT_EQ(owner_->faceDirection_, c.face) << c.name;
+        EXPECT_EQ(mapPointOf(owner_), engine::Vec2(c.x, 300)) << c.name;
+        EXPECT_EQ(facesLeft(owner_), c.left) << c.name;
     }
+    // Behind a hero facing left is to its right.
+    world_.lockMode = 0;
+    world_.wallsX.clear();
+    object().at(kHome).facingLeft().hero().build();
+    ActionGameObjectFlash behind{300, 100};
+    act(behind);
+    EXPECT_EQ(mapPointOf(owner_), engine::Vec2(1100, 300));
+    EXPECT_TRUE(facesLeft(owner_));
 
     // Mode 0: a free place within the range, inside the walls and the lock.
     engine::RandomHelper::seed(5);
@@ -198,10 +204,11 @@ TEST_F(AIActionTest, FlashNextToTheHero) {
     for (int i = 0; i < 50; ++i) {
         ActionGameObjectFlash flash{300, 0};
         act(flash);
-        EXPECT_GE(owner_->mapPos_.x, 901);
-        EXPECT_LE(owner_->mapPos_.x, 1150);
-        EXPECT_GE(owner_->mapPos_.y, 0);
-        EXPECT_LE(owner_->mapPos_.y, 349);
+        const engine::Vec2 p = mapPointOf(owner_);
+        EXPECT_GE(p.x, 901);
+        EXPECT_LE(p.x, 1150);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.y, 349);
     }
 }
 
@@ -209,40 +216,34 @@ TEST_F(AIActionTest, WalkToAPointAndAbsentData) {
     datafmt::AIBlockSpec walk;
     walk.actions = {datafmt::AIActionSpec{11, {I(10), I(1300), I(300)}}};
     loadAI(aiFile({{"walk", {walk}}, {"stand", {}}}));
-    owner_->initAIByID(0);
-    GameObject::Machine& m = owner_->getCurAIMachine();
-    m.setFirstGroup();
+    // Ticking on its own: every frame runs its machine and takes its step.
+    GameObject* walker = object().at(kHome).shown().ai(0);
+    GameObject::Machine& m = walker->getCurAIMachine();
 
     // Without "moveToPos" the record's point is the target.
-    for (int runs = 0; runs < 40; ++runs) {
-        owner_->resetMoveDelta();
-        m.run();
-        owner_->mapPos_ += owner_->moveDelta_;
-    }
-    EXPECT_NEAR(owner_->mapPos_.x, 1300, 1e-3) << "the last step covers the rest";
-    EXPECT_EQ(owner_->mapPos_.y, 300);
+    for (int frames = 0; frames < 40; ++frames) walker->doLogic();
+    EXPECT_NEAR(mapPointOf(walker).x, 1300, 1e-3) << "the last step covers the rest";
+    EXPECT_EQ(mapPointOf(walker).y, 300);
     EXPECT_EQ(m.getCurGroupName(), "walk") << "no datum: no arrival change";
-    EXPECT_EQ(owner_->faceDirection_, 1);
+    EXPECT_FALSE(facesLeft(walker));
 
     setDatum(m, "moveToPos", (1000 << 16) | 200);
     engine::Vec2 before;
-    for (int runs = 0; runs < 100 && m.getCurGroupName() == "walk"; ++runs) {
-        before = owner_->mapPos_;
-        owner_->resetMoveDelta();
-        m.run();
-        owner_->mapPos_ += owner_->moveDelta_;
+    for (int frames = 0; frames < 100 && m.getCurGroupName() == "walk"; ++frames) {
+        before = mapPointOf(walker);
+        walker->doLogic();
     }
     EXPECT_EQ(m.getCurGroupName(), "stand");
     EXPECT_LT(before.distanceSquared({1000, 200}), 625.0f) << "arrives within 25 pixels";
     EXPECT_EQ(datum(m, "moveToPos"), -1);
-    EXPECT_EQ(owner_->faceDirection_, 0);
+    EXPECT_TRUE(facesLeft(walker));
 
     m.changeGroup("walk");
     world_.scriptPaused = true;
     setDatum(m, "moveToPos", (5 << 16) | 5);
-    owner_->resetMoveDelta();
-    m.run();
-    EXPECT_EQ(owner_->moveDelta_, engine::Vec2::ZERO);
+    before = mapPointOf(walker);
+    walker->doLogic();
+    EXPECT_EQ(mapPointOf(walker), before);
     EXPECT_EQ(m.getCurGroupName(), "stand");
     EXPECT_EQ(datum(m, "moveToPos"), -1);
 
@@ -270,48 +271,55 @@ TEST_F(AIActionTest, ContextStateAndGroups) {
     act(plain);
     EXPECT_EQ(datum(m, "p"), 7);
 
+    // The new group is where the target searches find it.
+    GameObject* seeker = object().at(kHome);
+    GameObject::Machine& sm = seeker->getCurAIMachine();
+    EXPECT_FALSE((cond::CondDistanceGameObjectGroup{{4}, 10}(sm, sm.context)));
     ActionSetGameObjectGroupID group{4};
     act(group);
-    EXPECT_EQ(owner_->groupID_, 4);
+    EXPECT_TRUE((cond::CondDistanceGameObjectGroup{{4}, 10}(sm, sm.context)));
+    EXPECT_EQ(targetOf(sm), owner_);
     ActionChangeActorProperty property{5, 1234};
     act(property);
     EXPECT_EQ(owner_->getObjPropertyValue(5), 1234);
 
+    // A script's hiding outlasts the visible bit: the next frame that would
+    // show the object leaves it hidden.
     struct StateCase {
         int32_t state;
         bool frozen, visible, hidden;
     } states[] = {{0, true, true, false}, {1, false, false, false}, {2, false, false, true},
                   {3, true, false, false}, {4, false, true, false}};
     for (const StateCase& s : states) {
-        GameObject* o = addObject({0, 0}, -1, false);
+        GameObject* o = object().at({0, 0}).shown();
+        o->doLogic();
         ActionSetGameObjectState a{s.state};
         act(a, o);
         EXPECT_EQ(o->hasStateFlags(GameObject::kFrozenFlag), s.frozen) << s.state;
         EXPECT_EQ(o->isVisible(), s.visible) << s.state;
-        EXPECT_EQ(o->hiddenByScript_, s.hidden) << s.state;
+        o->addStateFlags(GameObject::kVisibleFlag);
+        o->doLogic();
+        EXPECT_EQ(o->isVisible(), !s.hidden) << s.state;
     }
 }
 
 TEST_F(AIActionTest, ChaseFleeAndAttack) {
     engine::RandomHelper::seed(11);
-    Fighter* owner = Fighter::create();
-    owner->animationID_ = 0;
-    owner->initAfterCreate();
-    owner->mapPos_ = {100, 300};
-    manager().addObject(owner);
-    GameObject* target = addObject({300, 320}, 1);
+    // The owner is in group 1 for the attack below.
+    Fighter* owner = object(Fighter::create()).at({100, 300}).group(1);
+    GameObject* target = object().at({300, 320}).group(1);
     GameObject::Machine& m = owner->getCurAIMachine();
+    // Every move starts from the same place.
     auto chase = [&](ActionMoveGameObjectByCondDistanceGameObjectGroup& a) {
-        owner->resetMoveDelta();
-        a(m, m.context);
-        return owner->moveDelta_;
+        moveTo(owner, {100, 300});
+        return stepBy(a, owner);
     };
     ActionMoveGameObjectByCondDistanceGameObjectGroup approach{0, 0, 6, -1, 2};
     EXPECT_EQ(chase(approach), engine::Vec2::ZERO) << "no target: nothing";
-    m.context.target = target;
+    aimAt(m, target);
     EXPECT_EQ(chase(approach), engine::Vec2(6, 6));
-    EXPECT_EQ(owner->faceDirection_, 1);
-    target->mapPos_ = {140, 303};
+    EXPECT_FALSE(facesLeft(owner));
+    moveTo(target, {140, 303});
     EXPECT_EQ(chase(approach), engine::Vec2(0, 3)) << "bodies overlapping across: no step sideways";
 
     // Fleeing: the vertical choice is drawn on the first run in the group
@@ -320,7 +328,7 @@ TEST_F(AIActionTest, ChaseFleeAndAttack) {
     m.context.groupTimer = 1;
     const engine::Vec2 first = chase(flee);
     EXPECT_EQ(first.x, -4);
-    EXPECT_EQ(owner->faceDirection_, 0) << "face 1 turns away";
+    EXPECT_TRUE(facesLeft(owner)) << "face 1 turns away";
     for (int i = 2; i < 6; ++i) {
         m.context.groupTimer = i;
         EXPECT_EQ(chase(flee), first);
@@ -328,16 +336,15 @@ TEST_F(AIActionTest, ChaseFleeAndAttack) {
 
     // The attack on the first tick of an attack frame: group members in
     // reach, visible, not the owner.
-    owner->mapPos_ = {100, 300};
+    moveTo(owner, {100, 300});
     owner->getAniPlayer()->setAction(0);
     // The owner faces left: its attack box (-3, 2)-(-1, 4) reaches bodies
     // standing on y 302 to 384.
-    GameObject* inReach = addObject({100, 303}, 1);
-    GameObject* hidden = addObject({100, 303}, 1);
+    GameObject* inReach = object().at({100, 303}).group(1);
+    GameObject* hidden = object().at({100, 303}).group(1);
     hidden->setVisible(false);
-    GameObject* otherGroup = addObject({100, 303}, 2);
-    owner->groupID_ = 1;
-    target->mapPos_ = {900, 300};
+    GameObject* otherGroup = object().at({100, 303}).group(2);
+    moveTo(target, {900, 300});
     ActionAttackGameObjectByAniAtkSequence attack{{1}};
     attack(m, m.context);
     EXPECT_EQ(owner->hit, (std::vector<GameObject*>{inReach}));

@@ -15,7 +15,7 @@ using namespace tw::cond;
 
 class AIConditionTest : public ObjectTest {
 protected:
-    AIConditionTest() { owner_ = addObject({0, 100}, -1, false); }
+    AIConditionTest() { owner_ = object().at({0, 100}); }
     template <typename C>
     bool ask(const C& c) {
         return c(machine(), machine().context);
@@ -55,9 +55,12 @@ TEST_F(AIConditionTest, TimersContextAndFlags) {
     machine().context.groupTimer = 2;
     EXPECT_FALSE(ask(CondOnEnterGroup{}));
 
-    owner_->visibleFrames_ = 12;
-    EXPECT_TRUE(ask(CondObjectTimerTest{4, 12}));
-    EXPECT_FALSE(ask(CondObjectTimerTest{3, 12}));
+    // Frames shown in a row, counted by the object's own tick.
+    GameObject* seen = object().at({0, 0}).shown();
+    AIMachineT<AINameContext>& sm = seen->getCurAIMachine();
+    for (int i = 0; i < 12; ++i) seen->doLogic();
+    EXPECT_TRUE((CondObjectTimerTest{4, 12}(sm, sm.context)));
+    EXPECT_FALSE((CondObjectTimerTest{3, 12}(sm, sm.context)));
 
     machine().context.preGroupName = "walk";
     EXPECT_TRUE(ask(CondPreGroupNameTest{"walk", 0}));
@@ -69,7 +72,7 @@ TEST_F(AIConditionTest, TimersContextAndFlags) {
     EXPECT_TRUE(ask(CondContextDataInGameTest{"hp", 5, 50}));
     EXPECT_FALSE(ask(CondContextDataInGameTest{"hp", 3, 50}));
 
-    GameObject* player = addObject({0, 0});
+    GameObject* player = object().at({0, 0});
     player->getAniPlayer()->playFlags_ = AniPlayer::kFinished | AniPlayer::kHold;
     AIMachineT<AINameContext>& pm = player->getCurAIMachine();
     auto flagsOf = [&](uint32_t mask) { return CondAniActionFlagTest{mask}(pm, pm.context); };
@@ -130,51 +133,49 @@ TEST_F(AIConditionTest, JoystickAndKeyRecords) {
 TEST_F(AIConditionTest, DistanceAndContact) {
     // The owner at (0, 100); two members of group 1 at the same distance,
     // one of group 2 nearer.
-    GameObject* a = addObject({30, 100}, 1, false);
-    GameObject* b = addObject({0, 130}, 1, false);
-    GameObject* c = addObject({10, 100}, 2, false);
-    AINameContext& ctx = machine().context;
+    GameObject* a = object().at({30, 100}).group(1);
+    GameObject* b = object().at({0, 130}).group(1);
+    GameObject* c = object().at({10, 100}).group(2);
 
     EXPECT_TRUE(ask(CondDistanceGameObjectGroup{{1}, 30}));
-    EXPECT_EQ(ctx.target, b) << "a tie goes to the later object";
-    ctx.target = nullptr;
+    EXPECT_EQ(targetOf(machine()), b) << "a tie goes to the later object";
+    aimAt(machine(), nullptr);
     EXPECT_FALSE(ask(CondDistanceGameObjectGroup{{1}, 29}));
     EXPECT_TRUE(ask(CondDistanceGameObjectGroupEx{6, 30, {1}}));
-    EXPECT_EQ(ctx.target, a) << "the first that passes";
+    EXPECT_EQ(targetOf(machine()), a) << "the first that passes";
     EXPECT_TRUE(ask(CondDistanceGameObjectGroup{{1, 2}, 30}));
-    EXPECT_EQ(ctx.target, a) << "a target chosen earlier in the run stays";
-    ctx.target = nullptr;
+    EXPECT_EQ(targetOf(machine()), a) << "a target chosen earlier in the run stays";
+    aimAt(machine(), nullptr);
     EXPECT_FALSE(ask(CondDistanceGameObjectGroupEx{5, 10, {2}})) << "100 < 100 fails";
     EXPECT_FALSE(ask(CondDistanceGameObjectGroup{{-1}, 1000})) << "objects in no group are never found";
 
     world_.hero = c;
     EXPECT_TRUE(ask(CondDistanceGameObjectGroupEx{4, 10, {-1}}));
-    EXPECT_EQ(ctx.target, c) << "{-1} is the hero";
+    EXPECT_EQ(targetOf(machine()), c) << "{-1} is the hero";
+    aimAt(machine(), b);
+    EXPECT_TRUE(ask(CondDistanceGameObjectGroupEx{4, 10, {-1}}));
+    EXPECT_EQ(targetOf(machine()), b) << "the hero does not displace a target chosen earlier in the run";
     world_.hero = nullptr;
-    ctx.target = nullptr;
+    aimAt(machine(), nullptr);
     EXPECT_FALSE(ask(CondDistanceGameObjectGroupEx{4, 10, {-1}}));
 
     // The target's start position counts, not where it walked to.
-    ctx.target = b;
-    b->spawnPos_ = {0, 102};
-    b->mapPos_ = {0, 400};
+    aimAt(machine(), object().at({0, 102}).movedTo({0, 400}));
     EXPECT_TRUE(ask(CondDistanceInAxisY{3}));
     EXPECT_FALSE(ask(CondDistanceInAxisY{2}));
-    ctx.target = nullptr;
+    aimAt(machine(), nullptr);
     EXPECT_FALSE(ask(CondDistanceInAxisY{1000}));
 
     // Body boxes: 50 x 80 standing on the map point.
-    GameObject* owner = addObject({0, 100});
-    GameObject* near = addObject({40, 100}, 3);
-    GameObject* far = addObject({200, 100}, 4);
+    GameObject* owner = object().at({0, 100});
+    object().at({40, 100}).group(3).build();
+    GameObject* far = object().at({200, 100}).group(4).hero();
     AIMachineT<AINameContext>& m = owner->getCurAIMachine();
     EXPECT_TRUE(CondCollsionGameObjectGroup{{3}}(m, m.context));
     EXPECT_FALSE(CondCollsionGameObjectGroup{{4}}(m, m.context));
-    world_.hero = far;
-    EXPECT_FALSE(CondCollsionGameObjectGroup{{-1}}(m, m.context));
-    far->mapPos_ = {49, 100};
+    EXPECT_FALSE(CondCollsionGameObjectGroup{{-1}}(m, m.context)) << "the hero is the group 4 object";
+    moveTo(far, {49, 100});
     EXPECT_TRUE(CondCollsionGameObjectGroup{{-1}}(m, m.context));
-    (void)near;
 }
 
 TEST_F(AIConditionTest, PropertiesAndGoods) {
@@ -189,15 +190,11 @@ TEST_F(AIConditionTest, PropertiesAndGoods) {
     EXPECT_TRUE(ask(CondObjectPropertyDetermine{7, 1, -1})) << "an absent property reads -1";
 
     EXPECT_FALSE(ask(CondCheckNearestGoodByDistance{100}));
-    GameObject* good = GameObject::create();
-    good->mapPos_ = {60, 100};
-    manager().addGoodObject(good);
+    object().at({60, 100}).noAnimation().goods().build();
     EXPECT_TRUE(ask(CondCheckNearestGoodByDistance{61}));
     EXPECT_FALSE(ask(CondCheckNearestGoodByDistance{60}));
 
-    SceneObject* fighter = SceneObject::create();
-    fighter->objCategory_ = GameObject::kCategoryScene;
-    fighter->mapPos_ = {60, 100};
+    SceneObject* fighter = object(SceneObject::create()).at({60, 100}).noAnimation().category(GameObject::kCategoryScene).unlisted();
     AIMachineT<AINameContext>& m = fighter->getCurAIMachine();
     EXPECT_TRUE(CondCheckNearestGoodByDistance{10}(m, m.context));
     fighter->pickupCooldown_ = 100;

@@ -13,12 +13,7 @@ using Initer = AIMachineIniter<AINameContext>;
 class AIMachineTest : public ObjectTest {
 protected:
     // A fresh object whose current machine is built from AI type 0.
-    GameObject* objectWithAI(AIID id = 0) {
-        GameObject* o = addObject({100, 100}, -1, false);
-        o->initAIByID(id);
-        o->getCurAIMachine().setFirstGroup();
-        return o;
-    }
+    GameObject* objectWithAI(AIID id = 0) { return object().at({100, 100}).noAnimation().ai(id); }
 };
 
 // Conditions a, b, c (context switches) joined by the given flags; the
@@ -54,7 +49,7 @@ TEST_F(AIMachineTest, ConditionsFoldLeftToRightWithoutPrecedence) {
 TEST_F(AIMachineTest, TheRightSideIsNotAskedWhenTheLeftDecides) {
     // Condition 9 picks the nearest member of group 5 as the target; a
     // condition that is not asked picks nothing.
-    GameObject* member = addObject({150, 100}, 5, false);
+    GameObject* member = object().at({150, 100}).noAnimation().group(5);
     AIBlockSpec andBlock, orBlock;
     andBlock.conditions = {flag("a", 0), cond(9, {L({5}), I(1000)})};
     orBlock.conditions = {flag("a", 1), cond(9, {L({5}), I(1000)})};
@@ -64,10 +59,10 @@ TEST_F(AIMachineTest, TheRightSideIsNotAskedWhenTheLeftDecides) {
         GameObject::Machine& m = o->getCurAIMachine();
         setDatum(m, "a", isAnd ? 0 : 1);
         m.run();
-        EXPECT_EQ(m.context.target, nullptr) << (isAnd ? "false AND ..." : "true OR ...");
+        EXPECT_EQ(targetOf(m), nullptr) << (isAnd ? "false AND ..." : "true OR ...");
         setDatum(m, "a", isAnd ? 1 : 0);
         m.run();
-        EXPECT_EQ(m.context.target, member) << "the right side runs when the left leaves the answer open";
+        EXPECT_EQ(targetOf(m), member) << "the right side runs when the left leaves the answer open";
     }
 }
 
@@ -137,7 +132,7 @@ TEST_F(AIMachineTest, SetUpFromTheData) {
     f.types = {twice};
     loadAI(f);
     ASSERT_EQ(AIDataLoader::instance().vecAITypes_[0].states[0].blocks[0].conditions[0].vectorData.size(), 2u);
-    addObject({100, 100}, 0, false);
+    object().at({100, 100}).noAnimation().group(0).build();
 
     GameObject* o = objectWithAI();
     GameObject::Machine& m = o->getCurAIMachine();
@@ -147,7 +142,7 @@ TEST_F(AIMachineTest, SetUpFromTheData) {
     m.run();
     EXPECT_EQ(datum(m, "found"), 0);
 
-    GameObject* none = addObject({0, 0}, -1, false);
+    GameObject* none = object().at({0, 0}).noAnimation();
     for (AIID id : {AIID(-1), AIID(1), AIID(7)}) {
         Initer::initByAIID(none->getCurAIMachine(), id);
         EXPECT_TRUE(none->getCurAIMachine().empty()) << id;

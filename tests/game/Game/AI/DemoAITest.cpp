@@ -5,6 +5,7 @@
 
 #include "engine/base/Random.h"
 
+#include "game/Game/AI/AICondition.h"
 #include "game/Game/SceneObject/NetObject.h"
 #include "tests/game/Game/SceneObject/ObjectTestSupport.h"
 #include "tests/tools/datagen/DemoSupport.h"
@@ -43,8 +44,7 @@ protected:
         EXPECT_TRUE(AIDataLoader::instance().load(*in, error)) << error;
         world_.map = {4000, 720};
         world_.view = {0, 0, 4000, 720};
-        hero_ = place(Striker::create(), "hero.swordsman", {1000, 400});
-        hero_->groupID_ = 0;
+        hero_ = object(Striker::create()).animation(demoart::figureId("hero.swordsman")).at({1000, 400}).shown().group(0);
     }
     static std::vector<int> figures() {
         std::vector<int> ids;
@@ -58,20 +58,9 @@ protected:
         ADD_FAILURE() << "no AI type " << name;
         return -1;
     }
-    // A shown, acting object with a figure, under the game root.
-    template <typename T>
-    T* place(T* o, const char* figure, engine::Vec2 at, const char* ai = nullptr) {
-        o->animationID_ = demoart::figureId(figure);
-        o->fallbackDataID_ = 0;
-        o->addStateFlags(GameObject::kVisibleFlag);
-        o->initAfterCreate();
-        o->mapPos_ = o->spawnPos_ = at;
-        if (ai) {
-            o->initAIByID(aiNamed(ai));
-            o->getCurAIMachine().setFirstGroup();
-        }
-        manager().addObject(o);
-        return o;
+    // A shown monster with a figure and a demo AI type, under the game root.
+    Striker* monster(const char* figure, engine::Vec2 at, const char* ai) {
+        return object(Striker::create()).animation(demoart::figureId(figure)).at(at).shown().ai(aiNamed(ai));
     }
     // Steps frames until `done` holds (at most `frames`), noting every group
     // the object's machine passes through.
@@ -85,28 +74,31 @@ protected:
         }
         return path;
     }
-    float distance(GameObject* a, GameObject* b) { return a->mapPos_.distance(b->mapPos_); }
+    static float distance(GameObject* a, GameObject* b) { return mapPointOf(a).distance(mapPointOf(b)); }
 
     Striker* hero_ = nullptr;
 };
 
 TEST_F(DemoAITest, TheGruntPatrolsThenChasesAndStrikesTheHero) {
     engine::RandomHelper::seed(19);
-    Striker* grunt = place(Striker::create(), "monster.bandit", {1600, 400}, "山贼喽啰");
+    Striker* grunt = monster("monster.bandit", {1600, 400}, "山贼喽啰");
     auto path = runUntil(grunt, 200, [] { return false; });
     EXPECT_EQ(path, std::vector<std::string>{"stand"}) << "the hero is 600 away";
-    EXPECT_EQ(grunt->groupID_, 1);
-    EXPECT_LE(std::abs(grunt->mapPos_.x - 1600), 120 + 2) << "it wanders around its post";
-    EXPECT_NE(grunt->mapPos_, engine::Vec2(1600, 400)) << "and does wander";
+    // Its machine put it in the monsters' group: the group search finds it.
+    GameObject::Machine& hm = hero_->getCurAIMachine();
+    EXPECT_TRUE((cond::CondDistanceGameObjectGroup{{1}, 1000}(hm, hm.context)));
+    EXPECT_EQ(targetOf(hm), grunt);
+    EXPECT_LE(std::abs(mapPointOf(grunt).x - 1600), 120 + 2) << "it wanders around its post";
+    EXPECT_NE(mapPointOf(grunt), engine::Vec2(1600, 400)) << "and does wander";
 
-    hero_->mapPos_ = {grunt->mapPos_.x - 300, 400};
+    moveTo(hero_, {mapPointOf(grunt).x - 300, 400});
     path = runUntil(grunt, 400, [&] { return !grunt->hits.empty(); });
     ASSERT_FALSE(grunt->hits.empty()) << "groups: " << testing::PrintToString(path);
     EXPECT_EQ(grunt->hits[0], hero_);
     EXPECT_EQ((std::vector<std::string>(path.begin(), path.begin() + 3)),
               (std::vector<std::string>{"stand", "chase", "attack"}));
     EXPECT_LT(distance(grunt, hero_), 70);
-    EXPECT_EQ(grunt->faceDirection_, 0) << "facing the hero on its left";
+    EXPECT_TRUE(facesLeft(grunt)) << "facing the hero on its left";
 
     path = runUntil(grunt, 400, [&] { return grunt->getCurAIMachine().getCurGroupName() == "chase"; });
     EXPECT_EQ(path, (std::vector<std::string>{"attack", "rest", "chase"})) << "one swing, a rest, then again";
@@ -114,15 +106,15 @@ TEST_F(DemoAITest, TheGruntPatrolsThenChasesAndStrikesTheHero) {
 }
 
 TEST_F(DemoAITest, TheArcherBacksAwayFromAHeroTooCloseAndTheBossRoarsOnce) {
-    Striker* archer = place(Striker::create(), "monster.bandit", {1100, 400}, "山贼弓手");
+    Striker* archer = monster("monster.bandit", {1100, 400}, "山贼弓手");
     const float before = distance(archer, hero_);
     auto path = runUntil(archer, 60, [&] { return archer->getCurAIMachine().getCurGroupName() == "stand" && archer->getCurAIMachine().context.runCounter > 2; });
     EXPECT_EQ((std::vector<std::string>(path.begin(), path.begin() + 2)), (std::vector<std::string>{"stand", "retreat"}));
     EXPECT_GT(distance(archer, hero_), before + 50) << "it walked away";
-    EXPECT_EQ(archer->faceDirection_, 1) << "turned away from the hero on its left";
+    EXPECT_FALSE(facesLeft(archer)) << "turned away from the hero on its left";
     manager().removeObject(archer);
 
-    Striker* boss = place(Striker::create(), "monster.chief", {1400, 400}, "山贼头目");
+    Striker* boss = monster("monster.chief", {1400, 400}, "山贼头目");
     boss->setObjPropertyValue(0, 40);
     boss->setObjPropertyValue(1, 100);
     path = runUntil(boss, 600, [&] { return !boss->hits.empty() && boss->getCurAIMachine().getCurGroupName() == "chase"; });
@@ -158,8 +150,8 @@ TEST_F(DemoAITest, TheNetWalkerWalksToItsTarget) {
     tick(100);
     EXPECT_EQ(m.getCurGroupName(), "stand");
     EXPECT_EQ(datum(m, "moveToPos"), -1);
-    EXPECT_LT(net->mapPos_.distance({700, 450}), 25);
-    EXPECT_EQ(net->faceDirection_, 1);
+    EXPECT_LT(mapPointOf(net).distance({700, 450}), 25);
+    EXPECT_FALSE(facesLeft(net));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/Game/Mission/MissionManager.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/game/Game/Sound/RecordingAudio.h"
+#include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
 #include "tests/support/SceneTest.h"
@@ -146,6 +147,19 @@ TEST_F(GameManagerGoodsTest, ACompletedMissionPaysExperienceCopperAndGoods) {
     EXPECT_EQ(held(GoodsManager::kItemBag), (std::map<int, int>{{GoodsTestData::kPotion, 3}}));
     EXPECT_NE(std::find(audio_.calls.begin(), audio_.calls.end(), "effect getgold.mp3"), audio_.calls.end());
     EXPECT_TRUE(game().isSaveRequested());
+}
+
+// With the screen stack, the mission's finish screen opens on top of it.
+TEST_F(GameManagerGoodsTest, ACompletedMissionOpensItsFinishScreen) {
+    uitest::FakeScreens screens;
+    TWUIManageLayer* stack = TWUIManageLayer::create();
+    scene_->addChild(stack);
+    MissionManager::instance().setMissionCompleteTypeByID(kMission, 100, true);
+    EXPECT_EQ(screens.calls, std::vector<std::string>{"finish 3"});
+    ASSERT_EQ(stack->getChildrenCount(), 1u);
+    engine::Node* finish = stack->getChildren().at(0);
+    EXPECT_EQ(finish->getName(), "finish");
+    EXPECT_EQ(finish->getLocalZOrder(), stack->getTopZOrder());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/label/Label.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIManageLayer.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -23,6 +24,7 @@
 #include "game/Game/Wiki/PopupLayer.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
+#include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Component/UI/UITestKit.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/game/Game/Scene/ReminderTestKit.h"
@@ -209,6 +211,26 @@ TEST_F(GameMessagesTest, TheOfferFollowsTheIngotsMissing) {
     frames(10);
     tap(middleOf(box->getLastListButton()));
     EXPECT_TRUE(boxes().empty());
+}
+
+// In the ingot pack mode copper short opens the props pack on the screen
+// stack instead of an offer box; without a stack nothing opens.
+TEST_F(GameMessagesTest, InTheIngotPackModeCopperShortOpensThePropsPack) {
+    FakeScreens screens;
+    game().setPackMode(1);
+    game().showMessageBoxByGameInfo(GameInfo::kNotEnoughCopper, 300);
+    EXPECT_TRUE(screens.calls.empty());
+    EXPECT_TRUE(boxLayer_->getChildren().empty());
+
+    TWUIManageLayer* stack = TWUIManageLayer::create();
+    scene_->addChild(stack);
+    game().setUIManager(stack);
+    game().showMessageBoxByGameInfo(GameInfo::kNotEnoughCopper, 300);
+    EXPECT_EQ(screens.calls, std::vector<std::string>{"propsPack"});
+    ASSERT_EQ(stack->getChildrenCount(), 1u);
+    EXPECT_EQ(stack->getChildren().at(0)->getName(), "propsPack");
+    EXPECT_TRUE(boxLayer_->getChildren().empty()) << "no offer box besides";
+    game().setUIManager(nullptr);
 }
 
 TEST_F(GameMessagesTest, ReminderBoxesByKind) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <climits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Pay/PayManager.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Storage/StorageManager.h"
@@ -159,6 +162,39 @@ TEST_F(GameManagerTest, TheSaveHoldsTheTrueValues) {
     game().setHeroInfo(GameManager::kCopper, 0);
     storage.loadRoleData();
     EXPECT_EQ(game().getHeroInfo(GameManager::kCopper), 777);
+}
+
+// The game's own save owners hand each switch and purchase flag to its own
+// place: saved with values that all differ from their neighbours, flipped,
+// loaded back.
+TEST_F(GameManagerTest, TheSwitchesAndPurchasesGoThroughTheSave) {
+    testsupport::TempDir dir;
+    auto db = std::make_shared<tw::SQLite>();
+    ASSERT_EQ(db->open((dir / "archives.bin"), testsupport::testKeys().passphrase), SQLITE_OK);
+    tw::StorageManager& storage = tw::StorageManager::instance();
+    storage.setDatabase(db);
+    tw::PayManager& pay = tw::PayManager::instance();
+    const std::array<bool, tw::PayManager::kBuyFlagCount> bought = {true, false, false, true, false, true};
+    auto flags = [&] {
+        std::array<bool, tw::PayManager::kBuyFlagCount> now{};
+        for (int i = 0; i < tw::PayManager::kBuyFlagCount; ++i) now[size_t(i)] = pay.getBuyFlag(i);
+        return now;
+    };
+    game().setHeroInfo(GameManager::kSlot, 2);
+    game().setJoyStickFollow(false);
+    game().setVibrationOn(true);
+    for (int i = 0; i < tw::PayManager::kBuyFlagCount; ++i) pay.setBuyFlag(i, bought[size_t(i)]);
+    ASSERT_TRUE(storage.saveGameConfigData());
+    ASSERT_TRUE(storage.savePayData());
+
+    game().setJoyStickFollow(true);
+    game().setVibrationOn(false);
+    for (int i = 0; i < tw::PayManager::kBuyFlagCount; ++i) pay.setBuyFlag(i, !bought[size_t(i)]);
+    storage.loadGameConfigData();
+    storage.loadPayData();
+    EXPECT_FALSE(game().isJoyStickFollow());
+    EXPECT_TRUE(game().isVibrationOn());
+    EXPECT_EQ(flags(), bought);
 }
 
 TEST_F(GameManagerTest, EquipmentLookValuesPackSlotAndValue) {

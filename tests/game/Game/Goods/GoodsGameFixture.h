@@ -21,8 +21,9 @@ namespace tw::test {
 
 // The real game manager and goods manager over the goods test data: a
 // swordsman (role 0) of level 10 with 1000 copper and 100 ingots, 5 x 4
-// bags of which 8 cells are open, the 6 x 4 soul package and a 5 x 4
-// limited storage with 8 open cells. Messages and sounds are written down.
+// bags with 8 (equipment) and 12 (items) open cells, the 6 x 4 soul package
+// and a 5 x 4 limited storage with 4 open cells: each grid its own count,
+// as its row of table 32 gives. Messages and sounds are written down.
 class GoodsGameTest : public ::testing::Test {
 protected:
     using Good = std::shared_ptr<BaseGood>;
@@ -42,9 +43,9 @@ protected:
         goods().createPackage(GoodsManager::kSoulPackage, 6, 4);
         goods().createLimitedStorage(5, 4);
         goods().setPackageUnlockCellCount(GoodsManager::kEquipmentBag, 8);
-        goods().setPackageUnlockCellCount(GoodsManager::kItemBag, 8);
+        goods().setPackageUnlockCellCount(GoodsManager::kItemBag, 12);
         goods().setPackageUnlockCellCount(GoodsManager::kSoulPackage, 24);
-        goods().getLimitedStorage()->setUnlockCellCount(8);
+        goods().getLimitedStorage()->setUnlockCellCount(4);
         game().syncUnlockedCellCounts();
     }
     ~GoodsGameTest() override { GameLifetime::shutdown(); }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "engine/base/RefPtr.h"
+#include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Game/Goods/GoodsGameFixture.h"
 
 namespace {
@@ -105,14 +110,48 @@ TEST_F(GoodsManagerTest, RowPricesAndBuyingRows) {
     EXPECT_EQ(goods().unlockPackageRow(GoodsManager::kEquipmentBag), GameInfo::kNothingDone);
     EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), 1000);
 
-    // The limited storage buys its rows without touching the bags' values.
-    EXPECT_EQ(goods().getLimitedPackageUnlockRowPrice(), Price(2, 50));
+    // The limited storage buys its rows by its own table row (4 free cells,
+    // 30 and 20 a row) without touching the bags' values.
+    EXPECT_EQ(goods().getLimitedPackageUnlockRowPrice(), Price(1, 30));
     EXPECT_EQ(goods().unlockLimitedPackageRow(), 0);
-    EXPECT_EQ(goods().getLimitedStorage()->getUnlockCellCount(), 12);
+    EXPECT_EQ(goods().getLimitedStorage()->getUnlockCellCount(), 8);
+    EXPECT_EQ(goods().getLimitedPackageUnlockRowPrice(), Price(2, 50));
     EXPECT_EQ(game().getHeroInfo(GameManager::kBagCells), 12);
     goods().getLimitedStorage()->setUnlockCellCount(20);
     EXPECT_EQ(goods().unlockLimitedPackageRow(), GameInfo::kNothingDone);
-    EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), 950);
+    EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), 970);
+}
+
+// Open cells that are not whole rows: a grid short of full by a row, part
+// of one or a single cell still sells its last row, which opens the rest;
+// only a full grid refuses. Bag and limited storage alike (5 x 4, 20 cells,
+// four whole rows open: the bag's row costs 50 + 10 x 2, the storage's
+// 30 + 20 x 3).
+TEST_F(GoodsManagerTest, TheLastRowSellsWhateverPartOfItIsOpen) {
+    struct Case {
+        int open;
+        int result;
+        int bagIngotsLeft, storageIngotsLeft;
+    } cases[] = {
+        {16, 0, 30, 10}, {17, 0, 30, 10}, {19, 0, 30, 10}, {20, GameInfo::kNothingDone, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.open << " cells open");
+        game().setHeroInfo(GameManager::kIngots, 100);
+        game().setHeroInfo(GameManager::kBagCells, 0);
+        goods().setPackageUnlockCellCount(GoodsManager::kEquipmentBag, c.open);
+        EXPECT_EQ(goods().unlockPackageRow(GoodsManager::kEquipmentBag), c.result);
+        EXPECT_EQ(goods().getPackageUnlockCellCount(GoodsManager::kEquipmentBag), 20);
+        EXPECT_EQ(bag(GoodsManager::kEquipmentBag).getEmptyCellCount(), 20);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kBagCells), c.result == 0 ? 20 : 0);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), c.bagIngotsLeft);
+
+        game().setHeroInfo(GameManager::kIngots, 100);
+        goods().getLimitedStorage()->setUnlockCellCount(c.open);
+        EXPECT_EQ(goods().unlockLimitedPackageRow(), c.result);
+        EXPECT_EQ(goods().getLimitedStorage()->getUnlockCellCount(), 20);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), c.storageIngotsLeft);
+    }
 }
 
 TEST_F(GoodsManagerTest, SellingAllTakesLowQualityEquipmentThatIsNotWorn) {
@@ -191,7 +230,7 @@ TEST_F(GoodsManagerTest, TakingTheBagsAwayAndGivingThemBack) {
     goods().addGoodToPackage(make(BaseGood::eSoulFighter, 1), false);
     goods().takeOutAllGoods();
     EXPECT_EQ(bag(GoodsManager::kEquipmentBag).getEmptyCellCount(), 8);
-    EXPECT_EQ(bag(GoodsManager::kItemBag).getEmptyCellCount(), 8);
+    EXPECT_EQ(bag(GoodsManager::kItemBag).getEmptyCellCount(), 12);
     EXPECT_EQ(bag(GoodsManager::kSoulPackage).getEmptyCellCount(), 23) << "the soul package stays";
     ASSERT_EQ(goods().getTakenOutGoods().size(), 2u);
 
@@ -219,7 +258,7 @@ TEST_F(GoodsManagerTest, StoringAndTakingOut) {
     EXPECT_EQ(sword->getOperationFunction(BaseGood::eLimitedStorageGUI, BaseGood::eTakeOut)(), 0);
     EXPECT_EQ(cellOf(sword), 0);
     EXPECT_EQ(sword->getProperty(BaseGood::kInLimitedStorage), 0);
-    EXPECT_EQ(goods().getLimitedStorageEmptyCellCount(), 8);
+    EXPECT_EQ(goods().getLimitedStorageEmptyCellCount(), 4);
 
     // Full storage; full bag while taking out.
     goods().getLimitedStorage()->setUnlockCellCount(0);
@@ -326,11 +365,20 @@ TEST_F(GoodsManagerTest, SoulCardList) {
                         {11, 2, 1}, {11, 0, 1}, {14, 1, 3}, {14, 3, 0}, {14, 4, 0}}));
     EXPECT_EQ(cards[0].good, fighter2);
 
-    // A newly gained fighter is seen once the list is made.
+    // A newly gained fighter is seen once the list is made, and the open
+    // soul card screen shows its card: the third, after the fighter in
+    // battle and fighter 0.
+    tw::uitest::FakeScreens screens;
+    std::vector<int> selected;
+    engine::RefPtr<engine::Node> soulScreen = engine::Node::create();
+    tw::screenTable().soulCards.open(soulScreen.get(), [&selected](int32_t card) { selected.push_back(card); });
     auto fighter3 = make(BaseGood::eSoulFighter, 3);
     goods().addGoodToPackage(fighter3, false);
     goods().getSoulCardList();
     EXPECT_EQ(fighter3->getProperty(BaseGood::kNew), 0);
+    EXPECT_EQ(selected, std::vector<int>{3});
+    goods().getSoulCardList();
+    EXPECT_EQ(selected, std::vector<int>{3}) << "seen once";
 }
 
 TEST_F(GoodsManagerTest, AFighterWhoseMaterialNoFactoryMakesGetsNoCard) {

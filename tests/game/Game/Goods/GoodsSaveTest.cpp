@@ -107,7 +107,7 @@ TEST_F(GoodsSaveTest, EveryKindInEveryPackageRoundTrips) {
     EXPECT_EQ(layout(bag(GoodsManager::kItemBag)), itemsBefore);
     EXPECT_EQ(layout(bag(GoodsManager::kSoulPackage)), soulsBefore);
     EXPECT_EQ(layout(*goods().getLimitedStorage()), storageBefore);
-    EXPECT_EQ(goods().getLimitedStorage()->getUnlockCellCount(), 8);
+    EXPECT_EQ(goods().getLimitedStorage()->getUnlockCellCount(), 4);
     ASSERT_EQ(goods().getNoLimitedStorage().size(), 2u);
     EXPECT_EQ(goods().getNoLimitedStorage()[1]->getProperty(BaseGood::kCount), 4);
 

@@ -199,8 +199,11 @@ struct GoodsTestData {
 
         datafmt::DataTable& packages = t[32];
         packages.types = types(4);
-        // 5 x 4 bags with 8 free cells, price 50 and step 10.
-        for (int r = 0; r < 3; ++r) packages.rows.push_back(row(packages, {{0, i(20)}, {1, i(8)}, {2, i(50)}, {3, i(10)}}));
+        // 5 x 4 grids, each with its own free cells, first price and step:
+        // the equipment bag, the item bag, the limited storage.
+        packages.rows.push_back(row(packages, {{0, i(20)}, {1, i(8)}, {2, i(50)}, {3, i(10)}}));
+        packages.rows.push_back(row(packages, {{0, i(20)}, {1, i(12)}, {2, i(40)}, {3, i(5)}}));
+        packages.rows.push_back(row(packages, {{0, i(20)}, {1, i(4)}, {2, i(30)}, {3, i(20)}}));
         return t;
     }
 

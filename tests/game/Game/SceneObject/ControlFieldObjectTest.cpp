@@ -49,16 +49,15 @@ TEST_F(ControlFieldObjectTest, LocksHoldsReleasesAndChains) {
     EXPECT_TRUE(held->hasStateFlags(GameObject::kFrozenFlag));
     EXPECT_FALSE(held->hasStateFlags(GameObject::kVisibleFlag));
     EXPECT_TRUE(a->armed_) << "the hero's word 19 names it";
-    EXPECT_FALSE(a->locked_);
+    EXPECT_FALSE(a->isActivated());
     EXPECT_EQ(world_.hint, 1) << "the area lies right of the view";
-    EXPECT_EQ(enemy->controlField_, a);
+    EXPECT_EQ(fieldOf(enemy), a);
     EXPECT_EQ(a->enemyCount_, 1);
-    EXPECT_EQ(a->nextArea_, b);
+    EXPECT_EQ(nextAreaOf(a), b);
     EXPECT_EQ(world_.triggerRuns, std::vector<GameObject*>{a});
 
-    hero->mapPos_ = {3200, 300};
+    moveTo(hero, {3200, 300});
     a->doLogic();
-    EXPECT_TRUE(a->locked_);
     EXPECT_TRUE(a->isActivated());
     EXPECT_EQ(world_.lockRect, engine::Rect(2720, 0, 1500, 720)) << "moved left by one screen from the map's end";
     EXPECT_EQ(world_.lockMode, 1);
@@ -81,11 +80,11 @@ TEST_F(ControlFieldObjectTest, LocksHoldsReleasesAndChains) {
     // B: camera mode 0, no enemies, in view once the view reaches it.
     world_.lockRect = {1, 2, 3, 4};
     b->doLogic();
-    EXPECT_FALSE(b->locked_);
+    EXPECT_FALSE(b->isActivated());
     EXPECT_EQ(world_.hint, 0) << "the area lies left of the view";
     world_.view = {0, 0, 1280, 720};
     b->doLogic();
-    EXPECT_TRUE(b->locked_);
+    EXPECT_TRUE(b->isActivated());
     EXPECT_TRUE(b->hiddenByScript_) << "no enemies: unlocked on the frame it locked";
     EXPECT_EQ(world_.lockMode, 0);
     EXPECT_EQ(world_.lockRect, engine::Rect(1, 2, 3, 4)) << "camera mode 0 never locks the camera";
@@ -108,7 +107,7 @@ TEST_F(ControlFieldObjectTest, NarrowAreasAreWidenedAndRelinkedEnemiesWarn) {
     world_.hero = manager().getLevelObject(0);
     ControlFieldObject* other = ControlFieldObject::create();
     GameObject* enemy = manager().getLevelObject(2);
-    enemy->controlField_ = other;
+    linkToField(enemy, other);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     field(1)->doLogic();
@@ -117,7 +116,7 @@ TEST_F(ControlFieldObjectTest, NarrowAreasAreWidenedAndRelinkedEnemiesWarn) {
     EXPECT_EQ(world_.lockMode, 2);
     EXPECT_NE(log.find("策划bug:锁定区域宽度不足一屏"), std::string::npos) << log;
     EXPECT_NE(log.find("警告:已关联对象重新链接"), std::string::npos) << log;
-    EXPECT_EQ(enemy->controlField_, field(1));
+    EXPECT_EQ(fieldOf(enemy), field(1));
 }
 
 }  // namespace

@@ -45,9 +45,9 @@ TEST_F(GameObjectManagerTest, TheFactoryFallsBackToItsFirstEntry) {
 }
 
 TEST_F(GameObjectManagerTest, ListsKeepTheirOrderAndDoNotDeduplicate) {
-    GameObject* a = addObject({0, 0}, -1, false);
-    GameObject* b = addObject({0, 0}, -1, false);
-    GameObject* c = addObject({0, 0}, -1, false);
+    GameObject* a = object().at({0, 0}).noAnimation();
+    GameObject* b = object().at({0, 0}).noAnimation();
+    GameObject* c = object().at({0, 0}).noAnimation();
     manager().addObject(b);
     using L = std::vector<GameObject*>;
     EXPECT_EQ(manager().getActorObjects(), (L{a, b, c, b}));
@@ -168,22 +168,15 @@ TEST_F(GameObjectManagerTest, HiddenObjectsTickAndTheGameRootTicksEachObjectOnce
     datafmt::AIBlockSpec count;
     count.actions = {act(22, {S("ticks"), I(1), I(1)})};
     loadAI(aiFile({{"s", {count}}}));
-    GameObject* shown = addObject({100, 100});
-    GameObject* hidden = addObject({200, 100});
-    for (GameObject* o : {shown, hidden}) {
-        o->fallbackDataID_ = 0;
-        o->initAIByID(0);
-        o->getCurAIMachine().setFirstGroup();
-    }
-    hidden->removeStateFlags(GameObject::kVisibleFlag);
-    shown->addStateFlags(GameObject::kVisibleFlag);
+    GameObject* shown = object().at({100, 100}).shown().ai(0);
+    GameObject* hidden = object().at({200, 100}).runTime().ai(0);  // without the visible bit
     manager().addObject(shown);  // listed twice: still one node, one tick a frame
     for (int i = 0; i < 3; ++i) step();
     EXPECT_EQ(datum(shown->getCurAIMachine(), "ticks"), 3);
     EXPECT_EQ(datum(hidden->getCurAIMachine(), "ticks"), 3);
     EXPECT_FALSE(hidden->isVisible());
-    EXPECT_EQ(hidden->visibleFrames_, 0);
-    EXPECT_EQ(shown->visibleFrames_, 3);
+    EXPECT_EQ(framesShown(hidden), 0);
+    EXPECT_EQ(framesShown(shown), 3);
 
     world_.aiPaused = true;
     step();

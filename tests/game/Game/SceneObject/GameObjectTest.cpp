@@ -12,7 +12,7 @@ using datafmt::AIBlockSpec;
 class GameObjectTest : public ObjectTest {};
 
 TEST_F(GameObjectTest, PropertiesAreStoredBiasedAndClampedByTheirMaxima) {
-    GameObject* o = addObject({0, 0}, -1, false);
+    GameObject* o = object().at({0, 0}).noAnimation();
     o->setObjPropertyValue(0, 50);
     o->setObjPropertyValue(1, 80);
     o->setObjPropertyValue(2, 10);
@@ -71,63 +71,60 @@ TEST_F(GameObjectTest, CutSceneKeysAreSearchedAppliedOnEvenTicksAndInterpolated)
     frames[0][0].init(static_cast<uint32_t>(bytes.size()));
     for (size_t i = 0; i < bytes.size(); ++i) frames[0][0][static_cast<uint32_t>(i)] = bytes[i];
 
-    GameObject* o = addObject({0, 0});
-    o->objDataID_.setValue(1);
-    o->trailerActorIndex_ = 0;
-    auto at = [&](int frame, int ticks, int actor = 1) {
+    // Level actor 1, following the cut scenes' actor 0.
+    auto follower = [&](engine::Vec2 p) -> GameObject* { return object().at(p).fromActor(1).cutSceneActor(0); };
+    GameObject* o = follower({0, 0});
+    auto at = [&](int frame, int ticks, int actor = 1, GameObject* who = nullptr) {
         world_.trailer = {0, frame, ticks, actor};
-        o->followTrailer();
+        (who ? who : o)->followTrailer();
     };
     at(10, 20);
-    EXPECT_EQ(o->mapPos_, engine::Vec2(100, 200));
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(100, 200));
     EXPECT_TRUE(o->hasStateFlags(GameObject::kVisibleFlag));
-    EXPECT_EQ(o->faceDirection_, 1);
-    EXPECT_EQ(o->actionID_, 1);
+    EXPECT_FALSE(facesLeft(o));
     EXPECT_EQ(o->getAniPlayer()->curAction(), 1);
 
     at(15, 30);  // halfway: t = 10 of d = 20
-    EXPECT_EQ(o->mapPos_, engine::Vec2(200, 150));
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(200, 150));
     at(20, 41);  // the key's frame on an odd tick: moved on, nothing applied
-    EXPECT_EQ(o->mapPos_, engine::Vec2(310, 100));
-    EXPECT_EQ(o->faceDirection_, 1);
-    EXPECT_EQ(o->actionID_, 1);
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(310, 100));
+    EXPECT_FALSE(facesLeft(o));
+    EXPECT_EQ(o->getAniPlayer()->curAction(), 1);
     at(20, 42);
-    EXPECT_EQ(o->mapPos_, engine::Vec2(300, 100));
-    EXPECT_EQ(o->faceDirection_, 0);
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(300, 100));
+    EXPECT_TRUE(facesLeft(o));
     EXPECT_TRUE(o->hasStateFlags(GameObject::kFaceLeftFlag));
-    EXPECT_EQ(o->actionID_, 0);
-    EXPECT_EQ(o->trailerKeyIndex_, 1u);
+    EXPECT_EQ(o->getAniPlayer()->curAction(), 0);
 
     at(12, 25);  // a jump back searches down to key 0
-    EXPECT_EQ(o->trailerKeyIndex_, 0u);
-    EXPECT_EQ(o->mapPos_, engine::Vec2(100 + 5 * 200 / 20.f, 200 - 5 * 100 / 20.f));
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(100 + 5 * 200 / 20.f, 200 - 5 * 100 / 20.f));
 
     at(30, 60);
     EXPECT_FALSE(o->hasStateFlags(GameObject::kVisibleFlag));
     EXPECT_FALSE(o->isVisible());
-    EXPECT_EQ(o->trailerKeyIndex_, 2u);
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(500, 100)) << "a hiding key still places it";
 
     at(40, 80, 1);  // this object is the cut scene's actor: it stays
-    EXPECT_EQ(o->trailerActorIndex_, 0);
-    EXPECT_EQ(o->mapPos_, engine::Vec2(-20, 100));
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(-20, 100));
+    at(44, 88, 1);  // and follows on: 8 ticks of 20 towards (600, 100)
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(-20 + 8 * 620 / 20.f, 100));
+    const engine::Vec2 leftAt = mapPointOf(o);
     at(40, 80, 7);  // another actor's cut scene: it leaves, hidden
-    EXPECT_EQ(o->trailerActorIndex_, -1);
     EXPECT_FALSE(o->isVisible());
+    at(44, 88, 1);
+    EXPECT_EQ(mapPointOf(o), leftAt) << "no longer following";
 
-    o->trailerActorIndex_ = 0;
-    at(99, 198);  // past the last key: no interpolation beyond it
-    EXPECT_EQ(o->trailerKeyIndex_, 4u);
-    EXPECT_EQ(o->mapPos_, engine::Vec2(-20, 100));
-    at(50, 100);
-    EXPECT_EQ(o->trailerActorIndex_, -1) << "flag 8 ends the following";
-    const engine::Vec2 left = o->mapPos_;
-    at(10, 20);
-    EXPECT_EQ(o->mapPos_, left) << "no longer following";
+    GameObject* late = follower({7, 9});
+    at(99, 198, 1, late);  // past the last key: no interpolation beyond it
+    EXPECT_EQ(mapPointOf(late), engine::Vec2(7, 9));
+    at(50, 100, 1, late);
+    at(10, 20, 1, late);
+    EXPECT_EQ(mapPointOf(late), engine::Vec2(7, 9)) << "flag 8 ends the following";
 
-    o->trailerActorIndex_ = 0;
+    GameObject* idle = follower({7, 9});
     world_.trailer = {-1, 10, 20, 1};
-    o->followTrailer();
-    EXPECT_EQ(o->mapPos_, left) << "no cut scene running";
+    idle->followTrailer();
+    EXPECT_EQ(mapPointOf(idle), engine::Vec2(7, 9)) << "no cut scene running";
 }
 
 // Enemies show up by their appearance mode (actor word 18) once their
@@ -147,13 +144,12 @@ TEST_F(GameObjectTest, AppearanceModes) {
     watched->setObjPropertyValue(0, 50);
 
     ControlFieldObject* field = ControlFieldObject::create();
-    GameObject* hero = addObject({0, 0}, -1, false);
-    world_.hero = hero;
+    GameObject* hero = object().at({0, 0}).noAnimation().hero();
     auto enemy = [&](int mode) { return manager().getLevelObject(static_cast<uint32_t>(mode)); };
     for (int mode = 1; mode <= 7; ++mode) {
-        enemy(mode)->controlField_ = field;
+        linkToField(enemy(mode), field);
         enemy(mode)->doAppearLogic();
-        EXPECT_EQ(enemy(mode)->appeared_, mode == 5) << "mode " << mode << " before the field is activated";
+        EXPECT_EQ(enemy(mode)->isVisible(), mode == 5) << "mode " << mode << " before the field is activated";
         EXPECT_EQ(enemy(mode)->hasStateFlags(GameObject::kFrozenFlag), mode != 5);
     }
     // Activated; the hero is outside the area, the watched object above the
@@ -163,22 +159,20 @@ TEST_F(GameObjectTest, AppearanceModes) {
         std::vector<bool> shown;
         for (int mode = 1; mode <= 7; ++mode) {
             enemy(mode)->doAppearLogic();
-            shown.push_back(enemy(mode)->appeared_);
-            EXPECT_EQ(enemy(mode)->isVisible(), enemy(mode)->appeared_) << mode;
-            EXPECT_EQ(enemy(mode)->hasStateFlags(GameObject::kFrozenFlag), !enemy(mode)->appeared_) << mode;
+            shown.push_back(enemy(mode)->isVisible());
+            EXPECT_EQ(enemy(mode)->hasStateFlags(GameObject::kFrozenFlag), !enemy(mode)->isVisible()) << mode;
         }
         return shown;
     };
     using V = std::vector<bool>;
     EXPECT_EQ(tick(), (V{true, false, false, false, true, false, false}));
-    hero->mapPos_ = {450, 250};
+    moveTo(hero, {450, 250});
     EXPECT_EQ(tick(), (V{true, true, false, false, true, false, false})) << "the hero stands in the area";
     watched->changeObjProperty(0, -10);
+    // Mode 6 is unknown and never shows; actor 7 watches an object that
+    // does not exist.
     EXPECT_EQ(tick(), (V{true, true, true, true, true, false, false}))
         << "property 0 at the threshold; the counter reached 3 on the third activated tick";
-    EXPECT_EQ(enemy(4)->appearCounter_, 3);
-    EXPECT_FALSE(enemy(6)->appeared_) << "an unknown mode never shows";
-    EXPECT_FALSE(enemy(7)->appeared_) << "a watched object that does not exist never shows";
 }
 
 TEST_F(GameObjectTest, OtherObjectsAppearWhenTheViewReachesThemAndEnemiesEnterByTheirGroup) {
@@ -193,12 +187,10 @@ TEST_F(GameObjectTest, OtherObjectsAppearWhenTheViewReachesThemAndEnemiesEnterBy
     GameObject* flagged = manager().getLevelObject(1);
     far->doAppearLogic();
     flagged->doAppearLogic();
-    EXPECT_FALSE(far->appeared_);
     EXPECT_FALSE(far->isVisible());
-    EXPECT_TRUE(flagged->appeared_) << "state word bit 2 shows at once";
+    EXPECT_TRUE(flagged->isVisible()) << "state word bit 2 shows at once";
     world_.view = {1000, 0, 1280, 720};
     far->doAppearLogic();
-    EXPECT_TRUE(far->appeared_);
     EXPECT_TRUE(far->isVisible());
 
     EXPECT_EQ(manager().getLevelObject(2)->getCurAIMachine().getCurGroupName(), "stand");
@@ -238,30 +230,29 @@ TEST_F(GameObjectTest, MovesStopAtTheMapEdgeTheLockAndWalls) {
         {"lock's right side", 2249, 1, 1, 2249},
         {"lock's right side, moving left", 2249, -1, 1, 2248},
         {"inside the lock", 1500, -8, 1, 1492},
-        {"wall at 1100", 1090, 20, 0, 1099},
+        {"wall at 1100: the step is cut to 9", 1090, 20, 0, 1099},
     };
     world_.map = {4000, 720};
     world_.lockRect = {1000, 0, 1280, 720};
     world_.wallsX = {1100};
-    GameObject* o = addObject({0, 300});
+    GameObject* o = object().at({0, 300});
     for (const Case& c : cases) {
         world_.lockMode = c.lockMode;
-        o->mapPos_ = {c.x, 300};
-        o->moveDelta_ = {c.dx, 4};
+        moveTo(o, {c.x, 300});
+        requestMove(o, {c.dx, 4});
         o->updateScreenPosition();
-        EXPECT_EQ(o->mapPos_.x, c.expected) << c.name;
-        EXPECT_EQ(o->mapPos_.y, 304) << c.name << ": the y move is never blocked by the edge or lock";
+        EXPECT_EQ(mapPointOf(o).x, c.expected) << c.name;
+        EXPECT_EQ(mapPointOf(o).y, 304) << c.name << ": the y move is never blocked by the edge or lock";
     }
-    EXPECT_EQ(o->moveDelta_.x, 9) << "a wall cuts the request";
 
     world_.wallsX.clear();
     world_.moveScale = 0.5f;
     world_.view = {100, 50, 1280, 720};
-    o->mapPos_ = {500, 300};
-    o->moveDelta_ = {10, 10};
+    moveTo(o, {500, 300});
+    requestMove(o, {10, 10});
     o->heightOffset_ = -30;
     o->updateScreenPosition();
-    EXPECT_EQ(o->mapPos_, engine::Vec2(505, 305));
+    EXPECT_EQ(mapPointOf(o), engine::Vec2(505, 305));
     EXPECT_EQ(o->getPosition(), engine::Vec2(505 - 100, 720 - 305 + 50));
     EXPECT_EQ(o->getLocalZOrder(), 305) << "z follows the map y";
     EXPECT_EQ(o->getAniPlayer()->getPosition(), engine::Vec2(0, 30));

@@ -30,8 +30,7 @@ TEST_F(NetObjectTest, StartsWalkingUnderItsOwnAIWithItsUserIDShown) {
     manager().createLevelObjects();
     auto* net = dynamic_cast<NetObject*>(manager().getLevelObject(0));
     ASSERT_NE(net, nullptr);
-    EXPECT_EQ(net->aiID_, 35);
-    EXPECT_EQ(net->getCurAIMachine().getCurGroupName(), "walk");
+    EXPECT_EQ(net->getCurAIMachine().getCurGroupName(), "walk") << "AI type 35's first group";
     EXPECT_FALSE(net->isHero()) << "whatever its actor type";
     EXPECT_TRUE(dynamic_cast<NetObject*>(manager().getLevelObject(1))->isEnemy()) << "as any scene object";
     EXPECT_EQ(net->objCategory_, GameObject::kCategoryBase);
@@ -39,13 +38,18 @@ TEST_F(NetObjectTest, StartsWalkingUnderItsOwnAIWithItsUserIDShown) {
     EXPECT_EQ(net->getObjPropertyValue(1), 300000);
     EXPECT_EQ(datum(net->getCurAIMachine(), "moveToPos"), (123 << 16) | 45) << "the target is where it stands";
 
-    ASSERT_NE(net->userIDLabel_, nullptr);
-    EXPECT_EQ(net->userIDLabel_->getParent(), net);
-    EXPECT_EQ(net->userIDLabel_->getString(), "0");
-    EXPECT_EQ(net->userIDLabel_->getPosition(), engine::Vec2(0, 100));
-    engine::Label* label = net->userIDLabel_;
+    // The id it shows: one label among its children.
+    auto labels = [&] {
+        std::vector<engine::Label*> found;
+        for (engine::Node* child : net->getChildren())
+            if (auto* label = dynamic_cast<engine::Label*>(child)) found.push_back(label);
+        return found;
+    };
+    ASSERT_EQ(labels().size(), 1u);
+    EXPECT_EQ(labels()[0]->getString(), "0");
+    EXPECT_EQ(labels()[0]->getPosition(), engine::Vec2(0, 100));
     net->initNetUserIDShow();
-    EXPECT_EQ(net->userIDLabel_, label) << "made once";
+    EXPECT_EQ(labels().size(), 1u) << "made once";
 
     struct Case {
         engine::Vec2 p;

@@ -14,9 +14,11 @@
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/AI/AICondition.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/SceneObject/ControlFieldObject.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
@@ -224,6 +226,162 @@ inline void setDatum(GameObject::Machine& m, const std::string& name, int32_t v)
     m.context.set(name, std::make_shared<AIContext::DataInGame>(v));
 }
 
+// ---- building objects and reading what they show ----
+
+// A game object for a test, made the way the game makes one: of a kind (any
+// class with a create()), with the player of an animation (0 unless told
+// otherwise) placed at a map point that is also where it started, facing
+// right unless told, in a group, with the machine of an AI type in its
+// first group, listed and under the game root. `runTime` makes it an object
+// made at run time (the fallback actor: it appears at once and ticks
+// without level tables), `shown` one with the visible bit as well;
+// `fromActor` ties it to a row of the level's actor table.
+template <typename T>
+class ObjectBuilder {
+public:
+    ObjectBuilder(T* object, TestWorld& world) : object_(object), world_(world) {}
+
+    ObjectBuilder& at(engine::Vec2 p) {
+        spawn_ = at_ = p;
+        return *this;
+    }
+    // Started at `at`, now stands at `p`.
+    ObjectBuilder& movedTo(engine::Vec2 p) {
+        at_ = p;
+        return *this;
+    }
+    ObjectBuilder& animation(int32_t id) {
+        animation_ = id;
+        return *this;
+    }
+    ObjectBuilder& noAnimation() { return animation(-1); }
+    ObjectBuilder& facingLeft() {
+        left_ = true;
+        return *this;
+    }
+    ObjectBuilder& group(GameObjGroupID g) {
+        group_ = g;
+        return *this;
+    }
+    ObjectBuilder& category(int32_t c) {
+        category_ = c;
+        return *this;
+    }
+    ObjectBuilder& ai(AIID id) {
+        ai_ = id;
+        return *this;
+    }
+    ObjectBuilder& runTime() {
+        runTime_ = true;
+        return *this;
+    }
+    ObjectBuilder& shown() {
+        visibleBit_ = true;
+        return runTime();
+    }
+    ObjectBuilder& fromActor(uint32_t levelIndex) {
+        actor_ = static_cast<int32_t>(levelIndex);
+        return *this;
+    }
+    // Follows the cut scenes' key frames of this actor index.
+    ObjectBuilder& cutSceneActor(int32_t index) {
+        cutScene_ = index;
+        return *this;
+    }
+    // The world's hero.
+    ObjectBuilder& hero() {
+        hero_ = true;
+        return *this;
+    }
+    // Listed with the goods on the ground instead of the actors.
+    ObjectBuilder& goods() {
+        goods_ = true;
+        return *this;
+    }
+    // Neither listed nor under the game root.
+    ObjectBuilder& unlisted() {
+        listed_ = false;
+        return *this;
+    }
+
+    T* build() {
+        T* o = object_;
+        o->mapPos_ = at_;
+        o->spawnPos_ = spawn_;
+        if (actor_ >= 0) o->objDataID_.setValue(static_cast<unsigned int>(actor_));
+        if (runTime_) o->fallbackDataID_ = 0;
+        if (visibleBit_) o->addStateFlags(GameObject::kVisibleFlag);
+        if (animation_ >= 0) {
+            o->animationID_ = animation_;
+            o->initAfterCreate();
+        }
+        if (category_ >= 0) o->objCategory_ = category_;
+        if (left_) o->setFaceDirection(0);
+        o->groupID_ = group_;
+        o->trailerActorIndex_ = cutScene_;
+        if (ai_ >= 0) {
+            o->initAIByID(ai_);
+            o->getCurAIMachine().setFirstGroup();
+        }
+        if (goods_) GameObjectManager::instance().addGoodObject(o);
+        else if (listed_) GameObjectManager::instance().addObject(o);
+        if (hero_) world_.hero = o;
+        return o;
+    }
+    operator T*() { return build(); }
+
+private:
+    T* object_;
+    TestWorld& world_;
+    engine::Vec2 at_, spawn_;
+    int32_t animation_ = 0;
+    bool left_ = false;
+    GameObjGroupID group_ = -1;
+    int32_t category_ = -1;
+    AIID ai_ = -1;
+    bool runTime_ = false;
+    bool visibleBit_ = false;
+    int32_t actor_ = -1;
+    int32_t cutScene_ = -1;
+    bool hero_ = false;
+    bool goods_ = false;
+    bool listed_ = true;
+};
+
+// Where the object stands on the map: the point the camera follows.
+inline engine::Vec2 mapPointOf(GameObject* o) { return o->getCameraPoint(); }
+// Whether its figure is drawn mirrored, facing left.
+inline bool facesLeft(const GameObject* o) { return o->getAniPlayer() && o->getAniPlayer()->isFlipX(); }
+// The move the object asked for this frame, taken as its tick takes it
+// (map edges, camera lock, walls): answers how far it went.
+inline engine::Vec2 takeStep(GameObject* o) {
+    const engine::Vec2 before = mapPointOf(o);
+    o->updateScreenPosition();
+    return mapPointOf(o) - before;
+}
+// Frames the object has been shown in a row, as its AI's timer test sees
+// them (-1 past `limit`).
+inline int32_t framesShown(GameObject* o, int32_t limit = 1000) {
+    GameObject::Machine& m = o->getCurAIMachine();
+    for (int32_t n = 0; n <= limit; ++n)
+        if (cond::CondObjectTimerTest{1, n}(m, m.context)) return n;
+    return -1;
+}
+// Puts an object elsewhere mid-test, as a push or a flash would.
+inline void moveTo(GameObject* o, engine::Vec2 p) { o->mapPos_ = p; }
+// The move an object asks for this frame, as its AI would ask it.
+inline void requestMove(GameObject* o, engine::Vec2 delta) { o->moveDelta_ = delta; }
+// The fight area an object belongs to, and tying it to one: the one place
+// tests reach that link.
+inline ControlFieldObject* fieldOf(const GameObject* o) { return o->controlField_.get(); }
+inline void linkToField(GameObject* o, ControlFieldObject* field) { o->controlField_ = field; }
+// The area a fight area arms when it is done.
+inline GameObject* nextAreaOf(const ControlFieldObject* field) { return field->nextArea_.get(); }
+// The target the machine's run chose, and aiming it by hand: the one place
+// tests reach the machine's target.
+inline GameObject* targetOf(const GameObject::Machine& m) { return m.context.target.get(); }
+inline void aimAt(GameObject::Machine& m, GameObject* target) { m.context.target = target; }
+
 // A running scene with the game root in it, the test world installed and
 // animation 0 (two actions with body and attack boxes) loaded. The game's
 // managers go down before the director ends.
@@ -257,17 +415,10 @@ protected:
     }
     static GameObjectManager& manager() { return GameObjectManager::instance(); }
 
-    // An object with animation 0 at a map point, listed and under the root.
-    GameObject* addObject(engine::Vec2 at, GameObjGroupID group = -1, bool withPlayer = true) {
-        GameObject* object = GameObject::create();
-        if (withPlayer) {
-            object->animationID_ = 0;
-            object->initAfterCreate();
-        }
-        object->mapPos_ = object->spawnPos_ = at;
-        object->groupID_ = group;
-        manager().addObject(object);
-        return object;
+    // A game object of a kind, set up through the builder.
+    template <typename T = GameObject>
+    ObjectBuilder<T> object(T* made = T::create()) {
+        return ObjectBuilder<T>(made, world_);
     }
 
     BundleDir bundle_;

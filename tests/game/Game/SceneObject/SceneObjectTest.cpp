@@ -16,16 +16,11 @@ TEST_F(SceneObjectTest, SwitchingToTheMergedMachineAndBack) {
     merged.states = {{"claw", {}}};
     f.types.push_back(merged);
     loadAI(f);
-    SceneObject* o = SceneObject::create();
-    o->animationID_ = 0;
-    o->actionID_ = 0;
-    o->initAfterCreate();
-    o->initAIByID(0);
-    o->getCurAIMachine().setFirstGroup();
-    manager().addObject(o);
+    SceneObject* o = object(SceneObject::create()).at({0, 0}).ai(0);
+    auto onMerged = [&] { return &o->getCurAIMachine() == &o->getAIMachine(1); };
 
     o->switchAIMachine(1);
-    EXPECT_EQ(o->curAIMachine_, 0) << "no companion: nothing changes";
+    EXPECT_FALSE(onMerged()) << "no companion: nothing changes";
     EXPECT_EQ(o->getCurAIMachine().getCurGroupName(), "walk");
 
     world_.soul = true;
@@ -34,13 +29,13 @@ TEST_F(SceneObjectTest, SwitchingToTheMergedMachineAndBack) {
     world_.soulAction = 1;
     o->switchAIMachine(1);
     EXPECT_EQ(o->getAIMachine(0).getCurGroupName(), "stand") << "the own machine rests in \"stand\"";
-    EXPECT_EQ(o->curAIMachine_, 1);
+    EXPECT_TRUE(onMerged());
     EXPECT_EQ(o->getCurAIMachine().getCurGroupName(), "claw");
     EXPECT_EQ(o->getAniPlayer()->curAction(), 1) << "the merged form";
 
     o->getCurAIMachine().context.runCounter = 7;
     o->switchAIMachine(0);
-    EXPECT_EQ(o->curAIMachine_, 0);
+    EXPECT_FALSE(onMerged());
     EXPECT_EQ(o->getAniPlayer()->curAction(), 0) << "its own form again";
     o->switchAIMachine(1);
     EXPECT_EQ(o->getCurAIMachine().context.runCounter, 7) << "the merged machine is built once";

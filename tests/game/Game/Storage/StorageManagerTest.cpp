@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/IntCode.h"
@@ -42,24 +44,31 @@ protected:
 
     static StorageManager& storage() { return StorageManager::instance(); }
 
-    // A slot's whole state, distinct per slot and per generation.
+    // A slot's whole state: every field its own value, distinct per slot and
+    // per generation, so that a value saved or loaded into the wrong place
+    // shows. The switches differ from each other and from a fresh game's.
     void fill(int slot, int n) {
         owners_.hero.clear();
         for (int key = 0; key < 32; ++key) owners_.hero[key] = 1000 * slot + 10 * key + n;
         owners_.hero[0] = slot;
         owners_.packages = {{(1u << 24) | (2u << 12) | 3u, {{1, 2}, {4, 100 + n}}}};
-        owners_.limited = {{StorageManager::kLimitedCountRow, {{0, 8 + n}}}, {1u << 12, {{1, 1}, {4, 7}}}};
-        owners_.unlimited = {{0, {{1, 1}, {4, 50 + slot}}}, {1, {{1, 1}, {4, 60 + n}}}};
-        owners_.buy = {n % 2 == 0, true, false, false, true, slot % 2 == 1};
-        owners_.rewards = {2, n, 0};
+        owners_.limited = {{StorageManager::kLimitedCountRow, {{0, 8 + n}}}, {1u << 12, {{1, 3}, {4, 7}}}};
+        owners_.unlimited = {{0, {{1, 4}, {4, 50 + slot}}}, {1, {{1, 5}, {4, 60 + n}}}};
+        owners_.buy = buyFlagsOf(slot);
+        owners_.rewards = {2, n, 70 + slot};
         owners_.fileCount = 4;
-        owners_.follow = true;
+        owners_.follow = false;
         owners_.vibration = true;
-        owners_.skillList = {{3, 30 + n, 2, 1}, {9, 90, 1, -1}};
+        owners_.skillList = {{3, 30 + n, 2, 1}, {9, 90 + slot, 4, -1}};
         tw::GameDataManager& data = tw::GameDataManager::instance();
         for (int i = 0; i < data.getSystemVariateCount(); ++i) data.setSystemVariateValue(i, i * 3 + n + slot);
-        tw::MissionManager::instance().setMissionCompleteTypeByID(1, 100, false);
+        tw::MissionManager::instance().setMissionCompleteTypeByID(1, 100 + slot, false);
         tw::MissionManager::instance().setMissionCompleteTypeByID(2, 10 * slot + n, false);
+    }
+    // Each slot's purchases differ from the others'; the last flag is set
+    // in the last slot and clear in the first.
+    static std::array<bool, 6> buyFlagsOf(int slot) {
+        return {slot == 0, slot != 0, true, false, slot != 2, slot == StorageManager::kMaxSlot};
     }
 
     // Rows of a table straight from SQL; empty when the table does not exist.
@@ -95,19 +104,23 @@ protected:
 };
 
 TEST_F(StorageManagerTest, EverySectionComesBackPerSlot) {
-    for (int slot : {2, 0}) {
+    constexpr int kLast = StorageManager::kMaxSlot;
+    tw::SoundManager& sound = tw::SoundManager::instance();
+    for (int slot : {2, 0, kLast}) {
         fill(slot, 5);
+        // The sound options differ from each other, as the switches do.
+        sound.turnOffEffect();
+        sound.turnOnMusic();
         ASSERT_TRUE(saveEverything()) << "slot " << slot;
     }
     // One shared row per slot, one table per slot.
-    EXPECT_EQ(stored("roleData").size(), 2u);
-    EXPECT_EQ(stored("payData").size(), 2u);
+    EXPECT_EQ(stored("roleData").size(), 3u);
+    EXPECT_EQ(stored("payData").size(), 3u);
     for (const char* section : {"packageData", "CommonGameData", "noLSData", "skill", "reward"}) {
-        EXPECT_TRUE(tableExists(std::string(section) + "0")) << section;
-        EXPECT_TRUE(tableExists(std::string(section) + "2")) << section;
+        for (int slot : {0, 2, kLast}) EXPECT_TRUE(tableExists(section + std::to_string(slot))) << section << slot;
     }
 
-    for (int slot : {0, 2}) {
+    for (int slot : {0, 2, kLast}) {
         SCOPED_TRACE("slot " + std::to_string(slot));
         fill(slot, 5);
         const SaveOwnersFake expected = owners_;
@@ -142,20 +155,28 @@ TEST_F(StorageManagerTest, EverySectionComesBackPerSlot) {
         EXPECT_EQ(owners_.restored[3].row, 35);
         EXPECT_EQ(owners_.restored[3].level, 2);
         EXPECT_EQ(owners_.restored[3].slot, 1);
+        EXPECT_EQ(owners_.restored[9].row, 90 + slot);
+        EXPECT_EQ(owners_.restored[9].level, 4);
         EXPECT_EQ(owners_.restored[9].slot, -1) << "unbound comes back unbound";
         for (int i = 0; i < int(variables.size()); ++i)
             EXPECT_EQ(tw::GameDataManager::instance().getSystemVariateValue(i), variables[size_t(i)]) << i;
+        EXPECT_EQ(tw::MissionManager::instance().getMissionCompleteTypeByID(1), 100 + slot);
         EXPECT_EQ(tw::MissionManager::instance().getMissionCompleteTypeByID(2), 10 * slot + 5);
     }
 
+    // The installation's options: each the opposite of the saved value.
     owners_.fileCount = 1;
-    owners_.follow = false;
+    owners_.follow = true;
     owners_.vibration = false;
+    sound.turnOnEffect();
+    sound.turnOffMusic();
     storage().loadSaveFileCount();
     storage().loadGameConfigData();
     EXPECT_EQ(owners_.fileCount, 4);
-    EXPECT_TRUE(owners_.follow);
+    EXPECT_FALSE(owners_.follow);
     EXPECT_TRUE(owners_.vibration);
+    EXPECT_FALSE(sound.isEffectOn());
+    EXPECT_TRUE(sound.isMusicOn());
 }
 
 TEST_F(StorageManagerTest, SectionsHaveTheirLayouts) {

@@ -198,16 +198,33 @@ TEST_F(UIWikiTest, DISABLED_CentringKeepsASideColumnInsideThePanel) {
 TEST_F(UIWikiTest, TextWrapsColoursAndCentredLines) {
     std::string longText;
     for (int i = 0; i < 40; ++i) longText += "word ";
+    // A text exactly as wide as a fixed panel stays one line; a pixel
+    // narrower panel wraps it 10 inside its edge.
+    const std::string pair = "two words";
+    const float exact = labelSize(pair, 20).width;
+    ASSERT_EQ(exact, std::floor(exact)) << "the boundary rows need a whole width";
     struct Wrap {
+        std::string text;
         int w, h;
-        float limit;
-    } wraps[] = {{0, 0, 440}, {300, 200, 290}};
+        float limit;  // 0: not wrapped
+    } wraps[] = {
+        {longText, 0, 0, 440},
+        {longText, 300, 200, 290},
+        {pair, int(exact), 200, 0},
+        {pair, int(exact) - 1, 200, exact - 11},
+    };
     for (const Wrap& c : wraps) {
-        UIWiki* p = panel("[text " + longText + "][absLF ]", c.w, c.h);
+        SCOPED_TRACE(testing::Message() << c.text.size() << " letters in " << c.w << " x " << c.h);
+        UIWiki* p = panel("[text " + c.text + "][absLF ]", c.w, c.h);
         auto* label = static_cast<engine::Label*>(p->lines().at(0)->getChildren().at(0));
-        EXPECT_EQ(label->getDimensions().width, c.limit) << c.w;
-        EXPECT_LE(label->getContentSize().width, c.limit) << c.w;
-        EXPECT_GT(label->getStringNumLines(), 1) << c.w;
+        EXPECT_EQ(label->getDimensions().width, c.limit);
+        if (c.limit == 0) {
+            EXPECT_EQ(label->getContentSize().width, exact);
+            EXPECT_EQ(label->getStringNumLines(), 1);
+        } else {
+            EXPECT_LE(label->getContentSize().width, c.limit);
+            EXPECT_GT(label->getStringNumLines(), 1);
+        }
     }
     const std::pair<const char*, engine::Color3B> colours[] = {
         {"0xfcff00", {252, 255, 0}}, {"fcff00x", {252, 255, 0}}, {"16580352", {252, 255, 0}},

@@ -1,0 +1,86 @@
+// Creating each screen of the gallery (tools/gallery/Subjects.cpp) on the
+// built demo set (build/data), as the game does when it opens one: the
+// screen built on a fresh running scene and taken down again with the
+// scene. A new screen is measured by adding its gallery subject; forms,
+// UI animations, tables and strings are loaded once, outside the timing.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/HeadlessView.h"
+#include "engine/base/Director.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/gallery/Subjects.h"
+
+namespace {
+
+// The loaders log every file they read.
+class QuietStdout {
+public:
+    QuietStdout() : saved_(dup(STDOUT_FILENO)) {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            close(null);
+        }
+    }
+    ~QuietStdout() {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, STDOUT_FILENO);
+            close(saved_);
+        }
+    }
+
+private:
+    int saved_;
+};
+
+// The headless design screen and the screens' resources, once; the error
+// when they cannot be had.
+const std::string& ready() {
+    static const std::string error = [] {
+        engine::GLViewImpl* view = bench::headlessView(true);
+        if (!view) return std::string("no headless OpenGL ES 2.0 context");
+        view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
+        engine::Director::getInstance()->setProjection(engine::Director::Projection::_2D);
+        std::error_code ec;
+        const std::string root =
+            (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "data").string();
+        std::string why;
+        QuietStdout quiet;
+        if (!tw::gallery::useDataSet(root, why) || !tw::gallery::loadScreenResources(why))
+            return why + " (build the demo_data target first)";
+        return std::string();
+    }();
+    return error;
+}
+
+void BM_CreateScreen(benchmark::State& state, const tw::gallery::ScreenSubject* subject) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    std::string error;
+    QuietStdout quiet;  // a pop-up logs its leaving
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        if (!subject->build(stage.scene(), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+}
+
+const bool registered = [] {
+    for (const auto& subject : tw::gallery::screenSubjects())
+        benchmark::RegisterBenchmark(("BM_CreateScreen/" + subject.name).c_str(), BM_CreateScreen, &subject)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+}  // namespace

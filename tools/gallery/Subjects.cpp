@@ -1,0 +1,253 @@
+#include "tools/gallery/Subjects.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "game/Base/file/FileManager.h"
+#include "game/Base/file/TWInputStream.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Animation/ContractionMLG.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/UIResourceData.h"
+#include "game/Component/UI/UIServices.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameInfo/GameInfo.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/Wiki/GameInfoManager.h"
+#include "game/Game/Wiki/WikiMarkup.h"
+#include "tools/gallery/Gallery.h"
+
+namespace tw::gallery {
+
+namespace {
+
+constexpr float kFrame = 0.025f;
+// Long enough for every entry animation (a box pops in within 0.3 s).
+constexpr int kSettleFrames = 12;
+constexpr const char* kBoxImage = "k.png";
+
+std::string message(GameInfo::info code) { return GameInfoManager::instance().makePropertyKindText(code); }
+std::string offerLine(const std::string& text) { return makeWikiText(text, 25, kWikiYellow, true, kWikiCentred, false); }
+
+// ---- the boxes game/Game shows itself ----
+
+const engine::Size kSmallBox(400, 200), kLargeBox(400, 250);
+
+bool addBox(engine::Scene* scene, GUIreminderLayer* box, std::string& error) {
+    if (!box) return error = "the box could not be made", false;
+    scene->addChild(box, 10);
+    return true;
+}
+
+// A pop-up as the game manager shows it, on the scene as its box layer.
+bool addPopup(engine::Scene* scene, int kind, const std::string& text, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setBoxLayer(scene);
+    game.showPopupMessage(kind, text);
+    game.setBoxLayer(nullptr);
+    if (scene->getChildren().empty()) return error = "the pop-up could not be made", false;
+    return true;
+}
+
+const auto nothing = [](engine::Ref*) {};
+
+// The level animations that goods icons come from, loaded as a level's are
+// (their images completed at once); kept until the resources go.
+bool loadLevelAnimations(const std::vector<int>& ids, std::string& error) {
+    GlobalResourceTables& global = ResourceLoader::globals();
+    if (global.levelAnimations.getSize() == 0) {
+        TWInputStream header(AniData::kSplitArchive);
+        const int count = header.readInt16();
+        const int images = header.readInt16();
+        if (header.failed() || count <= 0) return error = "no animation archive \"ani/ani.a\"", false;
+        global.levelAnimations.init(static_cast<uint32_t>(count));
+        global.levelMLGs.init(static_cast<uint32_t>(std::max(images, 1)));
+    }
+    AniData::IdList list;
+    list.init(static_cast<uint32_t>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0 || uint32_t(ids[i]) >= global.levelAnimations.getSize())
+            return error = "animation " + std::to_string(ids[i]) + " is not in \"ani/ani.a\"", false;
+        list[static_cast<uint32_t>(i)] = ids[i];
+    }
+    const bool deferred = deferMLGCompletion;
+    deferMLGCompletion = false;
+    AniData::loadAnimations(AniData::kSplitArchive, list, global.levelAnimations, global.levelMLGs, true);
+    deferMLGCompletion = deferred;
+    return true;
+}
+
+void releaseLevelAnimations() {
+    GlobalResourceTables& global = ResourceLoader::globals();
+    for (uint32_t i = 0; i < global.levelAnimations.getSize(); ++i) delete global.levelAnimations[i];
+    for (uint32_t i = 0; i < global.levelMLGs.getSize(); ++i) delete global.levelMLGs[i];
+    global.levelAnimations.clear();
+    global.levelMLGs.clear();
+    AniData::setCurrentMLGTable(TWVectorT<ContractionMLG*>());
+}
+
+// Sundry goods of the data set by id, with their counts, their icons loaded.
+bool demoGoods(const std::vector<std::pair<int, int>>& idsAndCounts, std::vector<std::shared_ptr<BaseGood>>& goods,
+               std::string& error) {
+    std::vector<int> icons;
+    for (const auto& [id, count] : idsAndCounts) {
+        std::shared_ptr<BaseGood> good = createGoodByType(BaseGood::eSundry, id);
+        if (!good) return error = "no sundry good " + std::to_string(id) + " in the tables", false;
+        good->setProperty(BaseGood::kCount, count);
+        const CompactFrameID icon = good->getIcon();
+        if (icon.source == 0) icons.push_back(icon.animationId);
+        goods.push_back(std::move(good));
+    }
+    return loadLevelAnimations(icons, error);
+}
+
+}  // namespace
+
+const std::vector<ScreenSubject>& screenSubjects() {
+    static const std::vector<ScreenSubject> list = {
+        {"box_timed", "boxes", "a message box that closes itself (mode 0): not enough copper",
+         [](engine::Scene* scene, std::string& error) {
+             return addBox(scene,
+                           GUIreminderLayer::createTimedTip(message(GameInfo::kNotEnoughCopper), 0, kSmallBox, kBoxImage),
+                           error);
+         }},
+        {"box_close", "boxes", "a message box with a close button (mode 2)",
+         [](engine::Scene* scene, std::string& error) {
+             return addBox(scene,
+                           GUIreminderLayer::createWithCloseButton(message(GameInfo::info(33)), kSmallBox, kBoxImage),
+                           error);
+         }},
+        {"box_sure", "boxes", "the exit question: a sure and a cancel button (mode 3)",
+         [](engine::Scene* scene, std::string& error) {
+             return addBox(scene,
+                           GUIreminderLayer::createWithSureButton(message(GameInfo::kExitQuestion), nothing, kSmallBox,
+                                                                  kBoxImage),
+                           error);
+         }},
+        {"box_item", "boxes", "a sure button showing an item and a count (mode 4)",
+         [](engine::Scene* scene, std::string& error) {
+             return addBox(scene,
+                           GUIreminderLayer::createWithSureAndItem(message(GameInfo::kNotEnoughCopper),
+                                                                   CompactFrameID(1, 0, 0), 5, nothing, kLargeBox,
+                                                                   kBoxImage),
+                           error);
+         }},
+        {"box_buttons", "boxes", "a purchase offer: the caller's buttons and a corner close button (mode 5)",
+         [](engine::Scene* scene, std::string& error) {
+             std::vector<GUIreminderLayer::ReminderUIbuttonInfo> buttons(2);
+             buttons[0] = {GUIreminderLayer::kButtonForm, 10, nullptr};
+             buttons[1] = {GUIreminderLayer::kButtonForm, GUIreminderLayer::kCaptionButton, nullptr};
+             GUIreminderLayer* box = GUIreminderLayer::createWithButtons(
+                 message(GameInfo::kNotEnoughCopper) + offerLine("是否购买5元经验礼包？"), buttons, kLargeBox, kBoxImage);
+             if (box) box->addExitButton();
+             return addBox(scene, box, error);
+         }},
+        {"box_goods", "boxes", "the reminder box of goods received: a close button under a row of goods cells",
+         [](engine::Scene* scene, std::string& error) {
+             // Pills, fine iron and a dark crystal: qualities 1 to 3.
+             std::vector<std::shared_ptr<BaseGood>> goods;
+             if (!demoGoods({{6, 3}, {4, 12}, {5, 1}}, goods, error)) return false;
+             GameManager& game = GameManager::instance();
+             game.setBoxLayer(scene);
+             game.showConfigTextMessage(127, goods, kLargeBox);
+             game.setBoxLayer(nullptr);
+             if (scene->getChildren().empty()) return error = "the box could not be made", false;
+             return true;
+         }},
+        {"popup_close", "boxes", "the pop-up with a close button (kind 0)",
+         [](engine::Scene* scene, std::string& error) {
+             return addPopup(scene, 0, message(GameInfo::info(33)), error);
+         }},
+        {"popup_timed", "boxes", "the pop-up that closes itself (kinds 1 and 2), caught before it does",
+         [](engine::Scene* scene, std::string& error) {
+             return addPopup(scene, 2, message(GameInfo::info(33)), error);
+         }},
+        {"popup_text", "boxes", "the pop-up of plain centred text (kind 3)",
+         [](engine::Scene* scene, std::string& error) {
+             return addPopup(scene, 3, GameDataManager::instance().getConfigString(2023), error);
+         }},
+    };
+    return list;
+}
+
+const ScreenSubject* findScreenSubject(const std::string& name) {
+    for (const ScreenSubject& s : screenSubjects())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+bool loadScreenResources(std::string& error) {
+    TWInputStream in(UIResourceData::kFormFile);
+    if (in.getDataSize() == 0) return error = "no form file \"uiform.bin\"", false;
+    UIResourceData& ui = UIResourceData::instance();
+    if (!ui.readUIFormFile(in, error)) return error = std::string("uiform.bin: ") + error, false;
+    TWInputStream archive(UIResourceData::kArchive);
+    const int animations = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
+    const int images = archive.getDataSize() >= 4 ? archive.readInt16() : 0;
+    if (animations < 1) return error = "no UI animations in \"uires.bin\"", false;
+    ui.releaseAll();
+    ui.loadUIForm(animations, std::max(images, 1), animations);
+    TWVectorT<int> list;
+    list.init(static_cast<uint32_t>(animations));
+    for (int i = 0; i < animations; ++i) list[static_cast<uint32_t>(i)] = i;
+    ui.loadUIAnimations(list);
+
+    GameDataManager& data = GameDataManager::instance();
+    TWInputStream tables(GameDataManager::kTableFile);
+    if (tables.getDataSize() == 0) return error = std::string("no table file \"") + GameDataManager::kTableFile + "\"", false;
+    if (!data.loadTables(tables, error)) return error = std::string(GameDataManager::kTableFile) + ": " + error, false;
+    auto xml = FileManager::instance().readFile(GameDataManager::kStringFile);
+    if (!xml || data.loadStringTable(xml->bytes) < 1)
+        return error = std::string("no strings in \"") + GameDataManager::kStringFile + "\"", false;
+
+    UIServices services;
+    services.scriptPaused = [] { return false; };
+    services.boxLayer = [] { return static_cast<engine::Node*>(nullptr); };
+    services.playSound = [](int) {};
+    setUIServices(services);
+    return true;
+}
+
+void releaseScreenResources() {
+    releaseLevelAnimations();
+    setUIServices(UIServices());
+    UIResourceData::instance().releaseAll();
+}
+
+ScreenStage::ScreenStage() : scene_(engine::Scene::create()) {
+    scene_->retain();
+    scene_->onEnter();
+    scene_->onEnterTransitionDidFinish();
+}
+
+ScreenStage::~ScreenStage() {
+    scene_->onExit();
+    scene_->cleanup();
+    scene_->removeAllChildren();
+    runPosted();
+    scene_->release();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+}
+
+void ScreenStage::frames(int n) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    for (int i = 0; i < n; ++i) scheduler->update(kFrame);
+}
+
+bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error) {
+    ScreenStage stage;
+    if (!subject.build(stage.scene(), error)) return false;
+    stage.frames(kSettleFrames);
+    out = drawAndRead(stage.scene(), 1280, 720);
+    return true;
+}
+
+}  // namespace tw::gallery

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/datafmt/ImageEncode.h"
+
+namespace engine {
+class Scene;
+}
+
+// The screens of the game as a player sees them, one subject each, for
+// `vantor2-gallery --screen NAME`, the golden-image tests and the creation
+// benchmark. A new screen adds one entry to screenSubjects() (Subjects.cpp)
+// and nothing else here.
+namespace tw::gallery {
+
+struct ScreenSubject {
+    // --screen NAME; its golden image is tests/data/golden/<area>/<name>.png.
+    std::string name;
+    // The screen's folder under game/Screens (frontend, world, settlement,
+    // store, growth, bag), or "boxes" for what game/Game shows itself.
+    std::string area;
+    // One line for --help.
+    std::string help;
+    // Builds the screen on a fresh running scene as the game shows it, with
+    // whatever fake game state it needs; false with the reason. What it
+    // sets up beyond the scene it puts back on the next call or leaves to
+    // the stage's teardown.
+    std::function<bool(engine::Scene* scene, std::string& error)> build;
+};
+
+const std::vector<ScreenSubject>& screenSubjects();
+// Null for a name no subject has.
+const ScreenSubject* findScreenSubject(const std::string& name);
+
+// What every screen stands on, read from the resource root: the UI forms,
+// every UI animation, the game data tables and strings, and the UI services
+// linked to quiet stand-ins (no script holds the game, sounds are dropped).
+// Once per process; false with the file that failed.
+bool loadScreenResources(std::string& error);
+void releaseScreenResources();
+
+// A fresh scene running on its own (entered, its transition finished) for a
+// subject to build on; its teardown takes the screen off the stage and
+// empties the autorelease pool, as a scene change does.
+class ScreenStage {
+public:
+    ScreenStage();
+    ~ScreenStage();
+    ScreenStage(const ScreenStage&) = delete;
+    ScreenStage& operator=(const ScreenStage&) = delete;
+
+    engine::Scene* scene() const { return scene_; }
+    // Frames of the game's pace (25 ms): timers and entry animations run.
+    void frames(int n);
+
+private:
+    engine::Scene* scene_;  // retained
+};
+
+// The subject built on a stage and left 12 frames to settle (entry
+// animations end), as the 1280 x 720 design screen; needs
+// loadScreenResources.
+bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error);
+
+}  // namespace tw::gallery
