@@ -6,6 +6,7 @@
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Game/Storage/StorageManager.h"
@@ -18,10 +19,6 @@ const char* const kStartupFiles[] = {GameDataManager::kTableFile, GameDataManage
 const int kStartupFileCount = static_cast<int>(sizeof(kStartupFiles) / sizeof(kStartupFiles[0]));
 
 namespace {
-
-constexpr int kConfigTable = 0;
-constexpr int kRoleTable = 3;
-constexpr int kRoleAnimationColumn = 19;
 
 // A file not found, or found in a damaged database (named, to be mended).
 std::string missingFile(const char* name) {
@@ -68,8 +65,8 @@ bool loadStringTable(std::string& error) {
 void registerRoleAnimations() {
     const GameDataManager& data = GameDataManager::instance();
     auto& counts = ResourceLoader::globals().actorCountByAnimation;
-    for (int row = 0; row < data.getRowCount(kRoleTable); ++row) {
-        const std::vector<int>* pair = data.getPairData(kRoleTable, row, kRoleAnimationColumn);
+    for (int row = 0; row < data.getRowCount(tables::kRole); ++row) {
+        const std::vector<int>* pair = data.getPairData(tables::kRole, row, tables::role::kFigure);
         if (pair && !pair->empty()) counts[(*pair)[0]] = 0;
     }
 }
@@ -78,14 +75,15 @@ void registerRoleAnimations() {
 void applyStartupSettings() {
     const GameDataManager& data = GameDataManager::instance();
     GameManager& game = GameManager::instance();
-    game.setFirstGiftGate(data.getIntData(kConfigTable, 0, 34) > 0);
+    namespace config = tables::config;
+    game.setFirstGiftGate(data.getIntData(tables::kConfig, config::kRow, config::kFirstGiftSwitch) > 0);
     int fixedRole = 100;
-    if (data.getIntData(kConfigTable, 0, 32) < 1) {
-        const std::vector<int>* pair = data.getPairData(kConfigTable, 0, 33);
+    if (data.getIntData(tables::kConfig, config::kRow, config::kStartRoleSwitch) < 1) {
+        const std::vector<int>* pair = data.getPairData(tables::kConfig, config::kRow, config::kStartRole);
         if (pair && pair->size() >= 2) fixedRole = (*pair)[1];
     }
     game.setFixedHeroRole(fixedRole);
-    const int packMode = data.getIntData(kConfigTable, 0, 37, -1);
+    const int packMode = data.getIntData(tables::kConfig, config::kRow, config::kPackMode, -1);
     if (packMode >= 0) game.setPackMode(packMode);
 }
 

@@ -23,6 +23,7 @@
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/MissionData.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/Requirements.h"
@@ -325,8 +326,8 @@ private:
                        "missing: mission ids run 1 to " + std::to_string(m) + " without gaps");
                 continue;
             }
-            if (id >= facts_.data.getRowCount(MissionData::kMissionTable))
-                report("GameDataNew.bin", "table 20 row " + std::to_string(id),
+            if (id >= facts_.data.getRowCount(tables::kMission))
+                report("GameDataNew.bin", "table " + std::to_string(tables::kMission) + " row " + std::to_string(id),
                        "missing: mission " + std::to_string(id) + " needs its row in the mission table");
         }
     }
@@ -511,7 +512,8 @@ private:
                     report("scenes.bin", actor + " word 5", "script " + std::to_string(script) + " is not among the scene's " +
                                                                 std::to_string(scripts) + " scripts");
                 int kind = g.actorTypeKinds[type], row = scene.actorWord(a, 14);
-                int table = kind == 3 ? 3 : kind == 4 ? 4 : -1;
+                // Heroes are rows of the role table, enemies of the monster table.
+                int table = kind == 3 ? tables::kRole : kind == 4 ? tables::kMonster : -1;
                 if (table >= 0 && facts_.tablesLoaded && (row < 0 || row >= facts_.data.getRowCount(table)))
                     report("scenes.bin", actor + " word 14",
                            "data row " + std::to_string(row) + " is not a row of table " + std::to_string(table));
@@ -629,7 +631,7 @@ private:
         }
         if (end != static_cast<int64_t>(bytes.size()))
             report(name, "offsets", "end at byte " + std::to_string(end) + ", the file holds " + std::to_string(bytes.size()));
-        int bulletRows = facts_.tablesLoaded ? facts_.data.getRowCount(AniData::kBulletTable) : -1;
+        int bulletRows = facts_.tablesLoaded ? facts_.data.getRowCount(tables::kBullet) : -1;
         actions.assign(static_cast<size_t>(count), 0);
         for (int k = 0; k < count; ++k) {
             std::string at = "animation " + std::to_string(k);

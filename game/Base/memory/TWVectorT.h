@@ -163,7 +163,7 @@ private:
         for (uint32_t i = 0; i < ptr_->count; ++i) new (e + i) T();
     }
 
-    detail::TWVectorBlock* ptr_ = nullptr;
+    detail::TWVectorBlock* ptr_ = nullptr;  // the shared block, counted by the vector itself
 };
 
 // 2-D and 3-D tables: arrays whose elements are independent shared arrays

@@ -62,7 +62,7 @@ private:
     // Mapped apart from the heap on the first read: the page-sized blobs
     // read around it must not end up on both sides of it.
     struct Table;
-    Table* table_ = nullptr;
+    Table* table_ = nullptr;  // owned; a mapping, not a reference-counted object
     uint8_t key_[kKeySize] = {};
     bool hasKey_ = false;
 };

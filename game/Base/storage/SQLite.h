@@ -72,7 +72,7 @@ private:
     bool probe();
 
     int resultCode_ = 0;
-    sqlite3* db_ = nullptr;
+    sqlite3* db_ = nullptr;  // SQLite's handle, closed by the destructor
     std::string path_;
     int transactionDepth_ = 0;
     std::string refusal_;  // why open() refused before the library saw the file
@@ -94,7 +94,7 @@ public:
 
 private:
     int resultCode_ = 0;
-    sqlite3_stmt* stmt_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;  // SQLite's handle, finalised by the destructor
 };
 
 }  // namespace tw

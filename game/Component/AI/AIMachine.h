@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/WeakRef.h"
 #include "game/Base/exit/FatalCheck.h"
 
 namespace tw {
@@ -45,8 +46,12 @@ public:
     int32_t runCounter = 0;
     // Runs since the last group change: the first run after one sees 1.
     int32_t groupTimer = 0;
+    // The object whose machine this is: the machine is its member, so the
+    // owner always outlives it.
     GameObject* owner = nullptr;
-    GameObject* target = nullptr;  // chosen during a run, cleared at its start
+    // Chosen during a run, cleared at its start; reads null once the object
+    // is freed.
+    engine::WeakRef<GameObject> target;
     std::string preGroupName;
 };
 
@@ -115,7 +120,7 @@ public:
     void run() {
         ++context.runCounter;
         ++context.groupTimer;
-        context.target = nullptr;
+        context.target.reset();
         if (current_ >= list_.size()) return;
         // The groups are fixed while a run goes on; a group change moves
         // only the current mark, the run keeps to the list it started on.

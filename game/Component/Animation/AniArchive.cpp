@@ -14,6 +14,7 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Base/file/DataLoad.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 
 namespace tw {
 
@@ -428,23 +429,27 @@ AniData::IdList AniData::loadLevelAnimations(int sceneId) {
         }
     }
     LevelContext context = g_levelContext();
-    set(firstOf(3, context.heroRole, 19));
-    set(firstOf(3, context.heroRole, 18));
-    if (context.gameMode == 1 && context.fixedHeroRole == 100) set(firstOf(0, 0, 35));
+    set(firstOf(tables::kRole, context.heroRole, tables::role::kFigure));
+    set(firstOf(tables::kRole, context.heroRole, tables::role::kAnimation));
+    if (context.gameMode == 1 && context.fixedHeroRole == 100)
+        set(firstOf(tables::kConfig, tables::config::kRow, tables::config::kHubAnimation));
+    namespace soul = tables::soulfighter;
     if (context.soulFighterRow < 0) {
-        if (context.gameMode == 1) set(firstOf(11, 0, 2));
+        if (context.gameMode == 1) set(firstOf(tables::kSoulFighter, soul::kPlaceholderRow, soul::kFigure));
     } else {
         const int s = context.soulFighterRow;
         const char* errors[] = {"ERROR:所携带斗魂动画数据有误！", "ERROR:所携带斗魂BOSS动画数据有误！",
                                 "ERROR:所携带斗魂BOSS头像动画数据有误！"};
-        const int columns[] = {2, 30, 73};
+        const int columns[] = {soul::kFigure, soul::kMergedForm, soul::kMergedPortrait};
         for (int k = 0; k < 3; ++k) {
-            int id = firstOf(11, s, columns[k]);
+            int id = firstOf(tables::kSoulFighter, s, columns[k]);
             if (id == -1) engine::log("%s", errors[k]);
             else set(id);
         }
-        int bulletRow = secondOf(11, s, 32);
-        for (int column : {1, 2, 3}) set(firstOf(7, bulletRow, column));
+        int bulletRow = secondOf(tables::kSoulFighter, s, soul::kBullets);
+        namespace bullet = tables::bullet;
+        for (int column : {bullet::kLaunchAnimation, bullet::kFlightAnimation, bullet::kEndAnimation})
+            set(firstOf(tables::kBullet, bulletRow, column));
     }
     int total = 0;
     for (int id = 0; id < count; ++id) total += hasBit(bits, id);

@@ -5,6 +5,7 @@
 #include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 
 namespace tw {
 
@@ -138,8 +139,8 @@ bool AniData::readRecord(AniData& r, TWInputStream& in, std::string* errorOut) {
                 int value = in.readInt16();
                 r.sequenceValues[static_cast<int>(s) * 65536 + kind] = value;
                 if (kind != kBulletValueKind) continue;
-                for (int c = 1; c <= 3; ++c) {
-                    const std::vector<int>* pair = data.getPairData(kBulletTable, value, c);
+                for (int c = tables::bullet::kLaunchAnimation; c <= tables::bullet::kEndAnimation; ++c) {
+                    const std::vector<int>* pair = data.getPairData(tables::kBullet, value, c);
                     if (!pair || pair->empty()) continue;
                     int bullet = (*pair)[0];
                     if (std::find(r.bulletAnimationIDs.begin(), r.bulletAnimationIDs.end(), bullet) ==

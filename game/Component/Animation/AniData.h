@@ -21,7 +21,6 @@ struct AniData {
     static constexpr int kExtendedMarker = 9999;
     static constexpr int kDetailVersion = 202;  // six attribute bytes per sequence frame
     static constexpr int kSoundVersion = 203;   // plus sound, keyed values and rectangles
-    static constexpr int kBulletTable = 7;
     static constexpr int kBulletValueKind = 2;
     static constexpr int kNoSound = 254;
 

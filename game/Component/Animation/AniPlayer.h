@@ -176,7 +176,7 @@ protected:
     int frameDuration(int action, int frame) const;
     RunningLight& lightFor(size_t m, engine::Sprite* sprite, int color);
 
-    AniData* aniData_ = nullptr;
+    AniData* aniData_ = nullptr;  // a record of the loaded animation table, not reference-counted
     int32_t source_ = 0;
     SpriteFactory spriteFactory_;
     PartCallback beforePartDraw_, afterPartDraw_;

@@ -53,14 +53,12 @@ ImageSizeCounter::~ImageSizeCounter() {
 
 // ------------------------------------------------------------ reading
 
-ContractionMLG::ContractionMLG() : curImage(new engine::Image()), lifeToken_(std::make_shared<ContractionMLG*>(this)) {}
+ContractionMLG::ContractionMLG()
+    : curImage(engine::adoptRef(new engine::Image())), lifeToken_(std::make_shared<ContractionMLG*>(this)) {}
 
 ContractionMLG::~ContractionMLG() {
     lifeToken_.reset();
     if (completionPending_) --pendingMLGCompletions;
-    if (texture) texture->release();
-    if (curImage) curImage->release();
-    delete sizeCounter;
 }
 
 bool ContractionMLG::readRecord(TWInputStream& in, std::string& error) {
@@ -171,11 +169,8 @@ void ContractionMLG::finishInitContractionMLG() {
 // ------------------------------------------------------------ texture
 
 void ContractionMLG::completeTexture() {
-    if (texture) {
-        texture->release();
-        texture = nullptr;
-    }
-    auto* made = new engine::Texture2D();
+    texture = nullptr;
+    engine::RefPtr<engine::Texture2D> made = engine::adoptRef(new engine::Texture2D());
     bool ok = false;
     if (webpBuffer) {
         ok = made->initWithData(webpBuffer->pixels, static_cast<ssize_t>(webpBuffer->size),
@@ -187,19 +182,15 @@ void ContractionMLG::completeTexture() {
         ok = made->initWithImage(curImage);
     }
     if (ok) {
-        texture = made;
-        delete sizeCounter;
-        sizeCounter = new ImageSizeCounter(static_cast<uint32_t>(texture->getPixelsWide()),
-                                           static_cast<uint32_t>(texture->getPixelsHigh()));
+        texture = std::move(made);
+        sizeCounter.reset();
+        sizeCounter = std::make_unique<ImageSizeCounter>(static_cast<uint32_t>(texture->getPixelsWide()),
+                                                         static_cast<uint32_t>(texture->getPixelsHigh()));
         applyFiltering();
     } else {
-        made->release();
         engine::log("MLG image payload could not be decoded (key %d)", imageKey);
     }
-    if (curImage) {
-        curImage->release();
-        curImage = nullptr;
-    }
+    curImage = nullptr;
     palette.clear();
     imageBytes.clear();
 }

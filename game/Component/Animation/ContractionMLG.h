@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/math/Vec2.h"
 #include "game/Base/memory/TWVectorT.h"
 #include "game/Base/webp/WebpDecoder.h"
@@ -96,8 +97,9 @@ public:
     TWVectorT<short> frameSizes;
     TWVectorT<short> frameOrigins;
     int16_t imageKey = 0;
-    engine::Image* curImage = nullptr;
-    engine::Texture2D* texture = nullptr;
+    // The decoded source until the texture is made from it.
+    engine::RefPtr<engine::Image> curImage;
+    engine::RefPtr<engine::Texture2D> texture;
     bool hasFrameTable = false;
     int16_t frameCount = 0;
     int8_t paletteEntrySize = 0;
@@ -106,7 +108,7 @@ public:
     TWVectorT<signed char> imageBytes;
     bool useAntiAlias = false;
     WebpDecoder::BufferPtr webpBuffer;
-    ImageSizeCounter* sizeCounter = nullptr;
+    std::unique_ptr<ImageSizeCounter> sizeCounter;
 
 private:
     bool readRecord(TWInputStream& in, std::string& error);

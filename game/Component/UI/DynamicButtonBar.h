@@ -48,7 +48,7 @@ protected:
     std::vector<UIButton*> buttons_;  // owned by the screen, not the bar
     std::vector<engine::Vec2> unfoldedPositions_;
     std::vector<engine::Rect> slots_;
-    AniPlayerUINode* aniNode_ = nullptr;
+    AniPlayerUINode* aniNode_ = nullptr;  // a child of the bar
     bool layoutDirty_ = true;
     engine::Vec2 foldPoint_;
 };

@@ -26,7 +26,8 @@ UIButton::UIButton() = default;
 
 UIButton::~UIButton() {
     // A fixed-priority listener is not tied to the node: it would outlive it.
-    if (touchListener_ && touchListener_->getFixedPriority() != 0) getEventDispatcher()->removeEventListener(touchListener_);
+    engine::EventListener* listener = touchListener_.get();
+    if (listener && listener->getFixedPriority() != 0) getEventDispatcher()->removeEventListener(listener);
 }
 
 bool UIButton::createTouchListener(bool allAtOnce, bool swallow, bool fixedPriority, int priority) {
@@ -37,9 +38,9 @@ bool UIButton::createTouchListener(bool allAtOnce, bool swallow, bool fixedPrior
     engine::EventDispatcher* dispatcher = getEventDispatcher();
     // The new listener takes over the old one's switch.
     const bool enabled = !touchListener_ || touchListener_->isEnabled();
-    if (touchListener_) {
-        dispatcher->removeEventListener(touchListener_);
-        touchListener_ = nullptr;
+    if (engine::EventListener* old = touchListener_.get()) {
+        touchListener_.reset();
+        dispatcher->removeEventListener(old);
     }
     engine::EventListener* listener = nullptr;
     if (!allAtOnce) {
@@ -79,7 +80,7 @@ bool UIButton::createTouchListener(bool allAtOnce, bool swallow, bool fixedPrior
 void UIButton::setSwallowTouches(bool swallow) {
     if (allAtOnce_ || !touchListener_) return;
     swallowTouches_ = swallow;
-    static_cast<engine::EventListenerTouchOneByOne*>(touchListener_)->setSwallowTouches(swallow);
+    static_cast<engine::EventListenerTouchOneByOne*>(touchListener_.get())->setSwallowTouches(swallow);
 }
 
 void UIButton::setTouchEnabled(bool enabled) {

@@ -5,6 +5,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/base/Create.h"
+#include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 
@@ -63,7 +64,7 @@ public:
     bool isListenerEnabled() const { return listenerEnabled_; }
     float getPressTime() const { return pressTime_; }
     const engine::Vec2& getTouchBeginPoint() const { return touchBeginPoint_; }
-    engine::EventListener* getTouchListener() const { return touchListener_; }
+    engine::EventListener* getTouchListener() const { return touchListener_.get(); }
 
     bool pressed_ = false;
     bool listenerEnabled_ = false;
@@ -76,7 +77,9 @@ public:
     float pressTime_ = 0.0f;
     std::function<void(engine::Ref*)> touchDownCallback_;
     std::function<void(engine::Ref*)> clickCallback_;
-    engine::EventListener* touchListener_ = nullptr;
+    // Held by the dispatcher, which may drop it first (a cleanup of the
+    // node's listeners).
+    engine::WeakRef<engine::EventListener> touchListener_;
 };
 
 // A UINode that is also a button: registers the listener, decides hits and

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/math/Vec2.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/UIButton.h"
@@ -30,7 +31,7 @@ protected:
     using UIButtonFEdit::UIButtonFEdit;
     bool initButton();
 
-    StringUINode* label_ = nullptr;
+    StringUINode* label_ = nullptr;  // a child of the button
 };
 
 // A button drawn by a UI animation: frames (still) or actions (looping) by
@@ -50,7 +51,7 @@ public:
     void setSelected(bool selected) { selected_ = selected; }
     bool isSelected() const { return selected_; }
 
-    AniPlayerUINode* aniNode_ = nullptr;
+    AniPlayerUINode* aniNode_ = nullptr;  // a child of the button
     bool selected_ = false;
     int32_t baseAction_ = -1;
     bool pressFeedback_ = true;
@@ -80,7 +81,7 @@ protected:
     friend struct engine::Creator;
     using UIButtonFEdit::UIButtonFEdit;
 
-    AniPlayerUINode* aniNode_ = nullptr;
+    AniPlayerUINode* aniNode_ = nullptr;  // a child of the button
     int currentFrame_ = 0;
     int frameCount_ = 0;
     int cellSize_ = 0;
@@ -107,7 +108,7 @@ protected:
     // The animation may change state (not looping, or its play finished).
     bool settled() const;
 
-    AniPlayerUINode* aniNode_ = nullptr;
+    AniPlayerUINode* aniNode_ = nullptr;  // a child of the button
     int baseAction_ = -1;
     int baseFrame_ = 0;
     int32_t state_ = 0;
@@ -139,8 +140,9 @@ protected:
     template <typename Bar>
     static Bar* createBar(int form, int element, const engine::Vec2& midpoint);
 
-    engine::Texture2D* barImage_ = nullptr;  // held by the texture cache
-    engine::ProgressTimer* frontBar_ = nullptr;
+    // Kept: the texture cache may drop an image nobody holds.
+    engine::RefPtr<engine::Texture2D> barImage_;
+    engine::ProgressTimer* frontBar_ = nullptr;  // children of the button
     engine::ProgressTimer* trailBar_ = nullptr;
     float percentage_ = 100.0f;
     engine::Vec2 barMidpoint_{1, 0};

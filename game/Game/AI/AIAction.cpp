@@ -92,7 +92,7 @@ Ret ActionSetGameDataInContext::operator()(Machine&, AINameContext& c) const {
 
 Ret ActionMoveGameObjectByCondDistanceGameObjectGroup::operator()(Machine&, AINameContext& c) {
     GameObject* owner = c.owner;
-    GameObject* target = c.target;
+    GameObject* target = c.target.get();
     if (!target) {
         engine::log("CondDistanceGameObjectGroup Obj:Nullptr");
         return AIMachine::kContinue;

@@ -3,6 +3,7 @@
 #include "game/Base/file/DataLoad.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 
 namespace tw {
 
@@ -28,8 +29,8 @@ bool MissionData::loadMissions(TWInputStream& in, const GameDataManager& data, s
             error = "mission record " + std::to_string(i) + ": " + error;
             return false;
         }
-        m.detailType = data.getIntData(kMissionTable, m.id, 1);
-        m.mapIndex = data.getIntData(kMissionTable, m.id, 4);
+        m.detailType = data.getIntData(tables::kMission, m.id, tables::mission::kDetailType);
+        m.mapIndex = data.getIntData(tables::kMission, m.id, tables::mission::kMapIndex);
         loaded[m.id] = std::move(m);
     }
     if (!dataload::streamIntact(in, error)) return false;

@@ -24,12 +24,10 @@ struct Mission {
 // The mission records of "questvar.bin" (after the system variables).
 class MissionData : public Singleton<MissionData> {
 public:
-    // Mission table of the game data: detail type, rewards and map index.
-    static constexpr int kMissionTable = 20;
     static constexpr int kFinishedState = 100;
 
     // Reads the records; the detail type and map index come from the mission
-    // table of data (0 when a mission has no row there). On failure nothing
+    // table of the game data (0 when a mission has no row there). On failure nothing
     // changes.
     bool loadMissions(TWInputStream& in, const GameDataManager& data, std::string& error);
 

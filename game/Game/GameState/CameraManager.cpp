@@ -4,37 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/2d/Component.h"
 #include "engine/2d/Node.h"
-#include "engine/base/Create.h"
 #include "game/Game/GameState/MapManager.h"
 
 namespace tw {
 
 namespace {
 std::function<CameraManager::GameValues()> g_gameValues;
-constexpr const char* kLinkName = "tw.cameraFollow";
 }  // namespace
-
-// Rides on the followed node: the node detaches it (and so tells the
-// camera) when it is destroyed.
-class CameraFollowLink : public engine::Component {
-public:
-    static CameraFollowLink* create() {
-        return engine::createWith<CameraFollowLink>([](CameraFollowLink* c) {
-            c->setName(kLinkName);
-            return c->init();
-        });
-    }
-    void onExit() override {
-        engine::Component::onExit();
-        if (owner_) CameraManager::instance().forget(owner_);
-    }
-
-protected:
-    friend struct engine::Creator;
-    CameraFollowLink() = default;
-};
 
 void CameraManager::setGameValuesHook(std::function<GameValues()> hook) { g_gameValues = std::move(hook); }
 
@@ -47,19 +24,7 @@ void CameraManager::shutdownSingleton() {
     release();
 }
 
-void CameraManager::forget(engine::Node* object) {
-    if (followed_ != object) return;
-    followed_ = nullptr;
-    cameraPoint_ = nullptr;
-}
-
 void CameraManager::follow(engine::Node* object, std::function<engine::Vec2()> cameraPoint) {
-    if (followed_ && followed_ != object) {
-        engine::Node* previous = followed_;
-        followed_ = nullptr;
-        previous->removeComponent(kLinkName);
-    }
-    if (object && !object->getComponent(kLinkName)) object->addComponent(CameraFollowLink::create());
     followed_ = object;
     cameraPoint_ = object ? std::move(cameraPoint) : nullptr;
     followedWasRunning_ = object && object->isRunning();
@@ -80,13 +45,20 @@ bool CameraManager::setFixedPoint(engine::Vec2& point, bool smoothMove) {
 
 void CameraManager::update() {
     if (!enabled) return;
-    if (followed_) {
+    engine::Node* followed = followed_.get();
+    if (followed) {
         // An object that has left the running scene is no longer followed.
-        bool running = followed_->isRunning();
-        if (followedWasRunning_ && !running) follow(nullptr, nullptr);
-        else followedWasRunning_ = running;
+        bool running = followed->isRunning();
+        if (followedWasRunning_ && !running) {
+            follow(nullptr, nullptr);
+            followed = nullptr;
+        } else {
+            followedWasRunning_ = running;
+        }
     }
-    if (followed_ && cameraPoint_) moveTo(cameraPoint_(), true);
+    // The point function may capture the object: it runs only while the
+    // object is there.
+    if (followed && cameraPoint_) moveTo(cameraPoint_(), true);
     else moveTo(fixedPoint, smooth != 0);
     MapManager::instance().updateVisibleTiles(static_cast<int>(viewOrigin.x), static_cast<int>(viewOrigin.y), false);
 }

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/base/Ref.h"
+#include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "game/Base/tools/Tools.h"
@@ -24,7 +25,9 @@ public:
         int lockMode = 0;  // 0 none, 1 left edge, 2 right edge, 3 both
         engine::Rect lockRect;
         int shakeX = 0, shakeY = 0;
-        engine::Node* rootNode = nullptr;  // the game root node, pivoted on the target
+        // The game root node, pivoted on the target: read afresh at every
+        // move, never kept.
+        engine::Node* rootNode = nullptr;
     };
     static void setGameValuesHook(std::function<GameValues()> hook);
 
@@ -38,11 +41,12 @@ public:
     void update();
     void moveTo(const engine::Vec2& point, bool smoothMove);
 
-    // Follows the object through a weak link: once the object is destroyed
-    // the camera forgets it, and once it has left the running scene the
-    // next update forgets it. Null stops following.
+    // Follows the object without keeping it: once the object is freed the
+    // camera reads null and goes back to its fixed point, and once it has
+    // left the running scene the next update forgets it. Null stops
+    // following.
     void follow(engine::Node* object, std::function<engine::Vec2()> cameraPoint);
-    engine::Node* getFollowedObject() const { return followed_; }
+    engine::Node* getFollowedObject() const { return followed_.get(); }
 
     uint8_t smooth = 1;
     uint8_t enabled = 0;
@@ -53,10 +57,7 @@ public:
     engine::Vec2 fixedPoint;
 
 private:
-    friend class CameraFollowLink;
-    void forget(engine::Node* object);
-
-    engine::Node* followed_ = nullptr;  // weak: cleared by its link
+    engine::WeakRef<engine::Node> followed_;
     std::function<engine::Vec2()> cameraPoint_;
     bool followedWasRunning_ = false;
 };

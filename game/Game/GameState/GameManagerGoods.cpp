@@ -32,10 +32,8 @@ constexpr int32_t kExperienceProperty = 6;  // of the hero object
 // The game as the goods see it.
 class GameGoods : public GoodsGame {
 public:
-    int32_t heroValue(HeroValue key) const override { return game().getHeroInfo(GameManager::HeroInfo(key)); }
-    void changeHeroValue(HeroValue key, int32_t delta) override {
-        game().changeHeroInfo(GameManager::HeroInfo(key), delta, true);
-    }
+    int32_t heroValue(HeroValue key) const override { return game().getHeroInfo(key); }
+    void changeHeroValue(HeroValue key, int32_t delta) override { game().changeHeroInfo(key, delta, true); }
     bool checkMoneyEnough(const MoneyInfo& price) override { return game().checkMoneyEnough(price); }
     void syncUnlockedCellCounts() override { game().syncUnlockedCellCounts(); }
     void requestSave() override { game().requestSave(); }
@@ -108,7 +106,7 @@ void GameManager::grantMissionRewards(int32_t missionID) {
 }
 
 void GameManager::showFinishLayer(int32_t missionID) {
-    if (uiManager_) screen::push(uiManager_, screen::finish(missionID));
+    if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::finish(missionID));
 }
 
 int32_t GameManager::cellsToUnlockFor(int32_t equipmentCount, int32_t emptyCells) {
@@ -174,7 +172,7 @@ void GameManager::resolveAllEquip() {
 }
 
 void GameManager::refreshHeroAfterEquip(bool setHpMp) {
-    if (heroObject_) heroObject_->refreshHeroProperty(setHpMp, false, true);
+    if (SceneObject* hero = getHeroObject()) hero->refreshHeroProperty(setHpMp, false, true);
 }
 
 }  // namespace tw

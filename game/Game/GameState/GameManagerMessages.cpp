@@ -71,11 +71,11 @@ void GameManager::showMessageBoxByGameInfo(GameInfo::info code, int32_t amount) 
     }
     if (code != GameInfo::kLevelTooLow && code != GameInfo::kNotEnoughCopper && code != GameInfo::kNotEnoughIngots)
         return;
-    if (packMode_ == 1) {
+    if (offers_.packMode_ == 1) {
         // Ingot packs: shortages are paid through the store's own screens.
         if (code == GameInfo::kLevelTooLow) TW_MISSING("tw::PayManager::showPayResult");
         if (code == GameInfo::kNotEnoughCopper) {
-            if (uiManager_) screen::push(uiManager_, screen::propsPack());
+            if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::propsPack());
             return;
         }
         TW_MISSING("tw::GamePay::pay");
@@ -92,7 +92,7 @@ void GameManager::showMessageBoxByGameInfo(GameInfo::info code, int32_t amount) 
     GUIreminderLayer* box = GUIreminderLayer::createWithButtons(markup, {buy}, kOfferSize, kBoxImage);
     if (!box) return;
     box->addExitButton();
-    if (boxLayer_) boxLayer_->addChild(box, kOfferZ);
+    if (engine::Node* boxes = getBoxLayer()) boxes->addChild(box, kOfferZ);
 }
 
 void GameManager::startOfferPurchase(const std::string&, const std::string&) { TW_MISSING("tw::GamePay::pay"); }
@@ -108,7 +108,7 @@ GUIreminderLayer* GameManager::showReminderBox(int32_t kind, const std::string& 
         case 3: box = GUIreminderLayer::createWithSureButton(wikiText, onOk, size, kBoxImage); break;
         default: return nullptr;
     }
-    if (box && boxLayer_) boxLayer_->addChild(box, kZBox);
+    if (engine::Node* boxes = getBoxLayer(); box && boxes) boxes->addChild(box, kZBox);
     return box;
 }
 
@@ -129,7 +129,7 @@ void GameManager::showPopupMessage(int32_t kind, const std::string& text) {
             break;
         default: return;
     }
-    if (boxLayer_) boxLayer_->addChild(popup, kZBox);
+    if (engine::Node* boxes = getBoxLayer()) boxes->addChild(popup, kZBox);
 }
 
 void GameManager::showConfigTextMessage(int32_t configIndex, const std::vector<std::shared_ptr<BaseGood>>& goods,
@@ -141,7 +141,8 @@ void GameManager::showConfigTextMessage(int32_t configIndex, const std::vector<s
 }
 
 void GameManager::showFightChangeNumber(int32_t change) {
-    if (change == 0 || !boxLayer_) return;
+    engine::Node* boxes = getBoxLayer();
+    if (change == 0 || !boxes) return;
     const std::string prefix = GameDataManager::instance().getConfigString(change > 0 ? 1002 : 1003);
     const engine::Color3B colour = change > 0 ? engine::Color3B(252, 255, 0) : engine::Color3B(255, 0, 0);
     const engine::Size win = engine::Director::getInstance()->getWinSize();
@@ -175,7 +176,7 @@ void GameManager::showFightChangeNumber(int32_t change) {
         icon->setCascadeOpacityEnabled(true);
         icon->setColor(colour);
         icon->setPosition(middle);
-        boxLayer_->addChild(icon, 1);
+        boxes->addChild(icon, 1);
         icon->runAction(rise());
     }
     if (number) {
@@ -184,11 +185,19 @@ void GameManager::showFightChangeNumber(int32_t change) {
         number->setCascadeOpacityEnabled(true);
         number->setColor(colour);
         number->setPosition(middle);
-        boxLayer_->addChild(number, 1);
+        boxes->addChild(number, 1);
         number->runAction(engine::Sequence::create(rise(), engine::CallFunc::create(done)));
     } else if (icon) {
         icon->runAction(engine::Sequence::create(engine::DelayTime::create(1.65f), engine::CallFunc::create(done)));
     }
+}
+
+void GameManager::showGameInfo(GameInfo::info code, int32_t amount) {
+    if (offers_.messageHandler_) {
+        offers_.messageHandler_(code, amount);
+        return;
+    }
+    showMessageBoxByGameInfo(code, amount);
 }
 
 }  // namespace tw

@@ -57,13 +57,17 @@ int windowRows(int ch) { return static_cast<int>(std::trunc(720.0f / float(ch) +
 
 }  // namespace
 
+MapManager::MapManager() = default;
+
+MapManager::~MapManager() = default;
+
 engine::Size& MapManager::mapSize() {
     static engine::Size size;
     return size;
 }
 
 bool MapManager::reset() {
-    for (auto*& s : bufferSprites_) s = nullptr;
+    for (auto& s : bufferSprites_) s = nullptr;
     tileBuffer_ = nullptr;
     mapRoot_ = nullptr;
     return true;
@@ -113,7 +117,7 @@ void MapManager::prepareTileBuffer() {
     tileBuffer_->getSprite()->getTexture()->setAliasTexParameters();
     tileBuffer_->setVisible(false);
     if (!tileBuffer_->getParent()) mapRoot_->addChild(tileBuffer_);
-    for (auto*& sprite : bufferSprites_) {
+    for (auto& sprite : bufferSprites_) {
         if (!sprite) sprite = engine::Sprite::create();
         if (!sprite->getParent()) mapRoot_->addChild(sprite);
     }
@@ -185,7 +189,7 @@ void MapManager::drawTiles(int firstColumn, int firstRow, int lastColumn, int la
 }
 
 void MapManager::placeBufferSprite(int i, int a, int b, int dx, int dy) {
-    engine::Sprite* sprite = bufferSprites_[i];
+    engine::Sprite* sprite = bufferSprites_[i].get();
     if (!sprite || !tileBuffer_) return;
     engine::Texture2D* texture = tileBuffer_->getSprite()->getTexture();
     if (sprite->getTexture() != texture) sprite->setTexture(texture);

@@ -4,6 +4,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/base/Create.h"
+#include "engine/base/RefPtr.h"
 #include "engine/math/Geometry.h"
 #include "game/Base/memory/TWVectorT.h"
 #include "game/Base/tools/Tools.h"
@@ -54,6 +55,9 @@ public:
     static constexpr int kScreenWidth = 1280;
     static constexpr int kScreenHeight = 720;
 
+    MapManager();
+    ~MapManager();
+
     bool reset();
     bool loadSceneMap(int sceneId);
     void releaseMap();
@@ -67,7 +71,7 @@ public:
     // The map's size in pixels, set when a map is loaded.
     static engine::Size& mapSize();
 
-    engine::NodeGrid* getMapRoot() const { return mapRoot_; }
+    engine::NodeGrid* getMapRoot() const { return mapRoot_.get(); }
     engine::RenderTexture* getTileBuffer() const { return tileBuffer_; }
     engine::Layer* getObjectLayer() const { return objectLayer_; }
     engine::Sprite* getBufferSprite(int i) const { return bufferSprites_[i]; }
@@ -89,14 +93,16 @@ private:
     void buildObjectLayer();
     void addMapObject(engine::Layer* layer, int x, int y, int objectNumber);
 
-    engine::Sprite* bufferSprites_[4] = {nullptr, nullptr, nullptr, nullptr};
+    // The map's nodes are the manager's until the map is released: a new map
+    // root takes the buffer, its sprites and the object layer over.
+    engine::RefPtr<engine::Sprite> bufferSprites_[4];
     int32_t bufferWidth_ = 0;
     int32_t bufferHeight_ = 0;
     int32_t window_[4] = {0, 0, 0, 0};
     int32_t bufferYShift_ = 0;
-    engine::RenderTexture* tileBuffer_ = nullptr;
-    engine::Layer* objectLayer_ = nullptr;
-    engine::NodeGrid* mapRoot_ = nullptr;
+    engine::RefPtr<engine::RenderTexture> tileBuffer_;
+    engine::RefPtr<engine::Layer> objectLayer_;
+    engine::RefPtr<engine::NodeGrid> mapRoot_;
     TWVectorT<short> placements_;
     int64_t tilesDrawn_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "game/Base/tools/PropertyValue.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Game/GameData/Tables.h"
 
 namespace tw {
 
@@ -43,8 +44,13 @@ struct GoodsBias {
 // create function, never on the stack.
 class BaseGood : public std::enable_shared_from_this<BaseGood> {
 public:
-    // Property 1.
-    enum GoodType : int32_t { eSundry = 1, eEquipment = 2, eSoulFighter = 11, eSoulScrap = 14 };
+    // Property 1: the number of the kind's data table.
+    enum GoodType : int32_t {
+        eSundry = tables::kSundry,
+        eEquipment = tables::kEquipment,
+        eSoulFighter = tables::kSoulFighter,
+        eSoulScrap = tables::kSoulScrap,
+    };
 
     // The screen that asks a good for its operations.
     enum GoodOperationGUIType : int32_t {

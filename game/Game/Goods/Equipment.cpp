@@ -7,6 +7,7 @@
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/Goods/GoodsData.h"
 
 namespace tw {
@@ -14,10 +15,6 @@ namespace tw {
 using namespace goodsdata;
 
 namespace {
-
-constexpr int kRareWeightColumn = 2;
-constexpr int kRareFightBonusColumn = 14;
-constexpr int kGemFirstBonusColumn = 12;  // 12 to 17: HP, attack, defence, hit, dodge, critical
 
 // Saved entry keys: the top byte says what an entry is.
 constexpr uint32_t kQualityListTag = 1;
@@ -63,31 +60,32 @@ Equipment::~Equipment() = default;
 void Equipment::initProperties(int32_t type, int32_t id) { initFromRow(type, id, currentPresets()); }
 
 void Equipment::initFromRow(int32_t type, int32_t id, const Presets& presets) {
+    namespace column = tables::equipment;
     setProperty(kStackLimit, 1);
     setProperty(kCount, 1);
     setProperty(kWorn, 0);
-    setProperty(kPackage, intCell(type, id, kPackageColumn));
-    setProperty(kGlowSlot, intCell(type, id, kGlowSlotColumn));
-    setProperty(kPartSlot, intCell(type, id, kPartSlotColumn));
-    setProperty(kPartImage, intCell(type, id, kPartImageColumn));
-    setProperty(kSet, pairSecond(type, id, kSetColumn));
+    setProperty(kPackage, intCell(type, id, column::kPackage));
+    setProperty(kGlowSlot, intCell(type, id, column::kGlowSlot));
+    setProperty(kPartSlot, intCell(type, id, column::kPartSlot));
+    setProperty(kPartImage, intCell(type, id, column::kPartImage));
+    setProperty(kSet, pairSecond(type, id, column::kSet));
     for (int32_t i = 0; i < 9; ++i) {
-        const int32_t low = intCell(type, id, kFirstBoundColumn + 2 * i);
-        const int32_t high = intCell(type, id, kFirstBoundColumn + 2 * i + 1);
+        const int32_t low = intCell(type, id, column::kFirstBound + 2 * i);
+        const int32_t high = intCell(type, id, column::kFirstBound + 2 * i + 1);
         setProperty(kHP + i, Tools::Random(low, high));
         setProperty(kRolledHP + i, getProperty(kHP + i));
     }
-    setProperty(kQuality, intCell(type, id, kQualityColumn));
-    setProperty(kDetailType, intCell(type, id, kDetailTypeColumn));
-    setProperty(kHeroRole, intCell(type, id, kHeroRoleColumn));
-    setProperty(kWearLevel, intCell(type, id, kWearLevelColumn));
-    setProperty(kPrice, intCell(type, id, kPriceColumn));
-    setProperty(kMaxStrengthenLevel, intCell(type, id, kMaxStrengthenColumn));
-    setProperty(kStrengthenRow, pairSecond(type, id, kStrengthenRowColumn));
+    setProperty(kQuality, intCell(type, id, column::kQuality));
+    setProperty(kDetailType, intCell(type, id, column::kDetailType));
+    setProperty(kHeroRole, intCell(type, id, column::kHeroRole));
+    setProperty(kWearLevel, intCell(type, id, column::kWearLevel));
+    setProperty(kPrice, intCell(type, id, column::kPrice));
+    setProperty(kMaxStrengthenLevel, intCell(type, id, column::kMaxStrengthen));
+    setProperty(kStrengthenRow, pairSecond(type, id, column::kStrengthenRow));
     setProperty(kStrengthenLevel, 0);
 
     setProperty(kGemSlots,
-                presets.gemSlots >= 1 ? presets.gemSlots : Tools::Random(0, intCell(type, id, kGemSlotsColumn)));
+                presets.gemSlots >= 1 ? presets.gemSlots : Tools::Random(0, intCell(type, id, column::kGemSlots)));
     for (int32_t key = kGem1; key <= kGem4; ++key) setProperty(key, -1);
     if (presets.strengthenLevel >= 1) {
         const StrengthenQuality grade = gradeOfPresetCode(presets.gradeCode);
@@ -98,9 +96,10 @@ void Equipment::initFromRow(int32_t type, int32_t id, const Presets& presets) {
 }
 
 void Equipment::drawRareAttributes(int32_t type, int32_t id) {
+    namespace column = tables::equipment;
     const GameDataManager& data = GameDataManager::instance();
-    int32_t wanted = intCell(type, id, kRareCountFixedColumn) == 0 ? Tools::Random(0, intCell(type, id, kRareCountColumn))
-                                                                   : intCell(type, id, kRareCountColumn);
+    const int32_t rareCount = intCell(type, id, column::kRareCount);
+    int32_t wanted = intCell(type, id, column::kRareCountFixed) == 0 ? Tools::Random(0, rareCount) : rareCount;
     const Presets presets = currentPresets();
     if (presets.rareCount >= 1) wanted = presets.rareCount;
 
@@ -112,9 +111,9 @@ void Equipment::drawRareAttributes(int32_t type, int32_t id) {
     std::map<int32_t, int32_t> candidates;
     int64_t total = 0;
     for (int32_t i = 0; i < listSize; ++i) {
-        if (data.getRowListItem0(type, id, i) != kRareCandidateEntry) continue;
+        if (data.getRowListItem0(type, id, i) != column::kRareCandidateEntry) continue;
         const int32_t row = data.getRowListItem1(type, id, i);
-        const int32_t weight = intCell(kRareAttributeTable, row, kRareWeightColumn);
+        const int32_t weight = intCell(tables::kRareAttribute, row, tables::rareattribute::kWeight);
         candidates[row] = weight;
         total += weight;
     }
@@ -139,7 +138,7 @@ std::array<int32_t, 6> Equipment::getInlayAttributes() const {
     for (int32_t key = kGem1; key <= kGem4; ++key) {
         const int32_t gem = getProperty(key);
         if (gem < 0) continue;
-        for (int32_t i = 0; i < 6; ++i) sums[i] += intCell(kSundryTable, gem, kGemFirstBonusColumn + i);
+        for (int32_t i = 0; i < 6; ++i) sums[i] += intCell(tables::kSundry, gem, tables::sundry::kGemFirstBonus + i);
     }
     return sums;
 }
@@ -165,7 +164,7 @@ int32_t Equipment::computeFightValue() {
     sum += t13;
     int32_t value = static_cast<int32_t>(sum);
     for (int32_t row : rareAttributes_)
-        value = static_cast<int32_t>(value + intCell(kRareAttributeTable, row, kRareFightBonusColumn));
+        value = static_cast<int32_t>(value + intCell(tables::kRareAttribute, row, tables::rareattribute::kFightBonus));
     setProperty(kFightValue, value);
     return value;
 }
@@ -224,16 +223,18 @@ std::shared_ptr<BaseGood> Equipment::cloneFull() const {
 
 CompactFrameID Equipment::getIcon() const {
     const int32_t id = getProperty(kId);
-    return CompactFrameID(0, pairFirst(getType(), id, kIconColumn),
-                          static_cast<unsigned>(pairSecond(getType(), id, kIconColumn)));
+    return CompactFrameID(0, pairFirst(getType(), id, tables::equipment::kIcon),
+                          static_cast<unsigned>(pairSecond(getType(), id, tables::equipment::kIcon)));
 }
 
 std::string Equipment::getName() const {
-    std::string name = textCell(getType(), getProperty(kId), kNameColumn);
+    std::string name = textCell(getType(), getProperty(kId), tables::equipment::kName);
     if (!strengthenQualities_.empty()) name += " +" + Tools::toString(static_cast<int>(strengthenQualities_.size()));
     return name;
 }
 
-std::string Equipment::getDescription() const { return textCell(getType(), getProperty(kId), kDescriptionColumn); }
+std::string Equipment::getDescription() const {
+    return textCell(getType(), getProperty(kId), tables::equipment::kDescription);
+}
 
 }  // namespace tw

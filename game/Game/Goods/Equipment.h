@@ -15,32 +15,6 @@ public:
     // A strengthen step's grade, 0 to 3.
     using StrengthenQuality = int32_t;
 
-    // Columns of data table 2.
-    enum Column : int32_t {
-        kNameColumn = 0,
-        kPriceColumn = 1,
-        kQualityColumn = 2,
-        kWearLevelColumn = 5,
-        kDescriptionColumn = 6,
-        kIconColumn = 7,  // (animation, frame)
-        kHeroRoleColumn = 8,
-        kPartSlotColumn = 9,
-        kPartImageColumn = 10,
-        kDetailTypeColumn = 11,
-        kFirstBoundColumn = 12,  // 12 to 29: lower and upper bound of 13 to 21
-        kSetColumn = 30,         // second value: row of table 13
-        kGlowSlotColumn = 31,
-        kPackageColumn = 32,
-        kStrengthenRowColumn = 33,  // second value: row of table 15
-        kMaxStrengthenColumn = 34,
-        kGemSlotsColumn = 35,
-        kRareCountColumn = 36,
-        kRefineStonesColumn = 37,
-        kRareCountFixedColumn = 38,
-    };
-    // A row-list entry of this kind names a rare attribute candidate.
-    static constexpr int32_t kRareCandidateEntry = 5;
-
     // The equipment creation presets a story script may set (in force at 1
     // or more).
     struct Presets {

@@ -28,15 +28,6 @@ constexpr int kMiddle = 2;
 constexpr int kRight = 1;
 constexpr int kLeft = 0;
 
-constexpr int kConfigTable = 0;
-constexpr int kEquipmentTable = 2;
-constexpr int kSetTable = 13;
-constexpr int kSetBonusTable = 21;
-constexpr int kStarColumn = 18;      // config: first value, stars and empty gem slots
-constexpr int kRiseIconColumn = 30;  // config: (animation, frame)
-constexpr int kFallIconColumn = 31;
-constexpr int kGemIconColumn = 4;
-constexpr int kRareTextColumn = 1;
 constexpr int kQualityFrameAnimation = 10;
 constexpr int kQualityFrameAction = 19;
 constexpr const char* kInlayHeader = "镶嵌属性";
@@ -122,9 +113,12 @@ std::string Equipment::getCompareText(const std::shared_ptr<BaseGood>& other, in
     if (theirs == mine) return std::string();
     const bool fall = theirs > mine;
     const int32_t d = fall ? theirs - mine : mine - theirs;
-    const int column = fall ? kFallIconColumn : kRiseIconColumn;
+    namespace config = tables::config;
+    const int column = fall ? config::kFallIcon : config::kRiseIcon;
     std::ostringstream out;
-    out << makeWikiIndent(20) << animation(pairFirst(kConfigTable, 0, column), pairSecond(kConfigTable, 0, column));
+    out << makeWikiIndent(20)
+        << animation(pairFirst(tables::kConfig, config::kRow, column),
+                     pairSecond(tables::kConfig, config::kRow, column));
     const std::string value = scale == 1 ? number(d) : Tools::toString(static_cast<float>(d) / static_cast<float>(scale));
     out << text(value, 20, fall ? kRedColour : kGreenColour);
     return out.str();
@@ -156,7 +150,8 @@ std::string Equipment::getWiki(int32_t detail) {
         << wikiRltLFE() << wikiAbsLF();
 
     // B: one star per level the piece can reach.
-    const int star = pairFirst(kConfigTable, 0, kStarColumn);
+    // The markers' animation holds the stars and the empty gem slots.
+    const int star = pairFirst(tables::kConfig, tables::config::kRow, tables::config::kMarkers);
     for (int32_t i = 0; i < getProperty(kMaxStrengthenLevel); ++i) {
         const int action = static_cast<size_t>(i) >= strengthenQualities_.size() ? 10 : starAction(strengthenQualities_[i]);
         if (action >= 0) out << animation(star, action, 1.0f, 1);
@@ -208,8 +203,8 @@ std::string Equipment::getWiki(int32_t detail) {
                 const int32_t gem = i < 4 ? getProperty(kGem1 + i) : -1;
                 if (gem < 0) out << animation(star, 11);
                 else
-                    out << animation(pairFirst(kSundryTable, gem, kGemIconColumn),
-                                     pairSecond(kSundryTable, gem, kGemIconColumn), 0.3f);
+                    out << animation(pairFirst(tables::kSundry, gem, tables::sundry::kIcon),
+                                     pairSecond(tables::kSundry, gem, tables::sundry::kIcon), 0.3f);
             }
             out << wikiAbsLF() << makeWikiLF(10) << makeWikiIndent(20) << text(S(110), 20, kValueColour)
                 << makeWikiIndent(5) << text(number(open), 20, kGreenColour, true);
@@ -226,16 +221,20 @@ std::string Equipment::getWiki(int32_t detail) {
         if (!rareAttributes_.empty()) {
             out << makeWikiLF(10) << wikiAbsLF() << makeWikiIndent(10) << text(S(53) + S(1001), 24, kLabelColour, true)
                 << makeWikiLF(10) << wikiAbsLF();
-            for (int32_t rare : rareAttributes_)
-                out << makeWikiIndent(20) << text(textCell(kRareAttributeTable, rare, kRareTextColumn), 20, kRareColour, true);
+            for (int32_t rare : rareAttributes_) {
+                const std::string& name = textCell(tables::kRareAttribute, rare, tables::rareattribute::kName);
+                out << makeWikiIndent(20) << text(name, 20, kRareColour, true);
+            }
         }
     }
 
     // G: the equipment set.
-    const int32_t set = getProperty(kSet);
-    if (set >= 0) {
+    namespace set = tables::equipmentset;
+    const int32_t setRow = getProperty(kSet);
+    if (setRow >= 0) {
         std::vector<int32_t> pieces;
-        for (int column = 4; column <= 7; ++column) pieces.push_back(pairSecond(kSetTable, set, column));
+        for (int column = set::kFirstPiece; column <= set::kLastPiece; ++column)
+            pieces.push_back(pairSecond(tables::kEquipmentSet, setRow, column));
         std::vector<std::string> wornNames;
         int32_t wornPieces = 0;
         for (const std::shared_ptr<BaseGood>& good : game.wornGoods()) {
@@ -246,32 +245,34 @@ std::string Equipment::getWiki(int32_t detail) {
                 auto found = std::find(pieces.begin(), pieces.end(), good->getProperty(kId));
                 if (found != pieces.end()) {
                     pieces.erase(found);
-                    wornNames.push_back(textCell(kEquipmentTable, good->getProperty(kId), 0));
+                    wornNames.push_back(textCell(tables::kEquipment, good->getProperty(kId), tables::equipment::kName));
                 }
             }
-            if (good.get() == this || (good->hasProperty(kSet) && good->getProperty(kSet) == set)) ++wornPieces;
+            if (good.get() == this || (good->hasProperty(kSet) && good->getProperty(kSet) == setRow)) ++wornPieces;
         }
         out << makeWikiLF(10) << wikiAbsLF() << makeWikiIndent(10)
-            << text(textCell(kSetTable, set, 0), 24, kGreenColour, true) << makeWikiLF(10) << wikiAbsLF();
+            << text(textCell(tables::kEquipmentSet, setRow, set::kName), 24, kGreenColour, true) << makeWikiLF(10)
+            << wikiAbsLF();
         for (size_t i = 0; i < 5; ++i)
             out << makeWikiIndent(20) << text(i < wornNames.size() ? wornNames[i] : "", 20, kWornPieceColour, true);
         for (size_t i = 0; i < 5; ++i) {
             out << makeWikiIndent(20)
-                << text(i < pieces.size() ? textCell(kEquipmentTable, pieces[i], 0) : "", 20, kGreyColour, true);
+                << text(i < pieces.size() ? textCell(tables::kEquipment, pieces[i], tables::equipment::kName) : "", 20,
+                        kGreyColour, true);
         }
         out << makeWikiLF(5) << wikiAbsLF();
         const GameDataManager& data = GameDataManager::instance();
         for (int tier = 1; tier <= 3; ++tier) {
-            const int32_t bonusRow = pairSecond(kSetTable, set, tier);
-            if (bonusRow < 0 || data.getRowListSize(kSetBonusTable, bonusRow) < 1) continue;
+            const int32_t bonusRow = pairSecond(tables::kEquipmentSet, setRow, set::kFirstBonus + tier - 1);
+            if (bonusRow < 0 || data.getRowListSize(tables::kSetBonus, bonusRow) < 1) continue;
             const bool reached = wornPieces >= tier + 1;
             if (tier == 1) out << makeWikiIndent(20);
             else out << makeWikiIndent(10) << makeWikiIndent(10);
             out << text(S(60 + tier), 20, reached ? kLabelColour : kGreyColour, true);
-            for (int i = 0; i < data.getRowListSize(kSetBonusTable, bonusRow); ++i) {
+            for (int i = 0; i < data.getRowListSize(tables::kSetBonus, bonusRow); ++i) {
                 out << makeWikiIndent(20)
-                    << text(textCell(kRareAttributeTable, data.getRowListItem1(kSetBonusTable, bonusRow, i),
-                                     kRareTextColumn),
+                    << text(textCell(tables::kRareAttribute, data.getRowListItem1(tables::kSetBonus, bonusRow, i),
+                                     tables::rareattribute::kName),
                             20, reached ? kGreenColour : kGreyColour, true);
             }
         }

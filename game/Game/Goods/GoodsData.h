@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tw::goodsdata {
+#include "game/Game/GameData/Tables.h"
 
-// Tables that more than one kind of good reads.
-constexpr int kSundryTable = 1;
-constexpr int kRareAttributeTable = 5;
+namespace tw::goodsdata {
 
 // Cells of the game data tables as the goods read them. Every table, row
 // and column the goods name must exist (the data checker makes sure): a

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "game/Game/GameData/Tables.h"
+
 namespace tw {
 
 class BaseGood;
@@ -15,16 +17,10 @@ struct MoneyInfo;
 // it (it includes them).
 class GoodsGame {
 public:
-    // Hero values the goods read or change.
-    enum HeroValue : int32_t {
-        kRole = 1,
-        kLevel = 2,
-        kExperience = 7,
-        kCopper = 8,
-        kIngots = 9,
-        kBagCells = 30,
-        kItemBagCells = 31,
-    };
+    // Hero values the goods read or change (role, level, experience, money,
+    // bag cells).
+    using HeroValue = heroinfo::Key;
+    using enum heroinfo::Key;
     // The equipment creation presets of the story scripts.
     enum Preset : int32_t { kStrengthenLevel = 0, kGradeCode = 1, kGemSlots = 2, kRareCount = 3 };
 

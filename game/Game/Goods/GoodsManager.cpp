@@ -26,16 +26,6 @@ namespace tw {
 
 namespace {
 
-// Data table 32: one row per grid (0 equipment bag, 1 item bag, 2 limited
-// storage): total cells, cells open for free, price of the first row bought,
-// price step of every further row.
-constexpr int kPackageTable = 32;
-constexpr int kLimitedStorageRow = 2;
-constexpr int kFreeCellsColumn = 1;
-constexpr int kFirstPriceColumn = 2;
-constexpr int kPriceStepColumn = 3;
-
-constexpr int kSoulFighterTable = 11;
 
 constexpr SoundHandle kComposeMaterialSound = 5010;
 
@@ -308,9 +298,10 @@ std::pair<int32_t, int32_t> GoodsManager::rowPrice(const GoodPackage* package, i
     // Compared with the cell count, as the screens expect: a fully open
     // grid still gets a price, on a row that does not exist.
     if (unlockedRows == package->getCellCount()) return {-1, 0};
-    const int32_t freeRows = columns > 0 ? goodsdata::intCell(kPackageTable, tableRow, kFreeCellsColumn) / columns : 0;
-    const int32_t price = goodsdata::intCell(kPackageTable, tableRow, kFirstPriceColumn) +
-                          goodsdata::intCell(kPackageTable, tableRow, kPriceStepColumn) * (unlockedRows - freeRows);
+    namespace grid = tables::package;
+    auto cell = [tableRow](int32_t column) { return goodsdata::intCell(tables::kPackage, tableRow, column); };
+    const int32_t freeRows = columns > 0 ? cell(grid::kFreeCells) / columns : 0;
+    const int32_t price = cell(grid::kFirstRowPrice) + cell(grid::kRowPriceStep) * (unlockedRows - freeRows);
     return {unlockedRows, price};
 }
 
@@ -319,7 +310,7 @@ std::pair<int32_t, int32_t> GoodsManager::getPackageUnlockRowPrice(int32_t type)
 }
 
 std::pair<int32_t, int32_t> GoodsManager::getLimitedPackageUnlockRowPrice() {
-    return rowPrice(limitedStorage_.get(), kLimitedStorageRow);
+    return rowPrice(limitedStorage_.get(), tables::package::kLimitedStorage);
 }
 
 namespace {
@@ -698,10 +689,10 @@ std::vector<GoodsCountInfo> GoodsManager::getSoulCardList() {
     }
 
     const GameDataManager& data = GameDataManager::instance();
-    const int32_t fighters = data.getRowCount(kSoulFighterTable);
+    const int32_t fighters = data.getRowCount(tables::kSoulFighter);
     for (int32_t i = 0; i < fighters; ++i) {
-        const int32_t materialKind = goodsdata::pairFirst(kSoulFighterTable, i, SoulFighter::kMaterialColumn);
-        const int32_t materialId = goodsdata::pairSecond(kSoulFighterTable, i, SoulFighter::kMaterialColumn);
+        const int32_t materialKind = goodsdata::pairFirst(tables::kSoulFighter, i, tables::soulfighter::kMaterial);
+        const int32_t materialId = goodsdata::pairSecond(tables::kSoulFighter, i, tables::soulfighter::kMaterial);
         if (holds(BaseGood::eSoulFighter, i) || holds(BaseGood::eSoulScrap, materialId)) continue;
         std::shared_ptr<BaseGood> card = createGoodByType(materialKind, materialId);
         // A material kind the factory does not know makes no card.

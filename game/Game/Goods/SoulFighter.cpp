@@ -35,21 +35,22 @@ SoulFighter::SoulFighter(int32_t type, int32_t id, const SavedRow& row) : SoulFi
 SoulFighter::~SoulFighter() = default;
 
 void SoulFighter::initProperties(int32_t type, int32_t id) {
+    namespace column = tables::soulfighter;
     setProperty(kPackage, kSoulPackage);
     setProperty(kDetailType, kWornSlot);
-    setProperty(kStackLimit, intCell(type, id, kStackLimitColumn));
+    setProperty(kStackLimit, intCell(type, id, column::kStackLimit));
     setProperty(kCount, 1);
-    setProperty(kPrice, intCell(type, id, kPriceColumn));
-    setProperty(kQuality, intCell(type, id, kQualityColumn));
-    setProperty(kRowValue9, intCell(type, id, kRowValue9Column));
-    for (int32_t i = 0; i < 9; ++i) setProperty(kHP + i, intCell(type, id, kFirstStatisticColumn + i));
+    setProperty(kPrice, intCell(type, id, column::kPrice));
+    setProperty(kQuality, intCell(type, id, column::kQuality));
+    setProperty(kRowValue9, intCell(type, id, column::kRowValue9));
+    for (int32_t i = 0; i < 9; ++i) setProperty(kHP + i, intCell(type, id, column::kFirstStatistic + i));
     setProperty(kWorn, 0);
-    setProperty(kLevelUpPrice, intCell(type, id, kLevelUpPriceColumn));
-    setProperty(kMaxSoulLevel, intCell(type, id, kMaxLevelColumn));
-    setProperty(kMaxStage, intCell(type, id, kMaxStageColumn));
+    setProperty(kLevelUpPrice, intCell(type, id, column::kLevelUpPrice));
+    setProperty(kMaxSoulLevel, intCell(type, id, column::kMaxLevel));
+    setProperty(kMaxStage, intCell(type, id, column::kMaxStage));
     setProperty(kSoulLevel, 0);
     setProperty(kStage, 0);
-    setProperty(kExtraSoulTime, intCell(type, id, kExtraTimeColumn));
+    setProperty(kExtraSoulTime, intCell(type, id, column::kExtraTime));
     computeFightValue();
 }
 
@@ -77,14 +78,14 @@ std::shared_ptr<BaseGood> SoulFighter::clone() const {
 std::shared_ptr<BaseGood> SoulFighter::cloneFull() const { return clone(); }
 
 CompactFrameID SoulFighter::getIcon() const {
-    return CompactFrameID(1, kCardIconAnimation,
-                          static_cast<unsigned>(pairSecond(getType(), getProperty(kId), kCardIconColumn)));
+    const int32_t action = pairSecond(getType(), getProperty(kId), tables::soulfighter::kCardIcon);
+    return CompactFrameID(1, kCardIconAnimation, static_cast<unsigned>(action));
 }
 
-std::string SoulFighter::getName() const { return textCell(getType(), getProperty(kId), kNameColumn); }
+std::string SoulFighter::getName() const { return textCell(getType(), getProperty(kId), tables::soulfighter::kName); }
 
 std::string SoulFighter::getDescription() const {
-    return textCell(getType(), getProperty(kId), kDescriptionColumn);
+    return textCell(getType(), getProperty(kId), tables::soulfighter::kDescription);
 }
 
 BaseGood::OperationFunction SoulFighter::getOperationFunction(GoodOperationGUIType screen,

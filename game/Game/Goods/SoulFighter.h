@@ -9,23 +9,6 @@ namespace tw {
 // it fights.
 class SoulFighter : public BaseGood {
 public:
-    // Goods columns of data table 11 (the companion's own columns are read
-    // by the soul object).
-    enum Column : int32_t {
-        kNameColumn = 0,
-        kDescriptionColumn = 1,
-        kQualityColumn = 14,
-        kPriceColumn = 15,
-        kStackLimitColumn = 16,
-        kRowValue9Column = 17,
-        kFirstStatisticColumn = 18,  // 18 to 26 give properties 13 to 21
-        kLevelUpPriceColumn = 27,
-        kMaxLevelColumn = 28,
-        kMaxStageColumn = 29,
-        kExtraTimeColumn = 34,
-        kCardIconColumn = 38,  // second value: action of UI animation 7
-        kMaterialColumn = 66,  // (good type, id) of its scrap
-    };
     // Soul fighters sit in the hero's worn map under this slot.
     static constexpr int32_t kWornSlot = 5;
     static constexpr int32_t kCardIconAnimation = 7;

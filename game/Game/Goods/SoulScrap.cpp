@@ -33,16 +33,17 @@ SoulScrap::SoulScrap(int32_t type, int32_t id, const SavedRow& row) : SoulScrap(
 SoulScrap::~SoulScrap() = default;
 
 void SoulScrap::initProperties(int32_t type, int32_t id) {
+    namespace column = tables::soulscrap;
     setProperty(kPackage, kItemBag);
-    setProperty(kStackLimit, intCell(type, id, kStackLimitColumn));
+    setProperty(kStackLimit, intCell(type, id, column::kStackLimit));
     setProperty(kCount, 1);
-    setProperty(kPrice, intCell(type, id, kPriceColumn));
-    setProperty(kQuality, intCell(type, id, kQualityColumn));
-    setProperty(kRowValue9, intCell(type, id, kRowValue9Column));
-    setProperty(kScrapsNeeded, intCell(type, id, kScrapsNeededColumn));
+    setProperty(kPrice, intCell(type, id, column::kPrice));
+    setProperty(kQuality, intCell(type, id, column::kQuality));
+    setProperty(kRowValue9, intCell(type, id, column::kRowValue9));
+    setProperty(kScrapsNeeded, intCell(type, id, column::kScrapsNeeded));
 }
 
-int32_t SoulScrap::getFighterId() const { return pairSecond(getType(), getProperty(kId), kFighterColumn); }
+int32_t SoulScrap::getFighterId() const { return pairSecond(getType(), getProperty(kId), tables::soulscrap::kFighter); }
 
 std::shared_ptr<BaseGood> SoulScrap::clone() const {
     std::shared_ptr<BaseGood> copy = create(getType(), getProperty(kId));
@@ -53,14 +54,14 @@ std::shared_ptr<BaseGood> SoulScrap::clone() const {
 std::shared_ptr<BaseGood> SoulScrap::cloneFull() const { return clone(); }
 
 CompactFrameID SoulScrap::getIcon() const {
-    return CompactFrameID(1, SoulFighter::kCardIconAnimation,
-                          static_cast<unsigned>(pairSecond(eSoulFighter, getFighterId(), SoulFighter::kCardIconColumn)));
+    const int32_t action = pairSecond(eSoulFighter, getFighterId(), tables::soulfighter::kCardIcon);
+    return CompactFrameID(1, SoulFighter::kCardIconAnimation, static_cast<unsigned>(action));
 }
 
-std::string SoulScrap::getName() const { return textCell(getType(), getProperty(kId), kNameColumn); }
+std::string SoulScrap::getName() const { return textCell(getType(), getProperty(kId), tables::soulscrap::kName); }
 
 std::string SoulScrap::getDescription() const {
-    return textCell(eSoulFighter, getFighterId(), SoulFighter::kDescriptionColumn);
+    return textCell(eSoulFighter, getFighterId(), tables::soulfighter::kDescription);
 }
 
 std::vector<BaseGood::GoodOperationType> SoulScrap::getOperationTypes(GoodOperationGUIType screen) {

@@ -8,16 +8,6 @@ namespace tw {
 // They stack in the item bag.
 class SoulScrap : public BaseGood {
 public:
-    enum Column : int32_t {
-        kNameColumn = 0,
-        kQualityColumn = 2,
-        kScrapsNeededColumn = 3,
-        kStackLimitColumn = 4,
-        kFighterColumn = 5,  // (good type, id) of the fighter
-        kPriceColumn = 6,
-        kRowValue9Column = 7,
-    };
-
     static std::shared_ptr<BaseGood> create(int32_t type, int32_t id);
     static std::shared_ptr<BaseGood> create(int32_t type, int32_t id, const SavedRow& row);
 

@@ -27,16 +27,17 @@ SundryGood::SundryGood(int32_t type, int32_t id, const SavedRow& row) : SundryGo
 SundryGood::~SundryGood() = default;
 
 void SundryGood::initProperties(int32_t type, int32_t id) {
-    setProperty(kPackage, intCell(type, id, kPackageColumn));
-    setProperty(kDetailType, intCell(type, id, kDetailTypeColumn));
-    setProperty(kStackLimit, intCell(type, id, kStackLimitColumn));
-    setProperty(kCount, isCurrency() ? intCell(type, id, kAmountColumn) : 1);
-    setProperty(kPrice, intCell(type, id, kPriceColumn));
-    setProperty(kQuality, intCell(type, id, kQualityColumn));
-    for (int32_t i = 0; i < 8; ++i) setProperty(kSundryValue51 + i, intCell(type, id, kFirstValueColumn + i));
-    for (int32_t key = 59; key <= 64; ++key) setProperty(key, intCell(type, id, kRepeatedValueColumn));
-    setProperty(kInlayPrice, intCell(type, id, kInlayPriceColumn));
-    setProperty(kSundryValue66, intCell(type, id, kValue66Column));
+    namespace column = tables::sundry;
+    setProperty(kPackage, intCell(type, id, column::kPackage));
+    setProperty(kDetailType, intCell(type, id, column::kDetailType));
+    setProperty(kStackLimit, intCell(type, id, column::kStackLimit));
+    setProperty(kCount, isCurrency() ? intCell(type, id, column::kAmount) : 1);
+    setProperty(kPrice, intCell(type, id, column::kPrice));
+    setProperty(kQuality, intCell(type, id, column::kQuality));
+    for (int32_t i = 0; i < 8; ++i) setProperty(kSundryValue51 + i, intCell(type, id, column::kFirstValue + i));
+    for (int32_t key = 59; key <= 64; ++key) setProperty(key, intCell(type, id, column::kRepeatedValue));
+    setProperty(kInlayPrice, intCell(type, id, column::kInlayPrice));
+    setProperty(kSundryValue66, intCell(type, id, column::kValue66));
 }
 
 bool SundryGood::isCurrency() const {
@@ -54,14 +55,14 @@ std::shared_ptr<BaseGood> SundryGood::cloneFull() const { return clone(); }
 
 CompactFrameID SundryGood::getIcon() const {
     const int32_t id = getProperty(kId);
-    return CompactFrameID(0, pairFirst(getType(), id, kIconColumn),
-                          static_cast<unsigned>(pairSecond(getType(), id, kIconColumn)));
+    return CompactFrameID(0, pairFirst(getType(), id, tables::sundry::kIcon),
+                          static_cast<unsigned>(pairSecond(getType(), id, tables::sundry::kIcon)));
 }
 
-std::string SundryGood::getName() const { return textCell(getType(), getProperty(kId), kNameColumn); }
+std::string SundryGood::getName() const { return textCell(getType(), getProperty(kId), tables::sundry::kName); }
 
 std::string SundryGood::getDescription() const {
-    return textCell(getType(), getProperty(kId), kDescriptionColumn);
+    return textCell(getType(), getProperty(kId), tables::sundry::kDescription);
 }
 
 std::vector<BaseGood::GoodOperationType> SundryGood::getOperationTypes(GoodOperationGUIType screen) {

@@ -8,22 +8,6 @@ namespace tw {
 // experience): goods of kind 1, rows of data table 1.
 class SundryGood : public BaseGood {
 public:
-    // Columns of data table 1 that the goods read.
-    enum Column : int32_t {
-        kNameColumn = 0,
-        kDescriptionColumn = 1,
-        kQualityColumn = 2,
-        kIconColumn = 4,  // (animation, frame)
-        kStackLimitColumn = 5,
-        kDetailTypeColumn = 6,
-        kPriceColumn = 7,
-        kAmountColumn = 8,  // the count of a currency good
-        kFirstValueColumn = 9,  // 9 to 16 give properties 51 to 58
-        kRepeatedValueColumn = 17,  // gives properties 59 to 64
-        kPackageColumn = 18,
-        kInlayPriceColumn = 23,
-        kValue66Column = 24,
-    };
     // Detail types the goods code acts on.
     enum DetailType : int32_t {
         eComposeMaterial = 1,

@@ -5,6 +5,7 @@
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 
 namespace tw {
 
@@ -64,23 +65,23 @@ MissionManager::CompleteDescription MissionManager::getMissionCompleteDescriptio
 
 int MissionManager::getMissionRewardExpByID(int id) const {
     find(id);
-    return GameDataManager::instance().getIntData(MissionData::kMissionTable, id, 2);
+    return GameDataManager::instance().getIntData(tables::kMission, id, tables::mission::kExperience);
 }
 
 int MissionManager::getMissionRewardMoneyByID(int id) const {
     find(id);
-    return GameDataManager::instance().getIntData(MissionData::kMissionTable, id, 3);
+    return GameDataManager::instance().getIntData(tables::kMission, id, tables::mission::kMoney);
 }
 
 std::vector<MissionManager::RewardEntry> MissionManager::getMissionRewardEntriesByID(int id) const {
     find(id);
     const auto& data = GameDataManager::instance();
     std::vector<RewardEntry> entries;
-    int n = data.getRowListSize(MissionData::kMissionTable, id);
+    int n = data.getRowListSize(tables::kMission, id);
     for (int i = 0; i < n; ++i) {
-        int count = data.getRowListItem2(MissionData::kMissionTable, id, i);
-        entries.push_back({data.getRowListItem0(MissionData::kMissionTable, id, i),
-                           data.getRowListItem1(MissionData::kMissionTable, id, i), std::max(count, 1)});
+        int count = data.getRowListItem2(tables::kMission, id, i);
+        entries.push_back({data.getRowListItem0(tables::kMission, id, i),
+                           data.getRowListItem1(tables::kMission, id, i), std::max(count, 1)});
     }
     return entries;
 }

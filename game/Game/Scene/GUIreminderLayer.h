@@ -145,6 +145,8 @@ private:
 
     std::function<void(engine::Ref*)> sureCallback_;
     int32_t mode_ = kTimedTip;
+    // Children of the box or of its buttons: nothing takes them off while
+    // the box lives.
     pel::UIScrollView* goodsListView_ = nullptr;
     AniUIButton* closeButton_ = nullptr;
     engine::Label* closeLabel_ = nullptr;
@@ -153,11 +155,11 @@ private:
     AniPlayer* itemAni_ = nullptr;
     engine::Label* countLabel_ = nullptr;
     AniUIButton* lastListButton_ = nullptr;
+    UIWiki* textPanel_ = nullptr;
+    GUIgoodWikiLayer* goodWikiLayer_ = nullptr;
     float seconds_ = 0;
     int32_t itemCount_ = 0;
     engine::Size boxSize_{400, 200};
-    UIWiki* textPanel_ = nullptr;
-    GUIgoodWikiLayer* goodWikiLayer_ = nullptr;
     float margin_ = 20;
 };
 

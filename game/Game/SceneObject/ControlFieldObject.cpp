@@ -87,7 +87,7 @@ void ControlFieldObject::doLogic() {
             held->removeStateFlags(kFrozenFlag);
             held->addStateFlags(kVisibleFlag);
         }
-        if (auto* next = dynamic_cast<ControlFieldObject*>(nextArea_)) next->armed_ = true;
+        if (auto* next = dynamic_cast<ControlFieldObject*>(nextArea_.get())) next->armed_ = true;
     }
 
     if (hasStateFlags(kFrozenFlag)) return;

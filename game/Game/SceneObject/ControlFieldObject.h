@@ -41,7 +41,7 @@ public:
     bool locked_ = false;
     int32_t lockMode_ = 0;
     int32_t cameraMode_ = 0;
-    GameObject* nextArea_ = nullptr;  // not owned
+    engine::WeakRef<GameObject> nextArea_;  // the next area of the chain; it can go first
 
 protected:
     friend struct engine::Creator;

@@ -9,17 +9,15 @@
 
 namespace engine {
 
-Effect::~Effect() {
-    if (programState_) programState_->release();
-}
+Effect::~Effect() = default;
 
 bool Effect::initWithFragmentFile(const std::string& file) {
     FileUtils* files = FileUtils::getInstance();
     GLProgram* program = createSpriteProgram(files->getStringFromFile(files->fullPathForFilename(file)));
     GLProgramState* state = program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr;
-    safeAssign(programState_, state);
+    programState_ = state;
     if (!programState_) log("Effect shader %s could not be built", file.c_str());
-    return programState_ != nullptr;
+    return static_cast<bool>(programState_);
 }
 
 EffectOutline* EffectOutline::create() { return createWith<EffectOutline>(&EffectOutline::init); }

@@ -4,6 +4,7 @@
 
 #include "engine/base/Create.h"
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -21,13 +22,13 @@ public:
     // Program from the engine's sprite vertex shader (projection only) and
     // the file's text; false when the file is missing or does not compile.
     bool initWithFragmentFile(const std::string& file);
-    GLProgramState* getGLProgramState() const { return programState_; }
+    GLProgramState* getGLProgramState() const { return programState_.get(); }
 
 protected:
     friend struct Creator;
     Effect() = default;
 
-    GLProgramState* programState_ = nullptr;  // retained
+    RefPtr<GLProgramState> programState_;
 };
 
 // Outlines a figure: "shader/example_outline.fsh" with a white outline of

@@ -8,6 +8,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/SceneObject/ControlFieldObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
@@ -17,8 +18,6 @@ namespace tw {
 namespace {
 
 constexpr uint32_t kFlagBits = 0x3FFFFFFFu;  // the two top bits of a mask are ignored
-constexpr int kMonsterTable = 4;
-constexpr int kMonsterAIColumn = 25;
 
 int32_t biased(int32_t value) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(GameObject::kPropertyBias));
@@ -295,7 +294,7 @@ bool GameObject::initByObjDataID(uint32_t id) {
         ResourceLoader::globals().actorTypeObjectTypes[static_cast<uint32_t>(actorType_)];
     if (objectType > 0 && objectType < 100) aiID_ = objectType - 1;
     if (isEnemy() && dataRow_ >= 0) {
-        const int32_t v = GameDataManager::instance().getIntData(kMonsterTable, dataRow_, kMonsterAIColumn, -1);
+        const int32_t v = GameDataManager::instance().getIntData(tables::kMonster, dataRow_, tables::monster::kAI, -1);
         if (v >= 0) aiID_ = v;
     }
     if (aiID_ != -1) initAIByID(aiID_);

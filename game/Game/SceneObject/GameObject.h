@@ -6,6 +6,7 @@
 
 #include "game/Base/tools/PropertyValue.h"
 #include "engine/2d/Node.h"
+#include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "game/Base/id/IDBase.h"
@@ -156,7 +157,7 @@ public:
     int32_t faceDirection_ = 1;
     engine::Vec2 spawnPos_;
     engine::Vec2 mapPos_;  // map pixels, origin top left, y downwards
-    AniPlayer* aniPlayer_ = nullptr;  // a child node
+    AniPlayer* aniPlayer_ = nullptr;  // a child node: lives as long as the object
     GameObjGroupID groupID_ = -1;
     int32_t objCategory_ = kCategoryBase;
     int32_t scriptEntry_ = 0;
@@ -165,7 +166,8 @@ public:
     engine::Vec2 moveDelta_;
     float heightOffset_ = 0;  // negative is higher
     int32_t appearCounter_ = 0;
-    ControlFieldObject* controlField_ = nullptr;  // the area the object belongs to; not owned
+    // The area the object belongs to; a level object that can go first.
+    engine::WeakRef<ControlFieldObject> controlField_;
     std::vector<GameObjGroupID> targetGroups_;
     std::map<int32_t, PropertyValue> properties_;
     int32_t trailerActorIndex_ = -1;

@@ -99,8 +99,8 @@ int32_t goodsDetailType(GameObject*) { TW_MISSING("tw::GoodObject::getGood"); }
 // ------------------------------------------------------------ the object root
 
 // Rides on the game root as a hidden child: when the root leaves the scene
-// or is destroyed, the manager forgets it, so that nothing is added to a
-// level that is gone.
+// the manager forgets it, so that nothing is added to a level that is gone
+// (a root that is freed reads null by itself).
 class ObjectRootLink : public engine::Node {
 public:
     static ObjectRootLink* create() {
@@ -111,20 +111,14 @@ public:
     }
     void onExit() override {
         engine::Node::onExit();
-        forget();
+        if (!GameObjectManager::exists()) return;
+        GameObjectManager& manager = GameObjectManager::instance();
+        if (manager.rootLink_ == this) manager.forgetRoot(manager.getActorsNode());
     }
-    ~ObjectRootLink() override { forget(); }
 
 protected:
     friend struct engine::Creator;
     ObjectRootLink() = default;
-
-private:
-    void forget() {
-        if (!GameObjectManager::exists()) return;
-        GameObjectManager& manager = GameObjectManager::instance();
-        if (manager.rootLink_ == this) manager.forgetRoot(manager.actorsNode_);
-    }
 };
 
 GameObjectManager::GameObjectManager() = default;
@@ -133,24 +127,24 @@ GameObjectManager::~GameObjectManager() = default;
 
 void GameObjectManager::setObjectRoot(engine::Node* actorsNode, engine::LayerColor* maskLayer) {
     if (rootLink_ && actorsNode_ != actorsNode) {
-        engine::Node* link = rootLink_;
-        rootLink_ = nullptr;
+        engine::RefPtr<engine::Node> link = rootLink_.lock();
+        rootLink_.reset();
         link->removeFromParentAndCleanup(true);
     }
     actorsNode_ = actorsNode;
     maskLayer_ = actorsNode ? maskLayer : nullptr;
-    if (actorsNode_ && !rootLink_) {
+    if (actorsNode && !rootLink_) {
         ObjectRootLink* link = ObjectRootLink::create();
-        actorsNode_->addChild(link);
+        actorsNode->addChild(link);
         rootLink_ = link;
     }
 }
 
 void GameObjectManager::forgetRoot(engine::Node* root) {
-    if (root != actorsNode_) return;
-    actorsNode_ = nullptr;
-    maskLayer_ = nullptr;
-    rootLink_ = nullptr;
+    if (root != actorsNode_.get()) return;
+    actorsNode_.reset();
+    maskLayer_.reset();
+    rootLink_.reset();
 }
 
 // ------------------------------------------------------------ creation

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "game/Base/id/IDBase.h"
 #include "game/Base/memory/TWVectorT.h"
@@ -79,8 +80,8 @@ public:
     // The running level's game root and its hidden full-screen colour layer.
     // Both are forgotten when the root leaves the scene or is destroyed.
     void setObjectRoot(engine::Node* actorsNode, engine::LayerColor* maskLayer);
-    engine::Node* getActorsNode() const { return actorsNode_; }
-    engine::LayerColor* getMaskLayer() const { return maskLayer_; }
+    engine::Node* getActorsNode() const { return actorsNode_.get(); }
+    engine::LayerColor* getMaskLayer() const { return actorsNode_ ? maskLayer_.get() : nullptr; }
 
     const std::vector<GameObject*>& getActorObjects() const { return actorObjects_; }
     const std::vector<GameObject*>& getGoodObjects() const { return goodObjects_; }
@@ -98,9 +99,10 @@ private:
     // Adds under the actors node (once) and to the list (every time).
     void addTo(std::vector<GameObject*>& list, GameObject* obj);
 
-    engine::Node* actorsNode_ = nullptr;         // not owned
-    engine::LayerColor* maskLayer_ = nullptr;    // not owned
-    engine::Node* rootLink_ = nullptr;           // child of the actors node, not owned
+    // The running level's nodes: they go with their scene.
+    engine::WeakRef<engine::Node> actorsNode_;
+    engine::WeakRef<engine::LayerColor> maskLayer_;
+    engine::WeakRef<engine::Node> rootLink_;  // a child of the actors node
     TWVectorT<GameObject*> levelObjects_;
     std::vector<GameObject*> actorObjects_;
     std::vector<GameObject*> goodObjects_;

@@ -7,16 +7,10 @@
 #include "game/Component/AI/AIMachineIniter.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 
 namespace tw {
-
-namespace {
-constexpr int kConfigTable = 0;
-constexpr int kShadowColumn = 2;
-constexpr int kHeroTable = 3;
-constexpr int kHeroAIColumn = 21;
-}  // namespace
 
 SceneObject* SceneObject::create() {
     return engine::createWith<SceneObject>([](SceneObject* o) { return o->init(); });
@@ -25,7 +19,10 @@ SceneObject* SceneObject::create() {
 void SceneObject::doLogic() { TW_MISSING("tw::SceneObject::doLogic"); }
 
 void SceneObject::initAIByID(AIID id) {
-    if (isHero()) id = GameDataManager::instance().getIntData(kHeroTable, ObjectWorld::get().getHeroRole(), kHeroAIColumn, -1);
+    if (isHero()) {
+        const int32_t role = ObjectWorld::get().getHeroRole();
+        id = GameDataManager::instance().getIntData(tables::kRole, role, tables::role::kAI, -1);
+    }
     GameObject::initAIByID(id);
 }
 
@@ -57,7 +54,8 @@ void SceneObject::switchAIMachine(int32_t mode) {
 
 void SceneObject::initShadow() {
     if (shadow_ || groupID_ == -1) return;
-    const std::vector<int>* pair = GameDataManager::instance().getPairData(kConfigTable, 0, kShadowColumn);
+    const std::vector<int>* pair =
+        GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kShadow);
     if (!pair || pair->size() < 2) return;
     shadow_ = AniPlayer::create(CompactFrameID(0, (*pair)[0], static_cast<unsigned int>((*pair)[1])), engine::Vec2::ZERO);
     if (shadow_) addChild(shadow_, -1);

@@ -1,5 +1,7 @@
 #include "game/Game/Storage/StorageManager.h"
 
+#include <array>
+
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
 #include "game/Base/file/FileManager.h"
@@ -8,6 +10,7 @@
 #include "game/Base/storage/SQLite.h"
 #include "game/Base/tools/DebugLog.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Sound/SoundManager.h"
 
@@ -15,20 +18,17 @@ namespace tw {
 
 namespace {
 
-// Hero value keys the sections rely on.
-constexpr int32_t kSlotKey = 0;
-constexpr int32_t kRoleKey = 1;
-constexpr int32_t kLevelKey = 2;
-constexpr int32_t kHubSceneKey = 12;
-constexpr int32_t kFirstLookKey = 14;
-constexpr int32_t kFirstColorKey = 19;
-constexpr int32_t kFirstEffectKey = 24;
-constexpr int32_t kLastLookKey = 28;
-constexpr int32_t kFightValueKey = 29;
-// Written by the role section: every key except 4, 6 and 13 (maximum HP and
-// MP and a value carried only inside one level run).
-constexpr int32_t kRoleKeys[] = {0,  1,  2,  3,  5,  7,  8,  11, 12, 14, 15, 16, 17, 18, 19, 20,
-                                 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 9,  10};
+// Written by the role section, in this order: every key except the maximum
+// HP and MP and the value carried only inside one level run.
+constexpr auto kRoleKeys = [] {
+    using namespace heroinfo;
+    std::array<int32_t, 29> keys{};
+    size_t n = 0;
+    for (int32_t key : {kSlot, kRole, kLevel, kHP, kMP, kExperience, kCopper, kSkillPoints, kHubScene}) keys[n++] = key;
+    for (int32_t key = kPartImage0; key < kPartEffect0 + kPartSlots; ++key) keys[n++] = key;
+    for (int32_t key : {kFightValue, kBagCells, kItemBagCells, kIngots, kPaidTotal}) keys[n++] = key;
+    return keys;
+}();
 
 constexpr unsigned kSystemVariableRow = 0;
 constexpr unsigned kMissionRow = 1;
@@ -62,7 +62,7 @@ SaveOwners& StorageManager::live() const {
     return *owners_;
 }
 
-int32_t StorageManager::currentSlot() const { return live().getHeroInfo(kSlotKey); }
+int32_t StorageManager::currentSlot() const { return live().getHeroInfo(heroinfo::kSlot); }
 
 std::string StorageManager::slotTable(const char* section) const {
     const int32_t slot = currentSlot();
@@ -96,7 +96,7 @@ void StorageManager::loadAll() {
     loadCommonGameData();
     loadLSData();
     loadNoLSData();
-    live().setNextSceneID(live().getHeroInfo(kHubSceneKey));
+    live().setNextSceneID(live().getHeroInfo(heroinfo::kHubScene));
     loadPayData();
 }
 
@@ -158,7 +158,7 @@ void StorageManager::loadRoleData() {
         }
         // The slot is the row the caller chose, whatever the row says: a
         // stored slot number must not send the other sections elsewhere.
-        if (key == kSlotKey) {
+        if (key == heroinfo::kSlot) {
             if (value != slot) engine::log("save: slot %d: its role data names slot %d; kept %d", slot, value, slot);
             continue;
         }
@@ -432,18 +432,18 @@ std::vector<StorageManager::GameSaveInfo> StorageManager::getGameSaveInfoBeforeR
             continue;
         }
         int32_t storedSlot = 0;
-        bool ok = row != nullptr && getInt(*row, kSlotKey, storedSlot) && getInt(*row, kRoleKey, info.role) &&
-                  getInt(*row, kLevelKey, info.level);
-        for (int32_t k = kFirstLookKey; ok && k <= kLastLookKey; ++k) {
+        bool ok = row != nullptr && getInt(*row, heroinfo::kSlot, storedSlot) &&
+                  getInt(*row, heroinfo::kRole, info.role) && getInt(*row, heroinfo::kLevel, info.level);
+        for (int32_t k = heroinfo::kPartImage0; ok && k < heroinfo::kPartEffect0 + heroinfo::kPartSlots; ++k) {
             int32_t value = 0;
             ok = getInt(*row, k, value);
             if (!ok || value < 1) continue;
-            if (k < kFirstColorKey) info.partImages.push_back(value);
-            else if (k < kFirstEffectKey) info.partColors.push_back(value);
+            if (k < heroinfo::kPartColor0) info.partImages.push_back(value);
+            else if (k < heroinfo::kPartEffect0) info.partColors.push_back(value);
             else info.partEffects.push_back(value);
         }
         if (ok) {
-            getInt(*row, kFightValueKey, info.fightValue);
+            getInt(*row, heroinfo::kFightValue, info.fightValue);
         } else {
             engine::log("save: the role data of slot %d is damaged; the slot is listed as damaged", info.slot);
             info = GameSaveInfo{info.slot, -1, -1, 0, {}, {}, {}, true};

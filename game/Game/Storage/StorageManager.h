@@ -169,6 +169,7 @@ private:
     bool saveGoods(const char* section, bool perSlot, void (SaveOwners::*write)(KVStorage2D&));
 
     std::shared_ptr<SQLite> db_;
+    // Not reference-counted: installed by the game manager for its lifetime.
     SaveOwners* owners_ = nullptr;
 };
 

@@ -25,16 +25,6 @@ constexpr const char* kDefaultImage = "k.png";
 constexpr float kTitleFontSize = 28;
 constexpr float kCornerInset = 20;
 
-// Retains the new node, releases the old one; the same node again changes
-// nothing.
-template <typename T>
-void setRetained(T*& field, T* node) {
-    if (field == node) return;
-    if (node) node->retain();
-    if (field) field->release();
-    field = node;
-}
-
 // The rich-text panel of the two rich-text boxes.
 void addWikiPanel(PopupLayer* popup, const std::string& markup, float width, float height) {
     UIWiki* panel = UIWiki::create(0, 0, markup);
@@ -49,19 +39,15 @@ void addWikiPanel(PopupLayer* popup, const std::string& markup, float width, flo
 
 }  // namespace
 
-void PopupLayer::setMenu(engine::Menu* menu) { setRetained(menu_, menu); }
-void PopupLayer::setSpriteBackground(engine::Sprite* sprite) { setRetained(spriteBackground_, sprite); }
-void PopupLayer::setScale9Background(engine::ui::Scale9Sprite* sprite) { setRetained(scale9Background_, sprite); }
-void PopupLayer::setTitleLabel(engine::Label* label) { setRetained(titleLabel_, label); }
-void PopupLayer::setContentLabel(engine::Label* label) { setRetained(contentLabel_, label); }
+void PopupLayer::setMenu(engine::Menu* menu) { menu_ = menu; }
+void PopupLayer::setSpriteBackground(engine::Sprite* sprite) { spriteBackground_ = sprite; }
+void PopupLayer::setScale9Background(engine::ui::Scale9Sprite* sprite) { scale9Background_ = sprite; }
+void PopupLayer::setTitleLabel(engine::Label* label) { titleLabel_ = label; }
+void PopupLayer::setContentLabel(engine::Label* label) { contentLabel_ = label; }
 
-PopupLayer::~PopupLayer() {
-    setMenu(nullptr);
-    setSpriteBackground(nullptr);
-    setScale9Background(nullptr);
-    setTitleLabel(nullptr);
-    setContentLabel(nullptr);
-}
+PopupLayer::PopupLayer() = default;
+
+PopupLayer::~PopupLayer() = default;
 
 PopupLayer* PopupLayer::create(const std::string& image) {
     PopupLayer* popup = CreateT<PopupLayer, engine::Layer>::create();
@@ -230,7 +216,8 @@ void PopupLayer::buttonCallback(engine::Ref* sender) {
     auto* item = static_cast<engine::Node*>(sender);
     engine::log("touch tag: %d", item->getTag());
     engine::RefPtr<PopupLayer> self(this);
-    if (callbackTarget_ && callbackSelector_) (callbackTarget_->*callbackSelector_)(item);
+    engine::Ref* target = callbackTarget_.get();
+    if (target && callbackSelector_) (target->*callbackSelector_)(item);
     removeFromParentAndCleanup(true);
 }
 

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/2d/Layer.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "game/Base/tools/Tools.h"
 
@@ -66,15 +68,15 @@ public:
         autoCloseSeconds_ = seconds;
     }
 
-    engine::Menu* getMenu() const { return menu_; }
+    engine::Menu* getMenu() const { return menu_.get(); }
     void setMenu(engine::Menu* menu);
-    engine::Sprite* getSpriteBackground() const { return spriteBackground_; }
+    engine::Sprite* getSpriteBackground() const { return spriteBackground_.get(); }
     void setSpriteBackground(engine::Sprite* sprite);
-    engine::ui::Scale9Sprite* getScale9Background() const { return scale9Background_; }
+    engine::ui::Scale9Sprite* getScale9Background() const { return scale9Background_.get(); }
     void setScale9Background(engine::ui::Scale9Sprite* sprite);
-    engine::Label* getTitleLabel() const { return titleLabel_; }
+    engine::Label* getTitleLabel() const { return titleLabel_.get(); }
     void setTitleLabel(engine::Label* label);
-    engine::Label* getContentLabel() const { return contentLabel_; }
+    engine::Label* getContentLabel() const { return contentLabel_.get(); }
     void setContentLabel(engine::Label* label);
 
     const std::vector<engine::MenuItemImage*>& getMenuItems() const { return menuItems_; }
@@ -85,7 +87,7 @@ public:
 
 protected:
     friend struct engine::Creator;
-    PopupLayer() = default;
+    PopupLayer();
 
 private:
     void buttonCallback(engine::Ref* sender);
@@ -100,13 +102,15 @@ private:
     bool autoClose_ = false;
     int32_t autoCloseSeconds_ = 0;
     std::vector<engine::MenuItemImage*> menuItems_;  // children of menu_
-    engine::Ref* callbackTarget_ = nullptr;
+    // The screen that asked for the buttons' call; it can leave first.
+    engine::WeakRef<engine::Ref> callbackTarget_;
     Callback callbackSelector_ = nullptr;
-    engine::Menu* menu_ = nullptr;  // retained
-    engine::Sprite* spriteBackground_ = nullptr;  // retained
-    engine::ui::Scale9Sprite* scale9Background_ = nullptr;  // retained
-    engine::Label* titleLabel_ = nullptr;  // retained
-    engine::Label* contentLabel_ = nullptr;  // retained
+    // Kept until the box enters the stage and adds them.
+    engine::RefPtr<engine::Menu> menu_;
+    engine::RefPtr<engine::Sprite> spriteBackground_;
+    engine::RefPtr<engine::ui::Scale9Sprite> scale9Background_;
+    engine::RefPtr<engine::Label> titleLabel_;
+    engine::RefPtr<engine::Label> contentLabel_;
     engine::Size boxSize_;
     bool timerArmed_ = false;
 };

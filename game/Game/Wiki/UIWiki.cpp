@@ -22,9 +22,7 @@ UIWiki::UIWiki() {
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
 }
 
-UIWiki::~UIWiki() {
-    if (sideElement_) sideElement_->release();
-}
+UIWiki::~UIWiki() = default;
 
 UIWiki* UIWiki::create(int width, int height, const std::string& markup) {
     return engine::createWith<UIWiki>([&](UIWiki* w) { return w->initWithSize(width, height, markup, nullptr); });
@@ -65,7 +63,6 @@ void UIWiki::clearModel() {
     lines_.clear();
     background_ = nullptr;
     currentLine_ = nullptr;
-    if (sideElement_) sideElement_->release();
     sideElement_ = nullptr;
     sideRow_ = nullptr;
     scrollRegion_ = nullptr;

@@ -5,7 +5,9 @@
 
 #include "engine/2d/Layer.h"
 #include "engine/base/Create.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
+#include "engine/base/WeakRef.h"
 #include "engine/math/Vec2.h"
 
 namespace engine {
@@ -128,10 +130,10 @@ protected:
 
     engine::Vec2 lastTouch_;
     engine::Vector<engine::Node*> lines_;
-    engine::ui::Scale9Sprite* background_ = nullptr;  // a child
-    engine::Node* currentLine_ = nullptr;  // autoreleased until a line break adds it
-    engine::Node* sideElement_ = nullptr;  // retained while a side column is open
-    engine::Node* sideRow_ = nullptr;
+    engine::ui::Scale9Sprite* background_ = nullptr;  // a child: lives as long as the panel
+    engine::RefPtr<engine::Node> currentLine_;  // the line being built, until a line break adds it
+    engine::RefPtr<engine::Node> sideElement_;  // while a side column is open
+    engine::Node* sideRow_ = nullptr;  // a child of the current line
     pel::UIScrollView* scrollRegion_ = nullptr;  // a child, while its lines are parsed
     int32_t widestLine_ = 0;
     int32_t totalHeight_ = 0;
@@ -140,7 +142,8 @@ protected:
     float fixedWidth_ = 0;
     float fixedHeight_ = 0;
     float sideX_ = 0;
-    engine::EventListenerTouchOneByOne* listener_ = nullptr;  // held by the dispatcher
+    // Held by the dispatcher, which may drop it first.
+    engine::WeakRef<engine::EventListenerTouchOneByOne> listener_;
 };
 
 }  // namespace tw

@@ -154,7 +154,6 @@ void UIWiki::renderImage(WikiUnitBase& base, WikiContext& context) {
     addItem(sprite);
     if (flag(unit.attributes_, "isrltLF") && !sideElement_) {
         sideElement_ = sprite;
-        sideElement_->retain();
         currentLine_->setTag(kTagSideLine);
         sprite->setTag(kTagSideElement);
     }
@@ -203,7 +202,6 @@ void UIWiki::renderAnimation(WikiUnitBase& base, WikiContext& context) {
     if (player->getTag() == kTagBackground) player->setLocalZOrder(flag(unit.attributes_, "BgDown") ? -1 : 1);
     if (flag(unit.attributes_, "isrltLF") && !sideElement_) {
         sideElement_ = player;
-        sideElement_->retain();
         currentLine_->setTag(kTagSideLine);
         player->setTag(kTagSideElement);
     }
@@ -265,7 +263,6 @@ void UIWiki::renderRltLFE(WikiContext& context) {
     if (currentLine_)
         currentLine_->setContentSize(
             engine::Size(currentLine_->getContentSize().width, static_cast<float>(sideHeight_)));
-    sideElement_->release();
     sideElement_ = nullptr;
     sideRow_ = nullptr;
 }

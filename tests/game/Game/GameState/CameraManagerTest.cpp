@@ -116,19 +116,26 @@ TEST_F(CameraTest, UpdateFollowsAndRedrawsTheGround) {
 
     engine::Node* hero = engine::Node::create();
     hero->retain();
-    engine::Vec2 heroAt(1000, 360);
-    camera().follow(hero, [&] { return heroAt; });
+    hero->setPosition(1000, 360);
+    // The point is read from the object itself, as the game's followers do.
+    int asked = 0;
+    camera().follow(hero, [&asked, hero] {
+        ++asked;
+        return hero->getPosition();
+    });
     camera().update();
     EXPECT_EQ(camera().viewOrigin.x, 2360 - 15) << "following moves smoothly";
     EXPECT_EQ(camera().getFollowedObject(), hero);
 
-    // The followed object is destroyed: the camera forgets it and goes on
-    // with the fixed point (no read of the freed object).
+    // The followed object is freed: the camera reads null, asks its point
+    // function no more (it would read the freed object) and goes back to
+    // the fixed point.
     hero->release();
     renderer_->render();  // as a frame does before its pool is cleared
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(camera().getFollowedObject(), nullptr);
     camera().update();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(camera().viewOrigin.x, 2360) << "back on the fixed point";
 }
 
@@ -152,9 +159,6 @@ TEST_F(CameraTest, AnObjectThatLeavesTheSceneIsNoLongerFollowed) {
     camera().update();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(camera().getFollowedObject(), nullptr);
-    camera().follow(hero, [&] { return heroAt; });
-    camera().follow(nullptr, nullptr);
-    EXPECT_EQ(hero->getComponent("tw.cameraFollow"), nullptr) << "the link leaves with the follow";
     hero->release();
     scene->onExit();
     scene->release();

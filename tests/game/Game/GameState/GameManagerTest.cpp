@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/2d/Node.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/KVStorage2D.h"
@@ -336,6 +338,31 @@ TEST_F(GameManagerTest, LeavingASceneStoresTheHeroByHowItEnds) {
         EXPECT_TRUE(sameSoulInfo(game().getSoulInfo(), c.soulKept ? carried : GameManager::SoulInfo()));
     }
     game().setHeroObject(nullptr);
+}
+
+// The game manager points into the running scene without keeping it: once
+// the scene goes with its hero and box layer, they read null, and storing
+// the hero on the way out reads nothing from a freed hero.
+TEST_F(GameManagerTest, TheHeroAndTheBoxLayerGoWithTheirScene) {
+    engine::RefPtr<engine::Node> scene(engine::Node::create());
+    tw::SceneObject* hero = tw::SceneObject::create();
+    hero->setObjPropertyValue(0, 120);  // HP
+    scene->addChild(hero);
+    engine::Node* boxes = engine::Node::create();
+    scene->addChild(boxes);
+    game().setHeroObject(hero);
+    game().setBoxLayer(boxes);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();  // only the scene holds them now
+    ASSERT_EQ(game().getHeroObject(), hero);
+    ASSERT_EQ(game().getBoxLayer(), boxes);
+
+    game().setGameMode(GameManager::kHubMode);
+    game().setHeroInfo(GameManager::kHP, 1);
+    scene = nullptr;
+    EXPECT_EQ(game().getHeroObject(), nullptr);
+    EXPECT_EQ(game().getBoxLayer(), nullptr);
+    game().storeHeroStateOnLeave();
+    EXPECT_EQ(game().getHeroInfo(GameManager::kHP), 1) << "nothing stored from the hero that went";
 }
 
 TEST_F(GameManagerTest, NoSoulFighterIsMadeWithoutAHeroOrOutsideTheHubWithoutOne) {

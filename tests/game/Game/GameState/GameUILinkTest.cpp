@@ -83,8 +83,7 @@ TEST_F(GameUILinkTest, OpeningAScreenTakesTheSkipButtonAway) {
     engine::Node* skip = engine::Node::create();
     skip->setTag(kTagSkipStory);
     boxes->addChild(skip);
-    // The button's own class is not needed here: the pointer is only held.
-    game().setSkipLayer(reinterpret_cast<GUIskip*>(skip));
+    game().setSkipLayer(skip);
 
     game().setScriptPaused(true);
     scene_->addChild(TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));

@@ -70,8 +70,7 @@ protected:
         for (uint32_t i = 0; i < images.size(); ++i) {
             if (!images[i]) continue;
             auto* mlg = new ContractionMLG();
-            mlg->texture = texture(images[i]->w, images[i]->h, images[i]->colour);
-            mlg->texture->retain();  // the image owns its texture
+            mlg->texture = texture(images[i]->w, images[i]->h, images[i]->colour);  // the image owns it
             out[i] = mlg;
         }
         return out;
@@ -265,7 +264,6 @@ TEST_F(GUIMLGScanLayerTest, AListWithoutAnyImageSaysSoInABox) {
 // instead of reading a texture that is not there.
 TEST_F(GUIMLGScanLayerTest, AnImageWithoutItsTextureYet) {
     MapData::mapMLGs() = list({nullptr, &red_});
-    MapData::mapMLGs()[1]->texture->release();
     MapData::mapMLGs()[1]->texture = nullptr;
     open();
     press(kMap);

@@ -373,13 +373,13 @@ inline void moveTo(GameObject* o, engine::Vec2 p) { o->mapPos_ = p; }
 inline void requestMove(GameObject* o, engine::Vec2 delta) { o->moveDelta_ = delta; }
 // The fight area an object belongs to, and tying it to one: the one place
 // tests reach that link.
-inline ControlFieldObject* fieldOf(const GameObject* o) { return o->controlField_; }
+inline ControlFieldObject* fieldOf(const GameObject* o) { return o->controlField_.get(); }
 inline void linkToField(GameObject* o, ControlFieldObject* field) { o->controlField_ = field; }
 // The area a fight area arms when it is done.
-inline GameObject* nextAreaOf(const ControlFieldObject* field) { return field->nextArea_; }
+inline GameObject* nextAreaOf(const ControlFieldObject* field) { return field->nextArea_.get(); }
 // The target the machine's run chose, and aiming it by hand: the one place
 // tests reach the machine's target.
-inline GameObject* targetOf(const GameObject::Machine& m) { return m.context.target; }
+inline GameObject* targetOf(const GameObject::Machine& m) { return m.context.target.get(); }
 inline void aimAt(GameObject::Machine& m, GameObject* target) { m.context.target = target; }
 
 // A running scene with the game root in it, the test world installed and

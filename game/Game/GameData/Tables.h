@@ -1,0 +1,260 @@
+#pragma once
+
+#include <cstdint>
+
+// Where the game's data lives: the numbers of the tables of GameDataNew.bin,
+// the columns the code reads, named by meaning, and the keys of the hero
+// values. Every reader names a table, row or column through this header;
+// the data checker reads the same names.
+
+namespace tw::tables {
+
+// The tables by number. A good's kind is the number of its table.
+enum Table : int32_t {
+    kConfig = 0,  // one row: the game's settings
+    kSundry = 1,
+    kEquipment = 2,
+    kRole = 3,  // hero roles
+    kMonster = 4,
+    kRareAttribute = 5,  // special abilities: rare attributes and set bonuses
+    kSkill = 6,
+    kBullet = 7,
+    kParticle = 8,
+    kSoulFighter = 11,
+    kSoulSkill = 12,
+    kEquipmentSet = 13,
+    kSoulScrap = 14,
+    kStrengthen = 15,
+    kStrengthenStep = 16,
+    kReward = 17,  // drop and reward lists
+    kMapItem = 18,
+    kDungeon = 19,
+    kMission = 20,
+    kSetBonus = 21,
+    kMusic = 22,
+    kSetShop = 23,
+    kIngotShop = 25,
+    kRechargePack = 26,
+    kLottery = 27,
+    kRewardCondition = 30,
+    kSuitDisplay = 31,
+    kPackage = 32,  // the bags and the limited storage
+    kGodFight = 33,
+    kNewbieGift = 35,
+    kPayPackage = 36,
+    kHelp = 37,
+    kPayPoint = 39,
+    kTip = 40,
+    kIngotPack = 41,
+    kRelic = 42,
+    kRechargeGift = 43,
+    kPropsPack = 44,
+    kLevelChallenge = 45,
+};
+
+// Pair cells hold (first, second); for animations (animation id, action or
+// frame).
+
+namespace config {
+constexpr int32_t kRow = 0;  // the table's only row
+enum Column : int32_t {
+    kShadow = 2,  // shadow and placeholder animation
+    kLevelUpEffect = 3,
+    kCopperIcon = 9,
+    kIngotIcon = 10,
+    kMarkers = 18,  // first: the animation of markers, stars and the screen effect
+    kRiseIcon = 30,
+    kFallIcon = 31,
+    kStartRoleSwitch = 32,  // below 1: the start role of column 33 is fixed
+    kStartRole = 33,  // second: the fixed hero role
+    kFirstGiftSwitch = 34,
+    kHubAnimation = 35,
+    kPackMode = 37,
+};
+}  // namespace config
+
+namespace sundry {
+enum Column : int32_t {
+    kName = 0,
+    kDescription = 1,
+    kQuality = 2,
+    kDropWeight = 3,
+    kIcon = 4,
+    kStackLimit = 5,
+    kDetailType = 6,
+    kPrice = 7,
+    kAmount = 8,  // the count of a currency good
+    kFirstValue = 9,  // 9 to 16 give good properties 51 to 58
+    kGemFirstBonus = 12,  // 12 to 17: a gem's HP, attack, defence, hit, dodge, critical
+    kRepeatedValue = 17,  // gives good properties 59 to 64
+    kPackage = 18,
+    kInlayPrice = 23,
+    kValue66 = 24,
+};
+}  // namespace sundry
+
+namespace equipment {
+enum Column : int32_t {
+    kName = 0,
+    kPrice = 1,
+    kQuality = 2,
+    kDropWeight = 3,
+    kWearLevel = 5,
+    kDescription = 6,
+    kIcon = 7,
+    kHeroRole = 8,
+    kPartSlot = 9,
+    kPartImage = 10,
+    kDetailType = 11,
+    kFirstBound = 12,  // 12 to 29: lower and upper bound of good properties 13 to 21
+    kLastBound = 29,
+    kSet = 30,  // second: row of the set table
+    kGlowSlot = 31,
+    kPackage = 32,
+    kStrengthenRow = 33,  // second: row of the strengthen table
+    kMaxStrengthen = 34,
+    kGemSlots = 35,
+    kRareCount = 36,
+    kRefineStones = 37,
+    kRareCountFixed = 38,
+};
+// A row-list entry of this kind names a rare attribute candidate (item 1).
+constexpr int32_t kRareCandidateEntry = 5;
+}  // namespace equipment
+
+namespace role {
+enum Column : int32_t {
+    kStartHpMp = 2,  // HP and MP of a new game
+    kAnimation = 18,  // first: an animation of the hero's level list
+    kFigure = 19,  // first: the hero's figure animation
+    kFirstScene = 20,
+    kAI = 21,
+    // The level curve: c26 + c25 L + c24 L^2 + c23 L^3 + c22 L^4.
+    kCurveL4 = 22,
+    kCurveL3 = 23,
+    kCurveL2 = 24,
+    kCurveL1 = 25,
+    kCurveConstant = 26,
+};
+}  // namespace role
+
+namespace monster {
+enum Column : int32_t {
+    kDropRow = 19,  // second: row of the reward table
+    kAI = 25,
+};
+}  // namespace monster
+
+namespace rareattribute {
+enum Column : int32_t {
+    kName = 1,
+    kWeight = 2,
+    kFightBonus = 14,
+};
+}  // namespace rareattribute
+
+namespace bullet {
+enum Column : int32_t {
+    kLaunchAnimation = 1,
+    kFlightAnimation = 2,
+    kEndAnimation = 3,
+};
+}  // namespace bullet
+
+namespace soulfighter {
+enum Column : int32_t {
+    kName = 0,
+    kDescription = 1,
+    kFigure = 2,
+    kQuality = 14,
+    kPrice = 15,
+    kStackLimit = 16,
+    kRowValue9 = 17,
+    kFirstStatistic = 18,  // 18 to 26 give good properties 13 to 21
+    kLevelUpPrice = 27,
+    kMaxLevel = 28,
+    kMaxStage = 29,
+    kMergedForm = 30,  // the figure of the merged (boss) form
+    kBullets = 32,  // second: the orb's row of the bullet table
+    kExtraTime = 34,
+    kCardIcon = 38,  // second: action of UI animation 7
+    kMaterial = 66,  // (good kind, id) of its scrap
+    kMergedPortrait = 73,  // the merged form's head icon
+};
+// The hub's placeholder fighter.
+constexpr int32_t kPlaceholderRow = 0;
+}  // namespace soulfighter
+
+namespace equipmentset {
+enum Column : int32_t {
+    kName = 0,
+    kFirstBonus = 1,  // 1 to 3: second: the set-bonus row of 2, 3 and 4 pieces
+    kFirstPiece = 4,  // 4 to 7: second: an equipment row
+    kLastPiece = 7,
+};
+}  // namespace equipmentset
+
+namespace soulscrap {
+enum Column : int32_t {
+    kName = 0,
+    kQuality = 2,
+    kScrapsNeeded = 3,
+    kStackLimit = 4,
+    kFighter = 5,  // (good kind, id) of the fighter
+    kPrice = 6,
+    kRowValue9 = 7,
+    kDropWeight = 8,
+};
+}  // namespace soulscrap
+
+namespace mission {
+enum Column : int32_t {
+    kDetailType = 1,
+    kExperience = 2,
+    kMoney = 3,
+    kMapIndex = 4,
+};
+}  // namespace mission
+
+// One row per grid, by the goods manager's package number.
+namespace package {
+enum Row : int32_t { kEquipmentBag = 0, kItemBag = 1, kLimitedStorage = 2 };
+enum Column : int32_t {
+    kCells = 0,
+    kFreeCells = 1,
+    kFirstRowPrice = 2,
+    kRowPriceStep = 3,
+};
+}  // namespace package
+
+}  // namespace tw::tables
+
+namespace tw::heroinfo {
+
+// Keys of the hero values (the game manager's HeroInfo).
+enum Key : int32_t {
+    kSlot = 0,
+    kRole = 1,
+    kLevel = 2,
+    kHP = 3,
+    kMaxHP = 4,
+    kMP = 5,
+    kMaxMP = 6,
+    kExperience = 7,
+    kCopper = 8,
+    kIngots = 9,
+    kPaidTotal = 10,
+    kSkillPoints = 11,
+    kHubScene = 12,
+    kCarriedProperty15 = 13,
+    kPartImage0 = 14,  // to 18: (part slot << 16) | image id
+    kPartColor0 = 19,  // to 23: (part slot << 24) | 0xRRGGBB
+    kPartEffect0 = 24,  // to 28: (part slot << 16) | strength
+    kFightValue = 29,
+    kBagCells = 30,
+    kItemBagCells = 31,
+};
+// The look values have one key per equipment slot 0 to 4.
+constexpr int32_t kPartSlots = 5;
+
+}  // namespace tw::heroinfo
