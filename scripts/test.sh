@@ -126,12 +126,14 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   [ -f "$mesa_driver" ] || mesa_driver=
 
   # Leaks count too: what Mesa and SDL keep until exit is still reachable.
+  # Libraries' own leaks are set aside by file name in scripts/lsan.supp.
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   stage asan-tests env LD_PRELOAD="$mesa_driver" ctest --test-dir build-san --output-on-failure -j "$jobs"
   runs=()
   for f in "${fuzzers[@]}"; do runs+=("fuzz_$f=cmake --build build-san --target fuzz_run_$f"); done
   stage fuzz parallel "${runs[@]}"
-  unset ASAN_OPTIONS UBSAN_OPTIONS
+  unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
   # The test programs labelled "threads": the texture cache's loading
   # thread, the mixer's callbacks, posting to the scheduler from others.
