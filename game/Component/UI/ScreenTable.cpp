@@ -25,15 +25,18 @@ const F& registered(const F& f, const char* screen, int line) {
     return f;
 }
 
+// An open screen left the hook it was asked for empty.
+[[noreturn]] void hookMissing(const char* name, int line) {
+    const std::string what = std::string("the open screen gives ") + name;
+    fatalCheckFailed(what.c_str(), __FILE__, line, name);
+}
+
 // Calls the open screen's hook; false when that screen is not open.
 template <typename Hooks, typename F, typename... Args>
 bool ifOpen(const OpenScreen<Hooks>& open, F Hooks::*hook, const char* name, int line, Args&&... args) {
     if (!open.isOpen()) return false;
     const F& f = open.hooks().*hook;
-    if (!f) {
-        const std::string what = std::string("the open screen gives ") + name;
-        fatalCheckFailed(what.c_str(), __FILE__, line, name);
-    }
+    if (!f) hookMissing(name, line);
     f(std::forward<Args>(args)...);
     return true;
 }
@@ -41,10 +44,7 @@ bool ifOpen(const OpenScreen<Hooks>& open, F Hooks::*hook, const char* name, int
 template <typename F, typename... Args>
 bool ifOpen(const OpenScreen<F>& open, const char* name, int line, Args&&... args) {
     if (!open.isOpen()) return false;
-    if (!open.hooks()) {
-        const std::string what = std::string("the open screen gives ") + name;
-        fatalCheckFailed(what.c_str(), __FILE__, line, name);
-    }
+    if (!open.hooks()) hookMissing(name, line);
     open.hooks()(std::forward<Args>(args)...);
     return true;
 }
