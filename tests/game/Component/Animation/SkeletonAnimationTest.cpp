@@ -9,6 +9,7 @@
 #include "tests/game/Component/Animation/SkeletonTestSupport.h"
 #include "tests/support/Golden.h"
 #include "tests/support/LogCapture.h"
+#include "tools/demoart/SkeletonArt.h"
 
 namespace tw::test {
 namespace {
@@ -273,6 +274,53 @@ TEST_F(SkeletonAnimationTest, SlotsOnTwoPagesDrawInOrderWithACommandPerRun) {
     EXPECT_TRUE(near(pixel(300 - 10, 305), 255, 0, 0));
     EXPECT_TRUE(near(pixel(300 - 30, 310), 255, 0, 0));
     EXPECT_TRUE(near(pixel(300 + 10, 305), 0, 255, 0));
+}
+
+}  // namespace
+}  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// The demo's own skeletons: the logo plays once in about two seconds, the
+// heroes loop; all four drawn, the heroes from their WebP pages.
+TEST_F(SkeletonAnimationTest, DemoSkeletonsPlay) {
+    for (const auto& f : demoart::skeletonArtFiles()) bundle_.put(f.name, f.bytes);
+    SkeletonAnimation* logo = SkeletonAnimation::createWithFile("spine/logo/logo.json", "spine/logo/logo.atlas");
+    ASSERT_FALSE(logo->isBroken()) << logo->failure();
+    logo->setAnimation(0, "animation", false);
+    int logoEnds = 0;
+    logo->setEndListener([&](int) { ++logoEnds; });
+    EXPECT_NEAR(logo->data().findAnimation("animation")->duration, 2.0f, 0.25f);
+    logo->setPosition(640, 520);
+    logo->setScale(0.8f);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(logo);
+    std::vector<SkeletonAnimation*> heroes;
+    for (size_t h = 0; h < demoart::heroFolders().size(); ++h) {
+        const std::string folder = demoart::heroFolders()[h];
+        SkeletonAnimation* hero = SkeletonAnimation::createWithFile(folder + "/skeleton.json", folder + "/skeleton.atlas");
+        ASSERT_FALSE(hero->isBroken()) << hero->failure();
+        EXPECT_GE(hero->data().bones.size(), 6u);
+        EXPECT_EQ(hero->atlas().pages.at(0).file.substr(hero->atlas().pages[0].file.size() - 5), ".webp");
+        hero->setAnimation(0, "animation", true);
+        hero->setEndListener([&](int) { ADD_FAILURE() << "a looping hero ended"; });
+        hero->setPosition(340 + 300 * float(h), 60);
+        scene->addChild(hero);
+        heroes.push_back(hero);
+    }
+    runScene(scene);
+    // Half way through the logo: every hero a little into its cycle.
+    logo->update(1.0f - logo->getTime());
+    for (auto* hero : heroes) hero->update(0.3f);
+    render(engine::Color4F(1, 1, 1, 1));
+    EXPECT_TRUE(testsupport::matchesGoldenScreen("animation/demo_skeletons", 2));
+    EXPECT_EQ(logo->drawnQuads(), 3u) << "the star is not out yet";
+    for (auto* hero : heroes) EXPECT_EQ(hero->drawnQuads(), 7u);
+    for (int i = 0; i < 60; ++i) logo->update(0.025f);
+    EXPECT_EQ(logoEnds, 1);
+    for (auto* hero : heroes)
+        for (int i = 0; i < 200; ++i) hero->update(0.025f);
 }
 
 }  // namespace
