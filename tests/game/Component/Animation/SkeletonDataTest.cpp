@@ -433,3 +433,133 @@ TEST(SkeletonAtlasTest, SixteenPagesAndTheWidestPageAreRead) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+// Written by hand, key by key, every key of the format once: a mirrored
+// arm with a slot of two attachments, and an animation with each timeline
+// kind and each curve.
+const char kSkeletonJson[] = R"({
+  "format": "vantor-skeleton 1",
+  "bones": [
+    {"name": "root"},
+    {"name": "arm", "parent": "root", "x": 3, "y": -4.5, "rotation": 30, "scaleX": -1, "scaleY": 2}
+  ],
+  "slots": [{"name": "hand", "bone": "arm", "color": "ff800040", "attachment": "fist"}],
+  "attachments": {
+    "hand": {
+      "fist": {"region": "pic", "x": 1, "y": 2, "rotation": 90, "scaleX": 0.5, "scaleY": 1.5, "width": 10, "height": 6},
+      "palm": {"width": 4, "height": 4}
+    }
+  },
+  "animations": {
+    "wave": {
+      "bones": {
+        "arm": {
+          "rotate": [{"time": 0, "angle": 5, "curve": "stepped"},
+                     {"time": 0.5, "angle": -5, "curve": [0.25, 0, 0.75, 1]},
+                     {"time": 1, "angle": 0}],
+          "translate": [{"time": 0.25, "x": 1, "y": 2}],
+          "scale": [{"time": 0, "x": 2, "y": 3}]
+        }
+      },
+      "slots": {
+        "hand": {
+          "attachment": [{"time": 0.5, "name": "palm"}, {"time": 0.75, "name": null}],
+          "color": [{"time": 0, "color": "00ff00ff"}]
+        }
+      }
+    }
+  }
+})";
+
+const SkeletonTimeline& timeline(const SkeletonAnimationData& a, SkeletonTimeline::Kind kind) {
+    for (const auto& t : a.timelines)
+        if (t.kind == kind) return t;
+    ADD_FAILURE() << "no timeline of kind " << int(kind);
+    return a.timelines.at(0);
+}
+
+TEST(SkeletonFormatTest, ReadsTheHandWrittenFileAndTheWriterSaysTheSame) {
+    SkeletonData d;
+    std::string error;
+    ASSERT_TRUE(readSkeletonJson(kSkeletonJson, 1.0f, d, error)) << error;
+    ASSERT_EQ(d.bones.size(), 2u);
+    EXPECT_EQ(d.bones[0].parent, -1);
+    const SkeletonBoneData& arm = d.bones[1];
+    EXPECT_EQ(arm.name, "arm");
+    EXPECT_EQ(arm.parent, 0);
+    EXPECT_FLOAT_EQ(arm.x, 3);
+    EXPECT_FLOAT_EQ(arm.y, -4.5f);
+    EXPECT_FLOAT_EQ(arm.rotation, 30);
+    EXPECT_FLOAT_EQ(arm.scaleX, -1);
+    EXPECT_FLOAT_EQ(arm.scaleY, 2);
+    ASSERT_EQ(d.slots.size(), 1u);
+    const SkeletonSlotData& hand = d.slots[0];
+    EXPECT_EQ(hand.bone, 1);
+    EXPECT_FLOAT_EQ(hand.color.r, 1);
+    EXPECT_FLOAT_EQ(hand.color.g, 128.0f / 255);
+    EXPECT_FLOAT_EQ(hand.color.b, 0);
+    EXPECT_FLOAT_EQ(hand.color.a, 64.0f / 255);
+    ASSERT_EQ(hand.attachments.size(), 2u);
+    const SkeletonRegionData& fist = hand.attachments[size_t(hand.findAttachment("fist"))];
+    EXPECT_EQ(hand.attachment, hand.findAttachment("fist"));
+    EXPECT_EQ(fist.region, "pic");
+    EXPECT_FLOAT_EQ(fist.x, 1);
+    EXPECT_FLOAT_EQ(fist.y, 2);
+    EXPECT_FLOAT_EQ(fist.rotation, 90);
+    EXPECT_FLOAT_EQ(fist.scaleX, 0.5f);
+    EXPECT_FLOAT_EQ(fist.scaleY, 1.5f);
+    EXPECT_FLOAT_EQ(fist.width, 10);
+    EXPECT_FLOAT_EQ(fist.height, 6);
+    const SkeletonRegionData& palm = hand.attachments[size_t(hand.findAttachment("palm"))];
+    EXPECT_EQ(palm.region, "palm") << "the region defaults to the attachment's name";
+    EXPECT_FLOAT_EQ(palm.scaleX, 1);
+
+    ASSERT_EQ(d.animations.size(), 1u);
+    const SkeletonAnimationData& wave = d.animations[0];
+    EXPECT_EQ(wave.name, "wave");
+    EXPECT_FLOAT_EQ(wave.duration, 1);
+    ASSERT_EQ(wave.timelines.size(), 5u);
+    const SkeletonTimeline& rotate = timeline(wave, SkeletonTimeline::kRotate);
+    EXPECT_EQ(rotate.target, 1);
+    ASSERT_EQ(rotate.keys.size(), 3u);
+    EXPECT_EQ(rotate.keys[0].curve.kind, SkeletonCurve::kStepped);
+    EXPECT_EQ(rotate.keys[1].curve.kind, SkeletonCurve::kBezier);
+    EXPECT_FLOAT_EQ(rotate.keys[1].curve.cx1, 0.25f);
+    EXPECT_FLOAT_EQ(rotate.keys[1].curve.cx2, 0.75f);
+    EXPECT_FLOAT_EQ(rotate.keys[1].curve.cy2, 1);
+    EXPECT_EQ(rotate.keys[2].curve.kind, SkeletonCurve::kLinear);
+    EXPECT_FLOAT_EQ(rotate.keys[1].v[0], -5);
+    const SkeletonTimeline& translate = timeline(wave, SkeletonTimeline::kTranslate);
+    EXPECT_FLOAT_EQ(translate.keys[0].time, 0.25f);
+    EXPECT_FLOAT_EQ(translate.keys[0].v[1], 2);
+    EXPECT_FLOAT_EQ(timeline(wave, SkeletonTimeline::kScale).keys[0].v[1], 3);
+    const SkeletonTimeline& attach = timeline(wave, SkeletonTimeline::kAttachment);
+    EXPECT_EQ(attach.target, 0);
+    EXPECT_EQ(attach.attachments, (std::vector<int>{hand.findAttachment("palm"), -1}));
+    const SkeletonTimeline& colour = timeline(wave, SkeletonTimeline::kColor);
+    EXPECT_FLOAT_EQ(colour.keys[0].v[1], 1);
+    EXPECT_FLOAT_EQ(colour.keys[0].v[0], 0);
+
+    // The writer says the same from a spec; JSON itself leaves key order and
+    // spacing open, so the two are compared as JSON values.
+    SkeletonSpec s;
+    s.bones = {bone("root"), bone("arm", "root", 3, -4.5f, 30, -1, 2)};
+    s.slots = {slot("hand", "arm", "ff800040", "fist")};
+    s.regions = {{"hand", "fist", "pic", 1, 2, 90, 0.5f, 1.5f, 10, 6}, {"hand", "palm", "", 0, 0, 0, 1, 1, 4, 4}};
+    SkeletonKeySpec r0 = key(0, 5), r1 = key(0.5f, -5), r2 = key(1, 0);
+    r0.curve.kind = datafmt::SkeletonCurveSpec::kStepped;
+    r1.curve = {datafmt::SkeletonCurveSpec::kBezier, 0.25f, 0, 0.75f, 1};
+    s.animations = {{"wave",
+                     {{SkeletonTimelineSpec::kRotate, "arm", {r0, r1, r2}},
+                      {SkeletonTimelineSpec::kTranslate, "arm", {key(0.25f, 1, 2)}},
+                      {SkeletonTimelineSpec::kScale, "arm", {key(0, 2, 3)}},
+                      {SkeletonTimelineSpec::kAttachment, "hand", {textKey(0.5f, "palm"), textKey(0.75f, "", true)}},
+                      {SkeletonTimelineSpec::kColor, "hand", {textKey(0, "00ff00ff")}}}}};
+    EXPECT_EQ(nlohmann::json::parse(datafmt::writeSkeletonJson(s)), nlohmann::json::parse(kSkeletonJson));
+}
+
+}  // namespace
+}  // namespace tw::test
