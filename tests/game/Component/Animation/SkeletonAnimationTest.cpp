@@ -223,7 +223,7 @@ TEST_F(SkeletonAnimationTest, TheTurnedRegionShowsThePictureUpright) {
     put("fig", figure());
     SkeletonAnimation* node = make("fig");
     run(node);
-    render();
+    EXPECT_EQ(render(), 1u) << "both regions in one draw call";
     EXPECT_EQ(node->drawnQuads(), 2u);
     EXPECT_EQ(node->drawnCommands(), 1u) << "one page, one command";
     // Centres at (300, 300) and (500, 300); quadrant centres 20 and 10 away.
@@ -267,7 +267,7 @@ TEST_F(SkeletonAnimationTest, SlotsOnTwoPagesDrawInOrderWithACommandPerRun) {
     SkeletonAnimation* node = make("fig");
     ASSERT_FALSE(node->isBroken()) << node->failure();
     run(node);
-    render();
+    EXPECT_EQ(render(), 3u);
     EXPECT_EQ(node->drawnQuads(), 3u) << "a slot of alpha 0 is left out";
     EXPECT_EQ(node->drawnCommands(), 3u) << "pages a, b, a";
     // The small picture on top of the big one, drawn after it.
