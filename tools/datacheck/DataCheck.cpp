@@ -26,6 +26,7 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/GoodsCheck.h"
+#include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -105,6 +106,9 @@ public:
         scenes();
         references();
         goods();
+        checkSkeletons(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
+            report(file, where, what);
+        });
         return std::move(problems_);
     }
 
