@@ -329,8 +329,6 @@ protected:
     bool normalizedPositionDirty_ = false;
     bool ignoreAnchorPointForPosition_ = false;
     bool useAdditionalTransform_ = false;
-    // Set with every move: kept beside the other flags, not with the inverse.
-    mutable bool inverseDirty_ = true;
     unsigned short cameraMask_ = 1;
     int localZOrder_ = 0;
     float globalZOrder_ = 0.0f;
@@ -355,6 +353,7 @@ protected:
     Vec2 normalizedPosition_;
     Vec2 anchorPoint_;
     mutable Mat4 inverse_;
+    mutable bool inverseDirty_ = true;
     Mat4 additionalTransform_;
     Node* parent_ = nullptr;
     int tag_ = -1;
