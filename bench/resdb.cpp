@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -138,8 +139,10 @@ int64_t pagesRead(sqlite3* db) {
     return current;
 }
 
-// What one 4 KB page of the codec costs, measured on pages 1..n of random
-// bytes under one key, each figure a mean over n pages:
+// What one 4 KB page of the codec costs, measured on pages 2..n+1 of random
+// bytes under one key, each figure a mean over n pages on the thread's CPU
+// clock (the least of three passes, so a loaded machine's cache thrashing
+// counts as little as it can):
 //   deciphered  AES-128-CBC with the state kept (a kept-state hit)
 //   derived     the page key and IV (two digests)
 //   scheduled   the AES key schedule: a first read (derive, schedule and
@@ -156,34 +159,34 @@ PageCosts measurePageCosts(const tw::KeySettings& keys) {
     std::vector<uint8_t> in(kPage), out(kPage);
     std::mt19937 rng(3);
     for (auto& b : in) b = uint8_t(rng());
-    using clock = std::chrono::steady_clock;
-    auto perPage = [](clock::time_point t0) {
-        return std::chrono::duration<double, std::nano>(clock::now() - t0).count() / kPages;
+    // The least of three passes of `body` over the pages, per page.
+    auto perPage = [](auto body) {
+        double best = 1e300;
+        for (int pass = 0; pass < 3; ++pass) {
+            const double t0 = threadSeconds();
+            for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno) body(pgno);
+            best = std::min(best, (threadSeconds() - t0) * 1e9 / kPages);
+        }
+        return best;
     };
     PageCosts c;
+    c.firstReadNs =
+        perPage([&](uint32_t pgno) { tw::codec::decipherPage(in.data(), out.data(), kPage, pgno, dbKey); });
+    uint8_t k[tw::codec::kKeySize], iv[tw::codec::kKeySize];
+    c.deriveNs = perPage([&](uint32_t pgno) {
+        tw::codec::pageKey(dbKey, pgno, k);
+        tw::codec::pageIV(pgno, iv);
+        benchmark::DoNotOptimize(k);
+        benchmark::DoNotOptimize(iv);
+    });
     {
-        auto t0 = clock::now();
-        for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno) tw::codec::decipherPage(in.data(), out.data(), kPage, pgno, dbKey);
-        c.firstReadNs = perPage(t0);
-    }
-    {
-        uint8_t k[tw::codec::kKeySize], iv[tw::codec::kKeySize];
-        auto t0 = clock::now();
-        for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno) {
-            tw::codec::pageKey(dbKey, pgno, k);
-            tw::codec::pageIV(pgno, iv);
-            benchmark::DoNotOptimize(k);
-            benchmark::DoNotOptimize(iv);
-        }
-        c.deriveNs = perPage(t0);
-    }
-    {
+        // Two passes make every page's state kept; the timed ones hit it.
         tw::codec::PageKeyCache cache;
-        for (int round = 0; round < 2; ++round)  // seen, then kept
-            for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno) cache.decipherPage(in.data(), out.data(), kPage, pgno, dbKey);
-        auto t0 = clock::now();
-        for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno) cache.decipherPage(in.data(), out.data(), kPage, pgno, dbKey);
-        c.decipherNs = perPage(t0);
+        for (int pass = 0; pass < 2; ++pass)
+            for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno)
+                cache.decipherPage(in.data(), out.data(), kPage, pgno, dbKey);
+        c.decipherNs =
+            perPage([&](uint32_t pgno) { cache.decipherPage(in.data(), out.data(), kPage, pgno, dbKey); });
     }
     c.scheduleNs = c.firstReadNs - c.decipherNs - c.deriveNs;
     return c;
@@ -191,10 +194,11 @@ PageCosts measurePageCosts(const tw::KeySettings& keys) {
 
 // Both in each iteration; the counter "ratio" is enciphered time / clear time
 // on the wall clock, "cpu_ratio" the same on the thread's CPU clock. The
-// codec keeps what it derives for each page it reads, so the first round
-// after opening costs more than the later ones: with `reopen` the enciphered
-// database is opened again (untimed) before every round, and every page read
-// is a first read.
+// codec keeps what it derives for a page from the page's second read on, so
+// the first two rounds after opening cost more than the later ones: without
+// `reopen` they run untimed before the timed rounds, and every timed page
+// read is a repeated one; with `reopen` the enciphered database is opened
+// again (untimed) before every round, and every page read is a first read.
 void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     Fixture& f = fixture();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
@@ -207,6 +211,9 @@ void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     auto db = std::make_shared<tw::SQLite>();
     db->openPlain(f.clear);
     auto encipheredDb = [&fm] { return fm->database(tw::FileManager::ShippedDatabase)->handle(); };
+    if (!reopen) {
+        for (int round = 0; round < 2; ++round) readAllEnciphered(*fm);  // seen, then kept
+    }
     pagesRead(encipheredDb());
     pagesRead(db->handle());
     double enc = 0, clr = 0, encCpu = 0, clrCpu = 0;
