@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <GLES2/gl2.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,14 +52,16 @@ inline void releaseLevelAnimations() {
     global.levelMLGs.clear();
 }
 
-// The timed frames: the visit of `root`, then the drawing or (untimed) the
-// dropping of the queued commands.
+// The timed frames: the visit of `root`, then the drawing, drained with
+// glFinish so the rasteriser's work is in the frame that queued it, or
+// (untimed) the dropping of the queued commands: the GL-free figure.
 inline void visitFrames(benchmark::State& state, engine::Node* root, bool drawToo) {
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
     for (auto _ : state) {
         root->visit(renderer, engine::Mat4::IDENTITY, 0);
         if (drawToo) {
             renderer->render();
+            glFinish();
         } else {
             state.PauseTiming();
             renderer->clean();

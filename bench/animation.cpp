@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <GLES2/gl2.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +89,7 @@ void BM_MapScrollOneColumn(benchmark::State& state) {
     holder->addChild(maps.getMapRoot());
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
     renderer->render();
+    glFinish();
     const int last = static_cast<int>(tw::MapManager::mapSize().width) - 1281;
     int x = 0, step = 32;
     int64_t tiles = maps.tilesDrawn();
@@ -95,6 +98,7 @@ void BM_MapScrollOneColumn(benchmark::State& state) {
         x += step;
         maps.updateVisibleTiles(x, 0, false);
         renderer->render();
+        glFinish();
         state.PauseTiming();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
         state.ResumeTiming();

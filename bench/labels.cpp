@@ -23,12 +23,15 @@ constexpr const char* kCJKFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 
 engine::GLViewImpl* headlessView() { return bench::headlessView(true); }
 
+// A drawn frame ends in glFinish: the rasteriser's share is counted in the
+// frame that queued it, not in whatever is measured next.
 void renderFrame(engine::Scene* scene) {
     engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
     glClear(GL_COLOR_BUFFER_BIT);
     renderer->clearDrawStats();
     scene->render(renderer);
     renderer->render();
+    glFinish();
 }
 
 // 1,000 TrueType labels of 20 characters whose texts all change every
@@ -135,19 +138,31 @@ void BM_FirstRenderingOf3000CJKGlyphs(benchmark::State& state) {
     scene->retain();
     scene->onEnter();
     int pages = 0;
-    for (auto _ : state) {
+    auto firstRendering = [&] {
         engine::Label* label = engine::Label::createWithTTF(text, kCJKFont, 24, engine::Size(1280, 0));
-        if (!label) {
-            state.SkipWithError("WenQuanYi Micro Hei is missing");
-            break;
-        }
+        if (!label) return false;
         scene->addChild(label);
         renderFrame(scene);
-        glFinish();
         pages = label->getFontAtlas()->getPageCount();
         scene->removeChild(label);
         // The label was the atlas's only user: the next one starts empty.
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        return true;
+    };
+    // Once untimed: the program's first label pays for compiling the label
+    // program and opening the font file, which no later rendering does; run
+    // alone, the case would otherwise time that single first pass.
+    if (!firstRendering()) {
+        state.SkipWithError("WenQuanYi Micro Hei is missing");
+        scene->onExit();
+        scene->release();
+        return;
+    }
+    for (auto _ : state) {
+        if (!firstRendering()) {
+            state.SkipWithError("WenQuanYi Micro Hei is missing");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * 3000);
     state.counters["pages"] = pages;

@@ -6,13 +6,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 
+#include <sqlite3.h>
+
 #include "game/Base/file/FileManager.h"
+#include "game/Base/storage/PageCodec.h"
 #include "game/Base/storage/SQLite.h"
 #include "tools/datafmt/ResourceDatabase.h"
 
@@ -127,12 +131,74 @@ double threadSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
+// Pages a connection has read from its file since the last call (SQLite's
+// page cache misses).
+int64_t pagesRead(sqlite3* db) {
+    int current = 0, highest = 0;
+    if (!db || sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1) != SQLITE_OK) return 0;
+    return current;
+}
+
+// What one 4 KB page of the codec costs, measured on pages 2..n+1 of random
+// bytes under one key, each figure a mean over n pages on the thread's CPU
+// clock (the least of three passes, so a loaded machine's cache thrashing
+// counts as little as it can):
+//   deciphered  AES-128-CBC with the state kept (a kept-state hit)
+//   derived     the page key and IV (two digests)
+//   scheduled   the AES key schedule: a first read (derive, schedule and
+//               decipher) less the two above
+struct PageCosts {
+    double decipherNs = 0, deriveNs = 0, scheduleNs = 0, firstReadNs = 0;
+};
+
+PageCosts measurePageCosts(const tw::KeySettings& keys) {
+    constexpr uint32_t kPages = 16384;
+    constexpr size_t kPage = 4096;
+    uint8_t dbKey[tw::codec::kKeySize];
+    tw::codec::deriveKey(keys.passphrase.data(), keys.passphrase.size(), dbKey);
+    std::vector<uint8_t> in(kPage), out(kPage);
+    std::mt19937 rng(3);
+    for (auto& b : in) b = uint8_t(rng());
+    // The least of three passes of `body` over the pages, per page.
+    auto perPage = [](auto body) {
+        double best = 1e300;
+        for (int pass = 0; pass < 3; ++pass) {
+            const double t0 = threadSeconds();
+            for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno) body(pgno);
+            best = std::min(best, (threadSeconds() - t0) * 1e9 / kPages);
+        }
+        return best;
+    };
+    PageCosts c;
+    c.firstReadNs =
+        perPage([&](uint32_t pgno) { tw::codec::decipherPage(in.data(), out.data(), kPage, pgno, dbKey); });
+    uint8_t k[tw::codec::kKeySize], iv[tw::codec::kKeySize];
+    c.deriveNs = perPage([&](uint32_t pgno) {
+        tw::codec::pageKey(dbKey, pgno, k);
+        tw::codec::pageIV(pgno, iv);
+        benchmark::DoNotOptimize(k);
+        benchmark::DoNotOptimize(iv);
+    });
+    {
+        // Two passes make every page's state kept; the timed ones hit it.
+        tw::codec::PageKeyCache cache;
+        for (int pass = 0; pass < 2; ++pass)
+            for (uint32_t pgno = 2; pgno < kPages + 2; ++pgno)
+                cache.decipherPage(in.data(), out.data(), kPage, pgno, dbKey);
+        c.decipherNs =
+            perPage([&](uint32_t pgno) { cache.decipherPage(in.data(), out.data(), kPage, pgno, dbKey); });
+    }
+    c.scheduleNs = c.firstReadNs - c.decipherNs - c.deriveNs;
+    return c;
+}
+
 // Both in each iteration; the counter "ratio" is enciphered time / clear time
 // on the wall clock, "cpu_ratio" the same on the thread's CPU clock. The
-// codec keeps what it derives for each page it reads, so the first round
-// after opening costs more than the later ones: with `reopen` the enciphered
-// database is opened again (untimed) before every round, and every page read
-// is a first read.
+// codec keeps what it derives for a page from the page's second read on, so
+// the first two rounds after opening cost more than the later ones: without
+// `reopen` they run untimed before the timed rounds, and every timed page
+// read is a repeated one; with `reopen` the enciphered database is opened
+// again (untimed) before every round, and every page read is a first read.
 void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     Fixture& f = fixture();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
@@ -144,12 +210,21 @@ void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     std::unique_ptr<tw::FileManager> fm = open();
     auto db = std::make_shared<tw::SQLite>();
     db->openPlain(f.clear);
+    auto encipheredDb = [&fm] { return fm->database(tw::FileManager::ShippedDatabase)->handle(); };
+    if (!reopen) {
+        for (int round = 0; round < 2; ++round) readAllEnciphered(*fm);  // seen, then kept
+    }
+    pagesRead(encipheredDb());
+    pagesRead(db->handle());
     double enc = 0, clr = 0, encCpu = 0, clrCpu = 0;
+    int64_t encPages = 0, clrPages = 0;
+    const tw::codec::PageKeyCounts before = tw::codec::pageKeyCounts();
     using clock = std::chrono::steady_clock;
     for (auto _ : state) {
         if (reopen) {
             fm.reset();
             fm = open();
+            pagesRead(encipheredDb());
         }
         auto t0 = clock::now();
         const double c0 = threadSeconds();
@@ -163,11 +238,29 @@ void encipheredToClearRatio(benchmark::State& state, bool reopen) {
         clr += std::chrono::duration<double>(t2 - t1).count();
         encCpu += c1 - c0;
         clrCpu += c2 - c1;
+        encPages += pagesRead(encipheredDb());
+        clrPages += pagesRead(db->handle());
     }
-    state.counters["enciphered_ms"] = 1000.0 * enc / double(state.iterations());
-    state.counters["clear_ms"] = 1000.0 * clr / double(state.iterations());
+    const tw::codec::PageKeyCounts after = tw::codec::pageKeyCounts();
+    const double rounds = double(state.iterations());
+    state.counters["enciphered_ms"] = 1000.0 * enc / rounds;
+    state.counters["clear_ms"] = 1000.0 * clr / rounds;
     state.counters["ratio"] = clr > 0 ? enc / clr : 0;
     state.counters["cpu_ratio"] = clrCpu > 0 ? encCpu / clrCpu : 0;
+    // What the difference rests on, per round: pages read by each side, how
+    // the kept page state served the enciphered ones, and the extra time per
+    // enciphered page against what deciphering alone costs.
+    state.counters["pages_read"] = double(encPages) / rounds;
+    state.counters["clear_pages_read"] = double(clrPages) / rounds;
+    state.counters["kept_hits"] = double(after.hits - before.hits) / rounds;
+    state.counters["kept_misses"] = double(after.misses - before.misses) / rounds;
+    state.counters["first_reads"] = double(after.firstReads - before.firstReads) / rounds;
+    state.counters["uncached"] = double(after.uncached - before.uncached) / rounds;
+    state.counters["extra_ns_per_page"] = encPages > 0 ? 1e9 * (enc - clr) / double(encPages) : 0;
+    static const PageCosts costs = measurePageCosts(f.keys);
+    state.counters["decipher_ns"] = costs.decipherNs;
+    state.counters["derive_ns"] = costs.deriveNs;
+    state.counters["schedule_ns"] = costs.scheduleNs;
 }
 
 void BM_EncipheredToClearRatio(benchmark::State& state) { encipheredToClearRatio(state, false); }

@@ -404,8 +404,10 @@ int main(int argc, char** argv) {
 
     if (options.stats) {
         const engine::DisplayLink::Stats& stats = engine::DisplayLink::getLastRunStats();
-        std::printf("stats: frames %llu, mean interval %.2f ms, mean busy %.2f ms, draw calls %llu, vertices %llu\n",
-                    static_cast<unsigned long long>(stats.ticks), stats.meanIntervalMs(), stats.meanBusyMs(),
+        std::printf("stats: frames %llu, mean interval %.2f ms, neither one nor two refreshes %.1f %%, "
+                    "longest %.2f ms, mean busy %.2f ms, draw calls %llu, vertices %llu\n",
+                    static_cast<unsigned long long>(stats.ticks), stats.meanIntervalMs(),
+                    100.0 * stats.offBeatShare(), stats.maxIntervalMs, stats.meanBusyMs(),
                     static_cast<unsigned long long>(counters.drawCalls),
                     static_cast<unsigned long long>(counters.vertices));
     }

@@ -1,10 +1,12 @@
 // Frame pacing of the game loop under load: the display link ticks the
 // director at the game's animation interval (0.025 s, which is one tick per
 // 60 Hz refresh) while a neighbour process keeps cores busy (one thread by
-// default, --busy-threads N for more, 0 for none). Prints the
-// mean, median, 95th and 99th percentile and the longest interval between
-// buffer swaps, and how many frames came back to back (under half a refresh
-// after the one before, a catch-up after a late frame).
+// default, --busy-threads N for more, 0 for none). At that interval the
+// ticks fall on every second and third refresh, so swaps are one or two
+// refreshes apart by design and a percentile of the intervals says little.
+// Prints the mean interval between buffer swaps, the share of intervals that
+// are neither one nor two refreshes (within DisplayLink::ON_BEAT_SLACK_MS; 0
+// on a quiet machine) and the longest interval.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,12 +77,6 @@ struct BusyNeighbour {
         waitpid(pid, nullptr, 0);
     }
 };
-
-double percentile(std::vector<double> sorted, double p) {
-    if (sorted.empty()) return 0.0;
-    const size_t index = std::min(sorted.size() - 1, size_t(p * double(sorted.size() - 1) + 0.5));
-    return sorted[index];
-}
 
 }  // namespace
 
@@ -167,21 +163,18 @@ int main(int argc, char** argv) {
     std::vector<double> intervals;
     for (size_t i = 1; i < swaps.size(); ++i)
         intervals.push_back(std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
-    const double refreshMs = 1000.0 / engine::DisplayLink::REFRESH_RATE;
-    double sum = 0.0;
-    long backToBack = 0;
+    double sum = 0.0, longest = 0.0;
+    long offBeat = 0;
     for (double ms : intervals) {
         sum += ms;
-        if (ms < refreshMs / 2) ++backToBack;
+        longest = std::max(longest, ms);
+        if (!engine::DisplayLink::isOnBeat(ms)) ++offBeat;
     }
-    std::vector<double> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
     const double mean = intervals.empty() ? 0.0 : sum / double(intervals.size());
-    std::printf("frames %zu, sprites %ld, busy neighbour threads %ld: swap interval mean %.2f ms, median %.2f, "
-                "p95 %.2f, p99 %.2f, max %.2f; back to back %ld (%.1f %%)\n",
-                intervals.size(), options.sprites, options.busyThreads, mean, percentile(sorted, 0.5),
-                percentile(sorted, 0.95), percentile(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(), backToBack,
-                intervals.empty() ? 0.0 : 100.0 * double(backToBack) / double(intervals.size()));
+    std::printf("frames %zu, sprites %ld, busy neighbour threads %ld: swap interval mean %.2f ms, "
+                "neither one nor two refreshes %ld (%.1f %%), longest %.2f ms\n",
+                intervals.size(), options.sprites, options.busyThreads, mean, offBeat,
+                intervals.empty() ? 0.0 : 100.0 * double(offBeat) / double(intervals.size()), longest);
 
     director->end();
     director->mainLoop();  // the purge runs on the next tick

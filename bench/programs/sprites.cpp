@@ -13,6 +13,10 @@
 // the vertex stage on the CPU) is taken out of the render pass, leaving the
 // engine's own CPU time. The same split is also taken on the thread's CPU
 // clock, which a loaded machine's preemption does not inflate.
+// Beside it, in the same frames, runs a reference loop: the least any 2D
+// engine does per sprite (move it, build its 2 x 3 transform, write four
+// vertices with colour and texture coordinates into a mapped buffer), timed
+// the same way; the ratio of the two holds on a noisy machine.
 #include <dlfcn.h>
 #include <time.h>
 
@@ -39,6 +43,7 @@
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "engine/renderer/VertexTypes.h"
 
 namespace {
 
@@ -113,6 +118,48 @@ void moveAll(std::vector<Mover>& movers, const engine::Size& win) {
         if (p.y < 0.0f || p.y > win.height) m.vy = -m.vy;
         m.sprite->setPosition(p);
     }
+}
+
+// The reference loop's sprite: what a lean library keeps per sprite.
+struct RefSprite {
+    float x, y, vx, vy;
+    float scaleX, scaleY, cosR, sinR;
+    float anchorX, anchorY, width, height;
+    float u0, v0, u1, v1;
+    uint32_t colour;
+};
+
+struct RefVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(RefVertex) == sizeof(engine::V3F_C4B_T2F), "the engine's vertex layout");
+
+void referenceFrame(std::vector<RefSprite>& sprites, const engine::Size& win, GLuint buffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sprites.size() * 4 * sizeof(RefVertex)), nullptr, GL_DYNAMIC_DRAW);
+    auto* out = static_cast<RefVertex*>(engine::glext::mapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES));
+    if (!out) std::abort();
+    for (RefSprite& s : sprites) {
+        s.x += s.vx;
+        s.y += s.vy;
+        if (s.x < 0.0f || s.x > win.width) s.vx = -s.vx;
+        if (s.y < 0.0f || s.y > win.height) s.vy = -s.vy;
+        // x' = a x + c y + tx, y' = b x + d y + ty, about the anchor.
+        const float a = s.cosR * s.scaleX, b = s.sinR * s.scaleX;
+        const float c = -s.sinR * s.scaleY, d = s.cosR * s.scaleY;
+        const float ax = -s.anchorX * s.width, ay = -s.anchorY * s.height;
+        const float tx = s.x + a * ax + c * ay, ty = s.y + b * ax + d * ay;
+        const float w = s.width, h = s.height;
+        out[0] = {c * h + tx, d * h + ty, 0.0f, s.colour, s.u0, s.v0};
+        out[1] = {tx, ty, 0.0f, s.colour, s.u0, s.v1};
+        out[2] = {a * w + c * h + tx, b * w + d * h + ty, 0.0f, s.colour, s.u1, s.v0};
+        out[3] = {a * w + tx, b * w + ty, 0.0f, s.colour, s.u1, s.v1};
+        out += 4;
+    }
+    engine::glext::unmapBufferOES(GL_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -251,11 +298,37 @@ int main(int argc, char** argv) {
     g_glSeconds = 0.0;
     g_glCpuSeconds = 0.0;
 
+    // The reference loop's sprites start as the engine's do.
+    std::vector<RefSprite> refSprites;
+    GLuint refBuffer = 0;
+    if (options.cpu) {
+        glGenBuffers(1, &refBuffer);
+        for (const Mover& m : movers) {
+            const engine::Vec2 p = m.sprite->getPosition();
+            const float side = float(options.side);
+            refSprites.push_back({p.x, p.y, m.vx, m.vy, 1.0f, 1.0f, 1.0f, 0.0f, 0.5f, 0.5f, side, side, 0.0f, 0.0f,
+                                  1.0f, 1.0f, 0xffffffffu});
+        }
+    }
+    double refWallSeconds = 0.0, refCpuSeconds = 0.0, refGlCpuSeconds = 0.0;
+
     // Busy: every frame ends in a glFinish, so CPU and rasteriser never overlap.
     double busySeconds = 0.0, moveSeconds = 0.0, renderSeconds = 0.0, glSeconds = 0.0;
-    double engineCpuSeconds = 0.0;
+    double engineCpuSeconds = 0.0, engineGlCpuSeconds = 0.0;
     uint64_t drawCalls = 0;
     for (long frame = 0; frame < options.frames; ++frame) {
+        if (options.cpu) {
+            // Interleaved with the engine's frames, so both see the same machine.
+            const double glCpuBefore = g_glCpuSeconds;
+            const Clock::time_point refStart = Clock::now();
+            const double refCpuStart = threadSeconds();
+            referenceFrame(refSprites, win, refBuffer);
+            refCpuSeconds += threadSeconds() - refCpuStart;
+            refWallSeconds += since(refStart);
+            refGlCpuSeconds += g_glCpuSeconds - glCpuBefore;
+            glFinish();
+        }
+        const double glCpuBefore = g_glCpuSeconds;
         const Clock::time_point start = Clock::now();
         const double cpuStart = threadSeconds();
         moveAll(movers, win);
@@ -267,6 +340,7 @@ int main(int argc, char** argv) {
         renderer->render();
         renderSeconds += since(renderStart);
         engineCpuSeconds += threadSeconds() - cpuStart;
+        engineGlCpuSeconds += g_glCpuSeconds - glCpuBefore;
         glFinish();
         busySeconds += since(start);
         drawCalls = renderer->getDrawnBatches();
@@ -275,7 +349,9 @@ int main(int argc, char** argv) {
     }
 
     glSeconds = g_glSeconds;
-    engineCpuSeconds -= g_glCpuSeconds;
+    engineCpuSeconds -= engineGlCpuSeconds;
+    refCpuSeconds -= refGlCpuSeconds;
+    if (refBuffer) glDeleteBuffers(1, &refBuffer);
 
     // Interval: the director's loop as the game runs it, back to back.
     director->getScheduler()->schedulePerFrame([&movers, win](float) { moveAll(movers, win); }, &movers, 0, false);
@@ -298,6 +374,11 @@ int main(int argc, char** argv) {
                     moveSeconds * perSprite, renderSeconds * perSprite, glSeconds * perSprite,
                     (busySeconds - moveSeconds - renderSeconds) * perSprite,
                     (moveSeconds + renderSeconds - glSeconds) * perSprite, engineCpuSeconds * perSprite);
+        // On the thread's CPU clock, GL calls taken out of both.
+        const double engineNs = engineCpuSeconds * perSprite, refNs = refCpuSeconds * perSprite;
+        std::printf("engine %.1f ns per sprite, reference loop %.1f ns per sprite (%.1f ns wall with its GL calls), "
+                    "ratio %.2f\n",
+                    engineNs, refNs, refWallSeconds * perSprite, refNs > 0 ? engineNs / refNs : 0.0);
     }
 
     director->end();

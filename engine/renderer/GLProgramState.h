@@ -111,6 +111,12 @@ public:
     uint32_t getVertexAttribsFlags() const { return vertexAttribsFlags_; }
     size_t getUniformCount() const { return uniforms_.size(); }
     size_t getVertexAttribCount() const { return attributes_.size(); }
+    // Whether any attribute was given a value of this state's own to apply.
+    bool hasEnabledVertexAttribs() const {
+        for (const auto& entry : attributes_)
+            if (entry.second.isEnabled()) return true;
+        return false;
+    }
 
     UniformValue* getUniformValue(const std::string& name);
     VertexAttribValue* getVertexAttribValue(const std::string& name);

@@ -10,6 +10,8 @@
 #include "engine/renderer/BatchCommand.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
+#include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/GLSupport.h"
 #include "engine/renderer/GroupCommand.h"
@@ -17,6 +19,7 @@
 #include "engine/renderer/PrimitiveCommand.h"
 #include "engine/renderer/QuadCommand.h"
 #include "engine/renderer/TrianglesCommand.h"
+#include "engine/renderer/shaders/BuiltinShaders.h"
 
 namespace engine {
 
@@ -62,10 +65,19 @@ void uploadArrayBuffer(const void* data, GLsizeiptr bytes, bool mapBuffer) {
     glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
 }
 
-// Copies vertices with their positions moved by m (w = 1), in one pass.
-// When m has no z in x and y and no x, y in z (every 2D node transform), the
-// products with those zeros are skipped: the sums are the same.
-void transformVertices(const V3F_C4B_T2F* in, V3F_C4B_T2F* out, size_t count, const Mat4& matrix) {
+uint32_t colourWord(const Color4B& c) {
+    uint32_t word;
+    std::memcpy(&word, &c, sizeof word);
+    return word;
+}
+
+// Copies vertices with their positions moved by m (w = 1), in one pass, and
+// answers the AND of their colours (all ones when every one is white and
+// opaque). When m has no z in x and y and no x, y in z (every 2D node
+// transform), the products with those zeros are skipped: the sums are the same.
+uint32_t transformVertices(const V3F_C4B_T2F* in, V3F_C4B_T2F* out, size_t count, const Mat4& matrix) {
+    static_assert(sizeof(Color4B) == sizeof(uint32_t));
+    uint32_t colours = ~0u;
     const float* m = matrix.m;
     if (m[2] == 0.0f && m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f) {
         const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13],
@@ -75,6 +87,7 @@ void transformVertices(const V3F_C4B_T2F* in, V3F_C4B_T2F* out, size_t count, co
             o.vertices = Vec3(m0 * p.x + m4 * p.y + m12, m1 * p.x + m5 * p.y + m13, m10 * p.z + m14);
             o.colors = v.colors;
             o.texCoords = v.texCoords;
+            colours &= colourWord(v.colors);
         };
         size_t i = 0;
         for (; i + 4 <= count; i += 4) {  // a quad at a time
@@ -84,13 +97,15 @@ void transformVertices(const V3F_C4B_T2F* in, V3F_C4B_T2F* out, size_t count, co
             one(in[i + 3], out[i + 3]);
         }
         for (; i < count; ++i) one(in[i], out[i]);
-        return;
+        return colours;
     }
     for (size_t i = 0; i < count; ++i) {
         matrix.transformPoint(in[i].vertices, &out[i].vertices);
         out[i].colors = in[i].colors;
         out[i].texCoords = in[i].texCoords;
+        colours &= colourWord(in[i].colors);
     }
+    return colours;
 }
 
 }  // namespace
@@ -149,6 +164,12 @@ Renderer::~Renderer() {
 }
 
 void Renderer::releaseGLObjects() {
+    if (neutralProgram_) {
+        neutralProgram_->release();
+        neutralProgram_ = nullptr;
+    }
+    spriteProgram_ = nullptr;
+    spriteProgramLooked_ = false;
     if (!glViewAssigned_) return;
     glDeleteBuffers(2, buffersVBO_);
     glDeleteBuffers(2, quadbuffersVBO_);
@@ -272,6 +293,7 @@ void Renderer::render() {
         Renderer* outer = g_current;
         g_current = this;
         for (auto& queue : renderGroups_) queue.sort();
+        spriteProgramLooked_ = false;
         visitRenderQueue(0);
         flush();
         if (!transparentRenderQueue_.empty()) {
@@ -302,6 +324,7 @@ void Renderer::clean() {
     filledIndex_ = 0;
     numberQuads_ = 0;
     lastMaterialID_ = 0;
+    lastNeutral_ = false;
     lastBatchedMeshCommand_ = nullptr;
 }
 
@@ -388,7 +411,7 @@ void Renderer::processQuadCommand(QuadCommand* command, ssize_t quadsAhead) {
             continue;
         }
         const int piece = int(std::min<ssize_t>(room, count - first));
-        batchQuadCommands_.push_back({command, piece});
+        batchQuadCommands_.push_back({command, command->getMaterialID(), piece, false});
         fillQuads(command, first, piece);
         first += piece;
     }
@@ -455,7 +478,9 @@ void Renderer::beginQuadBatch(ssize_t quadsAhead) {
 
 void Renderer::fillQuads(QuadCommand* command, ssize_t first, int count) {
     const V3F_C4B_T2F* in = &command->getQuads()[first].tl;
-    transformVertices(in, quadFill_ + numberQuads_ * 4, size_t(count) * 4, command->getModelView());
+    const uint32_t colours =
+        transformVertices(in, quadFill_ + numberQuads_ * 4, size_t(count) * 4, command->getModelView());
+    batchQuadCommands_.back().neutral = colours == ~0u;
     numberQuads_ += count;
 }
 
@@ -553,17 +578,94 @@ void Renderer::drawBatchedQuads() {
     // The quad indices never change; the vertex array object keeps their binding.
     if (!useVAO_) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadbuffersVBO_[1]);
 
-    drawMaterialRuns(
-        batchQuadCommands_, [](const QuadRun& run) { return run.command; },
-        [](const QuadRun& run) { return run.quadCount * 6; }, lastMaterialID_, drawnBatches_, drawnVertices_);
+    drawQuadRuns();
 
     unbindVertices();
     batchQuadCommands_.clear();
     numberQuads_ = 0;
 }
 
+bool Renderer::drawsNeutral(const QuadCommand* command) {
+    // Only the plain sprite program with nothing of the state's own to apply.
+    GLProgramState* state = command->getGLProgramState();
+    if (!state || command->getMaterialID() == 0 || state->hasEnabledVertexAttribs()) return false;
+    if (!spriteProgramLooked_) {
+        spriteProgramLooked_ = true;
+        spriteProgram_ = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    }
+    return spriteProgram_ && state->getGLProgram() == spriteProgram_;
+}
+
+GLProgram* Renderer::neutralProgram() {
+    if (!neutralProgram_) {
+        neutralProgram_ =
+            GLProgram::createWithByteArrays(shaders::positionTextureNoMVPVert, shaders::positionTextureFrag);
+        if (neutralProgram_) neutralProgram_->retain();
+    }
+    return neutralProgram_;
+}
+
+// Neighbouring runs of one material (other than 0, which never merges) share
+// one glDrawElements. A merged run whose quads are all white and opaque is
+// drawn with the texture-only program when the command's is the sprite
+// program: a colour of ones multiplies to the same pixels, and the per-pixel
+// multiply is most of a software rasteriser's shading cost. The choice is per
+// merged run, so the draw calls stay as they were.
+void Renderer::drawQuadRuns() {
+    int indexToDraw = 0;
+    int startIndex = 0;
+    auto drawRun = [&] {
+        if (indexToDraw <= 0) return;
+        glDrawElements(GL_TRIANGLES, indexToDraw, GL_UNSIGNED_SHORT,
+                       byteOffset(sizeof(GLushort) * size_t(startIndex)));
+        drawnBatches_++;
+        drawnVertices_ += uint64_t(indexToDraw);
+        startIndex += indexToDraw;
+        indexToDraw = 0;
+    };
+    const size_t count = batchQuadCommands_.size();
+    for (size_t i = 0; i < count;) {
+        QuadCommand* command = batchQuadCommands_[i].command;
+        const uint32_t materialID = batchQuadCommands_[i].materialID;
+        bool neutral = batchQuadCommands_[i].neutral;
+        int quads = batchQuadCommands_[i].quadCount;
+        size_t end = i + 1;
+        if (materialID != 0) {
+            for (; end < count && batchQuadCommands_[end].materialID == materialID; ++end) {
+                neutral = neutral && batchQuadCommands_[end].neutral;
+                quads += batchQuadCommands_[end].quadCount;
+            }
+        }
+        const bool wantNeutral = neutral && drawsNeutral(command);
+        if (materialID != lastMaterialID_ || materialID == 0 || wantNeutral != lastNeutral_) {
+            // The pending run draws with the program in use: nothing may
+            // touch GL state before it (making the twin program does).
+            drawRun();
+            GLProgram* program = wantNeutral ? neutralProgram() : nullptr;
+            if (program) {
+                GL::bindTexture2D(command->getTextureID());
+                GL::blendFunc(command->getBlendType().src, command->getBlendType().dst);
+                program->use();
+                program->setUniformsForBuiltins(command->getModelView());
+            } else {
+                command->useMaterial();
+            }
+            lastMaterialID_ = materialID;
+            lastNeutral_ = program != nullptr;
+        }
+        indexToDraw += quads * 6;
+        i = end;
+    }
+    drawRun();
+}
+
 void Renderer::drawBatchedTriangles() {
     if (filledVertex_ <= 0 || filledIndex_ <= 0 || batchedCommands_.empty()) return;
+    // A material last applied with the texture-only program is not this one's.
+    if (lastNeutral_) {
+        lastMaterialID_ = 0;
+        lastNeutral_ = false;
+    }
 
     bindAndUploadVertices(vao_, buffersVBO_[0], verts_.data(), sizeof(V3F_C4B_T2F) * size_t(filledVertex_));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffersVBO_[1]);

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Camera;
+class GLProgram;
 class GroupCommandManager;
 class MeshCommand;
 class QuadCommand;
@@ -132,7 +133,9 @@ public:
 protected:
     struct QuadRun {
         QuadCommand* command;
-        int quadCount;  // a command larger than the staging array comes in pieces
+        uint32_t materialID;  // the command's, read while it is at hand
+        int quadCount;        // a command larger than the staging array comes in pieces
+        bool neutral;         // every vertex white and opaque
     };
 
     void setupBuffer();
@@ -159,6 +162,12 @@ protected:
     void flushQuads();
     void flushTriangles();
     void drawBatchedQuads();
+    void drawQuadRuns();
+    // Whether a run of the command's material whose colours are all white
+    // and opaque may draw with the texture-only twin of the sprite program.
+    bool drawsNeutral(const QuadCommand* command);
+    // The twin, made on first use; null when it cannot be made.
+    GLProgram* neutralProgram();
     void drawBatchedTriangles();
     void bindVertices(GLuint vao, GLuint vbo);
     void bindAndUploadVertices(GLuint vao, GLuint vbo, const void* data, size_t bytes);
@@ -177,6 +186,13 @@ protected:
     TransparentRenderQueue transparentRenderQueue_;
 
     uint32_t lastMaterialID_ = 0;
+    // Whether the material last applied drew with the texture-only program.
+    bool lastNeutral_ = false;
+    // The cache's sprite program as this frame found it (looked up once per
+    // render, as a game may replace it) and its texture-only twin (owned).
+    GLProgram* spriteProgram_ = nullptr;
+    bool spriteProgramLooked_ = false;
+    GLProgram* neutralProgram_ = nullptr;
     MeshCommand* lastBatchedMeshCommand_ = nullptr;
     std::vector<TrianglesCommand*> batchedCommands_;
     std::vector<QuadRun> batchQuadCommands_;

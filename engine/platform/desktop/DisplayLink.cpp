@@ -1,5 +1,6 @@
 #include "engine/platform/desktop/DisplayLink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -51,6 +52,12 @@ void DisplayLink::setAnimationInterval(double seconds) {
 
 const DisplayLink::Stats& DisplayLink::getLastRunStats() { return g_lastRunStats; }
 
+bool DisplayLink::isOnBeat(double intervalMs) {
+    const double refreshMs = 1000.0 / REFRESH_RATE;
+    return std::fabs(intervalMs - refreshMs) <= ON_BEAT_SLACK_MS ||
+           std::fabs(intervalMs - 2.0 * refreshMs) <= ON_BEAT_SLACK_MS;
+}
+
 void DisplayLink::startMainLoop() {
     running_ = true;
     stats_ = Stats();
@@ -86,8 +93,12 @@ void DisplayLink::runUntilStopped() {
         if (freeRunning_ || double(++refreshCount) + kSlack >= nextTickRefresh) {
             nextTickRefresh += refreshesPerTick_;
             const auto start = Clock::now();
-            if (stats_.ticks > 0)
-                stats_.totalIntervalMs += std::chrono::duration<double, std::milli>(start - lastTickStart).count();
+            if (stats_.ticks > 0) {
+                const double ms = std::chrono::duration<double, std::milli>(start - lastTickStart).count();
+                stats_.totalIntervalMs += ms;
+                stats_.maxIntervalMs = std::max(stats_.maxIntervalMs, ms);
+                if (!isOnBeat(ms)) ++stats_.offBeatIntervals;
+            }
             lastTickStart = start;
 
             if (tick_) tick_(); else tickDirector();

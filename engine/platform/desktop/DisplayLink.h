@@ -47,9 +47,17 @@ public:
         uint64_t ticks = 0;
         double totalIntervalMs = 0;  // between the starts of consecutive ticks
         double totalBusyMs = 0;      // inside ticks, excluding sleeping
+        double maxIntervalMs = 0;
+        uint64_t offBeatIntervals = 0;  // neither one nor two refreshes (isOnBeat)
         double meanIntervalMs() const { return ticks > 1 ? totalIntervalMs / double(ticks - 1) : 0.0; }
         double meanBusyMs() const { return ticks ? totalBusyMs / double(ticks) : 0.0; }
+        double offBeatShare() const { return ticks > 1 ? double(offBeatIntervals) / double(ticks - 1) : 0.0; }
     };
+    // Whether an interval is one or two refreshes, within ON_BEAT_SLACK_MS:
+    // at the game's 25 ms frames intervals alternate between the two, so
+    // anything else is a frame the loop did not pace.
+    static constexpr double ON_BEAT_SLACK_MS = 2.0;
+    static bool isOnBeat(double intervalMs);
     const Stats& getStats() const { return stats_; }
     // The stats of the last loop that returned, kept after the instance is gone.
     static const Stats& getLastRunStats();

@@ -51,6 +51,25 @@ void main()
 }
 )";
 
+// Batched quads without colour: the renderer's own twin of the sprite
+// program for quads that are all white and opaque (with positionTextureFrag).
+inline constexpr const char* positionTextureNoMVPVert = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+
+#ifdef GL_ES
+varying mediump vec2 v_texCoord;
+#else
+varying vec2 v_texCoord;
+#endif
+
+void main()
+{
+    gl_Position = EN_PMatrix * a_position;
+    v_texCoord = a_texCoord;
+}
+)";
+
 inline constexpr const char* positionTextureColorFrag = R"(
 #ifdef GL_ES
 precision lowp float;

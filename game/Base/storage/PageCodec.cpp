@@ -236,6 +236,13 @@ void prefetch(const void* p, size_t size) {
     for (size_t off = 0; off < size; off += 64) __builtin_prefetch(c + off);
 }
 
+// Counts only: relaxed, and a handful of cycles against a page's deciphering.
+struct AtomicPageKeyCounts {
+    std::atomic<uint64_t> firstReads{0}, misses{0}, hits{0}, uncached{0};
+} g_counts;
+
+void count(std::atomic<uint64_t>& counter) { counter.fetch_add(1, std::memory_order_relaxed); }
+
 bool testBit(const uint64_t* bits, uint32_t i) { return (bits[i / 64] >> (i % 64)) & 1; }
 void setBit(uint64_t* bits, uint32_t i) { bits[i / 64] |= uint64_t(1) << (i % 64); }
 }  // namespace
@@ -247,6 +254,15 @@ struct PageKeyCache::Table {
     uint64_t ready[kMaxPages / 64];  // state kept
     PageSecrets secrets[kMaxPages];
 };
+
+PageKeyCounts pageKeyCounts() {
+    PageKeyCounts c;
+    c.firstReads = g_counts.firstReads.load(std::memory_order_relaxed);
+    c.misses = g_counts.misses.load(std::memory_order_relaxed);
+    c.hits = g_counts.hits.load(std::memory_order_relaxed);
+    c.uncached = g_counts.uncached.load(std::memory_order_relaxed);
+    return c;
+}
 
 PageKeyCache::PageKeyCache() = default;
 
@@ -267,6 +283,7 @@ void PageKeyCache::clear() {
 void PageKeyCache::decipherPage(const uint8_t* in, uint8_t* out, size_t size, uint32_t pgno,
                                 const uint8_t key[kKeySize]) {
     if (pgno == 0 || pgno > kMaxPages) {
+        count(g_counts.uncached);
         codec::decipherPage(in, out, size, pgno, key);
         return;
     }
@@ -279,6 +296,7 @@ void PageKeyCache::decipherPage(const uint8_t* in, uint8_t* out, size_t size, ui
         void* p = ::mmap(nullptr, sizeof(Table), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                          -1, 0);
         if (p == MAP_FAILED) {
+            count(g_counts.uncached);
             codec::decipherPage(in, out, size, pgno, key);
             return;
         }
@@ -287,16 +305,19 @@ void PageKeyCache::decipherPage(const uint8_t* in, uint8_t* out, size_t size, ui
     const uint32_t i = pgno - 1;
     if (!testBit(table_->seen, i)) {
         setBit(table_->seen, i);
+        count(g_counts.firstReads);
         codec::decipherPage(in, out, size, pgno, key);
         return;
     }
     PageSecrets& s = table_->secrets[i];
     if (testBit(table_->ready, i)) {
+        count(g_counts.hits);
         // Overflow chains mostly run in page order: the next page's state
         // is fetched while this one deciphers (the table is too big to stay
         // cached between reads).
         if (i + 1 < kMaxPages && testBit(table_->ready, i + 1)) prefetch(&table_->secrets[i + 1], sizeof(PageSecrets));
     } else {
+        count(g_counts.misses);
         derivePage(key, pgno, s);
         setBit(table_->ready, i);
     }

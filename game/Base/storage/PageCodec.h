@@ -67,6 +67,16 @@ private:
     bool hasKey_ = false;
 };
 
+// Process-wide counts of how PageKeyCache served the pages it deciphered,
+// for the benchmark that accounts for the codec's cost.
+struct PageKeyCounts {
+    uint64_t firstReads = 0;  // derived, not kept (a page's first read)
+    uint64_t misses = 0;      // derived and kept (its second read)
+    uint64_t hits = 0;        // deciphered with the kept state
+    uint64_t uncached = 0;    // beyond kMaxPages, or no table could be mapped
+};
+PageKeyCounts pageKeyCounts();
+
 // True when size is a power of two from 512 to 65536.
 bool isPageSize(size_t size);
 

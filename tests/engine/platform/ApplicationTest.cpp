@@ -159,6 +159,21 @@ TEST(DisplayLink, AFractionalIntervalTicksOnTheFirstRefreshAtOrAfterIt) {
     DisplayLink::destroyInstance();
 }
 
+// The pacing figures count intervals that are neither one refresh nor two.
+TEST(DisplayLink, OnBeatIntervalsAreOneOrTwoRefreshesWithinTheSlack) {
+    const double refresh = 1000.0 / DisplayLink::REFRESH_RATE, slack = DisplayLink::ON_BEAT_SLACK_MS;
+    const struct {
+        double ms;
+        bool onBeat;
+    } cases[] = {
+        {refresh, true},          {2 * refresh, true},         {refresh + slack, true},
+        {refresh - slack, true},  {2 * refresh + slack, true}, {refresh + slack + 0.01, false},
+        {refresh - slack - 0.01, false}, {25.0, false},        {3 * refresh, false},
+        {0.0, false},             {1.0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DisplayLink::isOnBeat(c.ms), c.onBeat) << c.ms << " ms";
+}
+
 TEST(DisplayLink, MaxTicksAndDestroyFromInsideATickEndTheLoop) {
     DisplayLink* link = DisplayLink::getInstance();
     int ticks = 0;

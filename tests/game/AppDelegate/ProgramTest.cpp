@@ -169,7 +169,8 @@ TEST_F(ProgramTest, StartsTheGameOnItsDataAndLeavesThroughTheExit) {
         EXPECT_NE(out.find(std::string("Load file:") + file + " finish!"), std::string::npos) << file;
     EXPECT_NE(out.find("engine: tarnwick.appExit\n"), std::string::npos);
     const std::regex line(
-        R"(stats: frames 20, mean interval [0-9]+\.[0-9]+ ms, mean busy [0-9]+\.[0-9]+ ms, draw calls [0-9]+, vertices [0-9]+\n)");
+        R"(stats: frames 20, mean interval [0-9]+\.[0-9]+ ms, neither one nor two refreshes [0-9]+\.[0-9] %, )"
+        R"(longest [0-9]+\.[0-9]+ ms, mean busy [0-9]+\.[0-9]+ ms, draw calls [0-9]+, vertices [0-9]+\n)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, line)) << out;
     EXPECT_EQ((m.prefix().str() + m.suffix().str()).find("stats:"), std::string::npos) << "one stats line";
