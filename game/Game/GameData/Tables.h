@@ -166,6 +166,7 @@ enum Column : int32_t {
     kName = 0,
     kDescription = 1,
     kFigure = 2,
+    kFirstGrowth = 6,  // 6 to 13: a level's growth of growth slots 0 to 7
     kQuality = 14,
     kPrice = 15,
     kStackLimit = 16,
@@ -177,10 +178,22 @@ enum Column : int32_t {
     kMergedForm = 30,  // the figure of the merged (boss) form
     kBullets = 32,  // second: the orb's row of the bullet table
     kExtraTime = 34,
+    kFigureAnimation = 37,  // level animation and action of its figure
     kCardIcon = 38,  // second: action of UI animation 7
+    kStartCharged = 39,  // non-zero: merges charged from stage 2
+    kEndure = 40,  // non-zero: endures while merged from stage 4
+    kFirstDamageUp = 41,  // 41 to 46: damage-up percent of stages 0 to 5
+    kFirstDamageDown = 47,  // 47 to 52: damage-down percent of stages 0 to 5
+    kFirstSkill = 53,  // 53 to 56: soul skill ids (-1 none)
     kMaterial = 66,  // (good kind, id) of its scrap
     kMergedPortrait = 73,  // the merged form's head icon
+    kBuyPrice = 74,  // ingots that buy the fighter outright
 };
+constexpr int32_t kGrowthSlots = 8;
+constexpr int32_t kStageColumns = 6;
+constexpr int32_t kSkillColumns = 4;
+// The row list: one entry per evolution step, entry s leading from stage s
+// to s + 1: {money kind, price, material count, 0}.
 // The hub's placeholder fighter.
 constexpr int32_t kPlaceholderRow = 0;
 }  // namespace soulfighter

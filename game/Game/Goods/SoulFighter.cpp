@@ -1,5 +1,7 @@
 #include "game/Game/Goods/SoulFighter.h"
 
+#include <algorithm>
+
 #include "game/Base/exit/Missing.h"
 #include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsData.h"
@@ -107,6 +109,33 @@ int32_t SoulFighter::goToBattle() {
     GoodsGame& game = GoodsGame::get();
     game.setWornGood(kWornSlot, shared_from_this());
     game.refreshHeroAfterEquip();
+    return 0;
+}
+
+namespace {
+// The statistic that growth slot k raises.
+constexpr int32_t kGrowthProperty[tables::soulfighter::kGrowthSlots] = {
+    BaseGood::kHP,     BaseGood::kVitality, BaseGood::kAttack, BaseGood::kPower,
+    BaseGood::kDefence, BaseGood::kHit,     BaseGood::kDodge,  BaseGood::kCritical,
+};
+}  // namespace
+
+void SoulFighter::raiseOneLevel() {
+    namespace column = tables::soulfighter;
+    const int32_t level = getProperty(kSoulLevel);
+    const int32_t slot = ((level % column::kGrowthSlots) + column::kGrowthSlots) % column::kGrowthSlots;
+    changeProperty(kGrowthProperty[slot], intCell(getType(), getProperty(kId), column::kFirstGrowth + slot));
+    setProperty(kSoulLevel, level + 1);
+}
+
+int32_t SoulFighter::addLevels(int32_t levels) {
+    const int32_t room = getProperty(kMaxSoulLevel) - getProperty(kSoulLevel);
+    const int32_t count = std::max(0, std::min({levels, kMostLevelsAtOnce, room}));
+    for (int32_t i = 0; i < count; ++i) raiseOneLevel();
+    computeFightValue();
+    GoodsGame& game = GoodsGame::get();
+    if (getProperty(kWorn) == 1) game.refreshHeroAfterEquip();
+    game.requestSave();
     return 0;
 }
 

@@ -35,7 +35,17 @@ public:
     // property 67.
     int32_t computeFightValue();
 
+    // Raises the level by up to ten levels (never beyond property 45), each
+    // level growing its statistic; refreshes the hero when this one fights
+    // and asks for a save. Always 0.
+    int32_t addLevels(int32_t levels);
+    static constexpr int32_t kMostLevelsAtOnce = 10;
+
 protected:
+    // One level up: the statistic of the growth slot (old level mod 8)
+    // grows by the row's growth of that slot.
+    void raiseOneLevel();
+
     SoulFighter(int32_t type, int32_t id);
     SoulFighter(int32_t type, int32_t id, const SavedRow& row);
 };

@@ -177,7 +177,21 @@ struct GoodsTestData {
                 {34, i(200)}, {38, p(7, int16_t(f))}, {66, p(14, int16_t(f))}};
             // Statistics 13 to 21 from columns 18 to 26.
             for (int k = 0; k < 9; ++k) cells[18 + k] = i(10 * (k + 1));
-            fighters.rows.push_back(row(fighters, cells));
+            // A level's growth of slots 0 to 7: each its own number.
+            for (int k = 0; k < 8; ++k) cells[6 + k] = i(100 * (k + 1) + f);
+            cells[37] = p(int16_t(40 + f), 2);
+            cells[39] = i(f % 2);
+            cells[40] = i((f + 1) % 2);
+            for (int stage = 0; stage < 6; ++stage) {
+                cells[41 + stage] = i(5 * stage + f);
+                cells[47 + stage] = i(3 * stage);
+            }
+            for (int k = 0; k < 4; ++k) cells[53 + k] = i(-1);
+            cells[74] = i(30 + f);
+            // Evolution steps {money kind, price, materials}: copper, ingots,
+            // copper, a kind that is no money, ingots.
+            fighters.rows.push_back(
+                row(fighters, cells, {{0, 500, 2, 0}, {1, 50, 3, 0}, {0, 800, 4, 0}, {2, 10, 1, 0}, {1, 60, 5, 0}}));
         }
 
         datafmt::DataTable& sets = t[13];
