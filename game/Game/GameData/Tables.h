@@ -90,6 +90,10 @@ enum Column : int32_t {
     kPackage = 18,
     kInlayPrice = 23,
     kValue66 = 24,
+    kComposeCount = 25,  // materials one compose takes
+    kComposeResult = 26,  // (good kind, id) it composes into; -1 none
+    kComposeCopper = 27,
+    kComposeIngots = 28,
 };
 }  // namespace sundry
 

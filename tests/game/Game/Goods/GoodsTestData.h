@@ -98,7 +98,8 @@ struct GoodsTestData {
                         std::map<int, datafmt::DataCell> more = {}) {
             std::map<int, datafmt::DataCell> cells = {{0, s(name)}, {1, s(std::string(name) + " text")},
                                                       {2, i(quality)}, {4, p(20, int16_t(sundry.rows.size()))},
-                                                      {5, i(limit)}, {6, i(detail)}, {7, i(price)}, {18, i(1)}};
+                                                      {5, i(limit)}, {6, i(detail)}, {7, i(price)}, {18, i(1)},
+                                                      {26, p(-1, -1)}};
             for (auto& [c, v] : more) cells[c] = v;
             sundry.rows.push_back(row(sundry, cells));
         };
@@ -113,7 +114,9 @@ struct GoodsTestData {
         good("talisman", 5, 99, 0, 2, {{9, i(10)}, {10, i(10)}, {11, i(5)}});
         good("refine stone", 6, 99, 30, 2);
         good("limitless", 2, 0, 1, 1);
-        good("compose material", 1, 99, 2, 1, {{17, i(7)}, {24, i(66)}});
+        // Three compose into a sapphire for 100 copper and 10 ingots.
+        good("compose material", 1, 99, 2, 1,
+             {{17, i(7)}, {24, i(66)}, {25, i(3)}, {26, p(1, kSapphire)}, {27, i(100)}, {28, i(10)}});
         good("sapphire", 4, 99, 40, 2, {{14, i(20)}, {15, i(30)}, {23, i(300)}});
 
         datafmt::DataTable& abilities = t[5];
