@@ -244,6 +244,72 @@ enum Column : int32_t {
 };
 }  // namespace package
 
+// ---- shop, reward and fight records ----
+
+namespace setshop {  // 23; list entries {good type, good id, money kind, price}
+enum Column : int32_t { kName = 0, kRole = 1 };
+}  // namespace setshop
+
+namespace ingotshop {  // 25
+enum Column : int32_t { kGood = 0, kCount = 1, kIngots = 2, kName = 3, kCopper = 4 };
+}  // namespace ingotshop
+
+namespace lottery {  // 27
+enum Column : int32_t { kGoodType = 0, kGoodId = 1, kKind = 2, kWeight = 3, kKey = 4 };
+}  // namespace lottery
+
+namespace rewards {  // 30; list entries {good type, good id, least, most}
+enum Column : int32_t { kTitle = 0, kCondition = 1, kLevel = 2, kPurchase = 3, kVariable = 4, kThreshold = 5 };
+}  // namespace rewards
+
+namespace suitdisplay {  // 31
+enum Column : int32_t { kName = 0, kRole = 1, kFirstGood = 2, kLastGood = 5, kEffect = 6 };
+}  // namespace suitdisplay
+
+namespace godfight {  // 33; list entries {scene, weight, 0, 0}
+enum Column : int32_t {
+    kName = 0,
+    kFight = 1,
+    kMoneyKind = 2,
+    kLevel = 3,
+    kAmount = 4,
+    kNote = 5,
+    kPicture = 6,  // UI animation and action
+    kPackKind = 10,
+    kPackArg = 11,
+};
+}  // namespace godfight
+
+namespace help {  // 37
+enum Column : int32_t { kText = 0, kTitle = 1 };
+}  // namespace help
+
+namespace tips {  // 40
+enum Column : int32_t { kTip = 0 };
+}  // namespace tips
+
+namespace relic {  // 42; list entries {good type, good id, least, most}
+enum Column : int32_t {
+    kName = 0,
+    kPayPoint = 1,  // second: row of the pay point table, when the first is 0 or more
+    kPicture1 = 2,
+    kIngots = 3,
+    kLevel = 4,
+    kText = 5,
+    kValue6 = 6,
+    kRole = 7,
+    kId = 8,
+    kPicture2 = 9,
+};
+// What a relic reads of its pay point's row (table 39).
+constexpr int32_t kPayPointName = 0;
+constexpr int32_t kPayPointPrice = 10;
+}  // namespace relic
+
+namespace challenge {  // 45
+enum Column : int32_t { kLevel = 0, kMoneyKind = 1, kPrice = 2, kTickets = 3, kText = 4, kScene = 5 };
+}  // namespace challenge
+
 }  // namespace tw::tables
 
 namespace tw::heroinfo {
