@@ -163,7 +163,8 @@ void GameManager::addGoodsToBag(const std::vector<std::shared_ptr<BaseGood>>& go
     }
     for (const auto& good : goods) {
         if (!good) continue;
-        std::shared_ptr<BaseGood> copy = good->cloneFull();
+        // A copy of the good as received (its rolled attributes kept).
+        std::shared_ptr<BaseGood> copy = good->clone();
         manager.addGoodToPackage(copy, true);
         if (copy->getType() == BaseGood::eEquipment) std::static_pointer_cast<Equipment>(copy)->doEquipOperation();
     }

@@ -166,7 +166,8 @@ int32_t RewardInfo::receive() const {
     std::vector<std::shared_ptr<BaseGood>> gained;
     // A full bag sends the rest to the unlimited storage: a reward is never lost.
     for (const auto& good : showGoods) {
-        std::shared_ptr<BaseGood> copy = good->cloneFull();
+        // The goods as shown, not a new draw; the record keeps its own.
+        std::shared_ptr<BaseGood> copy = good->clone();
         goods.addGoodToPackage(copy, true);
         gained.push_back(std::move(copy));
     }
