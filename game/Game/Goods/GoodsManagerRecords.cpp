@@ -33,6 +33,20 @@ int32_t heroValue(GoodsGame::HeroValue key) {
 void GoodsManager::loadTables() {
     GoodsGame* game = GoodsGame::current();
     const bool ingotPacks = game && game->packMode() == 1;
+    // Built once at start-up; a second call builds the lists anew and keeps
+    // the claim states already there.
+    ingotShopInfos_.clear();
+    for (int k = 0; k < 2; ++k) {
+        lotteryFirst_[k].clear();
+        lotterySecond_[k].clear();
+        equipmentSetInfos_[k].clear();
+        equipmentSetShowInfos_[k].clear();
+    }
+    rewardInfos_.clear();
+    godFightInfos_.clear();
+    helpInfos_.clear();
+    tips_.clear();
+    artifactExchanges_.clear();
 
     eachRecord<IngotShopInfo>(tables::kIngotShop, [this](IngotShopInfo&& r) { ingotShopInfos_.push_back(std::move(r)); });
     eachRecord<LotteryData>(tables::kLottery, [this](LotteryData&& r) {
@@ -48,7 +62,7 @@ void GoodsManager::loadTables() {
     eachRecord<RewardInfo>(tables::kRewardCondition, [this](RewardInfo&& r) {
         r.index = static_cast<int32_t>(rewardInfos_.size());
         rewardInfos_.push_back(std::move(r));
-        receiveTypes_.push_back(eNotReceivable);
+        if (receiveTypes_.size() < rewardInfos_.size()) receiveTypes_.push_back(eNotReceivable);
     });
     eachRecord<EquipmentSetInfo>(tables::kSetShop,
                                  [this](EquipmentSetInfo&& r) { equipmentSetInfos_[r.role].push_back(std::move(r)); });
