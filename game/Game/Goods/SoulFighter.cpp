@@ -35,6 +35,8 @@ SoulFighter::SoulFighter(int32_t type, int32_t id) {
 
 SoulFighter::SoulFighter(int32_t type, int32_t id, const SavedRow& row) : SoulFighter(type, id) {
     SoulFighter::loadProperties(type, id, row);
+    // A fighter saved in battle comes back fighting.
+    fighting_ = getProperty(kWorn) == 1;
 }
 
 SoulFighter::~SoulFighter() = default;

@@ -286,7 +286,9 @@ TEST_P(ScrapTest, RoomFirstPaidOnlyOncePlaced) {
     EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), c.ingotsAfter);
     auto fighters = goods().getGoodsCountInfoFromPackage(GoodsManager::kSoulPackage);
     ASSERT_EQ(fighters.size(), c.fighterGained ? 1u : 0u);
-    if (c.fighterGained) EXPECT_EQ(fighters[0].good->getProperty(BaseGood::kId), 1);
+    if (c.fighterGained) {
+        EXPECT_EQ(fighters[0].good->getProperty(BaseGood::kId), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
