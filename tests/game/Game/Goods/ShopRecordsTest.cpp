@@ -282,6 +282,15 @@ TEST_F(ShopRecordsTest, TipsCycleFromTheRandomStartAndAreEmptyWithoutRows) {
     EXPECT_EQ(shown[1][1] - '0', (first + 1) % 3);
 }
 
+TEST_F(ShopRecordsTest, AnEmptyTipTableGivesEmptyTips) {
+    std::vector<datafmt::DataTable> tables = recordTables();
+    tables[40].rows.clear();
+    GoodsTestData::load(tables);
+    goods().loadTables();
+    EXPECT_EQ(goods().getNextLoadingTip(), "");
+    EXPECT_EQ(goods().getNextLoadingTip(), "");
+}
+
 TEST_F(ShopRecordsTest, BuyWithMoneyGrantsTheShownCountPaidOncePlaced) {
     RecordingGoodsGame recorder;
     goods().loadTables();
