@@ -16,6 +16,155 @@ int second(const GameDataManager& data, int table, int row, int column) {
 
 bool hasRow(const GameDataManager& data, int table, int row) { return row >= 0 && row < data.getRowCount(table); }
 
+bool makesGood(const GameDataManager& data, int kind, int id) {
+    using namespace tables;
+    const bool known = kind == kSundry || kind == kEquipment || kind == kSoulFighter || kind == kSoulScrap;
+    return known && hasRow(data, kind, id);
+}
+
+std::string good(int kind, int id) { return std::to_string(kind) + "/" + std::to_string(id); }
+
+// The rows of the shop, reward and fight tables that their record builders
+// refuse (the goods manager leaves them out): each named by its record and
+// the field that makes it unusable.
+void checkRecords(const GameDataManager& data,
+                  const std::function<void(const std::string& where, const std::string& what)>& report) {
+    using namespace tables;
+    auto field = [](int table, int row, int column, const char* name) {
+        return at(table, row) + " column " + std::to_string(column) + " (" + name + ")";
+    };
+    auto entry = [](int table, int row, int i) { return at(table, row) + " list entry " + std::to_string(i); };
+    auto refused = [&](const std::string& where, const char* record, const std::string& why) {
+        report(where, std::string(record) + ": " + why + "; the row is left out");
+    };
+    auto moneyKind = [&](int table, int row, int column, const char* record) {
+        const int kind = data.getIntData(table, row, column, -1);
+        if (kind != 0 && kind != 1)
+            refused(field(table, row, column, "money kind"), record,
+                    "money kind " + std::to_string(kind) + " is neither copper (0) nor ingots (1)");
+    };
+    auto role = [&](int table, int row, int column, const char* record) {
+        const int r = data.getIntData(table, row, column, -1);
+        if (r != 0 && r != 1)
+            refused(field(table, row, column, "role"), record,
+                    "hero role " + std::to_string(r) + " is neither 0 nor 1");
+    };
+    // {kind, id, least, most} entries whose counts are drawn.
+    auto drawnGoods = [&](int table, int row, const char* record) {
+        for (int i = 0; i < data.getRowListSize(table, row); ++i) {
+            const int kind = data.getRowListItem0(table, row, i), id = data.getRowListItem1(table, row, i);
+            const int least = data.getRowListItem2(table, row, i), most = data.getRowListItem3(table, row, i);
+            if (!makesGood(data, kind, id))
+                refused(entry(table, row, i), record, "good " + good(kind, id) + " is no good the factory can make");
+            else if (least < 1 || most < least)
+                refused(
+                    entry(table, row, i), record,
+                    "count range " + std::to_string(least) + " to " + std::to_string(most) + " is below 1 or reversed");
+        }
+    };
+
+    for (int row = 0; row < data.getRowCount(kIngotShop); ++row) {
+        const char* record = "IngotShopInfo";
+        const int id = data.getIntData(kIngotShop, row, ingotshop::kGood, -1);
+        if (!hasRow(data, kSundry, id))
+            refused(field(kIngotShop, row, ingotshop::kGood, "good"), record,
+                    "sundry good " + std::to_string(id) + " does not exist");
+        if (data.getIntData(kIngotShop, row, ingotshop::kCount, 0) < 1)
+            refused(field(kIngotShop, row, ingotshop::kCount, "count"), record, "count below 1");
+        if (data.getIntData(kIngotShop, row, ingotshop::kCopper, 0) < 0)
+            refused(field(kIngotShop, row, ingotshop::kCopper, "copper"), record, "negative price");
+    }
+    for (int row = 0; row < data.getRowCount(kLottery); ++row) {
+        const char* record = "LotteryData";
+        const int kind = data.getIntData(kLottery, row, lottery::kKind, -1);
+        if (kind != 0 && kind != 1)
+            refused(field(kLottery, row, lottery::kKind, "kind"), record,
+                    "pool kind " + std::to_string(kind) + " is neither 0 nor 1");
+        const int type = data.getIntData(kLottery, row, lottery::kGoodType, -1),
+                  id = data.getIntData(kLottery, row, lottery::kGoodId, -1);
+        if (!makesGood(data, type, id))
+            refused(field(kLottery, row, lottery::kGoodId, "good"), record,
+                    "good " + good(type, id) + " is no good the factory can make");
+    }
+    for (int row = 0; row < data.getRowCount(kRewardCondition); ++row) {
+        const char* record = "RewardInfo";
+        const int condition = data.getIntData(kRewardCondition, row, rewards::kCondition, -1);
+        if (condition < 0 || condition > 2)
+            refused(field(kRewardCondition, row, rewards::kCondition, "condition"), record,
+                    "condition " + std::to_string(condition) + " is not 0 to 2");
+        const int variable = data.getIntData(kRewardCondition, row, rewards::kVariable, -1);
+        if (condition == 2 && data.getSystemVariateCount() > 0 &&
+            (variable < 0 || variable >= data.getSystemVariateCount()))
+            refused(field(kRewardCondition, row, rewards::kVariable, "variable"), record,
+                    "system variable " + std::to_string(variable) + " does not exist");
+        drawnGoods(kRewardCondition, row, record);
+    }
+    for (int row = 0; row < data.getRowCount(kSetShop); ++row) {
+        const char* record = "EquipmentSetInfo";
+        role(kSetShop, row, setshop::kRole, record);
+        for (int i = 0; i < data.getRowListSize(kSetShop, row); ++i) {
+            const int kind = data.getRowListItem0(kSetShop, row, i), id = data.getRowListItem1(kSetShop, row, i);
+            const int money = data.getRowListItem2(kSetShop, row, i), price = data.getRowListItem3(kSetShop, row, i);
+            if (kind != kEquipment || !hasRow(data, kEquipment, id))
+                refused(entry(kSetShop, row, i), record, "piece " + good(kind, id) + " is no equipment");
+            if (money != 0 && money != 1)
+                refused(entry(kSetShop, row, i), record,
+                        "money kind " + std::to_string(money) + " is neither copper (0) nor ingots (1)");
+            if (price < 0) refused(entry(kSetShop, row, i), record, "negative price");
+        }
+    }
+    for (int row = 0; row < data.getRowCount(kSuitDisplay); ++row) {
+        const char* record = "EquipmentSetShowInfo";
+        role(kSuitDisplay, row, suitdisplay::kRole, record);
+        for (int c = suitdisplay::kFirstGood; c <= suitdisplay::kLastGood; ++c) {
+            const std::vector<int>* pair = data.getPairData(kSuitDisplay, row, c);
+            const int kind = pair && pair->size() >= 2 ? (*pair)[0] : -1,
+                      id = pair && pair->size() >= 2 ? (*pair)[1] : -1;
+            if (!makesGood(data, kind, id))
+                refused(field(kSuitDisplay, row, c, "good"), record,
+                        "good " + good(kind, id) + " is no good the factory can make");
+        }
+    }
+    for (int row = 0; row < data.getRowCount(kGodFight); ++row) {
+        const char* record = "GodFightInfo";
+        if (data.getIntData(kGodFight, row, godfight::kFight, -1) < 0)
+            refused(field(kGodFight, row, godfight::kFight, "fight"), record, "negative fight key");
+        if (data.getIntData(kGodFight, row, godfight::kLevel, -1) < 0)
+            refused(field(kGodFight, row, godfight::kLevel, "level"), record, "negative level key");
+        moneyKind(kGodFight, row, godfight::kMoneyKind, record);
+        long total = 0;
+        bool negative = false;
+        for (int i = 0; i < data.getRowListSize(kGodFight, row); ++i) {
+            const int weight = data.getRowListItem1(kGodFight, row, i);
+            negative = negative || weight < 0;
+            total += weight;
+        }
+        if (negative || total <= 0)
+            refused(at(kGodFight, row) + " list", record, "no scene of positive weight to draw");
+    }
+    for (int row = 0; row < data.getRowCount(kHelp); ++row) {
+        const std::string* text = data.getStringData(kHelp, row, help::kText);
+        if (!text || text->empty()) refused(field(kHelp, row, help::kText, "text"), "HelpInfo", "empty text");
+    }
+    for (int row = 0; row < data.getRowCount(kRelic); ++row) {
+        const char* record = "ArtifactExchange";
+        role(kRelic, row, relic::kRole, record);
+        const std::vector<int>* pay = data.getPairData(kRelic, row, relic::kPayPoint);
+        if (pay && pay->size() >= 2 && (*pay)[0] >= 0 && !hasRow(data, kPayPoint, (*pay)[1]))
+            refused(field(kRelic, row, relic::kPayPoint, "payPoint"), record,
+                    "pay point row " + std::to_string((*pay)[1]) + " of table 39 does not exist");
+        drawnGoods(kRelic, row, record);
+    }
+    for (int row = 0; row < data.getRowCount(kLevelChallenge); ++row) {
+        const char* record = "LevelChallengeInfo";
+        moneyKind(kLevelChallenge, row, challenge::kMoneyKind, record);
+        if (data.getIntData(kLevelChallenge, row, challenge::kPrice, 0) < 0)
+            refused(field(kLevelChallenge, row, challenge::kPrice, "price"), record, "negative price");
+        if (data.getIntData(kLevelChallenge, row, challenge::kScene, -1) < 0)
+            refused(field(kLevelChallenge, row, challenge::kScene, "scene"), record, "no scene");
+    }
+}
+
 }  // namespace
 
 void checkGoods(const GameDataManager& data,
@@ -89,6 +238,8 @@ void checkGoods(const GameDataManager& data,
                    "material " + std::to_string(kind) + "/" + std::to_string(id) + " is no good the factory can make");
     }
     for (int row = 0; row < data.getRowCount(kSoulScrap); ++row) stackLimit(kSoulScrap, row, soulscrap::kStackLimit);
+
+    checkRecords(data, report);
 
     for (int row = 0; row < std::min(3, data.getRowCount(kPackage)); ++row) {
         const int cells = data.getIntData(kPackage, row, package::kCells);

@@ -294,6 +294,42 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/13-sets.json", "\"piece4\": [2, \"@equip.cloud_shoes\"]", "\"piece4\": [2, 99]"}});
      },
      "GameDataNew.bin", "table 13 row 1 column 7", "set piece 99 is no row of table 2"},
+    // Rows the record builders refuse, named by record and field.
+    {"ShopEntryOfNoGood",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/25-ingot-shop.json", "{\"good\": \"@sundry.hp_potion\"", "{\"good\": 99"}});
+     },
+     "GameDataNew.bin", "table 25 row 0 column 0 (good)", "IngotShopInfo: sundry good 99 does not exist"},
+    {"RewardOfNoCondition",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/30-rewards.json", "\"kind\": 0, \"level\": 5", "\"kind\": 4, \"level\": 5"}});
+     },
+     "GameDataNew.bin", "table 30 row 0 column 1 (condition)", "RewardInfo: condition 4 is not 0 to 2"},
+    {"RewardCountRangeReversed",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/30-rewards.json", "[1, \"@sundry.talisman\", 1, 2]", "[1, \"@sundry.talisman\", 2, 1]"}});
+     },
+     "GameDataNew.bin", "table 30 row 1 list entry 0", "RewardInfo: count range 2 to 1 is below 1 or reversed"},
+    {"GodFightOfNoMoney",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/33-god-fights.json", "\"fight\": 1, \"moneyKind\": 1", "\"fight\": 1, \"moneyKind\": 3"}});
+     },
+     "GameDataNew.bin", "table 33 row 1 column 2 (money kind)", "GodFightInfo: money kind 3"},
+    {"RelicOfAThirdRole",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 2, \"id\": 4"}});
+     },
+     "GameDataNew.bin", "table 42 row 5 column 7 (role)", "ArtifactExchange: hero role 2 is neither 0 nor 1"},
+    {"ChallengeWithoutScene",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/45-level-challenges.json", "\"scene\": \"@scene.tower\"", "\"scene\": -1"}});
+     },
+     "GameDataNew.bin", "table 45 row 2 column 5 (scene)", "LevelChallengeInfo: no scene"},
+    {"HelpWithoutText",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。]\"", "\"text\": \"\""}});
+     },
+     "GameDataNew.bin", "table 37 row 2 column 0 (text)", "HelpInfo: empty text"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

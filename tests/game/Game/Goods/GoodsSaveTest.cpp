@@ -115,6 +115,7 @@ TEST_F(GoodsSaveTest, EveryKindInEveryPackageRoundTrips) {
     auto loadedSword = std::static_pointer_cast<Equipment>(at(GoodsManager::kEquipmentBag, 0, 0));
     EXPECT_EQ(game().getHeroEquipmentByDetailType(GameManager::HeroEquipInfo(0)), loadedSword);
     EXPECT_EQ(game().getHeroEquipmentByDetailType(GameManager::HeroEquipInfo(5)), at(GoodsManager::kSoulPackage, 0, 0));
+    EXPECT_TRUE(std::static_pointer_cast<tw::SoulFighter>(at(GoodsManager::kSoulPackage, 0, 0))->fighting_);
     EXPECT_EQ(loadedSword->getRareAttributes(), rare);
     EXPECT_EQ(loadedSword->getStrengthenQualities(), sword->getStrengthenQualities());
     EXPECT_EQ(loadedSword->getProperty(BaseGood::kGem1), GoodsTestData::kRuby);
