@@ -26,6 +26,7 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/GoodsCheck.h"
+#include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -105,6 +106,7 @@ public:
         scenes();
         references();
         goods();
+        pay();
         return std::move(problems_);
     }
 
@@ -274,6 +276,14 @@ private:
                 report("GameDataNew.bin", "table " + std::to_string(use.table),
                        std::to_string(rows) + " rows; " + use.reader + " need at least " + std::to_string(use.rows));
         }
+    }
+
+    void pay() {
+        const std::string* keys = file("pay.kv.txt");
+        if (!keys || !facts_.tablesLoaded) return;
+        checkPay(*keys, facts_.data, [this](const std::string& f, const std::string& where, const std::string& what) {
+            report(f, where, what);
+        });
     }
 
     void goods() {

@@ -11,6 +11,7 @@
 #include "engine/math/Vec2.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/PayRecords.h"
 
 namespace tw {
 
@@ -164,6 +165,20 @@ public:
     // The receive states of the reward records, one per record.
     std::vector<int32_t>& getReceiveTypes();
 
+    // ---- the packs a player buys (GoodsManagerPay.cpp) ----
+    // Builds the gift packs (table 26) and, in pack mode 1 only, the ingot
+    // packs (41); the other pack records are built when asked for.
+    void loadPayTables(int32_t packMode);
+    int32_t getPayPackMode() const { return payPackMode_; }
+    // Each pack's hero goods refilled for the hero's role first.
+    std::vector<RechargeShopInfo>& getRechargeShopInfos();
+    std::vector<IngotPay>& getIngotPays();
+    // Every row of table 36 in row order.
+    std::vector<PayPackageInfo> getPayPackageInfos() const;
+    // Table 35 row 0 and table 44 row 0 (empty records when refused).
+    NewbieGiftInfo getNewbieGiftInfo() const;
+    PropPackageInfo getPropPackageInfo() const;
+
 private:
     // The package of a type, or null (logged) for a bad type.
     GoodPackage* packageOrNull(int32_t type);
@@ -207,6 +222,11 @@ private:
     std::array<std::shared_ptr<BaseGood>, 4> mountSlotGoods_;
 
     std::vector<int32_t> receiveTypes_;
+
+    // The packs a player buys.
+    int32_t payPackMode_ = 0;
+    std::vector<RechargeShopInfo> rechargeShopInfos_;
+    std::vector<IngotPay> ingotPays_;
 };
 
 }  // namespace tw
