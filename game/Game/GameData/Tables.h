@@ -90,6 +90,10 @@ enum Column : int32_t {
     kPackage = 18,
     kInlayPrice = 23,
     kValue66 = 24,
+    kComposeCount = 25,  // materials one compose takes
+    kComposeResult = 26,  // (good kind, id) it composes into; -1 none
+    kComposeCopper = 27,
+    kComposeIngots = 28,
 };
 }  // namespace sundry
 
@@ -166,6 +170,7 @@ enum Column : int32_t {
     kName = 0,
     kDescription = 1,
     kFigure = 2,
+    kFirstGrowth = 6,  // 6 to 13: a level's growth of growth slots 0 to 7
     kQuality = 14,
     kPrice = 15,
     kStackLimit = 16,
@@ -177,10 +182,22 @@ enum Column : int32_t {
     kMergedForm = 30,  // the figure of the merged (boss) form
     kBullets = 32,  // second: the orb's row of the bullet table
     kExtraTime = 34,
+    kFigureAnimation = 37,  // level animation and action of its figure
     kCardIcon = 38,  // second: action of UI animation 7
+    kStartCharged = 39,  // non-zero: merges charged from stage 2
+    kEndure = 40,  // non-zero: endures while merged from stage 4
+    kFirstDamageUp = 41,  // 41 to 46: damage-up percent of stages 0 to 5
+    kFirstDamageDown = 47,  // 47 to 52: damage-down percent of stages 0 to 5
+    kFirstSkill = 53,  // 53 to 56: soul skill ids (-1 none)
     kMaterial = 66,  // (good kind, id) of its scrap
     kMergedPortrait = 73,  // the merged form's head icon
+    kBuyPrice = 74,  // ingots that buy the fighter outright
 };
+constexpr int32_t kGrowthSlots = 8;
+constexpr int32_t kStageColumns = 6;
+constexpr int32_t kSkillColumns = 4;
+// The row list: one entry per evolution step, entry s leading from stage s
+// to s + 1: {money kind, price, material count, 0}.
 // The hub's placeholder fighter.
 constexpr int32_t kPlaceholderRow = 0;
 }  // namespace soulfighter
@@ -226,6 +243,72 @@ enum Column : int32_t {
     kRowPriceStep = 3,
 };
 }  // namespace package
+
+// ---- shop, reward and fight records ----
+
+namespace setshop {  // 23; list entries {good type, good id, money kind, price}
+enum Column : int32_t { kName = 0, kRole = 1 };
+}  // namespace setshop
+
+namespace ingotshop {  // 25
+enum Column : int32_t { kGood = 0, kCount = 1, kIngots = 2, kName = 3, kCopper = 4 };
+}  // namespace ingotshop
+
+namespace lottery {  // 27
+enum Column : int32_t { kGoodType = 0, kGoodId = 1, kKind = 2, kWeight = 3, kKey = 4 };
+}  // namespace lottery
+
+namespace rewards {  // 30; list entries {good type, good id, least, most}
+enum Column : int32_t { kTitle = 0, kCondition = 1, kLevel = 2, kPurchase = 3, kVariable = 4, kThreshold = 5 };
+}  // namespace rewards
+
+namespace suitdisplay {  // 31
+enum Column : int32_t { kName = 0, kRole = 1, kFirstGood = 2, kLastGood = 5, kEffect = 6 };
+}  // namespace suitdisplay
+
+namespace godfight {  // 33; list entries {scene, weight, 0, 0}
+enum Column : int32_t {
+    kName = 0,
+    kFight = 1,
+    kMoneyKind = 2,
+    kLevel = 3,
+    kAmount = 4,
+    kNote = 5,
+    kPicture = 6,  // UI animation and action
+    kPackKind = 10,
+    kPackArg = 11,
+};
+}  // namespace godfight
+
+namespace help {  // 37
+enum Column : int32_t { kText = 0, kTitle = 1 };
+}  // namespace help
+
+namespace tips {  // 40
+enum Column : int32_t { kTip = 0 };
+}  // namespace tips
+
+namespace relic {  // 42; list entries {good type, good id, least, most}
+enum Column : int32_t {
+    kName = 0,
+    kPayPoint = 1,  // second: row of the pay point table, when the first is 0 or more
+    kPicture1 = 2,
+    kIngots = 3,
+    kLevel = 4,
+    kText = 5,
+    kValue6 = 6,
+    kRole = 7,
+    kId = 8,
+    kPicture2 = 9,
+};
+// What a relic reads of its pay point's row (table 39).
+constexpr int32_t kPayPointName = 0;
+constexpr int32_t kPayPointPrice = 10;
+}  // namespace relic
+
+namespace challenge {  // 45
+enum Column : int32_t { kLevel = 0, kMoneyKind = 1, kPrice = 2, kTickets = 3, kText = 4, kScene = 5 };
+}  // namespace challenge
 
 }  // namespace tw::tables
 

@@ -21,8 +21,12 @@ struct GameInfo {
         kRefineMaterialShort = 21,
         kNotEnoughIngots = 22,
         kStorageFull = 23,
+        kSoulLevelMax = 24,
+        kSoulStageMax = 25,
+        kSoulMaterialShort = 26,
         kNothingToResolve = 28,
         kNothingSold = 29,
+        kComposeMaterialShort = 30,
         kExitQuestion = 32,
     };
 };

@@ -237,6 +237,9 @@ public:
     void sellAllGoodByPackageType(int32_t packageType);
     void resolveAllEquip();
     void refreshHeroAfterEquip(bool setHpMp);
+    // A soul fighter's level-up the hero cannot pay for: a box offering the
+    // level itself or the experience pack.
+    void showSoulLevelUpOffer();
     // Cells of the equipment bag that receiving equipment unlocks: none when
     // it fits, else (missing / 4 + 1) rows of 4: 1 to 3 missing cells unlock
     // 4, 4 missing cells unlock 8.

@@ -1,10 +1,12 @@
 // The game manager's operations on the player's goods.
 
 #include "engine/math/Geometry.h"
+#include "game/Base/exit/Missing.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodPackage.h"
@@ -13,6 +15,7 @@
 #include "game/Game/Goods/GoodsScreens.h"
 #include "game/Game/Goods/SundryGood.h"
 #include "game/Game/Mission/MissionManager.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
@@ -28,6 +31,10 @@ std::string configText(int index, int size, int colour) {
 }
 
 constexpr int32_t kExperienceProperty = 6;  // of the hero object
+constexpr const char* kBoxImage = "k.png";
+
+// The soul companion comes with the skills and the soul object.
+void soulShowInBattle(GameObject*, bool) { TW_MISSING("tw::SoulObject::setVisible (soul fighter in battle)"); }
 
 // The game as the goods see it.
 class GameGoods : public GoodsGame {
@@ -60,6 +67,33 @@ public:
     }
     void refreshHeroAfterEquip() override {
         if (game().getHeroObject()) game().refreshHeroAfterEquip(false);
+    }
+    int32_t packMode() const override { return game().getPackMode(); }
+    int32_t fixedHeroRole() const override { return game().getFixedHeroRole(); }
+    CompactFrameID moneyIcon(int32_t kind) const override { return game().getMoneyIcon(kind); }
+    void spendMoney(const MoneyInfo& price) override { game().spendMoney(price); }
+    void confirmWithGood(int32_t configString, const CompactFrameID& icon, int32_t count,
+                         std::function<void()> onSure) override {
+        GUIreminderLayer* box = GUIreminderLayer::createWithSureAndItem(
+            configText(configString, 25, kWikiYellow), icon, count,
+            [onSure = std::move(onSure)](engine::Ref*) {
+                if (onSure) onSure();
+            },
+            engine::Size(400, 200), kBoxImage);
+        if (engine::Node* boxes = game().getBoxLayer(); box && boxes) boxes->addChild(box, 10);
+    }
+    void showConfigMessage(int32_t configString, const std::vector<std::shared_ptr<BaseGood>>& goods) override {
+        game().showConfigTextMessage(configString, goods, engine::Size(400, 200));
+    }
+    bool pushScreen(TWUILayer* screen) override { return screen::push(game().getUIManager(), screen); }
+    void offerSoulLevelUp(const std::shared_ptr<BaseGood>&) override { game().showSoulLevelUpOffer(); }
+    void showSoulObject(bool show) override {
+        if (GameObject* soul = game().getSoulObject(); soul && isInLevel()) soulShowInBattle(soul, show);
+    }
+    void startLevel(const LevelStart& start) override {
+        game().setNextSceneID(start.sceneID);
+        game().setChallengeMode(start.challenge);
+        GameStateManager::instance().setGameState(GameStateManager::kLevelLoading, false);
     }
 
 private:
@@ -129,7 +163,8 @@ void GameManager::addGoodsToBag(const std::vector<std::shared_ptr<BaseGood>>& go
     }
     for (const auto& good : goods) {
         if (!good) continue;
-        std::shared_ptr<BaseGood> copy = good->cloneFull();
+        // A copy of the good as received (its rolled attributes kept).
+        std::shared_ptr<BaseGood> copy = good->clone();
         manager.addGoodToPackage(copy, true);
         if (copy->getType() == BaseGood::eEquipment) std::static_pointer_cast<Equipment>(copy)->doEquipOperation();
     }
@@ -169,6 +204,24 @@ void GameManager::resolveAllEquip() {
             game.showGoodsList(box, gained);
         });
     }, engine::Size(400, 200));
+}
+
+void GameManager::showSoulLevelUpOffer() {
+    // Two buy buttons of the box buttons' form: the level itself, or the
+    // experience pack that brings copper.
+    constexpr int kButtonForm = 61;
+    GUIreminderLayer::ReminderUIbuttonInfo level{kButtonForm, 9, [] {
+        GameManager::instance().startOfferPurchase("DouHunShengJi", "");
+    }};
+    GUIreminderLayer::ReminderUIbuttonInfo pack{kButtonForm, 7, [] {
+        GameManager::instance().startOfferPurchase("ChaoZhiLiBao", "5元经验礼包计费点");
+    }};
+    GUIreminderLayer* box = GUIreminderLayer::createWithButtons(
+        GameInfoManager::instance().makePropertyKindText(GameInfo::kNotEnoughCopper), {level, pack},
+        engine::Size(500, 300), kBoxImage);
+    if (!box) return;
+    box->addExitButton();
+    if (engine::Node* boxes = getBoxLayer()) boxes->addChild(box, 10);
 }
 
 void GameManager::refreshHeroAfterEquip(bool setHpMp) {

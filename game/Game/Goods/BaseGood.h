@@ -174,7 +174,8 @@ public:
     virtual int32_t takeOut();
     // Out of the unlimited storage; 0, or 7 / 8.
     virtual int32_t takeOutOfUnlimited();
-    // Sells the good (after a confirmation for quality 2 and up).
+    // Sells the good; from quality 2 on only after a confirmation box
+    // (configuration string 2012 with the good's icon), answering 0 at once.
     virtual int32_t doSoldOperation();
     // Fills the properties from the kind's data row (type is also the data
     // table number). The base version sets 1, 4, 10, 68 and 69.
@@ -213,8 +214,14 @@ public:
     // Property 3 of any good, or -1 for a kind that has none (soul scraps).
     int32_t getDetailTypeOr(int32_t fallback) const { return getPropertyOr(kDetailType, fallback); }
 
+    static constexpr int32_t kConfirmSaleQuality = 2;
+    static constexpr int32_t kConfirmSaleText = 2012;
+
 protected:
     BaseGood() = default;
+    // Copper for price x count, out of the package, every screen refreshed;
+    // 1 when the good is in no package.
+    int32_t sellNow();
     // Copies every stored property of other over this good's (the stored
     // form, bias included).
     void copyPropertiesFrom(const BaseGood& other);

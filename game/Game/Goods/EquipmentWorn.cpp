@@ -219,6 +219,14 @@ int32_t BaseGood::takeOutOfUnlimited() {
 }
 
 int32_t BaseGood::doSoldOperation() {
+    if (getPropertyOr(kQuality, 0) < kConfirmSaleQuality) return sellNow();
+    // The box keeps the good alive until the player answers.
+    const std::shared_ptr<BaseGood> self = shared_from_this();
+    GoodsGame::get().confirmWithGood(kConfirmSaleText, getIcon(), getProperty(kCount), [self] { self->sellNow(); });
+    return 0;
+}
+
+int32_t BaseGood::sellNow() {
     GoodsManager& goods = GoodsManager::instance();
     GoodsGame& game = GoodsGame::get();
     const std::shared_ptr<BaseGood> self = shared_from_this();

@@ -1,14 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
 
 namespace tw {
 
 class BaseGood;
+class TWUILayer;
 struct MoneyInfo;
 
 // What the goods ask of the game that holds them: hero values, the worn
@@ -54,6 +58,36 @@ public:
     virtual void heroGainsExperience(int32_t amount) = 0;
     virtual void setHeroPartImage(int32_t partSlot, int32_t image) = 0;
     virtual void refreshHeroAfterEquip() = 0;
+
+    // 1: packs are sold for ingots and shortages open the store's screens.
+    virtual int32_t packMode() const = 0;
+    // The start role a new game is fixed to; 100 when the player chooses.
+    virtual int32_t fixedHeroRole() const = 0;
+    // The icon of money kind 0 (copper) or 1 (ingots).
+    virtual CompactFrameID moneyIcon(int32_t kind) const = 0;
+    // Takes the price without a check (callers check first).
+    virtual void spendMoney(const MoneyInfo& price) = 0;
+    // A sure box with the good's icon; onSure runs when the player agrees.
+    virtual void confirmWithGood(int32_t configString, const CompactFrameID& icon, int32_t count,
+                                 std::function<void()> onSure) = 0;
+    // A configuration string in a 400 x 200 box, the goods listed under it.
+    virtual void showConfigMessage(int32_t configString, const std::vector<std::shared_ptr<BaseGood>>& goods) = 0;
+    // Puts a made screen on the running scene's screen stack; false without
+    // one.
+    virtual bool pushScreen(TWUILayer* screen) = 0;
+    // The level-up of a soul fighter the hero cannot pay: the box that
+    // sells copper.
+    virtual void offerSoulLevelUp(const std::shared_ptr<BaseGood>& fighter) = 0;
+    // The soul fighter's object in a running level, when there is one,
+    // shown (it fights) or hidden.
+    virtual void showSoulObject(bool show) = 0;
+    // A fight outside the dungeons (god fight, level challenge): its scene
+    // and whether it counts as a challenge; then the loading screen.
+    struct LevelStart {
+        int32_t sceneID = 0;
+        bool challenge = false;
+    };
+    virtual void startLevel(const LevelStart& start) = 0;
 
     // The game installed now; a fatal check when none is.
     static GoodsGame& get();

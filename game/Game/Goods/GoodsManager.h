@@ -12,6 +12,7 @@
 #include "game/Base/tools/Tools.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/PayRecords.h"
+#include "game/Game/Goods/ShopRecords.h"
 
 namespace tw {
 
@@ -165,6 +166,36 @@ public:
     // The receive states of the reward records, one per record.
     std::vector<int32_t>& getReceiveTypes();
 
+    // Builds the start-up record lists from the data tables (once, after
+    // the packages are made; the relic list only in pack mode 1).
+    void loadTables();
+    using LotteryMap = std::map<int32_t, LotteryData>;
+    const std::vector<IngotShopInfo>& getIngotShopInfos() const { return ingotShopInfos_; }
+    // Lottery pools of kind 0 or 1: the first row of each key, and the
+    // second.
+    const LotteryMap& getLotteryFirst(int32_t kind) const { return lotteryFirst_[kind == 0 ? 0 : 1]; }
+    const LotteryMap& getLotterySecond(int32_t kind) const { return lotterySecond_[kind == 0 ? 0 : 1]; }
+    // The rewards, their shown goods refilled for the hero in play.
+    std::vector<RewardInfo>& getRewardInfos();
+    bool hasReceivableReward();
+    // The sets of the hero's role (role 0, or 1 for any other).
+    const std::vector<EquipmentSetInfo>& getEquipmentSetInfos() const;
+    const std::vector<EquipmentSetShowInfo>& getEquipmentSetShowInfos(int32_t role) const {
+        return equipmentSetShowInfos_[role == 0 ? 0 : 1];
+    }
+    // Per fight key, the record of the highest level key not above the
+    // hero's level (the lowest when the hero is below them all).
+    std::vector<GodFightInfo> getGodFightInfos() const;
+    const std::vector<HelpInfo>& getHelpInfos() const { return helpInfos_; }
+    // The tip after the last one shown, cycling; "" when there are none.
+    std::string getNextLoadingTip();
+    // The first relic of the hero's role with that id; an empty record when
+    // none is.
+    ArtifactExchange getArtifactExchange(int32_t id) const;
+    // The challenge of the nearest level at or below the hero's, at most
+    // nine below; row 0 when none is.
+    LevelChallengeInfo getLevelChallengeInfo() const;
+
     // ---- the packs a player buys (GoodsManagerPay.cpp) ----
     // Builds the gift packs (table 26) and, in pack mode 1 only, the ingot
     // packs (41); the other pack records are built when asked for.
@@ -222,6 +253,19 @@ private:
     std::array<std::shared_ptr<BaseGood>, 4> mountSlotGoods_;
 
     std::vector<int32_t> receiveTypes_;
+
+    // ---- start-up record lists ----
+    std::vector<EquipmentSetShowInfo> equipmentSetShowInfos_[2];
+    std::vector<EquipmentSetInfo> equipmentSetInfos_[2];
+    std::vector<IngotShopInfo> ingotShopInfos_;
+    LotteryMap lotterySecond_[2];
+    LotteryMap lotteryFirst_[2];
+    std::vector<RewardInfo> rewardInfos_;
+    std::map<int32_t, std::map<int32_t, GodFightInfo>> godFightInfos_;
+    std::vector<HelpInfo> helpInfos_;
+    int32_t tipIndex_ = 0;
+    std::vector<std::string> tips_;
+    std::vector<ArtifactExchange> artifactExchanges_;
 
     // The packs a player buys.
     int32_t payPackMode_ = 0;

@@ -27,6 +27,20 @@ public:
 
     // The row of data table 11 this scrap composes into.
     int32_t getFighterId() const;
+    // The card icon and the figure of its fighter.
+    CompactFrameID getCardIcon() const { return getIcon(); }
+    CompactFrameID getFigureAnimation() const;
+
+    // Property 50 scraps of the item bag become a fighter: 0; 1 with
+    // message 26 when too few are held; 7 (message 7) when the soul
+    // package has no room. The scraps go only once the fighter is placed.
+    int32_t compose();
+    // Ingots (column 74 of the fighter's row) that buy the fighter.
+    MoneyInfo getBuyFighterCost() const;
+    // 0 bought; 1 with message 22 / 13 and the amount missing, or silently
+    // for a price of another kind; 7 when the soul package has no room.
+    // The money goes only once the fighter is placed; scraps are kept.
+    int32_t buyFighter();
 
 protected:
     SoulScrap(int32_t type, int32_t id);

@@ -6,7 +6,6 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -14,6 +13,7 @@
 #include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Goods/PayRecords.h"
+#include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/Pay/PayGame.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Wiki/PopupLayer.h"
@@ -32,8 +32,12 @@ int32_t packModeNow() {
     return game ? game->packMode() : 0;
 }
 
-// A bought soul level-up: up to ten levels for the fighter.
-void grantSoulLevels(const std::shared_ptr<BaseGood>&) { TW_MISSING("tw::SoulFighter::addLevels"); }
+// A bought soul level-up: up to ten levels for the fighter (never beyond
+// its maximum level).
+void grantSoulLevels(const std::shared_ptr<BaseGood>& good) {
+    if (auto fighter = std::dynamic_pointer_cast<SoulFighter>(good))
+        fighter->addLevels(PayManager::kSoulLevelUpLevels);
+}
 
 const char* resultName(PayManager::Result r) {
     switch (r) {

@@ -98,7 +98,8 @@ struct GoodsTestData {
                         std::map<int, datafmt::DataCell> more = {}) {
             std::map<int, datafmt::DataCell> cells = {{0, s(name)}, {1, s(std::string(name) + " text")},
                                                       {2, i(quality)}, {4, p(20, int16_t(sundry.rows.size()))},
-                                                      {5, i(limit)}, {6, i(detail)}, {7, i(price)}, {18, i(1)}};
+                                                      {5, i(limit)}, {6, i(detail)}, {7, i(price)}, {18, i(1)},
+                                                      {26, p(-1, -1)}};
             for (auto& [c, v] : more) cells[c] = v;
             sundry.rows.push_back(row(sundry, cells));
         };
@@ -113,7 +114,9 @@ struct GoodsTestData {
         good("talisman", 5, 99, 0, 2, {{9, i(10)}, {10, i(10)}, {11, i(5)}});
         good("refine stone", 6, 99, 30, 2);
         good("limitless", 2, 0, 1, 1);
-        good("compose material", 1, 99, 2, 1, {{17, i(7)}, {24, i(66)}});
+        // Three compose into a sapphire for 100 copper and 10 ingots.
+        good("compose material", 1, 99, 2, 1,
+             {{17, i(7)}, {24, i(66)}, {25, i(3)}, {26, p(1, kSapphire)}, {27, i(100)}, {28, i(10)}});
         good("sapphire", 4, 99, 40, 2, {{14, i(20)}, {15, i(30)}, {23, i(300)}});
 
         datafmt::DataTable& abilities = t[5];
@@ -177,7 +180,21 @@ struct GoodsTestData {
                 {34, i(200)}, {38, p(7, int16_t(f))}, {66, p(14, int16_t(f))}};
             // Statistics 13 to 21 from columns 18 to 26.
             for (int k = 0; k < 9; ++k) cells[18 + k] = i(10 * (k + 1));
-            fighters.rows.push_back(row(fighters, cells));
+            // A level's growth of slots 0 to 7: each its own number.
+            for (int k = 0; k < 8; ++k) cells[6 + k] = i(100 * (k + 1) + f);
+            cells[37] = p(int16_t(40 + f), 2);
+            cells[39] = i(f % 2);
+            cells[40] = i((f + 1) % 2);
+            for (int stage = 0; stage < 6; ++stage) {
+                cells[41 + stage] = i(5 * stage + f);
+                cells[47 + stage] = i(3 * stage);
+            }
+            for (int k = 0; k < 4; ++k) cells[53 + k] = i(-1);
+            cells[74] = i(30 + f);
+            // Evolution steps {money kind, price, materials}: copper, ingots,
+            // copper, a kind that is no money, ingots.
+            fighters.rows.push_back(
+                row(fighters, cells, {{0, 500, 2, 0}, {1, 50, 3, 0}, {0, 800, 4, 0}, {2, 10, 1, 0}, {1, 60, 5, 0}}));
         }
 
         datafmt::DataTable& sets = t[13];

@@ -238,6 +238,41 @@ TEST_F(PayFlowTest, CallbacksAreDroppedAfterEveryResultAndWithTheirOffer) {
     EXPECT_EQ(itemCount(G::kStone), 15) << "three discount packs bought: 5 stones each";
 }
 
+// A bought soul level-up goes to the fighter chosen when it started, even
+// once its details layer has closed; the layer is refreshed only while it
+// is open.
+TEST_F(PayFlowTest, ABoughtSoulLevelUpGoesToTheFighterOfItsStart) {
+    setStore("delay:5");
+    auto fighter = createGoodByType(BaseGood::eSoulFighter, 1);
+    auto other = createGoodByType(BaseGood::eSoulFighter, 2);
+    ASSERT_TRUE(fighter && other);
+    const int32_t level = fighter->getProperty(BaseGood::kSoulLevel);
+    const int32_t most = fighter->getProperty(BaseGood::kMaxSoulLevel);
+    ASSERT_GT(most, level);
+    for (bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "closed before the answer" : "open");
+        const int32_t before = fighter->getProperty(BaseGood::kSoulLevel);
+        int refreshed = 0;
+        engine::RefPtr<engine::Node> layer = engine::Node::create();
+        screenTable().soulLevelUpBought.open(layer.get(), [&] { ++refreshed; });
+        pay().setIntroduceFighter(fighter);
+        ASSERT_TRUE(pay().startPurchase("DouHunShengJi"));
+        answerConfirmation(true);
+        if (closeFirst) {
+            screenTable().soulLevelUpBought.close(layer.get());
+            pay().setIntroduceFighter(other);  // another layer, another fighter
+        }
+        frames(12);
+        EXPECT_EQ(fighter->getProperty(BaseGood::kSoulLevel), std::min(most, before + PayManager::kSoulLevelUpLevels));
+        EXPECT_EQ(other->getProperty(BaseGood::kSoulLevel), level);
+        EXPECT_EQ(refreshed, closeFirst ? 0 : 1);
+        EXPECT_EQ(results().back(), "购买成功");
+        screenTable().soulLevelUpBought.close(layer.get());
+        settle();
+    }
+    EXPECT_EQ(hero(GameManager::kPaidTotal), 2 * PayManager::kSoulLevelUpValue);
+}
+
 TEST_F(PayFlowTest, ACancelledIngotPackInALevelOffersTheReviveAgain) {
     setPackMode(1);
     setStore("decline");

@@ -22,6 +22,8 @@
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
@@ -333,6 +335,27 @@ TEST_F(ReminderBoxTest, AnOpenBoxSwallowsTouchesAndIgnoresTheBackKey) {
     tap(Vec2(20, 20));
     EXPECT_EQ(below, 1);
     director_->getEventDispatcher()->removeEventListener(under);
+}
+
+// The boxes the goods ask the game for, on the game manager's box layer.
+TEST_F(ReminderBoxTest, GoodsBoxesGoOnTheBoxLayer) {
+    GameManager& game = GameManager::instance();
+    game.setBoxLayer(boxLayer_.get());
+    int sold = 0;
+    GoodsGame::get().confirmWithGood(2012, CompactFrameID(1, 0, 0), 2, [&sold] { ++sold; });
+    game.showSoulLevelUpOffer();
+    std::vector<GUIreminderLayer*> boxes;
+    for (engine::Node* child : boxLayer_->getChildren())
+        if (auto* box = dynamic_cast<GUIreminderLayer*>(child)) boxes.push_back(box);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->getMode(), GUIreminderLayer::kSureAndItem);
+    EXPECT_EQ(boxes[1]->getMode(), GUIreminderLayer::kButtons);
+    EXPECT_EQ(boxes[1]->getContentSize().width, 500.0f);
+    EXPECT_EQ(boxes[1]->getContentSize().height, 300.0f);
+    int buyButtons = 0;
+    for (engine::Node* child : boxes[1]->getChildren()) buyButtons += dynamic_cast<AniUIButton*>(child) != nullptr;
+    EXPECT_EQ(buyButtons, 3) << "two buy buttons and the corner close button";
+    EXPECT_EQ(sold, 0) << "nothing sold before the answer";
 }
 
 }  // namespace

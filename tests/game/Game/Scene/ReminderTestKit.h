@@ -40,7 +40,8 @@ inline DemoUIArt demoUIArt() {
 }
 
 // The elements the message boxes use, sized as the demo data's: form 61
-// element 8 the 120 x 52 caption button, 10 the 168 x 60 offer button, 13
+// element 8 the 120 x 52 caption button, 10 the 168 x 60 offer button (7
+// and 9 those of the soul level-up box), 13
 // the 48 x 48 corner button; form 10 element 54 the 96 x 96 goods cell,
 // 65 the 500 x 500 place of the goods information panel. With art, they
 // draw its UI animations (the caption and offer buttons, the corner button,
@@ -59,6 +60,9 @@ inline datafmt::UIFormFile reminderForms(const DemoUIArt* art) {
     buttons.assign(14, unused());
     buttons[GUIreminderLayer::kCaptionButton] = R::make(R::kButton, 3, anim(&DemoUIArt::caption), 0, 0, 0, 580, 280, 120, 52);
     buttons[10] = R::make(R::kButton, 3, anim(&DemoUIArt::offer), 0, 0, 0, 556, 440, 168, 60);
+    // The soul fighter level-up box's two buy buttons.
+    buttons[7] = R::make(R::kButton, 3, anim(&DemoUIArt::caption), 0, 0, 0, 580, 200, 120, 52);
+    buttons[9] = R::make(R::kButton, 3, anim(&DemoUIArt::offer), 0, 0, 0, 556, 360, 168, 60);
     buttons[GUIreminderLayer::kCornerCloseButton] = R::make(R::kButton, 4, anim(&DemoUIArt::corner), 0, 0, 0, 616, 520, 48, 48);
     return file;
 }
