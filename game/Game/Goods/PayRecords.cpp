@@ -17,56 +17,56 @@ std::function<void()>& gainedGoodsMessage() {
     return show;
 }
 
-const GameDataManager& data() { return GameDataManager::instance(); }
+const GameDataManager& packData() { return GameDataManager::instance(); }
 
-std::string text(int32_t table, int32_t row, int32_t column) {
-    const std::string* s = data().getStringData(table, row, column);
+std::string packText(int32_t table, int32_t row, int32_t column) {
+    const std::string* s = packData().getStringData(table, row, column);
     return s ? *s : std::string();
 }
 
 // A UI animation reference from a pair cell ({1, animation, action}).
-CompactFrameID uiAnimation(int32_t table, int32_t row, int32_t column) {
-    const std::vector<int>* pair = data().getPairData(table, row, column);
+CompactFrameID packAnimation(int32_t table, int32_t row, int32_t column) {
+    const std::vector<int>* pair = packData().getPairData(table, row, column);
     if (!pair || pair->size() < 2) return CompactFrameID(1, -1, static_cast<unsigned>(-1));
     return CompactFrameID(1, (*pair)[0], static_cast<unsigned>((*pair)[1]));
 }
 
-CompactFrameID ingotIcon() {
+CompactFrameID packIngotIcon() {
     namespace config = tables::config;
-    return uiAnimation(tables::kConfig, config::kRow, config::kIngotIcon);
+    return packAnimation(tables::kConfig, config::kRow, config::kIngotIcon);
 }
 
-bool rowExists(int32_t table, int32_t row) { return row >= 0 && row < data().getRowCount(table); }
+bool packRowExists(int32_t table, int32_t row) { return row >= 0 && row < packData().getRowCount(table); }
 
 // The pay name and price of the pay-point row named by a cell.
 bool payPointOf(int32_t table, int32_t row, int32_t column, int32_t& payRow, std::string& payName, int32_t& yuan) {
-    payRow = data().getIntData(table, row, column, -1);
+    payRow = packData().getIntData(table, row, column, -1);
     if (readPayPointRow(payRow, payName, yuan)) return true;
     engine::log("pay records: table %d row %d names pay-point row %d, which does not exist", table, row, payRow);
     return false;
 }
 
-void spendIngots(const MoneyInfo& price) {
+void packSpendIngots(const MoneyInfo& price) {
     if (price.kind == 1 && price.amount != 0) GoodsGame::get().changeHeroValue(GoodsGame::kIngots, -price.amount);
 }
 
 }  // namespace
 
 bool readPayPointRow(int32_t row, std::string& payName, int32_t& yuan) {
-    if (!rowExists(tables::kPayPoint, row)) return false;
-    payName = text(tables::kPayPoint, row, 0);
-    yuan = data().getIntData(tables::kPayPoint, row, 1) / 10;
+    if (!packRowExists(tables::kPayPoint, row)) return false;
+    payName = packText(tables::kPayPoint, row, 0);
+    yuan = packData().getIntData(tables::kPayPoint, row, 1) / 10;
     return true;
 }
 
 std::vector<std::shared_ptr<BaseGood>> goodsOfRowList(int32_t table, int32_t row) {
     std::vector<std::shared_ptr<BaseGood>> goods;
-    const int32_t n = data().getRowListSize(table, row);
+    const int32_t n = packData().getRowListSize(table, row);
     for (int32_t i = 0; i < n; ++i) {
         std::shared_ptr<BaseGood> good =
-            createGoodByType(data().getRowListItem0(table, row, i), data().getRowListItem1(table, row, i));
+            createGoodByType(packData().getRowListItem0(table, row, i), packData().getRowListItem1(table, row, i));
         if (!good) continue;
-        const int32_t count = data().getRowListItem2(table, row, i);
+        const int32_t count = packData().getRowListItem2(table, row, i);
         if (count > 0 || !GoodsManager::isCurrencyGood(good)) good->setProperty(BaseGood::kCount, count);
         goods.push_back(std::move(good));
     }
@@ -98,19 +98,19 @@ void showGainedGoodsMessage() {
 
 bool RechargeShopInfo::build(int32_t row, int32_t packMode) {
     constexpr int32_t t = tables::kRechargePack;
-    if (!rowExists(t, row) || !payPointOf(t, row, 8, payRow_, payName_, yuan_)) return false;
-    name_ = text(t, row, 0);
-    text_ = text(t, row, 9);
-    icon_ = uiAnimation(t, row, 5);
-    badge_ = uiAnimation(t, row, 6);
+    if (!packRowExists(t, row) || !payPointOf(t, row, 8, payRow_, payName_, yuan_)) return false;
+    name_ = packText(t, row, 0);
+    text_ = packText(t, row, 9);
+    icon_ = packAnimation(t, row, 5);
+    badge_ = packAnimation(t, row, 6);
     const int32_t columns[5] = {7, 1, 2, 3, 4};
-    for (int k = 0; k < 5; ++k) values_[k] = data().getIntData(t, row, columns[k]);
+    for (int k = 0; k < 5; ++k) values_[k] = packData().getIntData(t, row, columns[k]);
     goods_ = goodsOfRowList(t, row);
     heroGoods_ = goods_;
     if (packMode == 1) {
-        ingotText_ = text(t, row, 12);
-        value10_ = data().getIntData(t, row, 10);
-        ingotPrice_ = MoneyInfo{1, data().getIntData(t, row, 11), ingotIcon()};
+        ingotText_ = packText(t, row, 12);
+        value10_ = packData().getIntData(t, row, 10);
+        ingotPrice_ = MoneyInfo{1, packData().getIntData(t, row, 11), packIngotIcon()};
     }
     return true;
 }
@@ -118,7 +118,7 @@ bool RechargeShopInfo::build(int32_t row, int32_t packMode) {
 void RechargeShopInfo::grant(int32_t packMode) const {
     addCopiesToPackages(heroGoods_);
     GoodsGame::get().requestSave();
-    if (packMode == 1) spendIngots(ingotPrice_);
+    if (packMode == 1) packSpendIngots(ingotPrice_);
     else showGainedGoodsMessage();
 }
 
@@ -126,8 +126,8 @@ void RechargeShopInfo::grant(int32_t packMode) const {
 
 bool NewbieGiftInfo::build(int32_t row) {
     constexpr int32_t t = tables::kNewbieGift;
-    if (!rowExists(t, row)) return false;
-    description_ = text(t, row, 0);
+    if (!packRowExists(t, row)) return false;
+    description_ = packText(t, row, 0);
     goods_ = goodsOfRowList(t, row);
     return true;
 }
@@ -136,17 +136,17 @@ bool NewbieGiftInfo::build(int32_t row) {
 
 bool PayPackageInfo::build(int32_t row, int32_t packMode) {
     constexpr int32_t t = tables::kPayPackage;
-    if (!rowExists(t, row) || !payPointOf(t, row, 17, payRow_, payName_, yuan_)) return false;
-    description_ = text(t, row, 18);
+    if (!packRowExists(t, row) || !payPointOf(t, row, 17, payRow_, payName_, yuan_)) return false;
+    description_ = packText(t, row, 18);
     goods_ = goodsOfRowList(t, row);
-    if (packMode == 1) ingotPrice_ = MoneyInfo{1, data().getIntData(t, row, 19), ingotIcon()};
+    if (packMode == 1) ingotPrice_ = MoneyInfo{1, packData().getIntData(t, row, 19), packIngotIcon()};
     return true;
 }
 
 void PayPackageInfo::grant(int32_t packMode) const {
     addCopiesToPackages(goods_);
     GoodsGame::get().requestSave();
-    if (packMode == 1) spendIngots(ingotPrice_);
+    if (packMode == 1) packSpendIngots(ingotPrice_);
     else showGainedGoodsMessage();
 }
 
@@ -154,10 +154,10 @@ void PayPackageInfo::grant(int32_t packMode) const {
 
 bool IngotPay::build(int32_t row) {
     constexpr int32_t t = tables::kIngotPack;
-    if (!rowExists(t, row) || !payPointOf(t, row, 3, payRow_, payName_, yuan_)) return false;
-    name_ = text(t, row, 0);
-    icon_ = uiAnimation(t, row, 1);
-    badge_ = uiAnimation(t, row, 2);
+    if (!packRowExists(t, row) || !payPointOf(t, row, 3, payRow_, payName_, yuan_)) return false;
+    name_ = packText(t, row, 0);
+    icon_ = packAnimation(t, row, 1);
+    badge_ = packAnimation(t, row, 2);
     goods_ = goodsOfRowList(t, row);
     heroGoods_ = goods_;
     return true;
@@ -167,17 +167,17 @@ bool IngotPay::build(int32_t row) {
 
 bool PropPackageInfo::build(int32_t row) {
     constexpr int32_t t = tables::kPropsPack;
-    if (!rowExists(t, row) || !payPointOf(t, row, 3, payRow_, payName_, yuan_)) return false;
-    description_ = text(t, row, 0);
-    price_ = MoneyInfo{1, data().getIntData(t, row, 1), ingotIcon()};
-    name_ = text(t, row, 2);
+    if (!packRowExists(t, row) || !payPointOf(t, row, 3, payRow_, payName_, yuan_)) return false;
+    description_ = packText(t, row, 0);
+    price_ = MoneyInfo{1, packData().getIntData(t, row, 1), packIngotIcon()};
+    name_ = packText(t, row, 2);
     goods_ = goodsOfRowList(t, row);
     return true;
 }
 
 void PropPackageInfo::grant() const {
     addCopiesToPackages(goods_);
-    spendIngots(price_);
+    packSpendIngots(price_);
     GoodsGame::get().requestSave();
 }
 
