@@ -273,6 +273,28 @@ TEST_F(PayFlowTest, ABoughtSoulLevelUpGoesToTheFighterOfItsStart) {
     EXPECT_EQ(hero(GameManager::kPaidTotal), 2 * PayManager::kSoulLevelUpValue);
 }
 
+// A first-purchase pack bought from a dungeon's offer goes into the bag,
+// without the gained-goods box, and closes the open first-gift screen.
+TEST_F(PayFlowTest, AFirstGiftFromADungeonGoesIntoTheBag) {
+    setStore("approve");
+    int closed = 0;
+    engine::RefPtr<engine::Node> giftScreen = engine::Node::create();
+    screenTable().firstGiftBought.open(giftScreen.get(), [&] { ++closed; });
+    pay().setFirstGiftFromDungeon(true);
+    ASSERT_TRUE(pay().startPurchase("DianCangTaoZhuangLiBao"));
+    answerConfirmation(true);
+    frames(5);
+    EXPECT_EQ(itemCount(G::kRuby), 1);
+    EXPECT_EQ(equipmentCount(), 1);
+    EXPECT_EQ(closed, 1);
+    size_t boxes = 0;
+    for (engine::Node* child : boxes_->getChildren()) boxes += dynamic_cast<GUIreminderLayer*>(child) != nullptr;
+    EXPECT_EQ(boxes, 0u);
+    EXPECT_TRUE(pay().getBuyFlag(PayManager::kDianCangFlag));
+    EXPECT_TRUE(pay().isFirstPurchaseBought());
+    screenTable().firstGiftBought.close(giftScreen.get());
+}
+
 TEST_F(PayFlowTest, ACancelledIngotPackInALevelOffersTheReviveAgain) {
     setPackMode(1);
     setStore("decline");
