@@ -130,14 +130,16 @@ void SimulatedStore::recordRestorable(const std::string& payPoint, const std::st
     if (!StoreLedger::write(path, entries, error)) engine::log("store: ledger not written: %s", error.c_str());
 }
 
-void SimulatedStore::delayThenApprove(int32_t framesLeft, std::shared_ptr<bool> answered, OnAnswer onAnswer,
-                                      std::string payPoint, std::string product, bool restorable) {
+void SimulatedStore::delayThenApprove(std::weak_ptr<int> alive, int32_t framesLeft, std::shared_ptr<bool> answered,
+                                      OnAnswer onAnswer, std::string payPoint, std::string product, bool restorable) {
+    if (alive.expired()) return;
     if (framesLeft <= 0) {
         if (restorable && !*answered) instance().recordRestorable(payPoint, product);
         answerLater(answered, onAnswer, Answer::kSuccess, payPoint, product);
         return;
     }
-    Tools::pushFunctionToEngineThread([=] { delayThenApprove(framesLeft - 1, answered, onAnswer, payPoint, product, restorable); });
+    Tools::pushFunctionToEngineThread(
+        [=] { delayThenApprove(alive, framesLeft - 1, answered, onAnswer, payPoint, product, restorable); });
 }
 
 void SimulatedStore::buy(const std::string& payPoint, const std::string& product, int32_t yuan, bool restorable,
@@ -157,7 +159,7 @@ void SimulatedStore::buy(const std::string& payPoint, const std::string& product
         case Mode::kDecline: answerLater(answered, onAnswer, Answer::kCancelled, payPoint, product); return;
         case Mode::kFail: answerLater(answered, onAnswer, Answer::kFailed, payPoint, product); return;
         case Mode::kDelay:
-            delayThenApprove(setting_.delayFrames, answered, onAnswer, payPoint, product, restorable);
+            delayThenApprove(alive_, setting_.delayFrames, answered, onAnswer, payPoint, product, restorable);
             return;
         case Mode::kAsk: break;
     }

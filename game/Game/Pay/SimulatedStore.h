@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,12 +76,15 @@ private:
     static void answerLater(const std::shared_ptr<bool>& answered, const OnAnswer& onAnswer, Answer answer,
                             const std::string& payPoint, const std::string& product);
     void recordRestorable(const std::string& payPoint, const std::string& product);
-    static void delayThenApprove(int32_t framesLeft, std::shared_ptr<bool> answered, OnAnswer onAnswer,
-                                 std::string payPoint, std::string product, bool restorable);
+    // Counts the frames down, one queued call a frame, while this store
+    // lives.
+    static void delayThenApprove(std::weak_ptr<int> alive, int32_t framesLeft, std::shared_ptr<bool> answered,
+                                 OnAnswer onAnswer, std::string payPoint, std::string product, bool restorable);
 
     Setting setting_;
     std::string ledgerPath_;
     engine::WeakRef<engine::Node> sheet_;  // on the box layer or the running scene
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tw
