@@ -1,7 +1,8 @@
 // Loading every data table of the built demo set (build/data): the game's
 // preload files and every scene's records, scripts, strings and key arrays.
 // From memory, and through the enciphered resource database as the game
-// reads them at start-up. Goal: all of it in at most 100 ms on one core.
+// reads them at start-up. Goal: all of it in at most 100 ms on one core;
+// the goods manager's record lists from the tables in at most 5 ms.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/MissionData.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datafmt/ResourceDatabase.h"
 
@@ -151,5 +154,36 @@ void BM_ReadAndLoadDemoTablesFromTheDatabase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadAndLoadDemoTablesFromTheDatabase)->Unit(benchmark::kMillisecond);
+
+// The goods manager's record lists built from the demo tables, as one
+// start-up frame does: the shop, lottery, reward, set, god-fight, help and
+// tip lists and the gift packs. Goal: at most 5 ms on one core.
+void BM_BuildDemoRecordLists(benchmark::State& state) {
+    const DemoSet& set = demo();
+    if (!set.error.empty()) {
+        state.SkipWithError(set.error.c_str());
+        return;
+    }
+    QuietStdout quiet;
+    std::string error;
+    tw::GameDataManager& data = tw::GameDataManager::instance();
+    if (!data.loadTables(*std::make_unique<tw::TWInputStream>(
+                             std::make_unique<tw::FileBuffer>(tw::FileBuffer{0, set.files.at("GameDataNew.bin")})),
+                         error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    data.loadStringTable(set.files.at("xml/string.xml"));
+    tw::GameManager& game = tw::GameManager::instance();
+    game.setHeroInfo(tw::GameManager::kRole, 0);
+    game.setHeroInfo(tw::GameManager::kLevel, 20);
+    tw::GoodsManager& goods = tw::GoodsManager::instance();
+    for (auto _ : state) {
+        goods.loadTables();
+        goods.loadPayTables(game.getPackMode());
+        benchmark::DoNotOptimize(goods.getRechargeShopInfos().size());
+    }
+}
+BENCHMARK(BM_BuildDemoRecordLists)->Unit(benchmark::kMillisecond);
 
 }  // namespace

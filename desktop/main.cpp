@@ -32,6 +32,7 @@
 #include "engine/renderer/Renderer.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
+#include "game/Game/Pay/SimulatedStore.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ struct Options {
     bool debug = false;
     std::string inputScript;
     bool turbo = false;
+    // The simulated store's mode; by default ask in a window, decline headless.
+    std::optional<tw::SimulatedStore::Setting> store;
 };
 
 const char* kUsage =
@@ -64,6 +67,9 @@ const char* kUsage =
     "                     see engine/platform/desktop/InputScript.h for the lines)\n"
     "  --turbo            frames back to back on a clock of 25 ms a frame, no sleeping\n"
     "                     (test tooling, for repeatable scripted runs)\n"
+    "  --store MODE       the simulated store (no money changes hands): ask (the\n"
+    "                     default in a window), approve, decline (the headless\n"
+    "                     default), fail, or delay:N (approves after N frames)\n"
     "  --help             show this help\n";
 
 bool parseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -124,6 +130,12 @@ int parseOptions(int argc, char** argv, Options& options) {
             uint64_t n = 0;
             if (!value(v) || !parseUnsigned(v, UINT32_MAX, n)) return fail("--seed needs a number from 0 to 4294967295");
             options.seed = uint32_t(n);
+        } else if (arg == "--store") {
+            tw::SimulatedStore::Setting setting;
+            std::string error;
+            if (!value(v)) return fail("--store needs a mode: ask, approve, decline, fail or delay:N");
+            if (!tw::SimulatedStore::parseMode(v, setting, error)) return fail(error);
+            options.store = setting;
         } else {
             return fail("unknown option '" + arg + "'");
         }
@@ -276,6 +288,11 @@ int main(int argc, char** argv) {
 
     engine::PlatformSettings::get().headless = options.headless;
     if (options.seed) engine::RandomHelper::seed(*options.seed);
+    tw::SimulatedStore::instance().setSetting(
+        options.store ? *options.store
+                      : tw::SimulatedStore::Setting{options.headless ? tw::SimulatedStore::Mode::kDecline
+                                                                     : tw::SimulatedStore::Mode::kAsk,
+                                                    0});
     engine::FileUtilsDesktop* files = engine::FileUtilsDesktop::getDesktopInstance();
     if (!files) {
         std::fprintf(stderr, "vantor2: the file utilities could not start\n");

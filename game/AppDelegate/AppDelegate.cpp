@@ -15,6 +15,7 @@
 #include "game/AppDelegate/StartupData.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/FileManager.h"
+#include "game/Game/Pay/PayManager.h"
 #include "game/Game/GameState/GameUILink.h"
 #include "game/Screens/ScreenRegistry.h"
 
@@ -80,6 +81,7 @@ bool AppDelegate::checkResources() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     launchError_.clear();
+    SDKPayHelper::instance().initStepOne();
     if (!checkResources()) return false;
     if (!initGameEngine(launchError_)) return false;
     if (!engine::Director::getInstance()->getOpenGLView()) {
@@ -93,6 +95,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         FileManager::instance().discardStart();
         return false;
     }
+    SDKPayHelper::instance().initStepTwo();
     engine::Director::getInstance()->runWithScene(createShellScene());
     return true;
 }

@@ -8,6 +8,8 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Pay/PayManager.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Game/Storage/StorageManager.h"
 
@@ -115,8 +117,14 @@ bool loadStartupData(std::string& error) {
         return false;
 
     applyStartupSettings();
+    // The pay keys ship inside the data database; the pack lists depend on
+    // the pack mode just applied, as do the shop and reward lists.
+    GamePay::instance().init();
+    GoodsManager::instance().loadTables();
+    GoodsManager::instance().loadPayTables(GameManager::instance().getPackMode());
     StorageManager& storage = StorageManager::instance();
     storage.loadSaveFileCount();
+    storage.loadPayForceData();
     storage.loadGameConfigData();
     return true;
 }

@@ -27,6 +27,7 @@
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
+#include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -109,6 +110,7 @@ public:
         checkSkeletons(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
             report(file, where, what);
         });
+        pay();
         return std::move(problems_);
     }
 
@@ -278,6 +280,14 @@ private:
                 report("GameDataNew.bin", "table " + std::to_string(use.table),
                        std::to_string(rows) + " rows; " + use.reader + " need at least " + std::to_string(use.rows));
         }
+    }
+
+    void pay() {
+        const std::string* keys = file("pay.kv.txt");
+        if (!keys || !facts_.tablesLoaded) return;
+        checkPay(*keys, facts_.data, [this](const std::string& f, const std::string& where, const std::string& what) {
+            report(f, where, what);
+        });
     }
 
     void goods() {

@@ -76,5 +76,6 @@ bool buildSkeletons(Context& c, std::string& error);
 bool buildPictures(Context& c, std::string& error);
 bool buildFonts(Context& c, std::string& error);
 bool buildUIForms(Context& c, std::string& error);
+bool buildPay(Context& c, std::string& error);
 
 }  // namespace tw::datagen

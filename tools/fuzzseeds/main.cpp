@@ -33,6 +33,7 @@
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/PayFormats.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ResourceFormats.h"
 #include "tools/datafmt/SkeletonFormats.h"
@@ -403,6 +404,16 @@ void engineAndBaseSeeds() {
                          "passphrase=hex:00ff10\r\ncodec.padding = hex: " + std::string(64, 'a') +
                              "\r\ncodec.salt = hex:de ad be ef\r\n",
                          "\n\n   # only comments\n"});
+
+    put("pay_kv", {tw::datafmt::writePayKeyValues({{"demo keys"},
+                                               {{"Itunes.include", "true"},
+                                                {"paypoint.优惠礼包", "YouHuiLiBao"},
+                                                {"product.YouHuiLiBao", "p.discount"},
+                                                {"restorable.CunDangJieSuo", "true"}}}),
+                   "a=1\nno equals\n=no key\na=2\r\n# c\nb=\xC3(\n",
+                   "k=" + std::string(5000, 'v') + "\nlast=1"});
+    put("store_ledger", {tw::datafmt::writeStoreLedger({{"CunDangJieSuo", "demo.slot_unlock"}, {"CunDangJieSuo", "x"}}),
+                         tw::datafmt::writeStoreLedger({}), "vantor2-store-ledger 1\nA\tb\nno tab\n"});
 
     put("console", {"help\nversion\ndebugmsg on\ndebugmsg\nfps\nprojection\n",
                     "touch tap 10 20\ntouch swipe 0 0 40 10\ntouch help\nresolution\nresolution 480 320 2\n",

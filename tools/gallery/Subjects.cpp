@@ -19,6 +19,8 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Pay/PayManager.h"
+#include "game/Game/Pay/SimulatedStore.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Wiki/GameInfoManager.h"
@@ -173,6 +175,27 @@ const std::vector<ScreenSubject>& screenSubjects() {
         {"popup_text", "boxes", "the pop-up of plain centred text (kind 3)",
          [](engine::Scene* scene, std::string& error) {
              return addPopup(scene, 3, GameDataManager::instance().getConfigString(2023), error);
+         }},
+        {"pay_confirm", "boxes", "a purchase's confirmation: sure or cancel",
+         [](engine::Scene* scene, std::string& error) {
+             engine::Node* box = GamePay::makeConfirmBox([] {}, [] {});
+             if (!box) return error = "the confirmation could not be made", false;
+             scene->addChild(box, 100);
+             return true;
+         }},
+        {"pay_wait", "boxes", "the wait pop-up while the store answers",
+         [](engine::Scene* scene, std::string& error) {
+             engine::Node* popup = GamePay::makeWaitPopup();
+             if (!popup) return error = "the wait pop-up could not be made", false;
+             scene->addChild(popup, 100);
+             return true;
+         }},
+        {"store_sheet", "boxes", "the simulated store's sheet: pay point, product, price, approve or decline",
+         [](engine::Scene* scene, std::string& error) {
+             engine::Node* sheet = SimulatedStore::makeSheet("ChaoZhiLiBao", "demo.exp_pack_5", 5, [](bool) {});
+             if (!sheet) return error = "the sheet could not be made", false;
+             scene->addChild(sheet, 100);
+             return true;
          }},
     };
     return list;

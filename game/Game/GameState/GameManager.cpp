@@ -12,7 +12,9 @@
 #include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Goods/PayRecords.h"
 #include "game/Game/Mission/MissionManager.h"
+#include "game/Game/Pay/PayGame.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/GameObject.h"
@@ -50,6 +52,9 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
     MissionManager::instance().setCompletionHook([](int id) { GameManager::instance().grantMissionRewards(id); });
     hero_.goodsGame_ = makeGoodsGame();
     GoodsGame::install(hero_.goodsGame_.get());
+    offers_.payGame_ = makePayGame();
+    PayGame::install(offers_.payGame_.get());
+    setGainedGoodsMessage([] { GameManager::instance().showConfigTextMessage(127, {}, engine::Size(400, 200)); });
     CameraManager::setGameValuesHook([] {
         const LevelRunState& level = GameManager::instance().level_;
         CameraManager::GameValues values;
@@ -63,6 +68,8 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
 
 GameManager::~GameManager() {
     if (GoodsGame::current() == hero_.goodsGame_.get()) GoodsGame::install(nullptr);
+    if (PayGame::current() == offers_.payGame_.get()) PayGame::install(nullptr);
+    setGainedGoodsMessage(nullptr);
     ResourceLoader::setGameModeHook(nullptr);
     AniData::setLevelContextHook(nullptr);
     CameraManager::setGameValuesHook(nullptr);

@@ -30,6 +30,7 @@ class BaseGood;
 class GameObject;
 class GUIreminderLayer;
 class GoodsGame;
+class PayGame;
 class SaveOwners;
 class SceneObject;
 class TWUIManageLayer;
@@ -280,6 +281,29 @@ public:
     bool isFirstGiftGate() const { return offers_.firstGiftGate_; }
     void setFirstGiftGate(bool gate) { offers_.firstGiftGate_ = gate; }
 
+    // ---- purchase offers and what waits on them ----
+    // Offers pay package kind 0 to 6 (0 first gift, 1 first top-up gift,
+    // 2 to 4 relic packs, 5 props pack on the screen stack; 6 recharge
+    // gift on the running scene at z 100) and keeps the pending action the
+    // offer resumes when it ends. False, nothing kept, when the kind's
+    // bought flags hide it; a kind above 6 shows nothing and answers true.
+    bool showPayPackageLayer(int32_t kind, int32_t pendingAction);
+    // Run by the offer screens when their offer was bought or declined:
+    // 0 nothing, 1 refreshOfferScreens, 2 the revive (bought) or revive
+    // stage 1 (declined, the action stays 2), 3 the store, 4 on to the game
+    // (hero selection, save slots, or a new game with the fixed role).
+    void resumePendingActionAfterBuy();
+    void resumePendingActionAfterCancel();
+    // The dungeon selection, demon tower and god-fight screens that are
+    // open retry the entry that needed the purchase.
+    void refreshOfferScreens();
+    int32_t getPendingAction() const { return offers_.pendingAction_; }
+    void setPendingAction(int32_t action) { offers_.pendingAction_ = action; }
+    int32_t getReviveOfferStage() const { return offers_.reviveOfferStage_; }
+    void setReviveOfferStage(int32_t stage) { offers_.reviveOfferStage_ = stage; }
+    // Brings the hero back to life where it fell.
+    void reliveHero();
+
     // ---- the hub, the HUD and the running scene's screens ----
     int32_t getGameMode() const { return hub_.gameMode_; }
     void setGameMode(int32_t mode) { hub_.gameMode_ = mode; }
@@ -419,6 +443,8 @@ private:
         int32_t deathOfferKind_ = 7;
         int32_t reviveOfferStage_ = 0;
         MessageHandler messageHandler_;
+        // What the purchase flow sees of this game; installed for its lifetime.
+        std::unique_ptr<PayGame> payGame_;
     };
 
     // The hub and the HUD: the scene's mode, its screen stack and top
@@ -453,6 +479,9 @@ private:
     // The hero values of a money kind; false for another kind.
     static bool moneyKey(int32_t kind, HeroInfo& key);
     static std::unique_ptr<GoodsGame> makeGoodsGame();
+    static std::unique_ptr<PayGame> makePayGame();
+    // Pending action 4: on from the main menu's offer to the game.
+    void continueToGame();
     static std::unique_ptr<SaveOwners> makeSaveOwners(GameManager& game);
 
     HeroState hero_;

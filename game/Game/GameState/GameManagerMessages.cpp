@@ -1,5 +1,7 @@
 // The game manager's message boxes, pop-ups, purchase offers and the fight
-// value's change: all on the box layer of the running game scene.
+// value's change (all on the box layer of the running game scene), the
+// pay packages it offers and the pending actions that resume after them,
+// and what the purchase flow sees of the game.
 
 #include <cstdlib>
 
@@ -10,10 +12,17 @@
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
 #include "game/Base/exit/Missing.h"
+#include "engine/2d/Scene.h"
 #include "game/Component/UI/ScreenTable.h"
+#include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/GameStateManager.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Pay/PayGame.h"
+#include "game/Game/Pay/PayManager.h"
+#include "game/Game/Storage/StorageManager.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/PopupLayer.h"
@@ -73,12 +82,18 @@ void GameManager::showMessageBoxByGameInfo(GameInfo::info code, int32_t amount) 
         return;
     if (offers_.packMode_ == 1) {
         // Ingot packs: shortages are paid through the store's own screens.
-        if (code == GameInfo::kLevelTooLow) TW_MISSING("tw::PayManager::showPayResult");
-        if (code == GameInfo::kNotEnoughCopper) {
+        PayManager& pay = PayManager::instance();
+        if (code == GameInfo::kLevelTooLow) {
+            pay.showPayResult("经验不足");
+        } else if (code == GameInfo::kNotEnoughCopper) {
             if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::propsPack());
-            return;
+        } else if (GoodsManager::instance().getIngotPays().size() < 4) {
+            // The fourth ingot pack is the one sold for missing ingots.
+            pay.showPayResult("无效的计费信息");
+        } else if (!pay.isPaying()) {
+            pay.startPurchase(pay.getPayPointNameByIndex(3), 3);
         }
-        TW_MISSING("tw::GamePay::pay");
+        return;
     }
     PurchaseOffer offer;
     const bool offered = purchaseOfferFor(code, amount, offer);
@@ -95,7 +110,131 @@ void GameManager::showMessageBoxByGameInfo(GameInfo::info code, int32_t amount) 
     if (engine::Node* boxes = getBoxLayer()) boxes->addChild(box, kOfferZ);
 }
 
-void GameManager::startOfferPurchase(const std::string&, const std::string&) { TW_MISSING("tw::GamePay::pay"); }
+void GameManager::startOfferPurchase(const std::string& payPoint, const std::string& packName) {
+    PayManager& pay = PayManager::instance();
+    if (pay.isPaying()) return;
+    // The offer box registers no callbacks: any left are another offer's.
+    pay.offerClosed();
+    pay.startPurchaseByName(payPoint, packName);
+}
+
+// ---- pay packages and pending actions ----
+
+bool GameManager::showPayPackageLayer(int32_t kind, int32_t pendingAction) {
+    if (kind > 6) return true;
+    if (kind < 0) return false;
+    const PayManager& pay = PayManager::instance();
+    bool hidden = false;
+    switch (kind) {
+        case 0: hidden = pay.getBuyFlag(PayManager::kShouChongFlag) && pay.getBuyFlag(PayManager::kDianCangFlag); break;
+        case 1: hidden = pay.getBuyFlag(PayManager::kDianCangFlag); break;
+        case 2: case 3: case 4: hidden = pay.getBuyFlag(PayManager::kFirstRelicFlag + kind - 2); break;
+        default: break;
+    }
+    if (hidden) return false;
+    // A new offer: what an earlier one left registered must not fire on it.
+    PayManager::instance().offerClosed();
+    offers_.pendingAction_ = pendingAction;
+    if (kind == 6) {
+        TWUILayer* gift = screen::rechargeGift();
+        if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene(); gift && scene)
+            scene->addChild(gift, 100);
+        return true;
+    }
+    TWUILayer* offer = nullptr;
+    switch (kind) {
+        case 0: offer = screen::firstGift(); break;
+        case 1: offer = screen::newbieGift(); break;
+        case 5: offer = screen::propsPack(); break;
+        default: offer = screen::relicPack(kind); break;
+    }
+    if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, offer);
+    return true;
+}
+
+void GameManager::resumePendingActionAfterBuy() {
+    const int32_t action = offers_.pendingAction_;
+    offers_.pendingAction_ = 0;
+    switch (action) {
+        case 1: refreshOfferScreens(); break;
+        case 2:
+            reliveHero();
+            offers_.reviveOfferStage_ = 0;
+            break;
+        case 3:
+            if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::store());
+            break;
+        case 4: continueToGame(); break;
+        default: break;
+    }
+}
+
+void GameManager::resumePendingActionAfterCancel() {
+    const int32_t action = offers_.pendingAction_;
+    if (action == 2) {
+        // The revive is offered again at a later death.
+        offers_.reviveOfferStage_ = 1;
+        return;
+    }
+    offers_.pendingAction_ = 0;
+    switch (action) {
+        case 1: refreshOfferScreens(); break;
+        case 3:
+            if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::store());
+            break;
+        case 4: continueToGame(); break;
+        default: break;
+    }
+}
+
+void GameManager::refreshOfferScreens() {
+    screen::retryDungeonEntry();
+    screen::retryDemonTower();
+    screen::retryGodFight();
+}
+
+void GameManager::continueToGame() {
+    GameStateManager& states = GameStateManager::instance();
+    if (!StorageManager::instance().getGameSaveInfoBeforeRoleSelect().empty()) {
+        states.setGameState(GameStateManager::kSaveSlots, false);
+    } else if (hero_.fixedHeroRole_ != 100) {
+        startNewGame(0, hero_.fixedHeroRole_);
+        states.setGameState(GameStateManager::kLevelLoading, false);
+    } else {
+        states.setGameState(GameStateManager::kHeroSelect, false);
+    }
+}
+
+void GameManager::reliveHero() { TW_MISSING("tw::GameManager::reliveHero"); }
+
+// ---- what the purchase flow sees ----
+
+namespace {
+
+class GamePayLink : public PayGame {
+public:
+    int32_t packMode() const override { return game().getPackMode(); }
+    bool isInLevel() const override { return game().getGameMode() == GameManager::kLevelMode; }
+    engine::Node* boxLayer() const override { return game().getBoxLayer(); }
+    TWUIManageLayer* screenStack() const override { return game().getUIManager(); }
+    void addGoodsToBag(const std::vector<std::shared_ptr<BaseGood>>& goods) override { game().addGoodsToBag(goods); }
+    int32_t saveFileCount() const override { return game().getSaveFileCount(); }
+    void setSaveFileCount(int32_t count) override { game().setSaveFileCount(count); }
+    bool commitPurchase(bool slotToo) override {
+        // Whatever the mode, a level included: paid goods never wait for
+        // the next scene's save.
+        const bool saved = StorageManager::instance().savePurchase(slotToo);
+        if (saved && slotToo) game().clearSaveRequest();
+        return saved;
+    }
+
+private:
+    static GameManager& game() { return GameManager::instance(); }
+};
+
+}  // namespace
+
+std::unique_ptr<PayGame> GameManager::makePayGame() { return std::make_unique<GamePayLink>(); }
 
 GUIreminderLayer* GameManager::showReminderBox(int32_t kind, const std::string& wikiText,
                                                const std::function<void(engine::Ref*)>& onOk,

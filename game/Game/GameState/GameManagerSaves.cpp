@@ -30,6 +30,8 @@ public:
 
     bool getBuyFlag(int index) override { return PayManager::instance().getBuyFlag(index); }
     void setBuyFlag(int index, bool bought) override { PayManager::instance().setBuyFlag(index, bought); }
+    bool isFirstPurchaseBought() override { return PayManager::instance().isFirstPurchaseBought(); }
+    void setFirstPurchaseBought(bool bought) override { PayManager::instance().setFirstPurchaseBought(bought); }
 
     bool hasLimitedStorage() override { return GoodsManager::instance().getLimitedStorage() != nullptr; }
     void loadPackages(KVStorage2D& table) override { GoodsManager::instance().load(table); }

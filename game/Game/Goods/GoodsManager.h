@@ -11,6 +11,7 @@
 #include "engine/math/Vec2.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/PayRecords.h"
 #include "game/Game/Goods/ShopRecords.h"
 
 namespace tw {
@@ -195,6 +196,20 @@ public:
     // nine below; row 0 when none is.
     LevelChallengeInfo getLevelChallengeInfo() const;
 
+    // ---- the packs a player buys (GoodsManagerPay.cpp) ----
+    // Builds the gift packs (table 26) and, in pack mode 1 only, the ingot
+    // packs (41); the other pack records are built when asked for.
+    void loadPayTables(int32_t packMode);
+    int32_t getPayPackMode() const { return payPackMode_; }
+    // Each pack's hero goods refilled for the hero's role first.
+    std::vector<RechargeShopInfo>& getRechargeShopInfos();
+    std::vector<IngotPay>& getIngotPays();
+    // Every row of table 36 in row order.
+    std::vector<PayPackageInfo> getPayPackageInfos() const;
+    // Table 35 row 0 and table 44 row 0 (empty records when refused).
+    NewbieGiftInfo getNewbieGiftInfo() const;
+    PropPackageInfo getPropPackageInfo() const;
+
 private:
     // The package of a type, or null (logged) for a bad type.
     GoodPackage* packageOrNull(int32_t type);
@@ -251,6 +266,11 @@ private:
     int32_t tipIndex_ = 0;
     std::vector<std::string> tips_;
     std::vector<ArtifactExchange> artifactExchanges_;
+
+    // The packs a player buys.
+    int32_t payPackMode_ = 0;
+    std::vector<RechargeShopInfo> rechargeShopInfos_;
+    std::vector<IngotPay> ingotPays_;
 };
 
 }  // namespace tw

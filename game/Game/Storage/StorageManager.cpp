@@ -393,6 +393,28 @@ bool StorageManager::saveSaveFileCount() {
     return kv.save();
 }
 
+void StorageManager::loadPayForceData() {
+    KVStorage2D kv(db_, kPayForceData);
+    kv.load();
+    int32_t value = 0;
+    live().setFirstPurchaseBought(kv.getInt(0, 0, value) && value > 0);
+}
+
+bool StorageManager::savePayForceData() {
+    KVStorage2D kv(db_, kPayForceData);
+    kv.set(0, 0, encode(live().isFirstPurchaseBought() ? 1 : 0));
+    return kv.save();
+}
+
+bool StorageManager::savePurchase(bool slotToo) {
+    return inTransaction("purchase", [this, slotToo] {
+        if (slotToo && !(saveRoleData() && savePackageData() && saveCommonGameData() && saveLSData() &&
+                         saveNoLSData() && savePayData()))
+            return false;
+        return savePayForceData() && saveSaveFileCount();
+    });
+}
+
 void StorageManager::loadGameConfigData() {
     KVStorage2D kv(db_, kGameConfigData);
     kv.load();

@@ -39,6 +39,9 @@ public:
     // The six bought flags of the purchase section.
     virtual bool getBuyFlag(int index) = 0;
     virtual void setBuyFlag(int index, bool bought) = 0;
+    // The installation's first-purchase flag ("payForceData").
+    virtual bool isFirstPurchaseBought() = 0;
+    virtual void setFirstPurchaseBought(bool bought) = 0;
 
     // The goods sections; the limited storage ones only when it exists.
     virtual bool hasLimitedStorage() = 0;
@@ -68,7 +71,7 @@ public:
 // slots with the slot as row key (roleData, payData), one table per slot
 // named by the section and the slot (packageData, CommonGameData, noLSData,
 // skill, reward), or one table for the installation (lSData, SaveFileCount,
-// GameConfigData). Every writer answers false, with a log line, when the
+// payForceData, GameConfigData). Every writer answers false, with a log line, when the
 // database refused it; what it wrote is then rolled back. A full save is
 // one transaction.
 class StorageManager : public Singleton<StorageManager> {
@@ -135,6 +138,14 @@ public:
     bool clearRewardData();
     void loadSaveFileCount();
     bool saveSaveFileCount();
+    // Row 0, key 0: the first-purchase flag, for the whole installation
+    // (deleting a slot leaves it); absent reads as not bought.
+    void loadPayForceData();
+    bool savePayForceData();
+    // What a purchase changed, in one transaction: with slotToo the slot in
+    // play (role data, goods, system variables and missions, bought flags)
+    // and always the first-purchase flag and the save-slot count.
+    bool savePurchase(bool slotToo);
     void loadGameConfigData();
     bool saveGameConfigData();
 
@@ -150,6 +161,7 @@ public:
     static constexpr const char* kSkillData = "skill";
     static constexpr const char* kRewardData = "reward";
     static constexpr const char* kSaveFileCount = "SaveFileCount";
+    static constexpr const char* kPayForceData = "payForceData";
     static constexpr const char* kGameConfigData = "GameConfigData";
     // The limited storage's row of its unlocked cell count.
     static constexpr unsigned kLimitedCountRow = 0x01000000;

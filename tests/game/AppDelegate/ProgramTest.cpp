@@ -443,18 +443,34 @@ TEST(DemoDataProgram, RunsOnTheBuiltDemoSet) {
     EXPECT_NE(out.find("stats: frames 200,"), std::string::npos) << out;
     EXPECT_NE(out.find("engine: tarnwick.appExit\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(save / "save/archives.bin"));
+    // The store's mode is said; headless it declines.
+    EXPECT_NE(out.find("store: simulated store, mode decline"), std::string::npos) << out;
+    EXPECT_EQ(out.find("pay: pay.kv.txt not found"), std::string::npos) << "the demo ships its pay keys";
+}
+
+// A store mode it cannot read stops the program before its first frame,
+// naming the mode; a good one is said at the start.
+TEST_F(ProgramTest, TheStoreModeIsCheckedBeforeTheFirstFrame) {
+    std::string out, err;
+    EXPECT_EQ(run(args({"--frames", "2", "--store", "approves"}), &out, &err), 2);
+    EXPECT_NE(err.find("store mode 'approves'"), std::string::npos) << err;
+    EXPECT_EQ(out.find("store: simulated store"), std::string::npos) << "stopped before anything started";
+    EXPECT_EQ(run(args({"--frames", "2", "--store", "delay:30"}), &out, &err), 0) << err;
+    EXPECT_NE(out.find("store: simulated store, mode delay:30"), std::string::npos) << out;
 }
 
 TEST_F(ProgramTest, BadOptionsExitWithStatus2) {
     for (const auto& bad : std::vector<std::vector<std::string>>{
-             {"--no-such-option"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--seed", "-1"}}) {
+             {"--no-such-option"}, {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--seed", "-1"},
+             {"--store"}, {"--store", "yes"}, {"--store", "delay:x"}, {"--store", "delay:2000000"}}) {
         SCOPED_TRACE(bad[0] + (bad.size() > 1 ? " " + bad[1] : ""));
         EXPECT_EQ(run(bad), 2);
     }
     std::string out;
     EXPECT_EQ(run({"--help"}, &out), 0);
     for (const char* option :
-         {"--headless", "--frames", "--screenshot", "--stats", "--stats-overlay", "--data", "--save-dir", "--seed"})
+         {"--headless", "--frames", "--screenshot", "--stats", "--stats-overlay", "--data", "--save-dir", "--seed",
+          "--store"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
 }
 

@@ -330,6 +330,31 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。]\"", "\"text\": \"\""}});
      },
      "GameDataNew.bin", "table 37 row 2 column 0 (text)", "HelpInfo: empty text"},
+    {"PayNameWithoutPayPoint",
+     [](DataSet& s) { s = fromEditedSources({{"pay.json", "[\"paypoint.购买经验丹\", \"JingYanDan\"],", ""}}); },
+     "pay.kv.txt", "table 39 row 10 pay name \"购买经验丹\"", "has no pay point"},
+    {"ProductForUnknownPayPoint",
+     [](DataSet& s) {
+         s = fromEditedSources({{"pay.json", "[\"product.YouHuiLiBao\"", "[\"product.YouHuiLiBao2\""}});
+     },
+     "pay.kv.txt", "product.YouHuiLiBao2", "a product for the unknown pay point YouHuiLiBao2"},
+    {"SecondRestorableProduct",
+     [](DataSet& s) {
+         s = fromEditedSources({{"pay.json", "[\"restorable.CunDangJieSuo\", \"true\"]",
+                                 "[\"restorable.CunDangJieSuo\", \"true\"], [\"restorable.YouHuiLiBao\", \"true\"]"}});
+     },
+     "pay.kv.txt", "restorable.*", "2 restorable products"},
+    {"RepeatedPayKey",
+     [](DataSet& s) {
+         s = fromEditedSources({{"pay.json", "[\"pay.nopopFreq\", \"true\"],",
+                                 "[\"pay.nopopFreq\", \"true\"], [\"pay.nopopFreq\", \"false\"],"}});
+     },
+     "pay.kv.txt", "line 5", "repeats the key 'pay.nopopFreq'"},
+    {"PackNamingAMissingPayPointRow",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/44-props-pack.json", "\"payPoint\": \"@paypoint.ingots60\"", "\"payPoint\": 40"}});
+     },
+     "GameDataNew.bin", "table 44 row 0 column 3", "names pay-point row 40, which table 39 does not have"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

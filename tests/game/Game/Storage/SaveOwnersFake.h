@@ -25,6 +25,7 @@ public:
     bool follow = false;
     bool vibration = false;
     std::array<bool, 6> buy{};
+    bool firstPurchase = false;
     bool limitedStorage = true;
     Rows packages, limited, unlimited;                     // written by the saves
     Rows loadedPackages, loadedLimited, loadedUnlimited;  // filled by the loads
@@ -51,6 +52,8 @@ public:
     void setVibrationOn(bool on) override { vibration = on; }
     bool getBuyFlag(int index) override { return buy.at(static_cast<size_t>(index)); }
     void setBuyFlag(int index, bool bought) override { buy.at(static_cast<size_t>(index)) = bought; }
+    bool isFirstPurchaseBought() override { return firstPurchase; }
+    void setFirstPurchaseBought(bool bought) override { firstPurchase = bought; }
 
     bool hasLimitedStorage() override { return limitedStorage; }
     void loadPackages(KVStorage2D& table) override { loadedPackages = read(table); }

@@ -342,6 +342,63 @@ TEST_F(StorageManagerTest, AFullSaveIsAllOrNothing) {
     EXPECT_EQ(std::get<3>(before), stored("lSData"));
 }
 
+// The first-purchase flag is the installation's: row 0, key 0, a 4-byte
+// big-endian number; absent reads as not bought; deleting a slot leaves it.
+TEST_F(StorageManagerTest, TheFirstPurchaseFlagIsKeptForTheInstallation) {
+    owners_.firstPurchase = true;
+    storage().loadPayForceData();
+    EXPECT_FALSE(owners_.firstPurchase) << "absent: not bought";
+
+    owners_.firstPurchase = true;
+    ASSERT_TRUE(storage().savePayForceData());
+    KVStorage2D force(db_, StorageManager::kPayForceData);
+    force.load();
+    ASSERT_EQ(force.rows().size(), 1u);
+    std::string value;
+    ASSERT_TRUE(force.get(0, 0, value));
+    EXPECT_EQ(value, std::string("\x00\x00\x00\x01", 4));
+    owners_.firstPurchase = false;
+    storage().loadPayForceData();
+    EXPECT_TRUE(owners_.firstPurchase);
+
+    fill(1, 2);
+    ASSERT_TRUE(saveEverything());
+    owners_.hero = {{0, 1}};
+    ASSERT_TRUE(storage().deleteSaveSlot());
+    owners_.firstPurchase = false;
+    storage().loadPayForceData();
+    EXPECT_TRUE(owners_.firstPurchase) << "deleting a slot leaves it";
+}
+
+// A purchase commits the slot's sections, the purchase flags, the
+// first-purchase flag and the slot count together, or none of them.
+TEST_F(StorageManagerTest, APurchaseIsCommittedAllOrNothing) {
+    fill(0, 1);
+    ASSERT_TRUE(storage().savePurchase(true));
+    const auto before = std::make_tuple(stored("roleData"), stored("packageData0"), stored("payData"),
+                                        stored("payForceData"), stored("SaveFileCount"));
+    db_->execute("CREATE TRIGGER refuse BEFORE INSERT ON SaveFileCount BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    ASSERT_TRUE(db_->good());
+    fill(0, 2);
+    owners_.firstPurchase = true;
+    owners_.fileCount = 3;
+    EXPECT_FALSE(storage().savePurchase(true));
+    EXPECT_EQ(db_->transactionDepth(), 0);
+    EXPECT_EQ(std::make_tuple(stored("roleData"), stored("packageData0"), stored("payData"), stored("payForceData"),
+                              stored("SaveFileCount")),
+              before);
+
+    // Without the slot only the installation's sections are written.
+    db_->execute("DROP TRIGGER refuse;");
+    EXPECT_TRUE(storage().savePurchase(false));
+    EXPECT_EQ(stored("roleData"), std::get<0>(before));
+    KVStorage2D force(db_, StorageManager::kPayForceData);
+    force.load();
+    int32_t bought = 0;
+    EXPECT_TRUE(force.getInt(0, 0, bought));
+    EXPECT_EQ(bought, 1);
+}
+
 TEST_F(StorageManagerTest, AGoodsSectionIsEmptiedAndRewrittenInOneTransaction) {
     fill(0, 1);
     owners_.packages[5] = {{1, 1}, {4, 9}};

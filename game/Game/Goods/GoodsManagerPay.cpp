@@ -1,0 +1,69 @@
+// The goods manager's records of the packs a player buys.
+
+#include "game/Base/tools/DebugLog.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
+#include "game/Game/Goods/GoodsGame.h"
+#include "game/Game/Goods/GoodsManager.h"
+
+namespace tw {
+
+namespace {
+
+int32_t heroRole() {
+    GoodsGame* game = GoodsGame::current();
+    return game ? game->heroValue(GoodsGame::kRole) : 0;
+}
+
+}  // namespace
+
+void GoodsManager::loadPayTables(int32_t packMode) {
+    payPackMode_ = packMode;
+    const GameDataManager& data = GameDataManager::instance();
+    rechargeShopInfos_.clear();
+    for (int32_t row = 0; row < data.getRowCount(tables::kRechargePack); ++row) {
+        RechargeShopInfo info;
+        if (info.build(row, packMode)) rechargeShopInfos_.push_back(std::move(info));
+    }
+    ingotPays_.clear();
+    if (packMode != 1) return;
+    for (int32_t row = 0; row < data.getRowCount(tables::kIngotPack); ++row) {
+        IngotPay info;
+        if (info.build(row)) ingotPays_.push_back(std::move(info));
+    }
+}
+
+std::vector<RechargeShopInfo>& GoodsManager::getRechargeShopInfos() {
+    const int32_t role = heroRole();
+    for (RechargeShopInfo& info : rechargeShopInfos_) info.filterForHero(role);
+    return rechargeShopInfos_;
+}
+
+std::vector<IngotPay>& GoodsManager::getIngotPays() {
+    const int32_t role = heroRole();
+    for (IngotPay& info : ingotPays_) info.filterForHero(role);
+    return ingotPays_;
+}
+
+std::vector<PayPackageInfo> GoodsManager::getPayPackageInfos() const {
+    std::vector<PayPackageInfo> out;
+    for (int32_t row = 0; row < GameDataManager::instance().getRowCount(tables::kPayPackage); ++row) {
+        PayPackageInfo info;
+        if (info.build(row, payPackMode_)) out.push_back(std::move(info));
+    }
+    return out;
+}
+
+NewbieGiftInfo GoodsManager::getNewbieGiftInfo() const {
+    NewbieGiftInfo info;
+    if (!info.build(0)) return NewbieGiftInfo();
+    return info;
+}
+
+PropPackageInfo GoodsManager::getPropPackageInfo() const {
+    PropPackageInfo info;
+    if (!info.build(0)) return PropPackageInfo();
+    return info;
+}
+
+}  // namespace tw

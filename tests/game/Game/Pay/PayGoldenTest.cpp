@@ -1,0 +1,53 @@
+// The purchase's boxes as the gallery draws them on the demo data set:
+// golden images of the whole screen and probe pixels of what each shows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/ScreenGolden.h"
+
+namespace {
+
+struct PayProbe {
+    int x, y;  // design points, origin bottom left
+    int r, g, b;
+    const char* what;
+};
+
+struct PayBoxCase {
+    const char* golden;
+    std::vector<PayProbe> probes;
+};
+
+void PrintTo(const PayBoxCase& c, std::ostream* os) { *os << c.golden; }
+
+class PayBoxGolden : public ::testing::TestWithParam<PayBoxCase> {};
+
+TEST_P(PayBoxGolden, DrawsLikeItsGolden) {
+    const PayBoxCase& c = GetParam();
+    testsupport::ScreenShot shot;
+    EXPECT_TRUE(testsupport::matchesScreenGolden(c.golden, 2, &shot));
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    for (const PayProbe& p : c.probes)
+        EXPECT_TRUE(testsupport::near(shot.at(p.x, p.y), p.r, p.g, p.b, 12)) << p.what << " at " << p.x << "," << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, PayBoxGolden,
+    ::testing::Values(
+        // A 400 x 200 box from x 440 to 840, y 260 to 460, its gold rim
+        // 4 to 10 points inside the edge.
+        PayBoxCase{"boxes/pay_confirm",
+                   {{443, 360, 200, 160, 96, "the rim"},
+                    {522, 300, 181, 127, 46, "the sure button at a third"},
+                    {758, 300, 181, 127, 46, "the cancel button at two thirds"}}},
+        PayBoxCase{"boxes/pay_wait", {{443, 360, 200, 160, 96, "the rim"}}},
+        // The 600 x 360 sheet from x 340 to 940, y 180 to 540.
+        PayBoxCase{"boxes/store_sheet", {{343, 360, 200, 160, 96, "the rim"}}}),
+    [](const ::testing::TestParamInfo<PayBoxCase>& i) {
+        return std::string(i.param.golden).substr(std::string(i.param.golden).find('/') + 1);
+    });
+
+}  // namespace
