@@ -106,6 +106,11 @@ bool RechargeShopInfo::build(int32_t row, int32_t packMode) {
     const int32_t columns[5] = {7, 1, 2, 3, 4};
     for (int k = 0; k < 5; ++k) values_[k] = packData().getIntData(t, row, columns[k]);
     goods_ = goodsOfRowList(t, row);
+    // Scraps only where the player chooses the hero: with a fixed start role
+    // the soul companions are not open.
+    GoodsGame* game = GoodsGame::current();
+    if (game && game->fixedHeroRole() != 100)
+        std::erase_if(goods_, [](const std::shared_ptr<BaseGood>& g) { return g->getType() == BaseGood::eSoulScrap; });
     heroGoods_ = goods_;
     if (packMode == 1) {
         ingotText_ = packText(t, row, 12);

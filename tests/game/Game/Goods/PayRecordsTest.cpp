@@ -1,6 +1,8 @@
 // The records of the packs a player buys, built from writer-made tables:
 // rows naming a missing pay-point row refused, goods filtered by hero,
 // grants by pack mode.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/Game/Goods/GoodsManager.h"
@@ -66,6 +68,22 @@ TEST_F(PayRecordsTest, GiftPacksShowTheHerosGoods) {
         ASSERT_EQ(discount.goods_.size(), 2u);
         // The staff is the mage's (role 1).
         EXPECT_EQ(discount.heroGoods_.size(), role == 1 ? 2u : 1u) << "role " << role;
+    }
+}
+
+TEST_F(PayRecordsTest, GiftPacksLeaveOutScrapsWhileTheStartRoleIsFixed) {
+    std::vector<datafmt::DataTable> t = PayTestData::tables();
+    t[26].rows[2] = GoodsTestData::row(t[26], {{0, GoodsTestData::s("scrap pack")}, {8, GoodsTestData::i(PayTestData::kExp5Row)}},
+                                       {{1, GoodsTestData::kCrystal, 2, 0}, {14, 0, 3, 0}});
+    GoodsTestData::load(t);
+    for (int32_t fixedRole : {100, 0}) {
+        game().setFixedHeroRole(fixedRole);
+        goods().loadPayTables(0);
+        const RechargeShopInfo& pack = goods().getRechargeShopInfos()[2];
+        const bool scrap = std::any_of(pack.goods_.begin(), pack.goods_.end(),
+                                       [](const auto& g) { return g->getType() == BaseGood::eSoulScrap; });
+        EXPECT_EQ(scrap, fixedRole == 100) << "fixed role " << fixedRole;
+        EXPECT_EQ(pack.heroGoods_.size(), fixedRole == 100 ? 2u : 1u) << "fixed role " << fixedRole;
     }
 }
 
