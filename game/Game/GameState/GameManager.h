@@ -231,14 +231,6 @@ public:
     // Whether the AI machines stop this frame: scripted effects run or wait
     // (a tutorial step lets them act).
     bool getNeedAIPause() const;
-    void addMovingObjData(const MovingObjData& data) { story_.movingObjs_.push_back(data); }
-    void addScreenTopLayerColorChangeData(ScreenTopLayerColorChangeData data) { story_.fades_.push_back(data); }
-    void addObjChangeActionData(ObjChangeActionData data) { story_.objChangeActions_.push_back(data); }
-    // The cut scene the object's actor takes part in; the object it was
-    // about before leaves it hidden.
-    void startTrailer(GameObject* object);
-    int32_t getScriptDelay() const { return story_.scriptDelay_; }
-    void setScriptDelay(int32_t frames) { story_.scriptDelay_ = frames; }
     // The skip button's action: every scripted effect ends at once and the
     // rest of the script queue runs through.
     void skipScriptedScene();
