@@ -33,6 +33,7 @@ class GUIreminderLayer;
 class GoodsGame;
 class SaveOwners;
 class SceneObject;
+class TeachLayer;
 class TWUIManageLayer;
 struct MoneyInfo;
 struct TranScript;
@@ -74,12 +75,28 @@ public:
         int32_t charge = -1;
         int32_t mergedTimeLeft = -1;
     };
+    // The dialogue line a script step filled for the dialogue box.
     struct DialogRecord {
-        bool ready = false;
-        int32_t kind = 0;  // 2: text only, otherwise with a portrait
-        std::string speaker;
+        bool ready = false;  // filled and not yet shown
+        int32_t firstValue = 0;
+        int32_t speaker = -1;  // level index of the speaking object
+        int32_t side = 0;      // 0 the hero's side, 1 the other side, 2 text only
+        int32_t portraitAnimation = -1;
+        int32_t portraitAction = -1;  // -1: no portrait
+        std::string speakerName;
         std::string text;
-        bool answered = false;
+        bool follows = false;  // the next queued step is another line
+        bool closing = false;
+    };
+    // One tutorial step: the highlighted rectangle (design space, top-left
+    // origin), the panel's place and width, the frames it lasts (0 or less:
+    // until the rectangle is touched) and its text.
+    struct TeachData {
+        engine::Rect rect;
+        engine::Vec2 panelPos;
+        int32_t panelWidth = 0;
+        int32_t waitTime = 0;
+        std::string text;
     };
     struct MovingObjData {
         int32_t levelIndex = 0;
@@ -167,6 +184,8 @@ public:
     void setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour);
     void setEquipEffectInfo(int32_t slot, int32_t partSlot, int32_t strength);
     void clearEquipLookInfo();
+    // Every slot empty (a fresh start from a script).
+    void clearHeroEquipments() { hero_.heroEquip_.clear(); }
     int32_t getFixedHeroRole() const { return hero_.fixedHeroRole_; }
     void setFixedHeroRole(int32_t role) { hero_.fixedHeroRole_ = role; }
 
@@ -191,6 +210,13 @@ public:
     int32_t getTrailerFrame() const { return level_.trailerFrame_; }
     int32_t getTrailerTicks() const { return level_.trailerTicks_; }
     int32_t getTrailerActorID() const { return level_.trailerActorID_; }
+
+    // The object's cut scene starts (the script step that shows a cut-scene
+    // object); the object holding the previous one leaves it, hidden.
+    void startTrailer(GameObject* object);
+    // The screen shakes for that many frames by up to the amplitudes.
+    void startScreenShake(int32_t frames, int32_t amplitudeX, int32_t amplitudeY);
+    int32_t getShakeFrames() const { return level_.shakeFrames_; }
 
     void setNextScene(int32_t sceneID, const engine::Vec2& position, int32_t entryValue);
     int32_t getNextSceneID() const { return level_.nextSceneID_; }
@@ -318,6 +344,63 @@ public:
     // fighter goes to battle.
     bool isAutoUseGoods() const { return story_.autoUseGoods_; }
     void setAutoUseGoods(bool on) { story_.autoUseGoods_ = on; }
+    // The queue the script decoder fills and the frame logic runs.
+    std::deque<std::shared_ptr<scriptAction::ActionScriptBase>>& scriptQueue() { return story_.scriptQueue_; }
+    DialogRecord& getDialog() { return story_.dialog_; }
+    // The scripted effects, frame by frame.
+    void addMovingObjData(const MovingObjData& data) { story_.movingObjs_.push_back(data); }
+    std::vector<MovingObjData>& getMovingObjs() { return story_.movingObjs_; }
+    void addScreenTopLayerColorChangeData(const ScreenTopLayerColorChangeData& data) { story_.fades_.push_back(data); }
+    std::vector<ScreenTopLayerColorChangeData>& getFades() { return story_.fades_; }
+    void addObjChangeActionData(const ObjChangeActionData& data) { story_.objChangeActions_.push_back(data); }
+    std::vector<ObjChangeActionData>& getObjChangeActions() { return story_.objChangeActions_; }
+    int32_t getScriptDelay() const { return story_.scriptDelay_; }
+    void setScriptDelay(int32_t frames) { story_.scriptDelay_ = frames; }
+    // The player skipped: every step runs through until the next scene.
+    bool isSkipping() const { return story_.skipping_; }
+    void setSkipping(bool on) { story_.skipping_ = on; }
+    // After a skip or a script step, the screens stay hidden.
+    bool isKeepUIHidden() const { return story_.keepUIHidden_; }
+    void setKeepUIHidden(bool on) { story_.keepUIHidden_ = on; }
+    // The five switches of variables 70, 66, 67, 68 and 69, in this order.
+    int32_t getScriptSwitch(int32_t index) const { return story_.scriptSwitches_[index]; }
+    void setScriptSwitch(int32_t index, int32_t value) { story_.scriptSwitches_[index] = value; }
+    bool isShowFightChange() const { return story_.showFightChange_; }
+    void setShowFightChange(bool on) { story_.showFightChange_ = on; }
+    int32_t getDropSwitch() const { return story_.dropSwitch_; }
+    void setDropSwitch(int32_t value) { story_.dropSwitch_ = value; }
+
+    // Empties what of the story belongs to a scene (queue, pause, dialogue,
+    // delay, skipping, moves, fades, animation changes, story texts and
+    // tutorial); the switches and the delayed callback stay.
+    void clearStoryForScene();
+
+    // ---- story texts, story titles and the tutorial ----
+    // Appends the lines of "story/<id>.xml"; they show from the next frame.
+    // A missing or malformed file adds nothing (logged).
+    void initStoryData(int32_t storyID);
+    void doShowStoryStringLogic();
+    const std::vector<std::string>& getStoryStrings() const { return story_.storyStrings_; }
+    int32_t getStoryFrame() const { return story_.storyFrame_; }
+    // "storytitle/<id>.png" fades in and out once over the object layer.
+    void showGameStoryTitle(int32_t titleID);
+    // Appends the steps of "teach/<id>.xml" and shows the first on the
+    // next scheduler update. A malformed step is skipped (logged).
+    void initTeachDataByID(int32_t teachID);
+    void showAndActiveTeachData();
+    void doTeachLogic();
+    // The overlay of a tutorial step on the box layer; null without one.
+    TeachLayer* createTeachLayer();
+    void nextTeachStep();
+    void closeLayersForTeach();
+    TeachLayer* getTeachLayer() const { return story_.teachLayer_.get(); }
+    const std::vector<TeachData>& getTeachSteps() const { return story_.teachSteps_; }
+    int32_t getTeachWaitFrames() const { return story_.teachWaitFrames_; }
+    // Parses a tutorial or story file's text; false (with the reason) for
+    // what is not an XML document. Malformed steps are left out and named.
+    static bool parseStoryLines(const std::string& xml, std::vector<std::string>& lines, std::string& error);
+    static bool parseTeachSteps(const std::string& xml, const std::string& file, std::vector<TeachData>& steps,
+                                std::vector<std::string>& skipped, std::string& error);
 
     // ---- goods operations ----
     // Puts received goods into the bag, unlocking cells of the equipment bag
@@ -383,6 +466,7 @@ public:
     int32_t getSkillPage() const { return hub_.skillPage_; }
     void setSkillPage(int32_t page) { hub_.skillPage_ = page; }
     bool isExitButtonVisible() const { return hub_.exitButtonVisible_; }
+    void setExitButtonVisible(bool visible) { hub_.exitButtonVisible_ = visible; }
     bool isJoyStickFollow() const { return hub_.joystickFollow_; }
     void setJoyStickFollow(bool follow) { hub_.joystickFollow_ = follow; }
     bool isVibrationOn() const { return hub_.vibrationOn_; }
@@ -500,6 +584,21 @@ private:
         int32_t scriptSwitches_[5] = {0, 0, 0, 0, 0};
         bool showFightChange_ = true;
         int32_t dropSwitch_ = -1;
+        // Story texts and the tutorial; the nodes belong to the scene.
+        engine::WeakRef<TeachLayer> teachLayer_;
+        engine::WeakRef<engine::Node> teachMask_;  // an engine::ClippingNode
+        engine::WeakRef<engine::Node> teachWiki_;  // a UIWiki
+        std::vector<TeachData> teachSteps_;
+        int32_t teachWaitFrames_ = 0;
+        int32_t teachWaitEnd_ = 1;
+        std::vector<std::string> storyStrings_;
+        engine::WeakRef<engine::Node> storyWiki_;  // a UIWiki
+        // Owned from its creation until the posted add has put it on the
+        // box layer, then the scene's.
+        engine::RefPtr<TeachLayer> storyLayerPending_;
+        engine::WeakRef<TeachLayer> storyLayer_;
+        int32_t storyFrame_ = 0;
+        int32_t storyFrames_ = 200;
     };
 
     // The purchase offers and what waits on them, and where messages go.

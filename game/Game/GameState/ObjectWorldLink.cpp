@@ -6,6 +6,7 @@
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/Script/ScriptManager.h"
 
 namespace tw {
 
@@ -60,7 +61,7 @@ bool ObjectWorldLink::getSoulMerge(int32_t&, int32_t&, int32_t&) const { TW_MISS
 
 // ---- the script manager ----
 
-void ObjectWorldLink::runScriptTriggers(GameObject*) { TW_MISSING("tw::ScriptManager trigger test"); }
+void ObjectWorldLink::runScriptTriggers(GameObject* object) { ScriptManager::instance().runObjectScripts(object); }
 
 // ---- the camera and the map ----
 

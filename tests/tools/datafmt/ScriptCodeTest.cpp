@@ -30,16 +30,17 @@ TEST(ScriptCode, TriggerBytesFollowTheTestWidths) {
 }
 
 // Command widths by opcode: dialogue (10) 1, 2, 1, 2, 2; an opcode without
-// a step (9) is its byte alone; the multiple move (30) a 16-bit group
-// count, then seven 16-bit values a group.
+// a step (9) still carries its row, 1, 2, 2; the multiple move (30) a
+// 16-bit group count, then seven 16-bit values a group.
 TEST(ScriptCode, CommandBytesFollowTheOpcodeWidths) {
     Bytes out;
     std::string error;
-    ASSERT_TRUE(encodeCommands({{10, {0, 5, 1, 2, 7}}, {9, {}}, {30, {1, 0, 3, 4, 1, 0, 2}}, {26, {40}}}, out, error))
+    ASSERT_TRUE(encodeCommands({{10, {0, 5, 1, 2, 7}}, {9, {3, -1, 4}}, {30, {1, 0, 3, 4, 1, 0, 2}}, {26, {40}}}, out,
+                               error))
         << error;
     Bytes expected = {0x04,                                            // four commands
                       0x0A, 0x00, 0x00, 0x05, 0x01, 0x00, 0x02, 0x00, 0x07,
-                      0x09,
+                      0x09, 0x03, 0xFF, 0xFF, 0x00, 0x04,
                       0x1E, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02,
                       0x1A, 0x00, 0x28};
     EXPECT_EQ(out, expected);
@@ -54,9 +55,10 @@ TEST(ScriptCode, RefusesWhatTheInterpreterWouldMisread) {
         {"a byte field over 255", {{10, {0, 5, 256, 2, 7}}}, "value 2: 256 does not fit one byte"},
         {"a 16-bit field over 32767", {{26, {40000}}}, "does not fit 16 bits"},
         {"too few values", {{15, {1, 1}}}, "takes 3 values, not 2"},
-        {"values for an opcode without a step", {{9, {1}}}, "takes 0 values, not 1"},
+        {"an opcode without a step takes its row", {{9, {1}}}, "takes 3 values, not 1"},
+        {"an opcode beyond the width table", {{40, {}}}, "beyond 39"},
         {"a broken move group", {{30, {1, 2, 3}}}, "groups of seven"},
-        {"an opcode beyond a byte", {{300, {}}}, "beyond one byte"},
+        {"a negative opcode", {{-1, {}}}, "beyond 39"},
     };
     for (const Case& c : cases) {
         Bytes out;
