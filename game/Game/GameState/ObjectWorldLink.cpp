@@ -115,8 +115,7 @@ bool ObjectWorldLink::isDebugDisplayOn() const {
     engine::Director* director = engine::Director::getInstance();
     return director && director->isDisplayStats();
 }
-// The revive offer comes with the level flow.
-void ObjectWorldLink::onHeroDead(SceneObject*) { TW_MISSING("tw::GameManager hero death handling"); }
+void ObjectWorldLink::onHeroDead(SceneObject*) { GameManager::instance().onHeroDead(); }
 
 // ---- the soul companion ----
 

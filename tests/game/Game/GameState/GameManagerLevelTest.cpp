@@ -23,6 +23,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
+#include "tests/game/Game/GameState/LevelTestSupport.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
@@ -84,12 +85,7 @@ protected:
         testsupport::testKeys();
         GameLifetime::shutdown();
         GoodsTestData::load(levelTables());
-        // The system variables up to the special ones the level reads.
-        datafmt::QuestVarFile quests;
-        quests.kinds.assign(100, 0);
-        std::string bytes, error;
-        EXPECT_TRUE(datafmt::writeQuestVar(quests, bytes, error)) << error;
-        EXPECT_TRUE(GameDataManager::instance().loadQuestVar(*testsupport::streamOf(bytes), error)) << error;
+        test::loadLevelSystemVariables();
         linkGameUI();
         linkGameStates();
         engine::Scene* scene = engine::Scene::create();
