@@ -50,6 +50,7 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
         return context;
     });
     MissionManager::instance().setCompletionHook([](int id) { GameManager::instance().grantMissionRewards(id); });
+    MissionManager::instance().setRefreshHook([] { GameManager::instance().refreshMissionObjects(); });
     hero_.goodsGame_ = makeGoodsGame();
     GoodsGame::install(hero_.goodsGame_.get());
     CameraManager::setGameValuesHook([] {
@@ -68,7 +69,10 @@ GameManager::~GameManager() {
     ResourceLoader::setGameModeHook(nullptr);
     AniData::setLevelContextHook(nullptr);
     CameraManager::setGameValuesHook(nullptr);
-    if (MissionManager::exists()) MissionManager::instance().setCompletionHook(nullptr);
+    if (MissionManager::exists()) {
+        MissionManager::instance().setCompletionHook(nullptr);
+        MissionManager::instance().setRefreshHook(nullptr);
+    }
     if (StorageManager::exists() && StorageManager::instance().owners() == saves_.saveOwners_.get())
         StorageManager::instance().setOwners(nullptr);
 }

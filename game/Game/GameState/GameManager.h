@@ -12,6 +12,7 @@
 #include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
@@ -228,6 +229,96 @@ public:
     void startLevelEndEffect(bool on);
     bool isChallengeMode() const { return level_.challengeMode_; }
     void setChallengeMode(bool on) { level_.challengeMode_ = on; }
+    // The challenge's rating 0 to 3 gives the grade 3 to 0 the settlement
+    // reports in a challenge level.
+    void setChallengeRating(int32_t rating) { level_.challengeGrade_ = 3 - rating; }
+    // The level timer in frames; 0 is off. It counts down once a frame.
+    int32_t getGameTimer() const { return level_.gameTimer_; }
+    void setGameTimer(int32_t frames) { level_.gameTimer_ = frames; }
+    // The timer as (hours, minutes, seconds) for the battle HUD.
+    engine::Vec3 getGameTime() const;
+    // The fighters' AI stops attacking once the level has ended.
+    bool isLevelEndedForAI() const { return level_.levelEndedForAI_; }
+    int32_t getEndEffectCounter() const { return level_.endEffectCounter_; }
+    // A hero hit: the combo grows and its window starts again.
+    void addComboHit();
+    int32_t getComboCount() const { return level_.comboCount_; }
+    int32_t getMaxCombo() const { return level_.maxCombo_; }
+    void addHeroHitCount() { ++level_.heroHitCount_; }
+    engine::Vec2 getShakeOffset() const;
+    // Restarts the hit flash over the whole screen.
+    void playScreenEffect();
+
+    // ---- the frame ----
+    // The game-wide logic of one frame in its fixed order: save, story
+    // texts, delays, timer, tutorial, pending screens, scripts, scripted
+    // effects, end effect, camera, skills, keys, combo, shake, screens.
+    void runFrameLogic();
+    // Whether the AI machines stop this frame: scripted effects run or wait
+    // (a tutorial step lets them act).
+    bool getNeedAIPause() const;
+    // The skip button's action: every scripted effect ends at once and the
+    // rest of the script queue runs through.
+    void skipScriptedScene();
+    // The hub's power-up screen and the world map's dungeon selection open
+    // on the next frame.
+    void requestPowerUpLayer() { hub_.pendingPowerUpLayer_ = true; }
+    void requestDungeonLayer(std::shared_ptr<std::vector<TranScript>> first,
+                             std::shared_ptr<std::vector<TranScript>> second);
+
+    // ---- the level's life ----
+    // Where a level stands, for the log and the tests. Each change goes to
+    // the flow hook.
+    enum class LevelFlow : int32_t {
+        kNone,
+        kPreparing,  // the scene is set up, its fade-in runs
+        kLoaded,     // the fade-in is over
+        kPlaying,
+        kStory,        // scripts or scripted effects hold the game
+        kHeroDead,     // the revive offer is up
+        kEndEffect,    // the last boss fell or a challenge's time ran out
+        kSettlement,   // the settlement screen
+        kTimeFail,     // a timed level's time ran out
+        kHub,          // going back to the town
+        kExit,         // saved, going to the main menu
+    };
+    static const char* levelFlowName(LevelFlow flow);
+    LevelFlow getLevelFlow() const { return level_.flow_; }
+    void setLevelFlowHook(std::function<void(LevelFlow from, LevelFlow to)> hook) {
+        level_.flowHook_ = std::move(hook);
+    }
+    // A new game scene: the lists, the cut scene, the timers and the end
+    // effect start again; the fade-in starts.
+    void initBeforeRunGame();
+    // Loading ended: in the hub and on the world map the skills start again
+    // and the hub becomes the return target.
+    void afterLevelLoaded();
+    void resetLevelStats();
+    StatementInfo getStatementInfo() const;
+    void setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const std::string& name);
+    std::shared_ptr<BaseGood> giveSmallBoxReward();
+    std::shared_ptr<BaseGood> giveBigBoxReward();
+    // A weighted pick from a reward list of game data table 17; null when
+    // the list or its candidates weigh nothing. One draw each.
+    std::shared_ptr<BaseGood> createBoxRewardGood(int32_t rewardID, bool lowQualityOnly) const;
+    std::shared_ptr<BaseGood> createDropGood(int32_t rewardID) const;
+    // A boss died: the last one kills the remaining monsters and ends the
+    // level; it then leaves the list.
+    void onBossDead(int32_t actorID);
+    void killRemainingEnemies();
+    void backToMainCity();
+    void saveAndExitToMainMenu();
+    // The hero's death animation ended: the offers and the revive screen.
+    void onHeroDead();
+    void reliveHero();
+    void showStatementLayer();
+    void showFirstGiftLayer();
+    void showTimeModeFailLayer();
+    // Every scene object checks its mission markers again.
+    void refreshMissionObjects();
+    int32_t getReviveOfferStage() const { return offers_.reviveOfferStage_; }
+    void setReviveOfferStage(int32_t stage) { offers_.reviveOfferStage_ = stage; }
+    void setDeathOfferKind(int32_t kind) { offers_.deathOfferKind_ = kind; }
 
     // ---- scene changes and the soul fighter ----
     // Before every scene change: the hero's HP, MP and carried property and
@@ -463,6 +554,10 @@ private:
         int32_t trailerTicks_ = 0;
         int32_t trailerActorID_ = -1;
         engine::WeakRef<GameObject> trailerObject_;
+        // The scene's fade-in; gone once it has played.
+        engine::WeakRef<engine::Node> fadeIn_;
+        LevelFlow flow_ = LevelFlow::kNone;
+        std::function<void(LevelFlow, LevelFlow)> flowHook_;
     };
 
     // The story scripts: the script queue, the dialogue, the scripted moves,
@@ -541,6 +636,25 @@ private:
         int32_t saveFileCount_ = 1;
         std::unique_ptr<SaveOwners> saveOwners_;
     };
+
+    // The frame's steps, in frame order.
+    void doSaveRequestLogic();
+    void doScriptDelayLogic();
+    void doDelayedCallbackLogic();
+    void doGameTimerLogic();
+    void doPendingLayerLogic();
+    void doMovingObjDataLogic();
+    void doTrailerLogic();
+    void endTrailer();
+    void doObjChangeActionDataLogic();
+    void doSceneTopColorLayerLogic();
+    void doLevelEndEffectLogic();
+    void doScreenShakeLogic();
+    void showSkipButton();
+    void setLevelFlow(LevelFlow flow);
+    // The level's state after this frame's logic.
+    void updateLevelFlow();
+    std::shared_ptr<BaseGood> pickReward(int32_t rewardID, const std::function<int32_t(int32_t type, int32_t id)>& weight) const;
 
     // Puts the goods into a box made by showReminderBox.
     void showGoodsList(GUIreminderLayer* box, const std::vector<std::shared_ptr<BaseGood>>& goods);

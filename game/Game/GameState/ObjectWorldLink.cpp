@@ -53,11 +53,10 @@ ObjectWorld::Trailer ObjectWorldLink::getTrailer() const {
 
 bool ObjectWorldLink::isScriptQueuePaused() const { return GameManager::instance().isScriptQueuePaused(); }
 void ObjectWorldLink::setDirectionHint(int32_t hint) { GameManager::instance().setDirectionHint(hint); }
-// The level summary and the soul companion come with the level flow and
-// the soul fighters.
-bool ObjectWorldLink::isLevelSummaryShowing() const { TW_MISSING("tw::GameManager level summary"); }
+bool ObjectWorldLink::isLevelSummaryShowing() const { return GameManager::instance().isLevelEndedForAI(); }
 int32_t ObjectWorldLink::getGameMode() const { return GameManager::instance().getGameMode(); }
 int32_t ObjectWorldLink::getHeroRole() const { return GameManager::instance().getHeroInfo(GameManager::kRole); }
+// The soul companion comes with the soul fighters.
 bool ObjectWorldLink::getSoulMerge(int32_t&, int32_t&, int32_t&) const { TW_MISSING("tw::SoulObject merged form"); }
 
 // ---- the script manager ----

@@ -11,4 +11,12 @@ Skill::~Skill() = default;
 void Skill::loadSkillData(int32_t) { TW_MISSING("tw::Skill::loadSkillData"); }
 void SkillManager::initHeroSkills(int32_t) { TW_MISSING("tw::SkillManager::initHeroSkills"); }
 
+void SkillManager::update() {
+    if (!skills_.empty()) TW_MISSING("tw::SkillManager::update (skill timers)");
+}
+
+void SkillManager::resetAllSkills() {
+    if (!skills_.empty()) TW_MISSING("tw::SkillManager::resetAllSkills");
+}
+
 }  // namespace tw

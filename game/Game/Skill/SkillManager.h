@@ -37,6 +37,10 @@ public:
     void initHeroSkills(int32_t heroRole);
 
     std::map<int32_t, std::shared_ptr<Skill>>& getSkills() { return skills_; }
+    // Once a frame: the skills' timers. Nothing to time without skills.
+    void update();
+    // Ends the slot overrides and makes every skill ready again.
+    void resetAllSkills();
 
 private:
     std::map<int32_t, std::shared_ptr<Skill>> skills_;
