@@ -285,7 +285,7 @@ void ScriptManager::runQueue() {
     auto& queue = game.scriptQueue();
     if (!game.getScriptPause()) {
         if (queue.empty()) return;
-        showSkipButton(skipAction_);
+        showSkipButton([] { GameManager::instance().skipScriptedScene(); });
         while (!queue.empty()) {
             std::shared_ptr<scriptAction::ActionScriptBase> step = queue.front();
             const int32_t answer = (*step)();
@@ -355,8 +355,6 @@ bool ScriptManager::hasStoryTexts() const { return !GameManager::instance().getS
 
 // ---- skip ----
 
-void ScriptManager::setSkipAction(std::function<void()> action) { skipAction_ = std::move(action); }
-
 void ScriptManager::showSkipButton(std::function<void()> action) {
     GameManager& game = GameManager::instance();
     if (GameDataManager::instance().getSystemVariateValue(97) >= 1) return;
@@ -364,7 +362,7 @@ void ScriptManager::showSkipButton(std::function<void()> action) {
         if (!skip->isVisible()) skip->setVisible(true);
         return;
     }
-    GUIskip* button = GUIskip::create(action ? std::move(action) : skipAction_);
+    GUIskip* button = GUIskip::create(std::move(action));
     if (!button) return;
     game.setSkipLayer(button);
     // Held by the posted add until it is on the box layer; dropped (and the

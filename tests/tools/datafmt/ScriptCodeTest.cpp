@@ -74,3 +74,84 @@ TEST(ScriptCode, RefusesWhatTheInterpreterWouldMisread) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tw::datafmt;
+
+// Assembler, bytes, disassembler and back: the same text and bytes.
+TEST(ScriptAssembler, RoundTrip) {
+    const std::string commands =
+        "moveObject 3 0 10 11 4 1 5\n"
+        "dialog 0 5 1 2 7\n"
+        "variable storyText 1 3\n"
+        "variable 12 0 -4\n"
+        "op9 1 2 3\n"
+        "moveObjects 1 0 2 3 0 1 9 2 0 4 5 6 0 1\n"
+        "tutorial 2\n"
+        "addNewGoods 0 1 20 5\n";
+    std::vector<ScriptCommand> parsed, decoded;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(assembleCommands(commands, parsed, error)) << error;
+    ASSERT_TRUE(encodeCommands(parsed, bytes, error)) << error;
+    ASSERT_TRUE(decodeCommands(bytes, decoded, error)) << error;
+    EXPECT_EQ(disassembleCommands(decoded), commands);
+
+    const std::string trigger = "kind 3\nmission 4 == 100\nvariable 7 >= -2\nhero 8 < 300\ntest5\n";
+    int kind = 0, back = 0;
+    std::vector<TriggerTest> tests, decodedTests;
+    ASSERT_TRUE(assembleTrigger(trigger, kind, tests, error)) << error;
+    ASSERT_TRUE(encodeTrigger(kind, tests, bytes, error)) << error;
+    ASSERT_TRUE(decodeTrigger(bytes, back, decodedTests, error)) << error;
+    EXPECT_EQ(disassembleTrigger(back, decodedTests), trigger);
+}
+
+TEST(ScriptAssembler, NamesAndTheirErrors) {
+    EXPECT_EQ(scriptSteps().size(), 20u);
+    for (const StepInfo& s : scriptSteps()) {
+        EXPECT_EQ(opcodeByName(s.name), s.opcode);
+        EXPECT_TRUE(opcodeHasStep(s.opcode));
+    }
+    for (const SpecialVariable& v : specialVariables()) EXPECT_EQ(specialVariableByName(v.name), v.number);
+    for (int code = 0; code < 6; ++code) EXPECT_EQ(comparisonBySymbol(comparisonSymbol(code)), code);
+    struct Case {
+        const char* text;
+        bool trigger;
+        const char* message;
+    } cases[] = {
+        {"fly 1 2", false, "no such step"},
+        {"op40", false, "no such step"},
+        {"delay x", false, "not a number"},
+        {"delay 40000", false, "does not fit 16 bits"},
+        {"dialog 0 1 300 0 0", false, "does not fit one byte"},
+        {"hideObject", false, "takes 1 values, not 0"},
+        {"variable 7 => 3", true, "no comparison"},
+        {"variable 7 ==", true, "takes an id, a comparison and a value"},
+        {"test2", true, "name the test by its name"},
+        {"wind 1 == 2", true, "mission, variable, hero or test<N>"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        bool ok = true;
+        if (c.trigger) {
+            int kind = 0;
+            std::vector<TriggerTest> tests;
+            ok = assembleTrigger(c.text, kind, tests, error);
+        } else {
+            std::vector<ScriptCommand> commands;
+            ok = assembleCommands(c.text, commands, error);
+        }
+        EXPECT_FALSE(ok) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
+    }
+    std::vector<ScriptCommand> commands;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    std::vector<ScriptCommand> many(256, ScriptCommand{26, {1}});
+    EXPECT_FALSE(encodeCommands(many, bytes, error)) << "a list longer than its count byte";
+    EXPECT_FALSE(decodeCommands({2, 26, 0, 1}, commands, error)) << "two commands promised, one there";
+    EXPECT_FALSE(decodeCommands({1, 26, 0, 1, 7}, commands, error)) << "a byte after the last command";
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/2d/Scene.h"
+#include "game/Component/UI/UIServices.h"
+#include "game/Game/GameState/GameUILink.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Mission/MissionManager.h"
@@ -85,6 +87,11 @@ protected:
         std::string bytes, error;
         EXPECT_TRUE(datafmt::writeQuestVar(quest, bytes, error)) << error;
         EXPECT_TRUE(GameDataManager::instance().loadQuestVar(*testsupport::streamOf(bytes), error)) << error;
+        linkGameUI();
+    }
+    ~ScriptTest() override {
+        if (engine::Scene* running = director_->getRunningScene()) running->removeAllChildren();
+        setUIServices(UIServices());
     }
 
     void loadScripts(const std::vector<std::vector<EntryText>>& scripts, std::vector<std::string> lines = {}) {
