@@ -187,7 +187,6 @@ void GameManager::initBeforeRunGame() {
     // actor id), delays, story texts, tutorial and the skip button.
     ScriptManager& scripts = ScriptManager::instance();
     scripts.clearOnSceneStart();
-    scripts.setSkipAction([] { GameManager::instance().skipScriptedScene(); });
     level_.outlineEffect_ = engine::RefPtr<engine::EffectOutline>(engine::EffectOutline::create());
 
     GameObjectManager& objects = GameObjectManager::instance();
