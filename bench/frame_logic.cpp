@@ -17,6 +17,7 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/Script/ScriptManager.h"
+#include "game/Game/Script/StoryLink.h"
 #include "tools/datafmt/GameDataFormats.h"
 
 namespace {
@@ -41,6 +42,7 @@ bool prepare() {
     static bool ready = [] {
         // Every scene start makes the outline effect's GL program.
         if (!bench::headlessView(true)) return false;
+        tw::linkStoryScripts();
         tw::datafmt::QuestVarFile quests;
         quests.kinds.assign(100, 0);
         std::string bytes, error;

@@ -16,6 +16,7 @@
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Game/GameState/GameUILink.h"
+#include "game/Game/Script/StoryLink.h"
 #include "game/Screens/ScreenRegistry.h"
 
 namespace tw {
@@ -104,6 +105,7 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstan
 bool AppDelegate::initGameEngine(std::string& error) {
     if (!FileManager::instance().init(kGameName, error)) return false;
     linkGameUI();
+    linkStoryScripts();
     linkGameStates();
     registerScreens();
     engine::Director* director = engine::Director::getInstance();

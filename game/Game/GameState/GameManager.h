@@ -277,6 +277,27 @@ public:
     void requestDungeonLayer(std::shared_ptr<std::vector<TranScript>> first,
                              std::shared_ptr<std::vector<TranScript>> second);
 
+    // What the frame logic and the scene start ask of the story scripts,
+    // which sit above the game manager: set once at launch by
+    // linkStoryScripts() (game/Game/Script). A missing hook stops the
+    // program naming it.
+    struct StoryHooks {
+        std::function<void()> runStoryTexts;
+        std::function<void()> runTutorial;
+        std::function<void()> runQueue;
+        // Runs the queued steps that set an action, from the queue's front.
+        std::function<void()> runSetActionSteps;
+        std::function<bool()> tutorialShowing;
+        std::function<bool()> storyTextsWaiting;
+        std::function<void(std::function<void()> action)> showSkipButton;
+        std::function<void()> hideSkipButton;
+        std::function<void()> skip;
+        std::function<void()> clearOnSceneStart;
+        std::function<void(GameObject* object)> runObjectScripts;
+    };
+    static void setStoryHooks(StoryHooks hooks);
+    static const StoryHooks& storyHooks();
+
     // ---- the level's life ----
     // Where a level stands, for the log and the tests. Each change goes to
     // the flow hook.

@@ -16,8 +16,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
-#include "game/Game/Script/ScriptActions.h"
-#include "game/Game/Script/ScriptManager.h"
+#include "game/Base/exit/FatalCheck.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/Skill/SkillManager.h"
@@ -41,28 +40,46 @@ void startAction(GameObject* object, int32_t action) {
 
 }  // namespace
 
+namespace {
+
+GameManager::StoryHooks& hooks() {
+    static GameManager::StoryHooks story;
+    return story;
+}
+
+template <typename F>
+const F& linked(const F& f, const char* what) {
+    TW_CHECK(f && what);
+    return f;
+}
+
+}  // namespace
+
+void GameManager::setStoryHooks(StoryHooks story) { hooks() = std::move(story); }
+const GameManager::StoryHooks& GameManager::storyHooks() { return hooks(); }
+
 bool GameManager::getNeedAIPause() const {
-    const ScriptManager& scripts = ScriptManager::instance();
-    if (scripts.isTutorialShowing()) return false;
+    const StoryHooks& scripts = hooks();
+    if (linked(scripts.tutorialShowing, "tutorial")()) return false;
     return story_.scriptPaused_ || !story_.scriptQueue_.empty() || level_.trailerID_ != -1 ||
            !story_.movingObjs_.empty() || !story_.fades_.empty() || !story_.objChangeActions_.empty() ||
-           story_.scriptDelay_ >= 1 || scripts.hasStoryTexts();
+           story_.scriptDelay_ >= 1 || linked(scripts.storyTextsWaiting, "story texts")();
 }
 
 void GameManager::runFrameLogic() {
-    ScriptManager& scripts = ScriptManager::instance();
+    const StoryHooks& scripts = hooks();
     // The screens' own logic runs only for a stack there was when the frame began.
     const bool hadStack = getUIManager() != nullptr;
 
     doSaveRequestLogic();
     level_.aiPaused_ = getNeedAIPause();
-    scripts.runStoryTexts();
+    linked(scripts.runStoryTexts, "story texts")();
     doScriptDelayLogic();
     doDelayedCallbackLogic();
     doGameTimerLogic();
-    scripts.runTutorial();
+    linked(scripts.runTutorial, "tutorial")();
     doPendingLayerLogic();
-    scripts.runQueue();
+    linked(scripts.runQueue, "script queue")();
     doMovingObjDataLogic();
     doTrailerLogic();
     doObjChangeActionDataLogic();
@@ -93,7 +110,7 @@ void GameManager::doSaveRequestLogic() {
 }
 
 void GameManager::showSkipButton() {
-    ScriptManager::instance().showSkipButton([] { GameManager::instance().skipScriptedScene(); });
+    linked(hooks().showSkipButton, "skip button")([] { GameManager::instance().skipScriptedScene(); });
 }
 
 void GameManager::doScriptDelayLogic() {
@@ -223,7 +240,7 @@ void GameManager::endTrailer() {
     level_.trailerActorID_ = -1;
     level_.trailerObject_.reset();
     level_.trailerTicks_ = 0;
-    ScriptManager::instance().hideSkipButton();
+    linked(hooks().hideSkipButton, "skip button")();
 }
 
 void GameManager::doObjChangeActionDataLogic() {
@@ -231,12 +248,7 @@ void GameManager::doObjChangeActionDataLogic() {
     if (changes.empty()) return;
     showSkipButton();
     // Queued steps that set actions run along with the changes.
-    std::deque<std::shared_ptr<scriptAction::ActionScriptBase>>& queue = story_.scriptQueue_;
-    while (!queue.empty() && queue.front()->kind() == scriptAction::ActionScriptBase::kSetAction) {
-        std::shared_ptr<scriptAction::ActionScriptBase> step = std::move(queue.front());
-        queue.pop_front();
-        (*step)();
-    }
+    if (!story_.scriptQueue_.empty()) linked(hooks().runSetActionSteps, "set-action steps")();
     size_t kept = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
         ObjChangeActionData& change = changes[i];
@@ -353,7 +365,7 @@ void GameManager::doScreenShakeLogic() {
 }
 
 void GameManager::skipScriptedScene() {
-    ScriptManager::instance().skip();
+    linked(hooks().skip, "skip")();
     if (engine::LayerColor* fade = story_.fadeLayer_.get()) fade->setVisible(false);
     level_.trailerID_ = -1;
 }

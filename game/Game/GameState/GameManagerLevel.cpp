@@ -18,7 +18,6 @@
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodsData.h"
 #include "game/Game/Goods/GoodsManager.h"
-#include "game/Game/Script/ScriptManager.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
@@ -26,7 +25,6 @@
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Storage/StorageManager.h"
 
-#include "game/Game/Script/ScriptManager.h"
 #include "game/Game/SceneObject/Effect.h"
 
 namespace tw {
@@ -185,7 +183,8 @@ void GameManager::initBeforeRunGame() {
     // The story's share: queue, dialogue, moves, fades, animation changes
     // (a half-played one would act on the next scene's object of the same
     // actor id), delays, story texts, tutorial and the skip button.
-    ScriptManager& scripts = ScriptManager::instance();
+    const StoryHooks& scripts = storyHooks();
+    TW_CHECK(scripts.clearOnSceneStart);
     scripts.clearOnSceneStart();
     level_.outlineEffect_ = engine::RefPtr<engine::EffectOutline>(engine::EffectOutline::create());
 

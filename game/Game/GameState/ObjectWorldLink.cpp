@@ -7,7 +7,7 @@
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
-#include "game/Game/Script/ScriptManager.h"
+#include "game/Base/exit/FatalCheck.h"
 
 namespace tw {
 
@@ -126,7 +126,11 @@ void ObjectWorldLink::soulStartMerge() { TW_MISSING("tw::SoulObject::startMerge"
 
 // ---- the script manager ----
 
-void ObjectWorldLink::runScriptTriggers(GameObject* object) { ScriptManager::instance().runObjectScripts(object); }
+void ObjectWorldLink::runScriptTriggers(GameObject* object) {
+    const auto& run = GameManager::storyHooks().runObjectScripts;
+    TW_CHECK(run);
+    run(object);
+}
 
 // ---- the camera and the map ----
 

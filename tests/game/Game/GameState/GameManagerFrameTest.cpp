@@ -12,6 +12,7 @@
 #include "game/Component/UI/UIServices.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameUILink.h"
+#include "game/Game/Script/StoryLink.h"
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/Script/ScriptManager.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
@@ -62,6 +63,7 @@ protected:
     GameManagerFrameTest() {
         test::loadLevelSystemVariables();
         linkGameUI();
+        linkStoryScripts();
         stack_ = TWUIManageLayer::create();
         scene_->addChild(stack_);
         game().setGameMode(GameManager::kLevelMode);

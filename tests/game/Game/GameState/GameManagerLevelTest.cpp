@@ -21,6 +21,7 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/GameState/GameUILink.h"
+#include "game/Game/Script/StoryLink.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
@@ -89,6 +90,7 @@ protected:
         GoodsTestData::load(levelTables());
         test::loadLevelSystemVariables();
         linkGameUI();
+        linkStoryScripts();
         linkGameStates();
         engine::Scene* scene = engine::Scene::create();
         runScene(scene);
