@@ -17,6 +17,7 @@
 #include "game/Base/file/FileManager.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/GameState/GameUILink.h"
+#include "game/Game/Script/StoryLink.h"
 #include "game/Screens/ScreenRegistry.h"
 
 namespace tw {
@@ -107,6 +108,7 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstan
 bool AppDelegate::initGameEngine(std::string& error) {
     if (!FileManager::instance().init(kGameName, error)) return false;
     linkGameUI();
+    linkStoryScripts();
     linkGameStates();
     registerScreens();
     engine::Director* director = engine::Director::getInstance();

@@ -5,7 +5,6 @@
 #include "engine/base/Director.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/Base/exit/FatalCheck.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Pay/PayManager.h"
@@ -35,7 +34,10 @@ void AppExit::exitBox() {
 }
 
 void AppExit::exitWithCall(engine::Ref*) {
-    if (inGameScene_) TW_MISSING("tw::GameManager::saveAndExitToMainMenu");
+    if (inGameScene_) {
+        GameManager::instance().saveAndExitToMainMenu();
+        return;
+    }
     exitNow();
 }
 

@@ -7,6 +7,7 @@
 #include "game/Game/Script/ScriptData.h"
 #include "tests/golden/GoldenBytes.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/ScriptCode.h"
 
 namespace {
 
@@ -134,13 +135,15 @@ const std::string kScripts = bytes({
     // part 1, the scripts
     "00 02",        // 2 sections
     "00 00 00 00",  // scene 0 at 0,
-    "00 00 00 1D",  //   scene 1 at 29,
-    "00 00 00 1F",  //   end at 31
+    "00 00 00 24",  //   scene 1 at 36,
+    "00 00 00 26",  //   end at 38
     "00 01",        // scene 0: 1 script
     "00 02",        //   of 2 entries: 2 trigger lists, then 2 command lists
     "00 00 00 01 01 01 05",  // trigger: 1 byte after the kind and test count
     "00 00 00 00 02 00",     // trigger: header bytes only
-    "00 00 00 02 01 AA BB",  // commands: 2 bytes after the count
+    "00 00 00 09 02",        // commands: 9 bytes after the count; 2 commands:
+    "09 01 00 02 00 03",     //   opcode 9, no step, its widths 1, 2, 2 all the same
+    "1A 00 28",              //   delay 40
     "00 00 00 00 00",        // commands: count only
     "00 00",        // scene 1: no scripts
     // part 2, the dialogue lines
@@ -172,7 +175,14 @@ TEST(GoldenLogic, Scripts) {
     ASSERT_EQ(scripts.scriptCommands_[0].getSizeInt32(), 2);
     expectList(scripts.scriptTriggers_[0][0], {1, 1, 5});
     expectList(scripts.scriptTriggers_[0][1], {2, 0});
-    expectList(scripts.scriptCommands_[0][0], {1, 0xAA, 0xBB});
+    expectList(scripts.scriptCommands_[0][0], {2, 9, 1, 0, 2, 0, 3, 0x1A, 0, 0x28});
+    {
+        std::vector<uint8_t> list;
+        for (uint32_t i = 0; i < scripts.scriptCommands_[0][0].getSize(); ++i) list.push_back(scripts.scriptCommands_[0][0][i]);
+        std::vector<tw::datafmt::ScriptCommand> commands;
+        ASSERT_TRUE(tw::datafmt::decodeCommands(list, commands, error)) << error;
+        EXPECT_EQ(tw::datafmt::disassembleCommands(commands), "op9 1 2 3\ndelay 40\n");
+    }
     expectList(scripts.scriptCommands_[0][1], {0});
     EXPECT_EQ(scripts.dialogueCount_, 1);
     ASSERT_EQ(scripts.dialogueParams_[0].getSizeInt32(), 2);
@@ -190,7 +200,9 @@ TEST(GoldenLogic, Scripts) {
     EXPECT_EQ(scripts.dialogueTexts_[0], "");
 
     ScriptFile file;
-    file.scenes = {{{{{1, 1, 5}, {1, 0xAA, 0xBB}}, {{2, 0}, {0}}}}, {}};
+    std::vector<uint8_t> commands;
+    ASSERT_TRUE(tw::datafmt::encodeCommands({{9, {1, 2, 3}}, {26, {40}}}, commands, error)) << error;
+    file.scenes = {{{{{1, 1, 5}, commands}, {{2, 0}, {0}}}}, {}};
     file.dialogues = {{{{1, -1}, "\xE4\xBD\xA0\xE5\xA5\xBD"}}, {{{}, ""}}};
     std::string written;
     ASSERT_TRUE(writeScripts(file, written, error)) << error;

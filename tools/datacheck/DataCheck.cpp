@@ -24,6 +24,8 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/MissionData.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Script/ScriptActions.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
@@ -87,6 +89,12 @@ struct Facts {
     std::vector<int> uiActionCounts;  // per UI animation
 };
 
+// A music row a script plays, and the command that plays it.
+struct MusicUse {
+    int row;
+    std::string where;
+};
+
 class Checker {
 public:
     explicit Checker(const DataSet& set) : set_(set) {}
@@ -104,6 +112,7 @@ public:
         uiForms();
         maps();
         scripts();
+        musicRows();
         scenes();
         references();
         goods();
@@ -115,6 +124,8 @@ public:
     }
 
 private:
+    std::vector<MusicUse> musicRows_;
+
     void report(const std::string& file, const std::string& where, const std::string& what) {
         problems_.push_back({file, where, what});
     }
@@ -551,35 +562,108 @@ private:
         return in.failed() ? -1 : n;
     }
 
-    // The lists decode as the interpreter reads them, to their last byte.
+    // The lists decode as the interpreter reads them, to their last byte;
+    // every command has a step and every test is one the interpreter reads
+    // (mission, variable, hero), each failure named by scene, script, entry
+    // and command in the assembler's words.
     void decodeLists(const ScriptData& data, const std::string& at) {
+        auto bytesOf = [](const TWVectorT<unsigned char>& list) {
+            std::vector<uint8_t> out;
+            for (uint32_t i = 0; i < list.getSize(); ++i) out.push_back(list[i]);
+            return out;
+        };
         for (uint32_t s = 0; s < data.scriptTriggers_.getSize(); ++s) {
             for (uint32_t e = 0; e < data.scriptTriggers_[s].getSize(); ++e) {
                 std::string where = at + " script " + std::to_string(s) + " entry " + std::to_string(e);
-                const auto& trigger = data.scriptTriggers_[s][e];
-                size_t cursor = 2;
-                for (int t = 0; t < trigger[1] && cursor < trigger.getSize(); ++t) {
-                    int type = trigger[static_cast<uint32_t>(cursor++)];
-                    cursor += type == 0 || type == 2 ? 5 : type == 6 ? 7 : 0;
+                int kind = 0;
+                std::vector<datafmt::TriggerTest> tests;
+                std::string error;
+                if (!datafmt::decodeTrigger(bytesOf(data.scriptTriggers_[s][e]), kind, tests, error)) {
+                    report("script.bin", where + " trigger", error);
+                } else {
+                    for (size_t t = 0; t < tests.size(); ++t)
+                        if (!datafmt::testTypeName(tests[t].type))
+                            report("script.bin", where + " trigger test " + std::to_string(t),
+                                   "type " + std::to_string(tests[t].type) +
+                                       " is no test (mission 0, variable 2, hero 6): it always holds");
                 }
-                if (cursor != trigger.getSize())
-                    report("script.bin", where + " trigger", "its tests take " + std::to_string(cursor) +
-                                                                 " bytes, the list holds " + std::to_string(trigger.getSize()));
-                const auto& commands = data.scriptCommands_[s][e];
-                cursor = 1;
-                for (int k = 0; k < commands[0] && cursor < commands.getSize(); ++k) {
-                    int opcode = commands[static_cast<uint32_t>(cursor++)];
-                    if (opcode == 30 && cursor + 2 <= commands.getSize()) {
-                        int groups = int16_t((commands[uint32_t(cursor)] << 8) | commands[uint32_t(cursor + 1)]);
-                        cursor += 2 + 14 * static_cast<size_t>(std::max(groups, 0));
-                    } else {
-                        for (int w : datafmt::commandWidths(opcode)) cursor += static_cast<size_t>(w);
+                std::vector<datafmt::ScriptCommand> commands;
+                if (!datafmt::decodeCommands(bytesOf(data.scriptCommands_[s][e]), commands, error)) {
+                    report("script.bin", where + " commands", error);
+                    continue;
+                }
+                for (size_t k = 0; k < commands.size(); ++k) {
+                    const datafmt::ScriptCommand& c = commands[k];
+                    std::string command = where + " command " + std::to_string(k) + " \"" +
+                                          datafmt::disassembleCommands({c}).substr(0, datafmt::disassembleCommands({c}).size() - 1) + "\"";
+                    if (!datafmt::opcodeHasStep(c.opcode)) {
+                        report("script.bin", command, "opcode " + std::to_string(c.opcode) + " has no step");
+                        continue;
                     }
+                    checkCommand(c, data, command);
                 }
-                if (cursor != commands.getSize())
-                    report("script.bin", where + " commands", "they take " + std::to_string(cursor) +
-                                                                  " bytes, the list holds " + std::to_string(commands.getSize()));
             }
+        }
+    }
+
+    // What a command names exists: dialogue lines, story and tutorial
+    // files, music rows.
+    void checkCommand(const datafmt::ScriptCommand& c, const ScriptData& data, const std::string& where) {
+        auto value = [&](size_t i) { return i < c.values.size() ? c.values[i] : 0; };
+        if (c.opcode == datafmt::opcodeByName("dialog")) {
+            if (value(4) < 0 || value(4) >= data.dialogueTexts_.getSizeInt32())
+                report("script.bin", where, "dialogue line " + std::to_string(value(4)) + " is not one of the scene's " +
+                                                std::to_string(data.dialogueTexts_.getSizeInt32()));
+        } else if (c.opcode == datafmt::opcodeByName("variable") &&
+                   value(0) == datafmt::specialVariableByName("storyText")) {
+            checkStoryFile(value(2), where);
+        } else if (c.opcode == datafmt::opcodeByName("tutorial")) {
+            checkTeachFile(value(0), where);
+        } else if (c.opcode == datafmt::opcodeByName("music")) {
+            musicRows_.push_back({value(0), where});
+        }
+    }
+
+    void checkStoryFile(int id, const std::string& where) {
+        const std::string name = "story/" + std::to_string(id) + ".xml";
+        const std::string* text = file(name.c_str());
+        std::vector<std::string> lines;
+        std::string error;
+        if (!text) report(name, where, "missing");
+        else if (!GameManager::parseStoryLines(*text, lines, error)) report(name, where, error);
+        else if (lines.empty()) report(name, where, "no line (three element levels, lines in attribute Value)");
+    }
+
+    void checkTeachFile(int id, const std::string& where) {
+        const std::string name = "teach/" + std::to_string(id) + ".xml";
+        const std::string* text = file(name.c_str());
+        std::vector<GameManager::TeachData> steps;
+        std::vector<std::string> skipped;
+        std::string error;
+        if (!text) {
+            report(name, where, "missing");
+            return;
+        }
+        if (!GameManager::parseTeachSteps(*text, name, steps, skipped, error)) {
+            report(name, where, error);
+            return;
+        }
+        for (const std::string& why : skipped) report(name, where, why);
+        for (size_t i = 0; i < steps.size(); ++i)
+            if (steps[i].waitTime == 1)
+                report(name, "step " + std::to_string(i) + " WaitTime", "1 would never end the step (0 waits for a touch)");
+        if (steps.empty() && skipped.empty()) report(name, where, "no step");
+    }
+
+    // Music rows are table 22's, paths under the resources.
+    void musicRows() {
+        if (!facts_.tablesLoaded) return;
+        for (const auto& [row, where] : musicRows_) {
+            const std::string* path = facts_.data.getStringData(22, row, 0);
+            if (!path) report("GameDataNew.bin", where, "music row " + std::to_string(row) + " is not in table 22");
+            else if (!scriptAction::isResourcePath(*path))
+                report("GameDataNew.bin", "table 22 row " + std::to_string(row),
+                       "\"" + *path + "\" is not a path under the resources");
         }
     }
 

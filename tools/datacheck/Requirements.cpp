@@ -398,7 +398,8 @@ const std::vector<RequiredForm>& requiredForms() {
         {1, 15, "hero selection"},
         {6, 10, "main menu"},
         {10, 66, "reminder boxes' goods cells"},
-        {61, 14, "reminder boxes"},
+        {37, 9, "dialogue box"},
+        {61, 14, "reminder boxes and the skip button"},
         {kBarForm, 12, "status-bar demo (gallery)"},
     };
     return forms;

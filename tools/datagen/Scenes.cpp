@@ -42,24 +42,15 @@ bool declareLocal(const SourceFile& file, const char* field, const char* space, 
     return true;
 }
 
-int comparisonCode(const Json& v) {
-    static const std::map<std::string, int> codes = {{">", 0}, {">=", 1}, {"==", 2}, {"<=", 3}, {"<", 4}, {"!=", 5}};
-    if (v.is_string()) {
-        auto it = codes.find(v.get<std::string>());
-        if (it != codes.end()) return it->second;
-    }
-    return -1;
-}
+int comparisonCode(const Json& v) { return v.is_string() ? datafmt::comparisonBySymbol(v.get<std::string>()) : -1; }
 
 // ["mission", id, op, value], ["variable", index, op, value], ["hero", key, op, value]
 bool readTest(const Json& t, const Names& names, datafmt::TriggerTest& out, const std::string& where,
               std::string& error) {
-    static const std::map<std::string, int> types = {{"mission", 0}, {"variable", 2}, {"hero", 6}};
     if (!t.is_array() || t.empty()) return refuse(error, where + ": a test is [kind, values...]");
     if (t[0].is_string()) {
-        auto it = types.find(t[0].get<std::string>());
-        if (it == types.end()) return refuse(error, where + ": unknown test " + t[0].dump() + " (mission, variable, hero)");
-        out.type = it->second;
+        out.type = datafmt::testTypeByName(t[0].get<std::string>());
+        if (out.type < 0) return refuse(error, where + ": unknown test " + t[0].dump() + " (mission, variable, hero)");
     } else if (!getInt(t[0], out.type, where, error)) {
         return false;
     }
@@ -70,16 +61,6 @@ bool readTest(const Json& t, const Names& names, datafmt::TriggerTest& out, cons
         out.values.push_back(v);
     }
     return true;
-}
-
-int opcodeOf(const std::string& name) {
-    static const std::map<std::string, int> opcodes = {
-        {"moveObject", 1}, {"transform", 2},  {"showObject", 3},     {"hideObject", 4},      {"objectAction", 5},
-        {"property", 6},   {"addGoods", 7},   {"addEquipment", 8},   {"dialog", 10},         {"mission", 15},
-        {"variable", 16},  {"music", 17},     {"camera", 22},        {"cameraToPoint", 23},  {"cameraFollow", 24},
-        {"cameraToObject", 25}, {"delay", 26}, {"tutorial", 27},     {"moveObjects", 30},    {"addNewGoods", 39}};
-    auto it = opcodes.find(name);
-    return it == opcodes.end() ? -1 : it->second;
 }
 
 bool readScript(const Json& script, const Names& names, datafmt::Script& out, const std::string& where,
@@ -108,14 +89,19 @@ bool readScript(const Json& script, const Names& names, datafmt::Script& out, co
             if (!cmd.is_array() || cmd.empty()) return refuse(error, cat + ": a command is [name, values...]");
             datafmt::ScriptCommand command;
             if (cmd[0].is_string()) {
-                command.opcode = opcodeOf(cmd[0].get<std::string>());
+                command.opcode = datafmt::opcodeByName(cmd[0].get<std::string>());
                 if (command.opcode < 0) return refuse(error, cat + ": unknown command " + cmd[0].dump());
             } else if (!getInt(cmd[0], command.opcode, cat, error)) {
                 return false;
             }
             for (size_t i = 1; i < cmd.size(); ++i) {
                 int v = 0;
-                if (!names.resolve(cmd[i], v, cat + " value " + std::to_string(i), error)) return false;
+                // The variable step names its special variables.
+                const int special = i == 1 && command.opcode == datafmt::opcodeByName("variable") && cmd[i].is_string()
+                                        ? datafmt::specialVariableByName(cmd[i].get<std::string>())
+                                        : -1;
+                if (special >= 0) v = special;
+                else if (!names.resolve(cmd[i], v, cat + " value " + std::to_string(i), error)) return false;
                 command.values.push_back(v);
             }
             commands.push_back(command);

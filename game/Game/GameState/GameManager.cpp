@@ -16,6 +16,8 @@
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Pay/PayGame.h"
 #include "game/Game/Pay/PayManager.h"
+#include "game/Game/Scene/TeachLayer.h"
+#include "game/Game/Script/ScriptActions.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
@@ -50,6 +52,7 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
         return context;
     });
     MissionManager::instance().setCompletionHook([](int id) { GameManager::instance().grantMissionRewards(id); });
+    MissionManager::instance().setRefreshHook([] { GameManager::instance().refreshMissionObjects(); });
     hero_.goodsGame_ = makeGoodsGame();
     GoodsGame::install(hero_.goodsGame_.get());
     offers_.payGame_ = makePayGame();
@@ -73,7 +76,10 @@ GameManager::~GameManager() {
     ResourceLoader::setGameModeHook(nullptr);
     AniData::setLevelContextHook(nullptr);
     CameraManager::setGameValuesHook(nullptr);
-    if (MissionManager::exists()) MissionManager::instance().setCompletionHook(nullptr);
+    if (MissionManager::exists()) {
+        MissionManager::instance().setCompletionHook(nullptr);
+        MissionManager::instance().setRefreshHook(nullptr);
+    }
     if (StorageManager::exists() && StorageManager::instance().owners() == saves_.saveOwners_.get())
         StorageManager::instance().setOwners(nullptr);
 }

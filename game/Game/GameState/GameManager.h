@@ -12,6 +12,7 @@
 #include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
@@ -33,6 +34,7 @@ class GoodsGame;
 class PayGame;
 class SaveOwners;
 class SceneObject;
+class TeachLayer;
 class TWUIManageLayer;
 struct MoneyInfo;
 struct TranScript;
@@ -74,12 +76,28 @@ public:
         int32_t charge = -1;
         int32_t mergedTimeLeft = -1;
     };
+    // The dialogue line a script step filled for the dialogue box.
     struct DialogRecord {
-        bool ready = false;
-        int32_t kind = 0;  // 2: text only, otherwise with a portrait
-        std::string speaker;
+        bool ready = false;  // filled and not yet shown
+        int32_t firstValue = 0;
+        int32_t speaker = -1;  // level index of the speaking object
+        int32_t side = 0;      // 0 the hero's side, 1 the other side, 2 text only
+        int32_t portraitAnimation = -1;
+        int32_t portraitAction = -1;  // -1: no portrait
+        std::string speakerName;
         std::string text;
-        bool answered = false;
+        bool follows = false;  // the next queued step is another line
+        bool closing = false;
+    };
+    // One tutorial step: the highlighted rectangle (design space, top-left
+    // origin), the panel's place and width, the frames it lasts (0 or less:
+    // until the rectangle is touched) and its text.
+    struct TeachData {
+        engine::Rect rect;
+        engine::Vec2 panelPos;
+        int32_t panelWidth = 0;
+        int32_t waitTime = 0;
+        std::string text;
     };
     struct MovingObjData {
         int32_t levelIndex = 0;
@@ -167,6 +185,8 @@ public:
     void setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour);
     void setEquipEffectInfo(int32_t slot, int32_t partSlot, int32_t strength);
     void clearEquipLookInfo();
+    // Every slot empty (a fresh start from a script).
+    void clearHeroEquipments() { hero_.heroEquip_.clear(); }
     int32_t getFixedHeroRole() const { return hero_.fixedHeroRole_; }
     void setFixedHeroRole(int32_t role) { hero_.fixedHeroRole_ = role; }
 
@@ -192,6 +212,13 @@ public:
     int32_t getTrailerTicks() const { return level_.trailerTicks_; }
     int32_t getTrailerActorID() const { return level_.trailerActorID_; }
 
+    // The object's cut scene starts (the script step that shows a cut-scene
+    // object); the object holding the previous one leaves it, hidden.
+    void startTrailer(GameObject* object);
+    // The screen shakes for that many frames by up to the amplitudes.
+    void startScreenShake(int32_t frames, int32_t amplitudeX, int32_t amplitudeY);
+    int32_t getShakeFrames() const { return level_.shakeFrames_; }
+
     void setNextScene(int32_t sceneID, const engine::Vec2& position, int32_t entryValue);
     int32_t getNextSceneID() const { return level_.nextSceneID_; }
     void setNextSceneID(int32_t sceneID) { level_.nextSceneID_ = sceneID; }
@@ -201,8 +228,130 @@ public:
     bool isLevelEnded() const { return level_.levelEnded_; }
     // The end-of-level effect on (the level has ended) or off.
     void startLevelEndEffect(bool on);
+    // The screen shakes by up to (x, y) for the frames.
+    void setShake(int32_t x, int32_t y, int32_t frames);
+    // 0: every object follows the time factor; 1: only monsters; else none.
+    int32_t getSlowMotionMode() const { return level_.slowMotionMode_; }
+    void setSlowMotionMode(int32_t mode) { level_.slowMotionMode_ = mode; }
+    // The hero's place kept for the next scene; false when none is.
+    bool getStoredHeroPosition(engine::Vec2& position) const;
+    int32_t getBossCount() const { return static_cast<int32_t>(level_.bossIDs_.size()); }
+    // The outline effect of the running game scene; null outside one.
+    engine::EffectOutline* getOutlineEffect() const { return level_.outlineEffect_.get(); }
+    void setOutlineEffect(engine::EffectOutline* effect);
     bool isChallengeMode() const { return level_.challengeMode_; }
     void setChallengeMode(bool on) { level_.challengeMode_ = on; }
+    // The challenge's rating 0 to 3 gives the grade 3 to 0 the settlement
+    // reports in a challenge level.
+    void setChallengeRating(int32_t rating) { level_.challengeGrade_ = 3 - rating; }
+    // The level timer in frames; 0 is off. It counts down once a frame.
+    int32_t getGameTimer() const { return level_.gameTimer_; }
+    void setGameTimer(int32_t frames) { level_.gameTimer_ = frames; }
+    // The timer as (hours, minutes, seconds) for the battle HUD.
+    engine::Vec3 getGameTime() const;
+    // The fighters' AI stops attacking once the level has ended.
+    bool isLevelEndedForAI() const { return level_.levelEndedForAI_; }
+    int32_t getEndEffectCounter() const { return level_.endEffectCounter_; }
+    // A hero hit: the combo grows and its window starts again.
+    void addComboHit();
+    int32_t getComboCount() const { return level_.comboCount_; }
+    int32_t getMaxCombo() const { return level_.maxCombo_; }
+    void addHeroHitCount() { ++level_.heroHitCount_; }
+    engine::Vec2 getShakeOffset() const;
+    // Restarts the hit flash over the whole screen.
+    void playScreenEffect();
+
+    // ---- the frame ----
+    // The game-wide logic of one frame in its fixed order: save, story
+    // texts, delays, timer, tutorial, pending screens, scripts, scripted
+    // effects, end effect, camera, skills, keys, combo, shake, screens.
+    void runFrameLogic();
+    // Whether the AI machines stop this frame: scripted effects run or wait
+    // (a tutorial step lets them act).
+    bool getNeedAIPause() const;
+    // The skip button's action: every scripted effect ends at once and the
+    // rest of the script queue runs through.
+    void skipScriptedScene();
+    // The hub's power-up screen and the world map's dungeon selection open
+    // on the next frame.
+    void requestPowerUpLayer() { hub_.pendingPowerUpLayer_ = true; }
+    void requestDungeonLayer(std::shared_ptr<std::vector<TranScript>> first,
+                             std::shared_ptr<std::vector<TranScript>> second);
+
+    // What the frame logic and the scene start ask of the story scripts,
+    // which sit above the game manager: set once at launch by
+    // linkStoryScripts() (game/Game/Script). A missing hook stops the
+    // program naming it.
+    struct StoryHooks {
+        std::function<void()> runStoryTexts;
+        std::function<void()> runTutorial;
+        std::function<void()> runQueue;
+        // Runs the queued steps that set an action, from the queue's front.
+        std::function<void()> runSetActionSteps;
+        std::function<bool()> tutorialShowing;
+        std::function<bool()> storyTextsWaiting;
+        std::function<void(std::function<void()> action)> showSkipButton;
+        std::function<void()> hideSkipButton;
+        std::function<void()> skip;
+        std::function<void()> clearOnSceneStart;
+        std::function<void(GameObject* object)> runObjectScripts;
+    };
+    static void setStoryHooks(StoryHooks hooks);
+    static const StoryHooks& storyHooks();
+
+    // ---- the level's life ----
+    // Where a level stands, for the log and the tests. Each change goes to
+    // the flow hook.
+    enum class LevelFlow : int32_t {
+        kNone,
+        kPreparing,  // the scene is set up, its fade-in runs
+        kLoaded,     // the fade-in is over
+        kPlaying,
+        kStory,        // scripts or scripted effects hold the game
+        kHeroDead,     // the revive offer is up
+        kEndEffect,    // the last boss fell or a challenge's time ran out
+        kSettlement,   // the settlement screen
+        kTimeFail,     // a timed level's time ran out
+        kHub,          // going back to the town
+        kExit,         // saved, going to the main menu
+    };
+    static const char* levelFlowName(LevelFlow flow);
+    LevelFlow getLevelFlow() const { return level_.flow_; }
+    void setLevelFlowHook(std::function<void(LevelFlow from, LevelFlow to)> hook) {
+        level_.flowHook_ = std::move(hook);
+    }
+    // A new game scene: the lists, the cut scene, the timers and the end
+    // effect start again; the fade-in starts.
+    void initBeforeRunGame();
+    // Loading ended: in the hub and on the world map the skills start again
+    // and the hub becomes the return target.
+    void afterLevelLoaded();
+    void resetLevelStats();
+    StatementInfo getStatementInfo() const;
+    void setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const std::string& name);
+    std::shared_ptr<BaseGood> giveSmallBoxReward();
+    std::shared_ptr<BaseGood> giveBigBoxReward();
+    // A weighted pick from a reward list of game data table 17; null when
+    // the list or its candidates weigh nothing. One draw each.
+    std::shared_ptr<BaseGood> createBoxRewardGood(int32_t rewardID, bool lowQualityOnly) const;
+    std::shared_ptr<BaseGood> createDropGood(int32_t rewardID) const;
+    // A boss died: the last one kills the remaining monsters and ends the
+    // level; it then leaves the list.
+    void onBossDead(int32_t actorID);
+    void killRemainingEnemies();
+    void backToMainCity();
+    void saveAndExitToMainMenu();
+    // The hero's death animation ended: the offers and the revive screen.
+    void onHeroDead();
+    void reliveHero();
+    void showStatementLayer();
+    void showFirstGiftLayer();
+    void showTimeModeFailLayer();
+    // Every scene object checks its mission markers again.
+    void refreshMissionObjects();
+    int32_t getReviveOfferStage() const { return offers_.reviveOfferStage_; }
+    void setReviveOfferStage(int32_t stage) { offers_.reviveOfferStage_ = stage; }
+    void setDeathOfferKind(int32_t kind) { offers_.deathOfferKind_ = kind; }
 
     // ---- scene changes and the soul fighter ----
     // Before every scene change: the hero's HP, MP and carried property and
@@ -226,8 +375,68 @@ public:
     bool hasDelayedCallback() const { return static_cast<bool>(story_.delayedCallback_); }
     // The auto-equip switch: gained equipment is worn, a gained soul
     // fighter goes to battle.
+    // The scene flag: the fight value's change is shown after a refresh.
+    bool isFightChangeShown() const { return story_.showFightChange_; }
+    void setFightChangeShown(bool on) { story_.showFightChange_ = on; }
     bool isAutoUseGoods() const { return story_.autoUseGoods_; }
     void setAutoUseGoods(bool on) { story_.autoUseGoods_ = on; }
+    // The queue the script decoder fills and the frame logic runs.
+    std::deque<std::shared_ptr<scriptAction::ActionScriptBase>>& scriptQueue() { return story_.scriptQueue_; }
+    DialogRecord& getDialog() { return story_.dialog_; }
+    // The scripted effects, frame by frame.
+    void addMovingObjData(const MovingObjData& data) { story_.movingObjs_.push_back(data); }
+    std::vector<MovingObjData>& getMovingObjs() { return story_.movingObjs_; }
+    void addScreenTopLayerColorChangeData(const ScreenTopLayerColorChangeData& data) { story_.fades_.push_back(data); }
+    std::vector<ScreenTopLayerColorChangeData>& getFades() { return story_.fades_; }
+    void addObjChangeActionData(const ObjChangeActionData& data) { story_.objChangeActions_.push_back(data); }
+    std::vector<ObjChangeActionData>& getObjChangeActions() { return story_.objChangeActions_; }
+    int32_t getScriptDelay() const { return story_.scriptDelay_; }
+    void setScriptDelay(int32_t frames) { story_.scriptDelay_ = frames; }
+    // The player skipped: every step runs through until the next scene.
+    bool isSkipping() const { return story_.skipping_; }
+    void setSkipping(bool on) { story_.skipping_ = on; }
+    // After a skip or a script step, the screens stay hidden.
+    bool isKeepUIHidden() const { return story_.keepUIHidden_; }
+    void setKeepUIHidden(bool on) { story_.keepUIHidden_ = on; }
+    // The five switches of variables 70, 66, 67, 68 and 69, in this order.
+    int32_t getScriptSwitch(int32_t index) const { return story_.scriptSwitches_[index]; }
+    void setScriptSwitch(int32_t index, int32_t value) { story_.scriptSwitches_[index] = value; }
+    bool isShowFightChange() const { return story_.showFightChange_; }
+    void setShowFightChange(bool on) { story_.showFightChange_ = on; }
+    int32_t getDropSwitch() const { return story_.dropSwitch_; }
+    void setDropSwitch(int32_t value) { story_.dropSwitch_ = value; }
+
+    // Empties what of the story belongs to a scene (queue, pause, dialogue,
+    // delay, skipping, moves, fades, animation changes, story texts and
+    // tutorial); the switches and the delayed callback stay.
+    void clearStoryForScene();
+
+    // ---- story texts, story titles and the tutorial ----
+    // Appends the lines of "story/<id>.xml"; they show from the next frame.
+    // A missing or malformed file adds nothing (logged).
+    void initStoryData(int32_t storyID);
+    void doShowStoryStringLogic();
+    const std::vector<std::string>& getStoryStrings() const { return story_.storyStrings_; }
+    int32_t getStoryFrame() const { return story_.storyFrame_; }
+    // "storytitle/<id>.png" fades in and out once over the object layer.
+    void showGameStoryTitle(int32_t titleID);
+    // Appends the steps of "teach/<id>.xml" and shows the first on the
+    // next scheduler update. A malformed step is skipped (logged).
+    void initTeachDataByID(int32_t teachID);
+    void showAndActiveTeachData();
+    void doTeachLogic();
+    // The overlay of a tutorial step on the box layer; null without one.
+    TeachLayer* createTeachLayer();
+    void nextTeachStep();
+    void closeLayersForTeach();
+    TeachLayer* getTeachLayer() const { return story_.teachLayer_.get(); }
+    const std::vector<TeachData>& getTeachSteps() const { return story_.teachSteps_; }
+    int32_t getTeachWaitFrames() const { return story_.teachWaitFrames_; }
+    // Parses a tutorial or story file's text; false (with the reason) for
+    // what is not an XML document. Malformed steps are left out and named.
+    static bool parseStoryLines(const std::string& xml, std::vector<std::string>& lines, std::string& error);
+    static bool parseTeachSteps(const std::string& xml, const std::string& file, std::vector<TeachData>& steps,
+                                std::vector<std::string>& skipped, std::string& error);
 
     // ---- goods operations ----
     // Puts received goods into the bag, unlocking cells of the equipment bag
@@ -319,6 +528,7 @@ public:
     int32_t getSkillPage() const { return hub_.skillPage_; }
     void setSkillPage(int32_t page) { hub_.skillPage_ = page; }
     bool isExitButtonVisible() const { return hub_.exitButtonVisible_; }
+    void setExitButtonVisible(bool visible) { hub_.exitButtonVisible_ = visible; }
     bool isJoyStickFollow() const { return hub_.joystickFollow_; }
     void setJoyStickFollow(bool follow) { hub_.joystickFollow_ = follow; }
     bool isVibrationOn() const { return hub_.vibrationOn_; }
@@ -377,6 +587,7 @@ private:
         engine::Rect lockRect_;
         int32_t lockMode_ = 0;
         float moveScale_ = 1.0f;
+        int32_t slowMotionMode_ = 0;
         bool aiPaused_ = false;
         int32_t comboCount_ = 0;
         int32_t comboFrames_ = 0;
@@ -406,6 +617,10 @@ private:
         int32_t trailerTicks_ = 0;
         int32_t trailerActorID_ = -1;
         engine::WeakRef<GameObject> trailerObject_;
+        // The scene's fade-in; gone once it has played.
+        engine::WeakRef<engine::Node> fadeIn_;
+        LevelFlow flow_ = LevelFlow::kNone;
+        std::function<void(LevelFlow, LevelFlow)> flowHook_;
     };
 
     // The story scripts: the script queue, the dialogue, the scripted moves,
@@ -432,6 +647,21 @@ private:
         int32_t scriptSwitches_[5] = {0, 0, 0, 0, 0};
         bool showFightChange_ = true;
         int32_t dropSwitch_ = -1;
+        // Story texts and the tutorial; the nodes belong to the scene.
+        engine::WeakRef<TeachLayer> teachLayer_;
+        engine::WeakRef<engine::Node> teachMask_;  // an engine::ClippingNode
+        engine::WeakRef<engine::Node> teachWiki_;  // a UIWiki
+        std::vector<TeachData> teachSteps_;
+        int32_t teachWaitFrames_ = 0;
+        int32_t teachWaitEnd_ = 1;
+        std::vector<std::string> storyStrings_;
+        engine::WeakRef<engine::Node> storyWiki_;  // a UIWiki
+        // Owned from its creation until the posted add has put it on the
+        // box layer, then the scene's.
+        engine::RefPtr<TeachLayer> storyLayerPending_;
+        engine::WeakRef<TeachLayer> storyLayer_;
+        int32_t storyFrame_ = 0;
+        int32_t storyFrames_ = 200;
     };
 
     // The purchase offers and what waits on them, and where messages go.
@@ -471,6 +701,25 @@ private:
         int32_t saveFileCount_ = 1;
         std::unique_ptr<SaveOwners> saveOwners_;
     };
+
+    // The frame's steps, in frame order.
+    void doSaveRequestLogic();
+    void doScriptDelayLogic();
+    void doDelayedCallbackLogic();
+    void doGameTimerLogic();
+    void doPendingLayerLogic();
+    void doMovingObjDataLogic();
+    void doTrailerLogic();
+    void endTrailer();
+    void doObjChangeActionDataLogic();
+    void doSceneTopColorLayerLogic();
+    void doLevelEndEffectLogic();
+    void doScreenShakeLogic();
+    void showSkipButton();
+    void setLevelFlow(LevelFlow flow);
+    // The level's state after this frame's logic.
+    void updateLevelFlow();
+    std::shared_ptr<BaseGood> pickReward(int32_t rewardID, const std::function<int32_t(int32_t type, int32_t id)>& weight) const;
 
     // Puts the goods into a box made by showReminderBox.
     void showGoodsList(GUIreminderLayer* box, const std::vector<std::shared_ptr<BaseGood>>& goods);

@@ -1,11 +1,61 @@
-// The level run: the next scene, the bosses and the end-of-level effect.
-// The level's frame logic and life cycle come as their own files.
+// The level run: the next scene, the bosses, the start and end of a game
+// scene, the settlement record, the reward picks and the hero's death.
 
 #include <algorithm>
 
+#include "engine/2d/Layer.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Director.h"
+#include "game/Base/exit/FatalCheck.h"
+#include "game/Base/exit/Missing.h"
+#include "game/Component/UI/ScreenTable.h"
+#include "game/Component/UI/UIManageLayer.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/GameStateManager.h"
+#include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/GoodsData.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/SceneObject/Effect.h"
+#include "game/Game/SceneObject/GameObject.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/Skill/SkillManager.h"
+#include "game/Game/Storage/StorageManager.h"
+
+#include "game/Game/SceneObject/Effect.h"
 
 namespace tw {
+
+namespace {
+
+// The good types a reward list names.
+constexpr int32_t kSundryType = tables::kSundry;
+constexpr int32_t kEquipmentType = tables::kEquipment;
+constexpr int32_t kSoulScrapType = tables::kSoulScrap;
+// fixedHeroRole_ when the run has no fixed role.
+constexpr int32_t kNoFixedRole = 100;
+// The equipment quality from which a low-quality pick leaves it out.
+constexpr int32_t kLowQualityLimit = 3;
+// System variable that opens the newbie gift at a death.
+constexpr int32_t kNewbieGiftVariable = 94;
+// Below this much paid, a death offers the newbie gift.
+constexpr int32_t kNewbieGiftPaidLimit = 20;
+constexpr int32_t kNoDeathOffer = 7;
+
+int32_t cell(int32_t table, int32_t row, int32_t column) {
+    return GameDataManager::instance().getIntData(table, row, column);
+}
+
+// The hero's HP, MP and their maxima are the fighter's properties 0 to 3.
+constexpr int32_t kPropertyHP = 0;
+constexpr int32_t kPropertyMaxHP = 1;
+constexpr int32_t kPropertyMP = 2;
+constexpr int32_t kPropertyMaxMP = 3;
+
+}  // namespace
 
 void GameManager::registerBossID(int32_t actorID) { level_.bossIDs_.push_back(actorID); }
 
@@ -19,6 +69,23 @@ bool GameManager::isBossID(int32_t actorID) const {
     return std::find(level_.bossIDs_.begin(), level_.bossIDs_.end(), actorID) != level_.bossIDs_.end();
 }
 
+void GameManager::onBossDead(int32_t actorID) {
+    if (!isBossID(actorID)) return;
+    if (level_.bossIDs_.back() == actorID) {
+        killRemainingEnemies();
+        startLevelEndEffect(true);
+    }
+    removeBossID(actorID);
+}
+
+void GameManager::killRemainingEnemies() {
+    for (GameObject* object : GameObjectManager::instance().getActorObjects()) {
+        if (object->objCategory_ != GameObject::kCategoryScene) continue;
+        const int32_t rank = static_cast<SceneObject*>(object)->monsterRank_;
+        if (rank == 0 || rank == 1) object->setObjPropertyValue(kPropertyHP, 0);
+    }
+}
+
 void GameManager::setNextScene(int32_t sceneID, const engine::Vec2& position, int32_t entryValue) {
     level_.positionGiven_ = true;
     level_.lockRect_ = engine::Rect();
@@ -27,12 +94,356 @@ void GameManager::setNextScene(int32_t sceneID, const engine::Vec2& position, in
     level_.nextEntryValue_ = entryValue;
 }
 
+void GameManager::setShake(int32_t x, int32_t y, int32_t frames) {
+    level_.shakeAmplitude_[0] = x;
+    level_.shakeAmplitude_[1] = y;
+    level_.shakeFrames_ = frames;
+}
+
+bool GameManager::getStoredHeroPosition(engine::Vec2& position) const {
+    if (!level_.positionGiven_) return false;
+    position = level_.nextStartPos_;
+    return true;
+}
+
+void GameManager::setOutlineEffect(engine::EffectOutline* effect) { level_.outlineEffect_ = effect; }
+
 void GameManager::startLevelEndEffect(bool on) {
     level_.levelEnded_ = level_.endEffectActive_ = on;
     if (!on) return;
     level_.gameTimer_ = 0;
     level_.endEffectCounter_ = 500;
     level_.levelEndedForAI_ = true;
+}
+
+engine::Vec3 GameManager::getGameTime() const {
+    const int32_t t = level_.gameTimer_;
+    return engine::Vec3(float((t / 3600) % 60), float((t / 60) % 60), float(t % 60));
+}
+
+void GameManager::addComboHit() {
+    LevelRunState& level = level_;
+    ++level.comboCount_;
+    level.maxCombo_ = std::max(level.maxCombo_, level.comboCount_);
+    level.comboFrames_ = 0;
+}
+
+engine::Vec2 GameManager::getShakeOffset() const {
+    return engine::Vec2(float(level_.shakeOffset_[0]), float(level_.shakeOffset_[1]));
+}
+
+// ---- the level's flow ----
+
+const char* GameManager::levelFlowName(LevelFlow flow) {
+    switch (flow) {
+        case LevelFlow::kNone: return "none";
+        case LevelFlow::kPreparing: return "preparing";
+        case LevelFlow::kLoaded: return "loaded";
+        case LevelFlow::kPlaying: return "playing";
+        case LevelFlow::kStory: return "story";
+        case LevelFlow::kHeroDead: return "hero dead";
+        case LevelFlow::kEndEffect: return "end effect";
+        case LevelFlow::kSettlement: return "settlement";
+        case LevelFlow::kTimeFail: return "time fail";
+        case LevelFlow::kHub: return "hub";
+        case LevelFlow::kExit: return "exit";
+    }
+    return "?";
+}
+
+void GameManager::setLevelFlow(LevelFlow flow) {
+    const LevelFlow from = level_.flow_;
+    if (from == flow) return;
+    level_.flow_ = flow;
+    if (level_.flowHook_) level_.flowHook_(from, flow);
+}
+
+void GameManager::updateLevelFlow() {
+    switch (level_.flow_) {
+        case LevelFlow::kPreparing:
+            if (!level_.fadeIn_.get()) setLevelFlow(LevelFlow::kLoaded);
+            return;
+        case LevelFlow::kLoaded:
+        case LevelFlow::kPlaying:
+        case LevelFlow::kStory:
+            if (level_.endEffectActive_) {
+                setLevelFlow(LevelFlow::kEndEffect);
+            } else {
+                setLevelFlow(getScriptPause() || !story_.scriptQueue_.empty() ? LevelFlow::kStory
+                                                                              : LevelFlow::kPlaying);
+            }
+            return;
+        default: return;  // the others change on their events
+    }
+}
+
+// ---- the start and end of a scene ----
+
+void GameManager::initBeforeRunGame() {
+    // The story's share: queue, dialogue, moves, fades, animation changes
+    // (a half-played one would act on the next scene's object of the same
+    // actor id), delays, story texts, tutorial and the skip button.
+    const StoryHooks& scripts = storyHooks();
+    TW_CHECK(scripts.clearOnSceneStart);
+    scripts.clearOnSceneStart();
+    level_.outlineEffect_ = engine::RefPtr<engine::EffectOutline>(engine::EffectOutline::create());
+
+    GameObjectManager& objects = GameObjectManager::instance();
+    engine::Node* root = objects.getActorsNode();
+    level_.screenEffect_.reset();
+    if (const std::vector<int>* markers =
+            GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kMarkers);
+        root && markers && !markers->empty()) {
+        AniPlayer* effect = AniPlayer::create(CompactFrameID(0, (*markers)[0], 2), engine::Vec2(640, 360));
+        if (effect) {
+            effect->playFlags_ |= AniPlayer::kHold;
+            effect->setVisible(false);
+            root->addChild(effect, 1000);
+            level_.screenEffect_ = effect;
+        }
+    }
+
+    level_.bossIDs_.clear();
+    level_.levelEnded_ = level_.endEffectActive_ = false;
+    level_.levelEndedForAI_ = false;
+    story_.scriptQueue_.clear();
+    story_.scriptPaused_ = false;
+    hero_.heroObject_.reset();
+    hero_.soulObject_.reset();
+    hub_.uiManager_.reset();
+    level_.moveScale_ = 1.0f;
+    CameraManager::instance().moveTo(engine::Vec2(0, 0), false);
+
+    level_.endEffectCounter_ = 0;
+    level_.lockMode_ = 0;
+    level_.trailerID_ = level_.trailerFrame_ = level_.trailerActorID_ = -1;
+    level_.trailerTicks_ = 0;
+    level_.trailerObject_.reset();
+    story_.movingObjs_.clear();
+    story_.fades_.clear();
+    story_.fadeLayer_.reset();
+    story_.fadeFrame_ = 0;
+    story_.objChangeActions_.clear();
+    story_.scriptDelay_ = 0;
+
+    story_.delayedCallbackArmed_ = true;
+    story_.showFightChange_ = true;
+    level_.timeFailShown_ = false;
+    story_.keepUIHidden_ = false;
+    story_.dropSwitch_ = -1;
+
+    level_.fadeIn_.reset();
+    if (engine::Node* parent = root ? root->getParent() : nullptr) {
+        const engine::Size window = engine::Director::getInstance()->getWinSize();
+        engine::LayerColor* fade =
+            engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), window.width, window.height);
+        parent->addChild(fade, 9001);
+        fade->setVisible(true);
+        fade->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(1.5f),
+                                                 engine::CallFuncN::create([](engine::Node* node) { node->removeFromParent(); }), nullptr));
+        level_.fadeIn_ = fade;
+    }
+    setLevelFlow(LevelFlow::kPreparing);
+}
+
+void GameManager::afterLevelLoaded() {
+    const int32_t mode = hub_.gameMode_;
+    if (mode == kHubMode || mode == kWorldMapMode) SkillManager::instance().resetAllSkills();
+    if (mode == kHubMode) setHeroInfo(kHubScene, level_.nextSceneID_);
+}
+
+void GameManager::resetLevelStats() { level_.maxCombo_ = level_.heroHitCount_ = 0; }
+
+GameManager::StatementInfo GameManager::getStatementInfo() const {
+    StatementInfo info;
+    info.maxCombo = level_.maxCombo_;
+    info.heroHitCount = level_.heroHitCount_;
+    int32_t percent = 0;
+    if (SceneObject* hero = getHeroObject()) {
+        const int32_t maxHP = hero->getObjPropertyValue(kPropertyMaxHP);
+        if (maxHP != 0) percent = hero->getObjPropertyValue(kPropertyHP) * 100 / maxHP;
+    }
+    info.hpPercent = percent;
+    if (percent > 80) {
+        info.grade = 3, info.stars = 3, info.perfect = true;
+    } else if (percent > 60) {
+        info.grade = 2, info.stars = 3;
+    } else if (percent > 40) {
+        info.grade = 1, info.stars = 2;
+    } else {
+        info.grade = 0, info.stars = 1;
+    }
+    if (level_.challengeMode_) info.grade = level_.challengeGrade_;
+    return info;
+}
+
+void GameManager::setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const std::string& name) {
+    level_.smallBoxRewardID_ = smallBoxID;
+    level_.bigBoxRewardID_ = bigBoxID;
+    level_.levelName_ = name;
+}
+
+std::shared_ptr<BaseGood> GameManager::giveSmallBoxReward() {
+    std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.smallBoxRewardID_, false);
+    if (good) GoodsManager::instance().addGoodToPackage(good, true);
+    return good;
+}
+
+std::shared_ptr<BaseGood> GameManager::giveBigBoxReward() {
+    std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.bigBoxRewardID_, false);
+    if (good) GoodsManager::instance().addGoodToPackage(good, true);
+    return good;
+}
+
+std::shared_ptr<BaseGood> GameManager::pickReward(
+    int32_t rewardID, const std::function<int32_t(int32_t type, int32_t id)>& weight) const {
+    const GameDataManager& data = GameDataManager::instance();
+    const int32_t n = data.getRowListSize(tables::kReward, rewardID);
+    if (n <= 0) return nullptr;
+    int32_t total = 0;
+    for (int32_t i = 0; i < n; ++i)
+        total += weight(data.getRowListItem0(tables::kReward, rewardID, i),
+                        data.getRowListItem1(tables::kReward, rewardID, i));
+    // One draw even when nothing weighs anything, as the draw order expects.
+    const int32_t r = Tools::Random(0, total - 1);
+    int32_t s = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t type = data.getRowListItem0(tables::kReward, rewardID, i);
+        const int32_t id = data.getRowListItem1(tables::kReward, rewardID, i);
+        const int32_t w = weight(type, id);
+        if (s <= r && r < s + w) return createGoodByType(type, id);
+        s += w;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<BaseGood> GameManager::createBoxRewardGood(int32_t rewardID, bool lowQualityOnly) const {
+    const int32_t fixedRole = hero_.fixedHeroRole_;
+    return pickReward(rewardID, [&](int32_t type, int32_t id) -> int32_t {
+        const bool lowEnough = !lowQualityOnly || cell(tables::kEquipment, id, tables::equipment::kQuality) <
+                                                      kLowQualityLimit;
+        switch (type) {
+            case kSundryType: return cell(tables::kSundry, id, tables::sundry::kDropWeight);
+            case kSoulScrapType:
+                return fixedRole == kNoFixedRole ? cell(tables::kSoulScrap, id, tables::soulscrap::kDropWeight) : 0;
+            case kEquipmentType:
+                if (!lowEnough) return 0;
+                if (fixedRole != kNoFixedRole &&
+                    cell(tables::kEquipment, id, tables::equipment::kHeroRole) != fixedRole)
+                    return 0;
+                return cell(tables::kEquipment, id, tables::equipment::kDropWeight);
+            default: return 0;
+        }
+    });
+}
+
+std::shared_ptr<BaseGood> GameManager::createDropGood(int32_t rewardID) const {
+    const int32_t role = getHeroInfo(kRole);
+    return pickReward(rewardID, [&](int32_t type, int32_t id) -> int32_t {
+        switch (type) {
+            case kSundryType: return cell(tables::kSundry, id, tables::sundry::kDropWeight);
+            case kSoulScrapType: return cell(tables::kSoulScrap, id, tables::soulscrap::kDropWeight);
+            case kEquipmentType:
+                return cell(tables::kEquipment, id, tables::equipment::kHeroRole) == role
+                           ? cell(tables::kEquipment, id, tables::equipment::kDropWeight)
+                           : 0;
+            default: return 0;
+        }
+    });
+}
+
+void GameManager::backToMainCity() {
+    level_.gameTimer_ = 0;
+    level_.levelEnded_ = true;
+    setNextScene(getHeroInfo(kHubScene), engine::Vec2(0, 0), 0);
+    setLevelFlow(LevelFlow::kHub);
+    GameStateManager::instance().setGameState(GameStateManager::kLevelLoading, false);
+}
+
+void GameManager::saveAndExitToMainMenu() {
+    StorageManager::instance().saveAllIfAllowed();
+    resetGameData();
+    setLevelFlow(LevelFlow::kExit);
+    GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false);
+}
+
+void GameManager::onHeroDead() {
+    // The purchase-in-progress gate comes with the purchase flow's paying flag.
+    if (level_.timeFailShown_) return;
+    TWUIManageLayer* stack = getUIManager();
+    const int32_t stage = offers_.reviveOfferStage_;
+    if (stage == 0) {
+        if (offers_.packMode_ == 0) {
+            if (GameDataManager::instance().getSystemVariateValue(kNewbieGiftVariable) >= 1 &&
+                getHeroInfo(kPaidTotal) < kNewbieGiftPaidLimit)
+                screen::push(stack, screen::newbieGift());
+        } else if (offers_.packMode_ == 1 && offers_.deathOfferKind_ >= 0 &&
+                   offers_.deathOfferKind_ != kNoDeathOffer) {
+            TW_MISSING("tw::GameManager::showPayPackageLayer (death offer)");
+        }
+    }
+    if (stage <= 1) {
+        screen::push(stack, screen::revive());
+        setLevelFlow(LevelFlow::kHeroDead);
+    }
+}
+
+void GameManager::reliveHero() {
+    SceneObject* hero = getHeroObject();
+    if (!hero) return;
+    hero->setObjPropertyValue(kPropertyHP, hero->getObjPropertyValue(kPropertyMaxHP));
+    hero->setObjPropertyValue(kPropertyMP, hero->getObjPropertyValue(kPropertyMaxMP));
+    hero->getCurAIMachine().changeGroup("reborn");
+    if (GameObject* soul = getSoulObject()) soul->setVisible(true);
+
+    const std::vector<int>* effectAni =
+        GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kLevelUpEffect);
+    GameObjectManager& objects = GameObjectManager::instance();
+    if (effectAni && effectAni->size() >= 2) {
+        GameObjectManager::AniRef ani;
+        ani.aniId = IDBase<unsigned int>(static_cast<unsigned int>((*effectAni)[0]));
+        GameObject* effect =
+            objects.createGameObject(ani, IDBase<unsigned int>(static_cast<unsigned int>((*effectAni)[1])), 8, 0);
+        if (effect) {
+            effect->setPosition(Tools::ConvertPointToGL(hero->mapPos_));
+            effect->mapPos_ = hero->mapPos_;
+            effect->fixedZOrder_ = static_cast<int32_t>(hero->mapPos_.y + 1);
+            engine::WeakRef<GameObject> weak(effect);
+            effect->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                engine::CallFunc::create([weak] {
+                    GameObject* self = weak.get();
+                    if (self && self->getAniPlayer() && (self->getAniPlayer()->playFlags_ & AniPlayer::kFinished))
+                        self->removeFromParent();
+                }),
+                nullptr)));
+            engine::RefPtr<GameObject> held(effect);
+            engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread([held] {
+                if (engine::Node* root = GameObjectManager::instance().getActorsNode()) root->addChild(held.get());
+            });
+        }
+    }
+    setLevelFlow(LevelFlow::kPlaying);
+}
+
+void GameManager::showStatementLayer() {
+    TWUIManageLayer* stack = getUIManager();
+    TW_CHECK(stack != nullptr);
+    screen::push(stack, screen::settlement());
+    setLevelFlow(LevelFlow::kSettlement);
+}
+
+void GameManager::showFirstGiftLayer() {
+    if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::firstGift());
+}
+
+void GameManager::showTimeModeFailLayer() {
+    if (TWUIManageLayer* stack = getUIManager()) screen::push(stack, screen::timeModeFail());
+    setLevelFlow(LevelFlow::kTimeFail);
+}
+
+void GameManager::refreshMissionObjects() {
+    for (GameObject* object : GameObjectManager::instance().getActorObjects())
+        if (object->objCategory_ == GameObject::kCategoryScene) static_cast<SceneObject*>(object)->updateMissionMarker();
 }
 
 }  // namespace tw

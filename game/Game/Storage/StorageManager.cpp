@@ -108,7 +108,8 @@ bool StorageManager::saveAll() {
 
 bool StorageManager::saveAllIfAllowed() { return live().isSaveAllowed() ? saveAll() : true; }
 
-bool StorageManager::trySaveAll() { return live().getGameMode() != 0 ? saveAllIfAllowed() : true; }
+// False in a level: nothing was saved, and the request has to wait.
+bool StorageManager::trySaveAll() { return live().getGameMode() != 0 && saveAllIfAllowed(); }
 
 bool StorageManager::deleteSaveSlot() {
     return inTransaction("deleting the slot", [this] {

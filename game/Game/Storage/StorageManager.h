@@ -110,6 +110,8 @@ public:
     bool saveAll();
     bool saveAllIfAllowed();
     // Saves only in the hub or on the world map, when saving is allowed.
+    // False when nothing could be saved yet (a level runs, or a save
+    // failed), so that the caller asks again.
     bool trySaveAll();
     bool deleteSaveSlot();
 

@@ -47,7 +47,7 @@ const BrokenSource kCases[] = {
      {"animations.json", "animation \"tiger_spirit\" action 2 frame 0 sound"}},
     {"ScriptValueWiderThanItsField", "scenes/0-town.json", "[\"dialog\", 0, \"@obj.elder\", 0, 1, \"@line.elder1\"]",
      "[\"dialog\", 0, \"@obj.elder\", 300, 1, \"@line.elder1\"]",
-     {"scenes/0-town.json", "script \"elder\" entry 0", "command 0 (opcode 10) value 2", "one byte"}},
+     {"scenes/0-town.json", "script \"elder\" entry 0", "command 0 (dialog) value 2", "one byte"}},
     {"UIWidgetOffTheScreen", "uiforms.json", "\"rect\": [1120, 20, 140, 60]", "\"rect\": [1200, 20, 140, 60]",
      {"uiforms.json", "form 6 widget 9 rect width", "outside 1 to 80"}},
     {"UIWidgetAnimationBeyondUires", "uiforms.json", "\"animation\": 0, \"action\": 0, \"rect\": [600, 280",

@@ -39,6 +39,10 @@ TEST_F(ObjectWorldLinkTest, TheObjectsReadAndChangeTheGameManager) {
     game.setGameMode(GameManager::kHubMode);
     EXPECT_EQ(world.getGameMode(), GameManager::kHubMode);
 
+    EXPECT_FALSE(world.isLevelSummaryShowing());
+    game.startLevelEndEffect(true);
+    EXPECT_TRUE(world.isLevelSummaryShowing()) << "the level has ended for the AI";
+
     MapManager::mapSize() = {4000, 736};
     EXPECT_EQ(world.getMapSize(), engine::Size(4000, 736));
     EXPECT_EQ(getMapCellMask({3900, 700, 10, 10}), uint64_t(1) << (2 * 16 + 15)) << "cells of the loaded map";

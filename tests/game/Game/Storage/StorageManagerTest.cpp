@@ -448,7 +448,7 @@ TEST_F(StorageManagerTest, WhatIsMissingLeavesTheLiveValue) {
 TEST_F(StorageManagerTest, SavesWaitForTheHubAndThePermission) {
     fill(0, 1);
     owners_.mode = 0;  // a level runs
-    EXPECT_TRUE(storage().trySaveAll());
+    EXPECT_FALSE(storage().trySaveAll()) << "nothing saved: the request has to wait";
     EXPECT_TRUE(stored("roleData").empty());
     owners_.mode = 1;
     owners_.saveAllowed = false;
