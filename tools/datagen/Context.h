@@ -75,5 +75,6 @@ bool buildArt(Context& c, std::string& error);
 bool buildPictures(Context& c, std::string& error);
 bool buildFonts(Context& c, std::string& error);
 bool buildUIForms(Context& c, std::string& error);
+bool buildStories(Context& c, std::string& error);
 
 }  // namespace tw::datagen
