@@ -16,4 +16,4 @@ endforeach()
 
 find_package(GTest)
 find_package(benchmark)
-find_package(nlohmann_json)
+find_package(nlohmann_json REQUIRED)

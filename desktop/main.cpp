@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,7 @@
 #include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/InputScript.h"
 #include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/Renderer.h"
 #include "game/AppDelegate/AppDelegate.h"
@@ -41,6 +45,8 @@ struct Options {
     std::string saveDir;
     std::optional<uint32_t> seed;
     bool debug = false;
+    std::string inputScript;
+    bool turbo = false;
 };
 
 const char* kUsage =
@@ -54,6 +60,10 @@ const char* kUsage =
     "  --save-dir DIR     writable folder (default: $XDG_DATA_HOME/vantor2/)\n"
     "  --seed N           seed the random engine\n"
     "  --debug            debug keys: F7 touches the screen with seven fingers\n"
+    "  --input-script FILE  touches, releases and keys at given frames (test tooling;\n"
+    "                     see engine/platform/desktop/InputScript.h for the lines)\n"
+    "  --turbo            frames back to back on a clock of 25 ms a frame, no sleeping\n"
+    "                     (test tooling, for repeatable scripted runs)\n"
     "  --help             show this help\n";
 
 bool parseUnsigned(const char* text, uint64_t max, uint64_t& out) {
@@ -89,6 +99,11 @@ int parseOptions(int argc, char** argv, Options& options) {
             options.stats = true;
         } else if (arg == "--debug") {
             options.debug = true;
+        } else if (arg == "--turbo") {
+            options.turbo = true;
+        } else if (arg == "--input-script") {
+            if (!value(v) || !*v) return fail("--input-script needs a file name");
+            options.inputScript = v;
         } else if (arg == "--stats-overlay") {
             options.statsOverlay = true;
         } else if (arg == "--frames") {
@@ -225,6 +240,24 @@ bool checkScreenshot(const std::string& path, std::string& error) {
     return true;
 }
 
+// The whole script read and checked before the first frame.
+bool readInputScript(const std::string& path, std::vector<engine::InputScriptEvent>& events, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read the input script " + path;
+        return false;
+    }
+    std::string text;
+    text.resize(engine::InputScriptLimits::kMaxBytes + 1);
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (!engine::parseInputScript(text, events, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
 // The renderer's counters of the last drawn frame.
 struct DrawCounters {
     uint64_t drawCalls = 0;
@@ -251,6 +284,15 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) files->setResourceRoot(options.dataDir);
     if (!options.saveDir.empty()) files->setWritablePath(options.saveDir);
     std::string error;
+    std::unique_ptr<engine::InputScriptPlayer> script;
+    if (!options.inputScript.empty()) {
+        std::vector<engine::InputScriptEvent> events;
+        if (!readInputScript(options.inputScript, events, error)) {
+            std::fprintf(stderr, "vantor2: %s\n", error.c_str());
+            return 1;
+        }
+        script = std::make_unique<engine::InputScriptPlayer>(std::move(events));
+    }
     const std::string saveDir = options.saveDir.empty() ? files->getWritablePath() : options.saveDir;
     const std::string dataDir = options.dataDir.empty() ? files->getResourceRoot() : options.dataDir;
     if ((!options.screenshot.empty() && !checkScreenshot(options.screenshot, error)) ||
@@ -283,6 +325,15 @@ int main(int argc, char** argv) {
         app.setShowStats(options.statsOverlay);
         engine::DisplayLink* link = engine::DisplayLink::getInstance();
         link->setMaxTicks(options.frames);
+        // Turbo: ticks back to back, each one animation interval later on
+        // the director's clock, and a pacer that does not sleep.
+        double turboClock = 1000.0;
+        if (options.turbo) {
+            link->setFreeRunning(true);
+            tw::AppDelegate::setTurbo(true);
+            engine::Director::setTimeSource([&turboClock] { return turboClock; });
+        }
+        uint64_t frame = 0;
         bool ended = false;
         bool finalFrameDrawn = false;
         int finalFrameTries = 0;
@@ -314,6 +365,9 @@ int main(int argc, char** argv) {
             }
             const bool last = options.frames != 0 && link->getStats().ticks + 1 == options.frames;
             if (last && current && !options.screenshot.empty()) capture(current);
+            ++frame;
+            if (options.turbo) turboClock += tw::AppDelegate::kAnimationInterval;
+            if (script) script->playFrame(frame, current);
             engine::DisplayLink::tickDirector();
             counters = drawCounters();
             if (current) current->setFrameCapture(nullptr);
@@ -333,6 +387,7 @@ int main(int argc, char** argv) {
             engine::Director::getInstance()->mainLoop();
         }
         engine::DisplayLink::destroyInstance();
+        engine::Director::setTimeSource(nullptr);
     }
     if (status != 0) {
         SDL_Quit();

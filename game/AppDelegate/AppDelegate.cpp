@@ -24,6 +24,7 @@ namespace {
 
 std::atomic<bool> g_quitRequested{false};
 engine::RefPtr<FPSDelay> g_pacer;
+bool g_turbo = false;
 
 // The scene shown once the start-up data is in: the game scene of the
 // states to come, empty for now. The back key leaves the game.
@@ -39,7 +40,8 @@ engine::Scene* createShellScene() {
 
 void startPacer() {
     if (g_pacer) return;
-    g_pacer = engine::RefPtr<FPSDelay>(FPSDelay::create());
+    g_pacer = engine::RefPtr<FPSDelay>(
+        g_turbo ? FPSDelay::create(FPSDelay::Clock(), [](uint32_t) {}) : FPSDelay::create());
     engine::Director::getInstance()->getScheduler()->schedule(ENGINE_SCHEDULE_SELECTOR(FPSDelay::update),
                                                               g_pacer.get(), 0.0f, false);
     // Goes with the game, before the director it is scheduled on.
@@ -54,6 +56,9 @@ void startPacer() {
 }  // namespace
 
 AppDelegate::AppDelegate() { g_quitRequested = false; }
+
+void AppDelegate::setTurbo(bool on) { g_turbo = on; }
+bool AppDelegate::isTurbo() { return g_turbo; }
 
 AppDelegate::~AppDelegate() = default;
 

@@ -30,6 +30,11 @@ public:
     // file to mend, when the databases cannot be opened.
     static bool initGameEngine(std::string& error);
 
+    // Scripted runs: the frame pacer never sleeps (the shell ticks back to
+    // back on a clock of one animation interval a frame). Set before run().
+    static void setTurbo(bool on);
+    static bool isTurbo();
+
     // The director's statistics overlay (off unless asked for).
     void setShowStats(bool show) { showStats_ = show; }
 

@@ -28,6 +28,7 @@
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/Script/ScriptData.h"
 #include "tools/datacheck/GoodsCheck.h"
+#include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -114,6 +115,9 @@ public:
         scenes();
         references();
         goods();
+        checkSkeletons(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
+            report(file, where, what);
+        });
         return std::move(problems_);
     }
 

@@ -72,6 +72,7 @@ bool buildScenes(Context& c, std::string& error);
 bool declareTables(Context& c, std::string& error);
 bool buildTables(Context& c, std::string& error);
 bool buildArt(Context& c, std::string& error);
+bool buildSkeletons(Context& c, std::string& error);
 bool buildPictures(Context& c, std::string& error);
 bool buildFonts(Context& c, std::string& error);
 bool buildUIForms(Context& c, std::string& error);

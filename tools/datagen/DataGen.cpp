@@ -65,7 +65,7 @@ bool generate(const std::string& sourceDir, Outputs& outputs, std::string& error
     bool ok = declareSounds(c, error) && declareQuests(c, error) && declareAnimations(c, error) &&
               declareActorTypes(c, error) && declareAI(c, error) && declareScenes(c, error) &&
               declareTables(c, error) && buildTables(c, error) && buildStringTable(c, error) &&
-              buildQuests(c, error) && buildAI(c, error) && buildAnimations(c, error) && buildArt(c, error) &&
+              buildQuests(c, error) && buildAI(c, error) && buildAnimations(c, error) && buildArt(c, error) && buildSkeletons(c, error) &&
               buildUIForms(c, error) && buildScenes(c, error) &&
               buildSounds(c, error) && buildFonts(c, error) && buildPictures(c, error) && buildStories(c, error);
     if (!ok) return false;

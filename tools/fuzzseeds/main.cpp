@@ -36,6 +36,7 @@
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ResourceFormats.h"
 #include "tools/datafmt/ScriptCode.h"
+#include "tools/datafmt/SkeletonFormats.h"
 #include "tools/datafmt/StoryFormats.h"
 #include "tools/datafmt/TextureContainers.h"
 #include "tools/datafmt/UIFormFormats.h"
@@ -125,6 +126,39 @@ std::vector<std::string> wikiSeeds() {
         hex += "0123456789abcdef"[b & 15];
     }
     return {goods, message, image, "[imageData<k:v> " + hex + "]" + wikiAbsLF()};
+}
+
+// A skeleton with a chain, a mirrored bone, every timeline kind and every
+// curve; and its atlas with a plain and a turned region on two pages.
+std::vector<std::string> skeletonSeeds() {
+    SkeletonSpec s;
+    s.bones = {{"root", "", 0, 0, 0, 1, 1}, {"hip", "root", 0, 40, 5, 1, 1}, {"arm", "hip", 20, 10, 30, -1, 1}};
+    s.slots = {{"body", "hip", "", "torso"}, {"hand", "arm", "ff8080c0", "fist"}};
+    s.regions = {{"body", "torso", "", 0, 0, 0, 1, 1, 40, 60}, {"hand", "fist", "", 4, 0, 90, 1, 0.5f, 10, 10},
+                 {"hand", "palm", "fist", 0, 0, 0, 1, 1, 12, 12}};
+    SkeletonKeySpec k0, k1, k2;
+    k0.time = 0, k1.time = 0.5f, k2.time = 1.0f;
+    k1.a = 350, k2.a = 10, k1.b = 2;
+    k0.curve.kind = SkeletonCurveSpec::kBezier, k0.curve.cx1 = 0.25f, k0.curve.cy1 = 0.1f;
+    k1.curve.kind = SkeletonCurveSpec::kStepped;
+    SkeletonKeySpec c0 = k0, c1 = k1;
+    c0.text = "ffffffff", c1.text = "00000000";
+    SkeletonKeySpec a0, a1;
+    a0.time = 0.25f, a0.text = "palm", a1.time = 0.75f, a1.none = true;
+    s.animations = {{"animation",
+                     {{SkeletonTimelineSpec::kRotate, "arm", {k0, k1, k2}},
+                      {SkeletonTimelineSpec::kTranslate, "hip", {k0, k2}},
+                      {SkeletonTimelineSpec::kScale, "root", {k1}},
+                      {SkeletonTimelineSpec::kColor, "hand", {c0, c1}},
+                      {SkeletonTimelineSpec::kAttachment, "hand", {a0, a1}}}},
+                    {"idle", {}}};
+    return {writeSkeletonJson(s), "{\"format\": \"vantor-skeleton 1\", \"bones\": [{\"name\": \"r\"}]}"};
+}
+
+std::vector<std::string> atlasSeeds() {
+    std::vector<AtlasPageSpec> pages = {{"a.png", 64, 32, {{"torso", 0, 0, 40, 20, false}, {"fist", 44, 0, 10, 20, true}}},
+                                        {"b.webp", 16, 16, {{"palm", 2, 2, 12, 12, false}}}};
+    return {writeSkeletonAtlas(pages), "# comment\r\n\r\npage p.png 4 4\r\nregion a 0 0 4 4 rotate\r\n"};
 }
 
 std::vector<DataTable> tables() {
@@ -627,6 +661,12 @@ int main(int argc, char** argv) {
     put("image", imageSeeds());
     put("particle_plist", particleSeeds());
     put("wiki_markup", wikiSeeds());
+    put("skeleton_json", skeletonSeeds());
+    put("skeleton_atlas", atlasSeeds());
+    put("input_script", {"# main menu, then back\n30 touch 640 360\n31 move 650.5 362\n32 release 650.5 362\n"
+                         "40 key escape\n40 key f7\n41 touch 10 10 3\n41 touch 20 20 4\n42 release 10 10 3\n"
+                         "43 release 20 20 4\n50 key 6\n",
+                         "1 key a\r\n2 touch 0 0 # corner\r\n2 release 1280 720\r\n"});
 
     return g_ok ? 0 : 1;
 }

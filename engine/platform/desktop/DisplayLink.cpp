@@ -83,7 +83,7 @@ void DisplayLink::runUntilStopped() {
         if (poll_) poll_(); else pollDirectorView();
         if (!running_) break;
 
-        if (double(++refreshCount) + kSlack >= nextTickRefresh) {
+        if (freeRunning_ || double(++refreshCount) + kSlack >= nextTickRefresh) {
             nextTickRefresh += refreshesPerTick_;
             const auto start = Clock::now();
             if (stats_.ticks > 0)
@@ -97,6 +97,7 @@ void DisplayLink::runUntilStopped() {
             if (maxTicks_ && stats_.ticks >= maxTicks_) running_ = false;
         }
         if (!running_) break;
+        if (freeRunning_) continue;
 
         nextRefresh += refresh;
         const auto now = Clock::now();

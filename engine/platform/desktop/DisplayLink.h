@@ -39,6 +39,9 @@ public:
 
     // Stop by itself after this many ticks (0: never).
     void setMaxTicks(uint64_t ticks) { maxTicks_ = ticks; }
+    // Ticks back to back, waiting for no refresh (scripted runs).
+    void setFreeRunning(bool on) { freeRunning_ = on; }
+    bool isFreeRunning() const { return freeRunning_; }
 
     struct Stats {
         uint64_t ticks = 0;
@@ -70,6 +73,7 @@ private:
     bool inLoop_ = false;
     bool destroyRequested_ = false;
     uint64_t maxTicks_ = 0;
+    bool freeRunning_ = false;
     Stats stats_;
     std::function<void()> tick_;
     std::function<void()> poll_;

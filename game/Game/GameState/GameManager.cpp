@@ -14,8 +14,6 @@
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Pay/PayManager.h"
-#include "game/Game/Scene/TeachLayer.h"
-#include "game/Game/Script/ScriptActions.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"

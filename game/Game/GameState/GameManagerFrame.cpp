@@ -16,7 +16,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
-#include "game/Base/exit/Missing.h"
+#include "game/Game/Script/ScriptActions.h"
 #include "game/Game/Script/ScriptManager.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
@@ -163,10 +163,16 @@ void GameManager::doMovingObjDataLogic() {
             const double s = move.step >= 1 ? move.step : kDefaultMoveStep;
             const double nx = p.x + s * std::sin(angle);
             const double ny = p.y + s * std::cos(angle);
-            // An axis with no distance left has arrived; otherwise it steps
-            // unless the step would reach or cross the target.
-            const bool movesX = p.x != t.x && (p.x < t.x) == (double(static_cast<int64_t>(nx)) < t.x);
-            const bool movesY = p.y != t.y && (p.y < t.y) == (double(static_cast<int64_t>(ny)) < t.y);
+            // An axis steps unless the step would reach or cross the target.
+            // One with no distance left, or whose step points away from the
+            // target (the 3.14 angle near a right angle), has arrived: else
+            // it would jitter on the spot and the move never end.
+            auto moves = [](double from, double to, double next) {
+                return from != to && (next > from) == (to > from) &&
+                       (from < to) == (double(static_cast<int64_t>(next)) < to);
+            };
+            const bool movesX = moves(p.x, t.x, nx);
+            const bool movesY = moves(p.y, t.y, ny);
             if (movesX) p.x = static_cast<float>(nx);
             if (movesY) p.y = static_cast<float>(ny);
             object->mapPos_ = p;
@@ -224,9 +230,13 @@ void GameManager::doObjChangeActionDataLogic() {
     std::vector<ObjChangeActionData>& changes = story_.objChangeActions_;
     if (changes.empty()) return;
     showSkipButton();
-    // Queued steps that set actions run along with the changes once the
-    // script steps are in.
-    if (!story_.scriptQueue_.empty()) TW_MISSING("tw::scriptAction::ActionScriptBase::kind");
+    // Queued steps that set actions run along with the changes.
+    std::deque<std::shared_ptr<scriptAction::ActionScriptBase>>& queue = story_.scriptQueue_;
+    while (!queue.empty() && queue.front()->kind() == scriptAction::ActionScriptBase::kSetAction) {
+        std::shared_ptr<scriptAction::ActionScriptBase> step = std::move(queue.front());
+        queue.pop_front();
+        (*step)();
+    }
     size_t kept = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
         ObjChangeActionData& change = changes[i];

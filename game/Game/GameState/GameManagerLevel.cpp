@@ -18,12 +18,16 @@
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodsData.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Script/ScriptManager.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Storage/StorageManager.h"
+
+#include "game/Game/Script/ScriptManager.h"
+#include "game/Game/SceneObject/Effect.h"
 
 namespace tw {
 
@@ -79,7 +83,8 @@ void GameManager::onBossDead(int32_t actorID) {
 void GameManager::killRemainingEnemies() {
     for (GameObject* object : GameObjectManager::instance().getActorObjects()) {
         if (object->objCategory_ != GameObject::kCategoryScene) continue;
-        TW_MISSING("tw::SceneObject monster rank");
+        const int32_t rank = static_cast<SceneObject*>(object)->monsterRank_;
+        if (rank == 0 || rank == 1) object->setObjPropertyValue(kPropertyHP, 0);
     }
 }
 
@@ -90,6 +95,20 @@ void GameManager::setNextScene(int32_t sceneID, const engine::Vec2& position, in
     level_.nextStartPos_ = position;
     level_.nextEntryValue_ = entryValue;
 }
+
+void GameManager::setShake(int32_t x, int32_t y, int32_t frames) {
+    level_.shakeAmplitude_[0] = x;
+    level_.shakeAmplitude_[1] = y;
+    level_.shakeFrames_ = frames;
+}
+
+bool GameManager::getStoredHeroPosition(engine::Vec2& position) const {
+    if (!level_.positionGiven_) return false;
+    position = level_.nextStartPos_;
+    return true;
+}
+
+void GameManager::setOutlineEffect(engine::EffectOutline* effect) { level_.outlineEffect_ = effect; }
 
 void GameManager::startLevelEndEffect(bool on) {
     level_.levelEnded_ = level_.endEffectActive_ = on;
@@ -163,9 +182,12 @@ void GameManager::updateLevelFlow() {
 // ---- the start and end of a scene ----
 
 void GameManager::initBeforeRunGame() {
-    story_.dialog_.ready = false;
-    story_.skipping_ = false;
-    hub_.skipLayer_.reset();
+    // The story's share: queue, dialogue, moves, fades, animation changes
+    // (a half-played one would act on the next scene's object of the same
+    // actor id), delays, story texts, tutorial and the skip button.
+    ScriptManager& scripts = ScriptManager::instance();
+    scripts.clearOnSceneStart();
+    scripts.setSkipAction([] { GameManager::instance().skipScriptedScene(); });
     level_.outlineEffect_ = engine::RefPtr<engine::EffectOutline>(engine::EffectOutline::create());
 
     GameObjectManager& objects = GameObjectManager::instance();
@@ -203,8 +225,6 @@ void GameManager::initBeforeRunGame() {
     story_.fades_.clear();
     story_.fadeLayer_.reset();
     story_.fadeFrame_ = 0;
-    // A half-played animation change would act on the next scene's object
-    // of the same actor id.
     story_.objChangeActions_.clear();
     story_.scriptDelay_ = 0;
 
@@ -425,7 +445,7 @@ void GameManager::showTimeModeFailLayer() {
 
 void GameManager::refreshMissionObjects() {
     for (GameObject* object : GameObjectManager::instance().getActorObjects())
-        if (object->objCategory_ == GameObject::kCategoryScene) TW_MISSING("tw::SceneObject::updateMissionMarker");
+        if (object->objCategory_ == GameObject::kCategoryScene) static_cast<SceneObject*>(object)->updateMissionMarker();
 }
 
 }  // namespace tw

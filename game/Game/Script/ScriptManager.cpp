@@ -285,7 +285,7 @@ void ScriptManager::runQueue() {
     auto& queue = game.scriptQueue();
     if (!game.getScriptPause()) {
         if (queue.empty()) return;
-        showSkipButton([] { GameManager::instance().skipScriptedScene(); });
+        showSkipButton(skipAction_ ? skipAction_ : [] { GameManager::instance().skipScriptedScene(); });
         while (!queue.empty()) {
             std::shared_ptr<scriptAction::ActionScriptBase> step = queue.front();
             const int32_t answer = (*step)();

@@ -8,6 +8,8 @@
 
 namespace tw {
 
+class GameObject;
+
 // One skill of the hero. Built with the skills; this header declares what
 // the game manager and the save need and grows with that issue.
 class Skill {
@@ -23,6 +25,15 @@ public:
     // The HUD slot the skill is bound to; -1 for none.
     int32_t getSlot() const { return slot_; }
     void setSlot(int32_t slot) { slot_ = slot; }
+
+    // ---- use by a fighter ----
+    bool canUse(GameObject* user);
+    // Whether the running skill gives way to the skill of that id.
+    bool canBeInterruptedBy(int32_t skillID);
+    void start(GameObject* user);
+    // One frame of the use; true when it is over.
+    bool stepAction(GameObject* user);
+    void resetLoopCount();
 
 private:
     int32_t rowID_ = -1;
@@ -41,6 +52,8 @@ public:
     void update();
     // Ends the slot overrides and makes every skill ready again.
     void resetAllSkills();
+    // The skill bound to a HUD slot; null for none.
+    std::shared_ptr<Skill> getSlotSkill(int32_t slot);
 
 private:
     std::map<int32_t, std::shared_ptr<Skill>> skills_;

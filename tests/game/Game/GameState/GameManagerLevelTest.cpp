@@ -3,6 +3,7 @@
 // passes through on a seeded engine with the screens faked.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/UI/UIManageLayer.h"
@@ -23,6 +25,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
+#include "tests/game/Game/GameState/LevelTestSupport.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
@@ -84,12 +87,7 @@ protected:
         testsupport::testKeys();
         GameLifetime::shutdown();
         GoodsTestData::load(levelTables());
-        // The system variables up to the special ones the level reads.
-        datafmt::QuestVarFile quests;
-        quests.kinds.assign(100, 0);
-        std::string bytes, error;
-        EXPECT_TRUE(datafmt::writeQuestVar(quests, bytes, error)) << error;
-        EXPECT_TRUE(GameDataManager::instance().loadQuestVar(*testsupport::streamOf(bytes), error)) << error;
+        test::loadLevelSystemVariables();
         linkGameUI();
         linkGameStates();
         engine::Scene* scene = engine::Scene::create();
@@ -111,9 +109,10 @@ protected:
         game().setHeroInfo(GameManager::kRole, 0);
         game().setHeroInfo(GameManager::kHubScene, 7);
         game().setLevelFlowHook([this](Flow, Flow to) { flows.push_back(GameManager::levelFlowName(to)); });
+        // Kept off the stage: the fighters' own tick is not what is tested.
         hero_ = SceneObject::create();
+        heroHold_ = hero_;
         hero_->objCategory_ = GameObject::kCategoryScene;
-        root_->addChild(hero_);
         setHP(100, 100);
         game().initBeforeRunGame();
         game().setHeroObject(hero_);
@@ -146,6 +145,7 @@ protected:
     engine::LayerColor* cover_ = nullptr;
     TWUIManageLayer* stack_ = nullptr;
     SceneObject* hero_ = nullptr;
+    engine::RefPtr<SceneObject> heroHold_;
     std::vector<int> states;
     std::vector<std::string> flows;
 };
@@ -298,6 +298,151 @@ TEST_F(GameManagerLevelTest, LeavingForTheHubOrTheMainMenu) {
     EXPECT_EQ(states.back(), GameStateManager::kMainMenu);
     EXPECT_EQ(game().getLevelFlow(), Flow::kExit);
     EXPECT_EQ(game().getHeroInfo(GameManager::kRole), -1) << "the game is reset";
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// One event of a level and what follows it.
+struct FlowRow {
+    const char* event;
+    std::function<void(GameManager&)> apply;  // then frames of the frame logic
+    int frames;
+    Flow next;
+    const char* screen;  // the last screen asked for; "" none
+    bool saveRequested;
+    int timer;
+    bool endedForAI;
+};
+
+class LevelFlowTest : public GameManagerLevelTest {
+protected:
+    // Runs the rows in order, each from where the one before left the level.
+    void run(const std::vector<FlowRow>& rows) {
+        for (const FlowRow& row : rows) {
+            SCOPED_TRACE(row.event);
+            screens_.calls.clear();
+            if (row.apply) row.apply(game());
+            for (int i = 0; i < row.frames; ++i) game().runFrameLogic();
+            EXPECT_EQ(GameManager::levelFlowName(game().getLevelFlow()), std::string(GameManager::levelFlowName(row.next)));
+            EXPECT_EQ(screens_.calls.empty() ? std::string() : screens_.calls.back(), row.screen);
+            EXPECT_EQ(game().isSaveRequested(), row.saveRequested);
+            EXPECT_EQ(game().getGameTimer(), row.timer);
+            EXPECT_EQ(game().isLevelEndedForAI(), row.endedForAI);
+        }
+    }
+    // The fade-in plays out on the scene's clock.
+    void fadeIn() { step(200); }
+};
+
+TEST_F(LevelFlowTest, DeathReviveAndGivingUp) {
+    run({
+        {"scene set up", nullptr, 1, Flow::kPreparing, "", false, 0, false},
+        {"fade-in over", [this](GameManager&) { fadeIn(); }, 1, Flow::kLoaded, "", false, 0, false},
+        {"first frame", nullptr, 1, Flow::kPlaying, "", false, 0, false},
+        {"a delay of 2 holds the story", [](GameManager& g) { g.setScriptDelay(2); }, 1, Flow::kStory, "", false, 0,
+         false},
+        {"the delay runs out", nullptr, 2, Flow::kPlaying, "", false, 0, false},
+        {"a save asked for in the level waits", [](GameManager& g) { g.requestSave(); }, 3, Flow::kPlaying, "", true,
+         0, false},
+        {"the hero's die action ended", [](GameManager& g) { g.onHeroDead(); }, 1, Flow::kHeroDead, "revive", true,
+         0, false},
+        {"revived", [](GameManager& g) { g.reliveHero(); }, 1, Flow::kPlaying, "", true, 0, false},
+        {"dead again, the offer declined", [](GameManager& g) {
+             g.setReviveOfferStage(1);
+             g.onHeroDead();
+         },
+         1, Flow::kHeroDead, "revive", true, 0, false},
+        {"giving up: back to the hub", [](GameManager& g) { g.backToMainCity(); }, 0, Flow::kHub, "", true, 0, false},
+    });
+    EXPECT_EQ(states, (std::vector<int>{GameStateManager::kLevelLoading}));
+    EXPECT_EQ(flows, (std::vector<std::string>{"loaded", "playing", "story", "playing", "hero dead", "playing",
+                                               "hero dead", "hub"}));
+}
+
+TEST_F(LevelFlowTest, TheLastBossEndsTheLevelWithTheSettlement) {
+    run({
+        {"playing", [this](GameManager&) { fadeIn(); }, 2, Flow::kPlaying, "", false, 0, false},
+        {"a timer runs", [](GameManager& g) { g.setGameTimer(1000); }, 1, Flow::kPlaying, "", false, 999, false},
+        {"the last boss died", [](GameManager& g) {
+             g.registerBossID(4);
+             g.onBossDead(4);
+         },
+         1, Flow::kEndEffect, "", false, 0, true},
+        {"the effect's 349th frame", nullptr, 348, Flow::kEndEffect, "", false, 0, true},
+        {"its 350th", nullptr, 1, Flow::kSettlement, "settlement", false, 0, true},
+        {"the settlement stays", nullptr, 5, Flow::kSettlement, "", false, 0, true},
+        {"exit", [](GameManager& g) {
+             g.setSaveAllowed(false);
+             g.saveAndExitToMainMenu();
+         },
+         0, Flow::kExit, "", false, 0, true},
+    });
+    EXPECT_EQ(states, (std::vector<int>{GameStateManager::kMainMenu}));
+}
+
+TEST_F(LevelFlowTest, TimersEndAChallengeWithTheSettlementAndAnyOtherLevelWithTheTimeFail) {
+    run({
+        {"a challenge from 600", [this](GameManager& g) {
+             fadeIn();
+             g.setChallengeMode(true);
+             g.setGameTimer(600);
+         },
+         598, Flow::kPlaying, "", false, 2, false},
+        {"the timer reaches 1", nullptr, 1, Flow::kEndEffect, "", false, 0, true},
+        {"the effect plays out", nullptr, 350, Flow::kSettlement, "settlement", false, 0, true},
+    });
+}
+
+TEST_F(LevelFlowTest, ANormalTimedLevelFailsWhenItsTimeRunsOut) {
+    run({
+        {"a timed level from 600", [this](GameManager& g) {
+             fadeIn();
+             g.setGameTimer(600);
+         },
+         598, Flow::kPlaying, "", false, 2, false},
+        {"the timer reaches 1", nullptr, 1, Flow::kTimeFail, "timeModeFail", false, 1, false},
+        {"a death after that offers nothing", [](GameManager& g) { g.onHeroDead(); }, 1, Flow::kTimeFail, "", false,
+         0, false},
+    });
+}
+
+TEST_F(GameManagerLevelTest, OnlyTheLastBossKillsTheRestAndEndsTheLevel) {
+    auto fighter = [&](int actor, int rank) {
+        SceneObject* o = SceneObject::create();
+        o->objCategory_ = GameObject::kCategoryScene;
+        o->objDataID_.setValue(static_cast<unsigned int>(actor));
+        o->monsterRank_ = rank;
+        o->setObjPropertyValue(0, 50);
+        GameObjectManager::instance().addObject(o);
+        return o;
+    };
+    SceneObject* normal = fighter(1, 0);
+    SceneObject* elite = fighter(2, 1);
+    SceneObject* first = fighter(3, 2);
+    SceneObject* last = fighter(4, 2);
+    SceneObject* npc = fighter(5, 3);
+    game().registerBossID(3);
+    game().registerBossID(4);
+
+    game().onBossDead(3);
+    EXPECT_FALSE(game().isBossID(3));
+    EXPECT_TRUE(game().isBossID(4));
+    EXPECT_FALSE(game().isLevelEndedForAI());
+    EXPECT_EQ(normal->getObjPropertyValue(0), 50) << "the first boss only leaves the list";
+
+    game().onBossDead(4);
+    EXPECT_FALSE(game().isBossID(4));
+    EXPECT_TRUE(game().isLevelEndedForAI());
+    EXPECT_EQ(game().getEndEffectCounter(), 500);
+    EXPECT_EQ(normal->getObjPropertyValue(0), 0);
+    EXPECT_EQ(elite->getObjPropertyValue(0), 0);
+    EXPECT_EQ(first->getObjPropertyValue(0), 50) << "bosses are left alone";
+    EXPECT_EQ(last->getObjPropertyValue(0), 50);
+    EXPECT_EQ(npc->getObjPropertyValue(0), 50) << "so are objects that are not monsters";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -22,6 +23,7 @@
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
+#include "tests/game/Game/SceneObject/FighterTestData.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 
@@ -72,6 +74,12 @@ public:
         return soul;
     }
     void runScriptTriggers(GameObject* object) override { triggerRuns.push_back(object); }
+    std::vector<SceneObject*> heroDeaths;
+    void onHeroDead(SceneObject* dead) override { heroDeaths.push_back(dead); }
+    std::vector<int32_t> fightChanges;
+    void showFightChangeNumber(int32_t change) override { fightChanges.push_back(change); }
+    std::vector<std::array<int32_t, 3>> shakes;
+    void shakeScreen(int32_t x, int32_t y, int32_t frames) override { shakes.push_back({x, y, frames}); }
 
     engine::Rect getViewRect() const override { return realCameraAndMap ? ObjectWorldLink::getViewRect() : view; }
     engine::Vec2 getViewOrigin() const override {
@@ -400,6 +408,7 @@ protected:
         AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true);
         testing::internal::GetCapturedStdout();
         AniData::setPlaySoundHook([](int) {});
+        FighterTestData::load();
         ObjectWorldLink::install(&world_);
         root_ = engine::Node::create();
         scene_->addChild(root_);

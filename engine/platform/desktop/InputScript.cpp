@@ -1,0 +1,155 @@
+#include "engine/platform/desktop/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/platform/GLView.h"
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool wholeNumber(const std::string& w, uint64_t lo, uint64_t hi, uint64_t& out) {
+    uint64_t v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || end != w.data() + w.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool coordinate(const std::string& w, float hi, float& out) {
+    float v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc() || end != w.data() + w.size() || !std::isfinite(v) || v < 0 || v > hi) return false;
+    out = v;
+    return true;
+}
+
+int keyCodeOf(const std::string& name) {
+    using K = EventKeyboard::KeyCode;
+    if (name == "escape" || name == "back") return int(K::KEY_ESCAPE);
+    if (name == "backspace") return int(K::KEY_BACKSPACE);
+    if (name == "return" || name == "enter") return int(K::KEY_RETURN);
+    if (name == "space") return int(K::KEY_SPACE);
+    if (name == "tab") return int(K::KEY_TAB);
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return int(K::KEY_A) + (name[0] - 'a');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return int(K::KEY_0) + (name[0] - '0');
+    uint64_t n = 0;
+    if (name.size() >= 2 && name[0] == 'f' && wholeNumber(name.substr(1), 1, 12, n)) return int(K::KEY_F1) + int(n) - 1;
+    if (wholeNumber(name, 1, 160, n)) return int(n);
+    return -1;
+}
+
+}  // namespace
+
+bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& out, std::string& error) {
+    if (text.size() > InputScriptLimits::kMaxBytes) {
+        error = "larger than " + std::to_string(InputScriptLimits::kMaxBytes) + " bytes";
+        return false;
+    }
+    std::vector<InputScriptEvent> events;
+    bool down[InputScriptLimits::kFingers] = {};
+    uint64_t lastFrame = 0;
+    int lastLine = 0;
+    size_t pos = 0;
+    int lineNo = 0;
+    auto refuse = [&](const std::string& what) {
+        error = "line " + std::to_string(lineNo) + ": " + what;
+        return false;
+    };
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find('\0') != std::string::npos) return refuse("a NUL byte");
+        std::vector<std::string> w = words(line);
+        if (w.empty()) continue;
+        InputScriptEvent e;
+        e.line = lineNo;
+        if (!wholeNumber(w[0], 1, InputScriptLimits::kMaxFrame, e.frame))
+            return refuse("the frame must be a whole number from 1 to " + std::to_string(InputScriptLimits::kMaxFrame));
+        if (e.frame < lastFrame)
+            return refuse("frame " + std::to_string(e.frame) + " comes before frame " + std::to_string(lastFrame) +
+                          " of line " + std::to_string(lastLine));
+        if (w.size() < 2) return refuse("expected touch, move, release or key after the frame");
+        const std::string& kind = w[1];
+        if (kind == "key") {
+            if (w.size() != 3) return refuse("expected \"FRAME key NAME\"");
+            e.kind = InputScriptEvent::kKey;
+            e.keyCode = keyCodeOf(w[2]);
+            if (e.keyCode < 0) return refuse("unknown key \"" + w[2].substr(0, 32) + "\"");
+        } else if (kind == "touch" || kind == "move" || kind == "release") {
+            if (w.size() != 4 && w.size() != 5) return refuse("expected \"FRAME " + kind + " X Y [FINGER]\"");
+            e.kind = kind == "touch" ? InputScriptEvent::kTouch
+                                     : kind == "move" ? InputScriptEvent::kMove : InputScriptEvent::kRelease;
+            if (!coordinate(w[2], InputScriptLimits::kDesignWidth, e.x) ||
+                !coordinate(w[3], InputScriptLimits::kDesignHeight, e.y))
+                return refuse("X must be from 0 to 1280 and Y from 0 to 720");
+            uint64_t finger = 0;
+            if (w.size() == 5 && !wholeNumber(w[4], 0, InputScriptLimits::kFingers - 1, finger))
+                return refuse("FINGER must be 0 to 9");
+            e.finger = int(finger);
+            bool& isDown = down[e.finger];
+            if (e.kind == InputScriptEvent::kTouch && isDown)
+                return refuse("finger " + std::to_string(e.finger) + " is down already");
+            if (e.kind != InputScriptEvent::kTouch && !isDown)
+                return refuse("finger " + std::to_string(e.finger) + " is not down");
+            isDown = e.kind != InputScriptEvent::kRelease;
+        } else {
+            return refuse("unknown event \"" + kind.substr(0, 32) + "\"");
+        }
+        if (events.size() >= InputScriptLimits::kMaxEvents)
+            return refuse("more than " + std::to_string(InputScriptLimits::kMaxEvents) + " events");
+        lastFrame = e.frame;
+        lastLine = lineNo;
+        events.push_back(e);
+    }
+    out = std::move(events);
+    return true;
+}
+
+void InputScriptPlayer::playFrame(uint64_t frame, GLView* view) {
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const InputScriptEvent& e = events_[next_++];
+        if (e.kind == InputScriptEvent::kKey) {
+            auto code = static_cast<EventKeyboard::KeyCode>(e.keyCode);
+            EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+            EventKeyboard pressed(code, true);
+            dispatcher->dispatchEvent(&pressed);
+            EventKeyboard released(code, false);
+            dispatcher->dispatchEvent(&released);
+            continue;
+        }
+        if (!view) continue;
+        intptr_t id = static_cast<intptr_t>(kFirstTouchId + e.finger);
+        float x = e.x * view->getScaleX() + view->getViewPortRect().origin.x;
+        float y = e.y * view->getScaleY() + view->getViewPortRect().origin.y;
+        if (e.kind == InputScriptEvent::kTouch)
+            view->handleTouchesBegin(1, &id, &x, &y);
+        else if (e.kind == InputScriptEvent::kMove)
+            view->handleTouchesMove(1, &id, &x, &y);
+        else
+            view->handleTouchesEnd(1, &id, &x, &y);
+    }
+}
+
+}  // namespace engine
