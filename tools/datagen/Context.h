@@ -77,5 +77,6 @@ bool buildPictures(Context& c, std::string& error);
 bool buildFonts(Context& c, std::string& error);
 bool buildUIForms(Context& c, std::string& error);
 bool buildPay(Context& c, std::string& error);
+bool buildStories(Context& c, std::string& error);
 
 }  // namespace tw::datagen

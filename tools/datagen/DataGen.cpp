@@ -67,7 +67,8 @@ bool generate(const std::string& sourceDir, Outputs& outputs, std::string& error
               declareTables(c, error) && buildTables(c, error) && buildStringTable(c, error) &&
               buildQuests(c, error) && buildAI(c, error) && buildAnimations(c, error) && buildArt(c, error) && buildSkeletons(c, error) &&
               buildUIForms(c, error) && buildScenes(c, error) &&
-              buildSounds(c, error) && buildFonts(c, error) && buildPictures(c, error) && buildPay(c, error);
+              buildSounds(c, error) && buildFonts(c, error) && buildPictures(c, error) && buildPay(c, error) &&
+              buildStories(c, error);
     if (!ok) return false;
     outputs = std::move(c.outputs);
     return true;

@@ -36,7 +36,9 @@
 #include "tools/datafmt/PayFormats.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ResourceFormats.h"
+#include "tools/datafmt/ScriptCode.h"
 #include "tools/datafmt/SkeletonFormats.h"
+#include "tools/datafmt/StoryFormats.h"
 #include "tools/datafmt/TextureContainers.h"
 #include "tools/datafmt/UIFormFormats.h"
 #include "game/Game/Wiki/WikiMarkup.h"
@@ -513,6 +515,35 @@ int main(int argc, char** argv) {
     scripts.dialogues = {{{{1, 2}, "hi"}}, {}};
     require(writeScripts(scripts, bytes, error), error);
     put("script_data", {prefixed({0}, bytes), prefixed({1}, bytes)});
+
+    {
+        // The interpreter's lists as the assembler writes them: byte 0 even
+        // for a trigger, odd for a command list.
+        std::vector<std::string> seeds;
+        int kind = 0;
+        std::vector<TriggerTest> tests;
+        std::vector<ScriptCommand> commands;
+        std::vector<uint8_t> list;
+        require(assembleTrigger("kind 1; variable 7 >= 3; hero 8 < 300; mission 1 == 100; test5", kind, tests, error), error);
+        require(encodeTrigger(kind, tests, list, error), error);
+        seeds.push_back(prefixed({0}, std::string(list.begin(), list.end())));
+        require(assembleCommands("moveObject 3 0 10 11 4 1 5; op9 1 2 3; dialog 0 1 2 3 0; "
+                                 "moveObjects 1 0 2 3 0 1 9 2 0 4 5 6 0 1; variable storyText 1 3; delay 40",
+                                 commands, error),
+                error);
+        require(encodeCommands(commands, list, error), error);
+        seeds.push_back(prefixed({1}, std::string(list.begin(), list.end())));
+        put("script_interpreter", seeds);
+    }
+    {
+        TeachStepSpec step;
+        step.rect = {100, 200, 300, 100};
+        step.pos = {50, 60};
+        step.width = 320;
+        step.info = "[absLF ]tap & see";
+        step.waitTime = 60;
+        put("story_xml", {writeStoryFile({{"one", "two"}, {"<three>"}}), writeTeachFile({step, TeachStepSpec{}})});
+    }
 
     AniRecordSpec record;
     record.slotMLGIds = {1};

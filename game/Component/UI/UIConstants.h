@@ -6,6 +6,9 @@
 // are added at. Screens use these names, never the bare numbers.
 namespace tw {
 
+// The plain panel image of the game's boxes and pop-ups.
+constexpr const char* kBoxImage = "k.png";
+
 enum UILayerTag : int {
     kTagBag = 0,
     kTagFightHUD = 1,

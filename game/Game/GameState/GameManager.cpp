@@ -16,8 +16,6 @@
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Pay/PayGame.h"
 #include "game/Game/Pay/PayManager.h"
-#include "game/Game/Scene/TeachLayer.h"
-#include "game/Game/Script/ScriptActions.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"

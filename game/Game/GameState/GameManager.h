@@ -508,10 +508,6 @@ public:
     void refreshOfferScreens();
     int32_t getPendingAction() const { return offers_.pendingAction_; }
     void setPendingAction(int32_t action) { offers_.pendingAction_ = action; }
-    int32_t getReviveOfferStage() const { return offers_.reviveOfferStage_; }
-    void setReviveOfferStage(int32_t stage) { offers_.reviveOfferStage_ = stage; }
-    // Brings the hero back to life where it fell.
-    void reliveHero();
 
     // ---- the hub, the HUD and the running scene's screens ----
     int32_t getGameMode() const { return hub_.gameMode_; }
@@ -658,7 +654,7 @@ private:
         engine::WeakRef<engine::Node> storyWiki_;  // a UIWiki
         // Owned from its creation until the posted add has put it on the
         // box layer, then the scene's.
-        engine::RefPtr<TeachLayer> storyLayerPending_;
+        engine::RefPtr<engine::Node> storyLayerPending_;  // a TeachLayer
         engine::WeakRef<TeachLayer> storyLayer_;
         int32_t storyFrame_ = 0;
         int32_t storyFrames_ = 200;

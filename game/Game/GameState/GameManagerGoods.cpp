@@ -4,6 +4,7 @@
 #include "game/Base/exit/Missing.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UIConstants.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
@@ -31,7 +32,6 @@ std::string configText(int index, int size, int colour) {
 }
 
 constexpr int32_t kExperienceProperty = 6;  // of the hero object
-constexpr const char* kBoxImage = "k.png";
 
 // The soul companion comes with the skills and the soul object.
 void soulShowInBattle(GameObject*, bool) { TW_MISSING("tw::SoulObject::setVisible (soul fighter in battle)"); }

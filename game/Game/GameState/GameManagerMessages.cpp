@@ -32,7 +32,6 @@ namespace tw {
 
 namespace {
 
-constexpr const char* kBoxImage = "k.png";
 constexpr int kOfferZ = 1000;
 // The offer's buy button in the box buttons' form.
 constexpr int kOfferButton = 10;
@@ -204,8 +203,6 @@ void GameManager::continueToGame() {
         states.setGameState(GameStateManager::kHeroSelect, false);
     }
 }
-
-void GameManager::reliveHero() { TW_MISSING("tw::GameManager::reliveHero"); }
 
 // ---- what the purchase flow sees ----
 

@@ -17,11 +17,9 @@
 #include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/GameState/GameManager.h"
-#include "game/Game/Scene/GUIskip.h"
 #include "game/Game/Scene/TeachLayer.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
-#include "game/Game/Script/ScriptManager.h"
 #include "game/Game/Wiki/UIWiki.h"
 
 namespace tw {
@@ -169,7 +167,7 @@ void GameManager::doShowStoryStringLogic() {
             s.storyLayerPending_ = layer;
             s.storyLayer_ = layer;
             Tools::pushFunctionToEngineThread([this] {
-                engine::RefPtr<TeachLayer> pending = std::move(story_.storyLayerPending_);
+                engine::RefPtr<engine::Node> pending = std::move(story_.storyLayerPending_);
                 if (!pending) return;
                 if (engine::Node* boxes = getBoxLayer()) boxes->addChild(pending.get(), kStoryLayerZ);
             });

@@ -1,3 +1,4 @@
+#include "game/Component/UI/UIConstants.h"
 #include "game/Game/Pay/PayManager.h"
 
 #include <utility>
@@ -23,7 +24,6 @@ namespace tw {
 
 namespace {
 
-constexpr const char* kBoxImage = "k.png";
 constexpr const char* kSlotUnlockPoint = "CunDangJieSuo";
 constexpr const char* kSoulLevelUpPoint = "DouHunShengJi";
 

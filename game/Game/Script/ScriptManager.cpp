@@ -8,7 +8,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Mission/MissionManager.h"
-#include "game/Game/Scene/GUIDilogLayer.h"
+#include "game/Game/Script/GUIDilogLayer.h"
 #include "game/Game/Scene/GUIskip.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
@@ -285,7 +285,7 @@ void ScriptManager::runQueue() {
     auto& queue = game.scriptQueue();
     if (!game.getScriptPause()) {
         if (queue.empty()) return;
-        showSkipButton([] { GameManager::instance().skipScriptedScene(); });
+        showSkipButton(skipAction_ ? skipAction_ : [] { GameManager::instance().skipScriptedScene(); });
         while (!queue.empty()) {
             std::shared_ptr<scriptAction::ActionScriptBase> step = queue.front();
             const int32_t answer = (*step)();

@@ -97,6 +97,9 @@ public:
     // variable 97 is 1 or more); shows it again when it exists.
     void showSkipButton(std::function<void()> action);
     void hideSkipButton();
+    // The action of the skip button the queue puts up; the game manager's
+    // skip until one is set.
+    void setSkipAction(std::function<void()> action) { skipAction_ = std::move(action); }
     // The story's share of the skip button: from now until the next scene
     // every step runs through; the dialogue closes, the scripted moves,
     // fades, animation changes and the delay are dropped, the button hides.
@@ -132,6 +135,7 @@ private:
     int32_t commandIndex_ = -1;
     int32_t cursor_ = -1;
     int32_t commandCount_ = -1;
+    std::function<void()> skipAction_;
     // The skip button between its creation and its posted add.
     engine::RefPtr<engine::Node> skipPending_;  // a GUIskip
 };

@@ -289,6 +289,29 @@ const BrokenSet kCases[] = {
                                  "\"stackLimit\": 99, \"packageType\": 7,"}});
      },
      "GameDataNew.bin", "table 1 row 0 column 18", "package 7: the goods manager has packages 0 to 2"},
+    {"TutorialStepOfWaitTimeOne",
+     [](DataSet& s) { s = fromEditedSources({{"stories.json", "\"wait\": 90", "\"wait\": 1"}}); },
+     "teach/1.xml", "step 0 WaitTime", "would never end"},
+    {"TutorialRectOfThreeNumbers",
+     [](DataSet& s) {
+         std::string& xml = s.files["teach/1.xml"];
+         xml.replace(xml.find("Rect=\"20,460,240,240\""), 21, "Rect=\"20,460,240\"");
+     },
+     "teach/1.xml", "scene 2 script 0 entry 0 command", "step 0: Rect is not four numbers"},
+    {"StoryFileMissing", [](DataSet& s) { s.files.erase("story/1.xml"); },
+     "story/1.xml", "scene 2 script 0 entry 0 command 2 \"variable storyText 1 1\"", "missing"},
+    {"TestThatAlwaysHolds",
+     [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "[\"variable\", \"@var.road_opening\", \"==\", 0]", "[4]"}}); },
+     "script.bin", "scene 2 script 0 entry 0 trigger test 0", "type 4 is no test"},
+    {"OpcodeWithoutAStep",
+     [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "[\"delay\", 40]", "[9, 1, 2, 3]"}}); },
+     "script.bin", "scene 2 script 0 entry 0 command 8 \"op9 1 2 3\"", "opcode 9 has no step"},
+    {"DialogueLineThatIsNotThere",
+     [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "2, 0, \"@line.narration\"", "2, 0, 9"}}); },
+     "script.bin", "scene 2 script 0 entry 0 command 7 \"dialog 0 1 2 0 9\"", "dialogue line 9 is not one of the scene's 4"},
+    {"MusicRowThatIsNotThere",
+     [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "[\"music\", \"@music.road\"]", "[\"music\", 9]"}}); },
+     "GameDataNew.bin", "scene 2 script 0 entry 0 command 3 \"music 9\"", "music row 9 is not in table 22"},
     {"SetPieceThatIsNoEquipment",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/13-sets.json", "\"piece4\": [2, \"@equip.cloud_shoes\"]", "\"piece4\": [2, 99]"}});

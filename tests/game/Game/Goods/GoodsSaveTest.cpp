@@ -11,6 +11,7 @@
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
 #include "game/Game/Goods/SoulFighter.h"
+#include "game/Game/Script/ScriptActions.h"
 #include "game/Game/Storage/StorageManager.h"
 #include "tests/game/Game/Goods/GoodsGameFixture.h"
 #include "tests/support/Files.h"
@@ -214,6 +215,36 @@ TEST_F(GoodsSaveTest, ASaveWhileTheBagsAreTakenOutKeepsEveryGood) {
               (std::vector<std::tuple<int, int, int, int>>{{0, 1, GoodsTestData::kStone, 1},
                                                             {1, 1, GoodsTestData::kPotion, 4}}));
     (void)itemsBefore;
+}
+
+// The script's variable 73 takes the goods out and puts them back; a save
+// in between keeps every good at its cell, whether the game goes on or the
+// slot is loaded again.
+TEST_F(GoodsSaveTest, ScriptVariable73WithASaveBetween) {
+    goods().addGoodToPackage(piece(GoodsTestData::kSword), false);
+    goods().addGoodToPackage(make(BaseGood::eSundry, GoodsTestData::kPotion, 4), false);
+    const auto bagBefore = layout(bag(GoodsManager::kEquipmentBag));
+    const auto itemsBefore = layout(bag(GoodsManager::kItemBag));
+    auto variable73 = [](int value) {
+        auto step = tw::scriptAction::createStep(16);
+        for (int v : {73, 1, value}) step->pushData(v);
+        EXPECT_EQ((*step)(), 0);
+    };
+    variable73(1);
+    EXPECT_TRUE(layout(bag(GoodsManager::kEquipmentBag)).empty());
+    EXPECT_TRUE(layout(bag(GoodsManager::kItemBag)).empty());
+    ASSERT_TRUE(StorageManager::instance().saveAll());
+    variable73(0);
+    EXPECT_EQ(layout(bag(GoodsManager::kEquipmentBag)), bagBefore);
+    EXPECT_EQ(layout(bag(GoodsManager::kItemBag)), itemsBefore);
+
+    variable73(1);
+    ASSERT_TRUE(StorageManager::instance().saveAll());
+    forgetEverything();
+    StorageManager::instance().loadAll();
+    variable73(0);
+    EXPECT_EQ(layout(bag(GoodsManager::kEquipmentBag)), bagBefore) << "loaded at their cells, none twice";
+    EXPECT_EQ(layout(bag(GoodsManager::kItemBag)), itemsBefore);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/2d/Scene.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Game/Scene/TeachLayer.h"
 #include "tests/game/Component/UI/UITestKit.h"

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Scale9Sprite.h"
 #include "game/Component/UI/UIManageLayer.h"
-#include "game/Game/Scene/GUIDilogLayer.h"
+#include "game/Game/Script/GUIDilogLayer.h"
 #include "game/Game/Scene/GUIskip.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "tests/game/Game/Scene/ReminderTestKit.h"

@@ -1,4 +1,4 @@
-#include "game/Game/Scene/GUIDilogLayer.h"
+#include "game/Game/Script/GUIDilogLayer.h"
 
 #include "engine/base/Scheduler.h"
 #include "engine/base/Services.h"
