@@ -397,7 +397,55 @@ void buttonPlate(cairo_t* cr, int frame, double cx, double cy, double w, double 
 
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
-                                          {"effect.slash", 6},     {"effect.fireball", 7}};
+                                          {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8}};
+
+// The fighters' marks: action 0 the level-up light (five frames, rising),
+// action 1 the boss's ring at its feet (three frames, pulsing; its body box
+// is the ring's 80-point width, which the game scales to the boss's body).
+void addMarks(AniArchiveSpec& a) {
+    int16_t id = static_cast<int16_t>(a.records.size());
+    constexpr int kLightW = 64, kLightH = 112, kRingW = 100, kRingH = 32;
+    Canvas c(5 * kLightW + 3 * kRingW, kLightH);
+    cairo_t* cr = c.cr();
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < 5; ++k) {
+        const double x = k * kLightW, fade = k < 3 ? 1.0 : 1.0 - (k - 2) * 0.3;
+        cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + kLightW, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.85, 0.3, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 0.95, 0.6, 0.75 * fade);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.85, 0.3, 0);
+        cairo_rectangle(cr, x + 8, kLightH * (0.55 - 0.1 * k), kLightW - 16, kLightH * (0.45 + 0.1 * k));
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        for (int p = 0; p < 3; ++p) {  // sparkles rising with the light
+            const double sx = x + 14 + p * 18, sy = kLightH - 20 - k * 16 - p * 9;
+            if (sy > 6) spark(cr, sx, sy, 5 + (p + k) % 3);
+        }
+        frames.push_back({static_cast<int16_t>(100 + id), kLightW, kLightH, static_cast<int16_t>(x), 0});
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double cx = 5 * kLightW + k * kRingW + kRingW / 2.0, cy = kRingH / 2.0;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, kRingW / 2.0 - 6, kRingH / 2.0 - 5);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_set_source_rgba(cr, 0.9, 0.1, 0.05, 0.35 + 0.15 * k);
+        cairo_set_line_width(cr, 7 - k);
+        cairo_stroke_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 0.6, 0.2, 0.9);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        frames.push_back({static_cast<int16_t>(100 + id), kRingW, kRingH, static_cast<int16_t>(cx - kRingW / 2.0), 0});
+    }
+    const std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    std::vector<std::vector<std::vector<AniPlacement>>> actions(2);
+    for (int k = 0; k < 5; ++k) actions[0].push_back({placed(k, -kLightW / 2.0f, -kLightH, 0, 1, plain)});
+    for (int k = 0; k < 3; ++k) actions[1].push_back({placed(5 + k, -kRingW / 2.0f, -kRingH / 2.0f, 0, 1, plain)});
+    a.records.push_back(recordOf(id, actions, {3, 5}, 8, {-40, -12, 40, 12}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
 
 // ------------------------------------------------------------ maps
 
@@ -512,6 +560,7 @@ AniArchiveSpec levelArchive() {
         cairo_fill(cr);
         cairo_pattern_destroy(g);
     });
+    addMarks(a);
     return a;
 }
 
