@@ -20,6 +20,7 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/demoart/DemoArt.h"
@@ -27,8 +28,8 @@
 namespace {
 
 // A level's surroundings as the objects see them: one screen of a 4000-wide
-// map, no walls, no camera lock.
-class BenchWorld : public tw::ObjectWorld {
+// map, no walls, no camera lock; the rest is the game manager's.
+class BenchWorld : public tw::ObjectWorldLink {
 public:
     bool isAIPaused() const override { return false; }
     tw::GameObject* getHero() const override { return hero; }

@@ -200,6 +200,17 @@ public:
     bool isLevelEnded() const { return level_.levelEnded_; }
     // The end-of-level effect on (the level has ended) or off.
     void startLevelEndEffect(bool on);
+    // The screen shakes by up to (x, y) for the frames.
+    void setShake(int32_t x, int32_t y, int32_t frames);
+    // 0: every object follows the time factor; 1: only monsters; else none.
+    int32_t getSlowMotionMode() const { return level_.slowMotionMode_; }
+    void setSlowMotionMode(int32_t mode) { level_.slowMotionMode_ = mode; }
+    // The hero's place kept for the next scene; false when none is.
+    bool getStoredHeroPosition(engine::Vec2& position) const;
+    int32_t getBossCount() const { return static_cast<int32_t>(level_.bossIDs_.size()); }
+    // The outline effect of the running game scene; null outside one.
+    engine::EffectOutline* getOutlineEffect() const { return level_.outlineEffect_.get(); }
+    void setOutlineEffect(engine::EffectOutline* effect);
     bool isChallengeMode() const { return level_.challengeMode_; }
     void setChallengeMode(bool on) { level_.challengeMode_ = on; }
 
@@ -225,6 +236,9 @@ public:
     bool hasDelayedCallback() const { return static_cast<bool>(story_.delayedCallback_); }
     // The auto-equip switch: gained equipment is worn, a gained soul
     // fighter goes to battle.
+    // The scene flag: the fight value's change is shown after a refresh.
+    bool isFightChangeShown() const { return story_.showFightChange_; }
+    void setFightChangeShown(bool on) { story_.showFightChange_ = on; }
     bool isAutoUseGoods() const { return story_.autoUseGoods_; }
     void setAutoUseGoods(bool on) { story_.autoUseGoods_ = on; }
 
@@ -350,6 +364,7 @@ private:
         engine::Rect lockRect_;
         int32_t lockMode_ = 0;
         float moveScale_ = 1.0f;
+        int32_t slowMotionMode_ = 0;
         bool aiPaused_ = false;
         int32_t comboCount_ = 0;
         int32_t comboFrames_ = 0;

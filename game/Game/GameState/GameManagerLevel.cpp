@@ -5,6 +5,8 @@
 
 #include "game/Game/GameState/GameManager.h"
 
+#include "game/Game/SceneObject/Effect.h"
+
 namespace tw {
 
 void GameManager::registerBossID(int32_t actorID) { level_.bossIDs_.push_back(actorID); }
@@ -26,6 +28,20 @@ void GameManager::setNextScene(int32_t sceneID, const engine::Vec2& position, in
     level_.nextStartPos_ = position;
     level_.nextEntryValue_ = entryValue;
 }
+
+void GameManager::setShake(int32_t x, int32_t y, int32_t frames) {
+    level_.shakeAmplitude_[0] = x;
+    level_.shakeAmplitude_[1] = y;
+    level_.shakeFrames_ = frames;
+}
+
+bool GameManager::getStoredHeroPosition(engine::Vec2& position) const {
+    if (!level_.positionGiven_) return false;
+    position = level_.nextStartPos_;
+    return true;
+}
+
+void GameManager::setOutlineEffect(engine::EffectOutline* effect) { level_.outlineEffect_ = effect; }
 
 void GameManager::startLevelEndEffect(bool on) {
     level_.levelEnded_ = level_.endEffectActive_ = on;

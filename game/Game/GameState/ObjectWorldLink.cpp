@@ -1,5 +1,6 @@
 #include "game/Game/GameState/ObjectWorldLink.h"
 
+#include "engine/base/Director.h"
 #include "game/Base/exit/Missing.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
@@ -58,6 +59,71 @@ bool ObjectWorldLink::isLevelSummaryShowing() const { TW_MISSING("tw::GameManage
 int32_t ObjectWorldLink::getGameMode() const { return GameManager::instance().getGameMode(); }
 int32_t ObjectWorldLink::getHeroRole() const { return GameManager::instance().getHeroInfo(GameManager::kRole); }
 bool ObjectWorldLink::getSoulMerge(int32_t&, int32_t&, int32_t&) const { TW_MISSING("tw::SoulObject merged form"); }
+
+// ---- the fighters ----
+
+int32_t ObjectWorldLink::getHeroInfo(int32_t key) const {
+    return GameManager::instance().getHeroInfo(GameManager::HeroInfo(key));
+}
+void ObjectWorldLink::setHeroInfo(int32_t key, int32_t value) {
+    GameManager::instance().setHeroInfo(GameManager::HeroInfo(key), value);
+}
+void ObjectWorldLink::changeHeroInfo(int32_t key, int32_t delta, bool notify) {
+    GameManager::instance().changeHeroInfo(GameManager::HeroInfo(key), delta, notify);
+}
+int32_t ObjectWorldLink::getLevelCurveValue(int32_t level) const {
+    return GameManager::instance().getLevelCurveValue(level);
+}
+
+std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> ObjectWorldLink::getHeroEquipments() const {
+    std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> worn;
+    for (const auto& [slot, good] : GameManager::instance().getHeroEquipments()) worn.emplace_back(slot, good);
+    return worn;
+}
+
+void ObjectWorldLink::clearEquipLookInfo() { GameManager::instance().clearEquipLookInfo(); }
+void ObjectWorldLink::setEquipLookInfo(int32_t slot, int32_t partSlot, int32_t image) {
+    GameManager::instance().setEquipLookInfo(slot, partSlot, image);
+}
+void ObjectWorldLink::setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour) {
+    GameManager::instance().setEquipColorInfo(slot, partSlot, colour);
+}
+void ObjectWorldLink::setEquipEffectInfo(int32_t slot, int32_t partSlot, int32_t strength) {
+    GameManager::instance().setEquipEffectInfo(slot, partSlot, strength);
+}
+void ObjectWorldLink::showFightChangeNumber(int32_t change) { GameManager::instance().showFightChangeNumber(change); }
+bool ObjectWorldLink::isSceneFlagSet() const { return GameManager::instance().isFightChangeShown(); }
+bool ObjectWorldLink::isFreshDungeonEntry() const { return GameManager::instance().isFreshEntry(); }
+void ObjectWorldLink::setHeroObject(SceneObject* hero) { GameManager::instance().setHeroObject(hero); }
+bool ObjectWorldLink::getStoredHeroPosition(engine::Vec2& position) const {
+    return GameManager::instance().getStoredHeroPosition(position);
+}
+void ObjectWorldLink::registerBossID(int32_t actorID) { GameManager::instance().registerBossID(actorID); }
+void ObjectWorldLink::removeBossID(int32_t actorID) { GameManager::instance().removeBossID(actorID); }
+bool ObjectWorldLink::isBossID(int32_t actorID) const { return GameManager::instance().isBossID(actorID); }
+int32_t ObjectWorldLink::getBossCount() const { return GameManager::instance().getBossCount(); }
+void ObjectWorldLink::startLevelEndEffect() { GameManager::instance().startLevelEndEffect(true); }
+int32_t ObjectWorldLink::getSlowMotionMode() const { return GameManager::instance().getSlowMotionMode(); }
+void ObjectWorldLink::shakeScreen(int32_t x, int32_t y, int32_t frames) {
+    GameManager::instance().setShake(x, y, frames);
+}
+engine::EffectOutline* ObjectWorldLink::getOutlineEffect() const {
+    return GameManager::instance().getOutlineEffect();
+}
+// The start-up screen switches the statistics and the labels together.
+bool ObjectWorldLink::isDebugDisplayOn() const {
+    engine::Director* director = engine::Director::getInstance();
+    return director && director->isDisplayStats();
+}
+// The revive offer comes with the level flow.
+void ObjectWorldLink::onHeroDead(SceneObject*) { TW_MISSING("tw::GameManager hero death handling"); }
+
+// ---- the soul companion ----
+
+bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
+void ObjectWorldLink::soulStopMerge() { TW_MISSING("tw::SoulObject::stopMerge"); }
+void ObjectWorldLink::soulStartTransform(GameObject*) { TW_MISSING("tw::SoulObject::hideForMerge"); }
+void ObjectWorldLink::soulStartMerge() { TW_MISSING("tw::SoulObject::startMerge"); }
 
 // ---- the script manager ----
 

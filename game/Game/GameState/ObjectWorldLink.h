@@ -30,6 +30,35 @@ public:
     int32_t getGameMode() const override;
     int32_t getHeroRole() const override;
     bool getSoulMerge(int32_t& aiID, int32_t& animationID, int32_t& actionID) const override;
+    int32_t getHeroInfo(int32_t key) const override;
+    void setHeroInfo(int32_t key, int32_t value) override;
+    void changeHeroInfo(int32_t key, int32_t delta, bool notify) override;
+    int32_t getLevelCurveValue(int32_t level) const override;
+    std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> getHeroEquipments() const override;
+    void clearEquipLookInfo() override;
+    void setEquipLookInfo(int32_t slot, int32_t partSlot, int32_t image) override;
+    void setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour) override;
+    void setEquipEffectInfo(int32_t slot, int32_t partSlot, int32_t strength) override;
+    void showFightChangeNumber(int32_t change) override;
+    bool isSceneFlagSet() const override;
+    bool isFreshDungeonEntry() const override;
+    void setHeroObject(SceneObject* hero) override;
+    bool getStoredHeroPosition(engine::Vec2& position) const override;
+    void registerBossID(int32_t actorID) override;
+    void removeBossID(int32_t actorID) override;
+    bool isBossID(int32_t actorID) const override;
+    int32_t getBossCount() const override;
+    void startLevelEndEffect() override;
+    int32_t getSlowMotionMode() const override;
+    void shakeScreen(int32_t x, int32_t y, int32_t frames) override;
+    engine::EffectOutline* getOutlineEffect() const override;
+    bool isDebugDisplayOn() const override;
+    void onHeroDead(SceneObject* hero) override;
+    bool hasSoulObject() const override;
+    void soulStopMerge() override;
+    void soulStartTransform(GameObject* hero) override;
+    void soulStartMerge() override;
+
     void runScriptTriggers(GameObject* object) override;
 
     engine::Rect getViewRect() const override;

@@ -34,7 +34,7 @@ void NetObject::initAfterCreate() {
 
 void NetObject::initObjectData() {
     onReset(true);
-    initShadow();
+    createShadow();
 }
 
 void NetObject::onReset(bool) {

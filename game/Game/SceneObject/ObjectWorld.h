@@ -1,13 +1,22 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 
+namespace engine {
+class EffectOutline;
+}
+
 namespace tw {
 
+class BaseGood;
 class GameObject;
+class SceneObject;
 
 // What the objects of a level read and change of the game around them: the
 // game manager's frame state, the camera, the map and the script triggers.
@@ -46,6 +55,52 @@ public:
     // The soul companion's merged AI and form (animation, action) when the
     // scene has one.
     virtual bool getSoulMerge(int32_t& aiID, int32_t& animationID, int32_t& actionID) const = 0;
+
+    // ---- the fighters: hero values, equipment, bosses, the level's end ----
+    // Hero values by key (tw::heroinfo); -1 for a key never written.
+    virtual int32_t getHeroInfo(int32_t key) const = 0;
+    virtual void setHeroInfo(int32_t key, int32_t value) = 0;
+    virtual void changeHeroInfo(int32_t key, int32_t delta, bool notify) = 0;
+    virtual int32_t getLevelCurveValue(int32_t level) const = 0;
+    // The worn goods by slot, in slot order.
+    virtual std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> getHeroEquipments() const = 0;
+    virtual void clearEquipLookInfo() = 0;
+    virtual void setEquipLookInfo(int32_t slot, int32_t partSlot, int32_t image) = 0;
+    virtual void setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour) = 0;
+    virtual void setEquipEffectInfo(int32_t slot, int32_t partSlot, int32_t strength) = 0;
+    virtual void showFightChangeNumber(int32_t change) = 0;
+    // The scene flag: set at every scene's start, switched by the story.
+    virtual bool isSceneFlagSet() const = 0;
+    // Set when a dungeon is entered, cleared once the scene's soul
+    // companion is made.
+    virtual bool isFreshDungeonEntry() const = 0;
+    virtual void setHeroObject(SceneObject* hero) = 0;
+    // The hero's place kept for the next scene; false when none is.
+    virtual bool getStoredHeroPosition(engine::Vec2& position) const = 0;
+    virtual void registerBossID(int32_t actorID) = 0;
+    virtual void removeBossID(int32_t actorID) = 0;
+    virtual bool isBossID(int32_t actorID) const = 0;
+    virtual int32_t getBossCount() const = 0;
+    virtual void startLevelEndEffect() = 0;
+    // 0 every object follows the time factor, 1 only monsters, else none.
+    virtual int32_t getSlowMotionMode() const = 0;
+    virtual void shakeScreen(int32_t x, int32_t y, int32_t frames) = 0;
+    // The outline effect of the scene; null outside a game scene.
+    virtual engine::EffectOutline* getOutlineEffect() const = 0;
+    // The fighters' name labels over their heads.
+    virtual bool isDebugDisplayOn() const = 0;
+    // The hero has died and its die action has finished: the revive offer.
+    virtual void onHeroDead(SceneObject* hero) = 0;
+
+    // ---- the soul companion ----
+    virtual bool hasSoulObject() const = 0;
+    // The merged state ends (the hero died while merged).
+    virtual void soulStopMerge() = 0;
+    // "change1" has finished: the transformation bullet leaves the hero and
+    // the companion hides.
+    virtual void soulStartTransform(GameObject* hero) = 0;
+    // "change2" has finished: the merged state starts.
+    virtual void soulStartMerge() = 0;
 
     // ---- the script manager ----
     // Tests the object's triggers and runs a fired one's commands.

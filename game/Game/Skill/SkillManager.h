@@ -24,6 +24,15 @@ public:
     int32_t getSlot() const { return slot_; }
     void setSlot(int32_t slot) { slot_ = slot; }
 
+    // ---- use by a fighter ----
+    bool canUse(GameObject* user);
+    // Whether the running skill gives way to the skill of that id.
+    bool canBeInterruptedBy(int32_t skillID);
+    void start(GameObject* user);
+    // One frame of the use; true when it is over.
+    bool stepAction(GameObject* user);
+    void resetLoopCount();
+
 private:
     int32_t rowID_ = -1;
     int32_t slot_ = -1;
@@ -37,6 +46,8 @@ public:
     void initHeroSkills(int32_t heroRole);
 
     std::map<int32_t, std::shared_ptr<Skill>>& getSkills() { return skills_; }
+    // The skill bound to a HUD slot; null for none.
+    std::shared_ptr<Skill> getSlotSkill(int32_t slot);
 
 private:
     std::map<int32_t, std::shared_ptr<Skill>> skills_;

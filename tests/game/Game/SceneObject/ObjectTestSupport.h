@@ -72,6 +72,8 @@ public:
         return soul;
     }
     void runScriptTriggers(GameObject* object) override { triggerRuns.push_back(object); }
+    std::vector<SceneObject*> heroDeaths;
+    void onHeroDead(SceneObject* dead) override { heroDeaths.push_back(dead); }
 
     engine::Rect getViewRect() const override { return realCameraAndMap ? ObjectWorldLink::getViewRect() : view; }
     engine::Vec2 getViewOrigin() const override {
