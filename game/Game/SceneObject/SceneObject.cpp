@@ -53,7 +53,6 @@ void SceneObject::checkKillRewards() { TW_MISSING("tw::SceneObject::checkKillRew
 void SceneObject::checkDismember() { TW_MISSING("tw::SceneObject::checkDismember"); }
 void SceneObject::updateBossMarker() { TW_MISSING("tw::SceneObject::updateBossMarker"); }
 void SceneObject::updateShadow() { TW_MISSING("tw::SceneObject::updateShadow"); }
-void SceneObject::updateHpBar() { TW_MISSING("tw::SceneObject::updateHpBar"); }
 void SceneObject::updateDebugLabel() { TW_MISSING("tw::SceneObject::updateDebugLabel"); }
 void SceneObject::checkSkillEnd() { TW_MISSING("tw::SceneObject::checkSkillEnd"); }
 void SceneObject::updateTransformGroups() { TW_MISSING("tw::SceneObject::updateTransformGroups"); }
