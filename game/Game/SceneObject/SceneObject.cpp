@@ -2,8 +2,14 @@
 
 #include <vector>
 
+#include "engine/base/Console.h"
 #include "engine/base/Create.h"
+#include "engine/label/Label.h"
 #include "game/Base/exit/Missing.h"
+#include "game/Component/UI/UIButtonVariants.h"
+#include "game/Game/SceneObject/FighterData.h"
+#include "game/Game/Skill/SkillManager.h"
+#include "game/Game/Sound/SoundManager.h"
 #include "game/Component/AI/AIMachineIniter.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -18,77 +24,276 @@ SceneObject* SceneObject::create() {
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::doLogic() { TW_MISSING("tw::SceneObject::doLogic"); }
-void SceneObject::initAfterCreate() { GameObject::initAfterCreate(); }
-void SceneObject::updateScreenPosition() { GameObject::updateScreenPosition(); }
-engine::Vec2 SceneObject::getCameraPoint() { return GameObject::getCameraPoint(); }
-void SceneObject::setHidden(bool hidden) { GameObject::setHidden(hidden); }
-void SceneObject::initObjectData() { GameObject::initObjectData(); }
-bool SceneObject::useSkillBySlot(int32_t) { TW_MISSING("tw::SceneObject::useSkillBySlot"); }
-void SceneObject::initAniID() { GameObject::initAniID(); }
+// ------------------------------------------------------------ the tick
 
-ObjectSpecialData SceneObject::loadSpecialData(int32_t) { TW_MISSING("tw::SceneObject::loadSpecialData"); }
-void SceneObject::addSpecialData(int32_t) { TW_MISSING("tw::SceneObject::addSpecialData"); }
-bool SceneObject::hasSpecialData(ObjectSpecialEffectType) const { TW_MISSING("tw::SceneObject::hasSpecialData"); }
-int32_t SceneObject::getSpecialValue(ObjectSpecialEffectType) const { TW_MISSING("tw::SceneObject::getSpecialValue"); }
-ObjectSpecialData& SceneObject::getSpecialData(ObjectSpecialEffectType) {
-    TW_MISSING("tw::SceneObject::getSpecialData");
-}
-void SceneObject::trySpecialEffect(SceneObject*, ObjectSpecialEffectType, ObjectSpecialEffectType) {
-    TW_MISSING("tw::SceneObject::trySpecialEffect");
-}
-void SceneObject::makeSpercialEffectDamageTo(GameObject*) { TW_MISSING("tw::SceneObject::makeSpercialEffectDamageTo"); }
-void SceneObject::addBuffer(const ObjectSpecialData&, int32_t) { TW_MISSING("tw::SceneObject::addBuffer"); }
-bool SceneObject::hasBuffer(ObjectSpecialEffectType) const { TW_MISSING("tw::SceneObject::hasBuffer"); }
-ObjectBufferData& SceneObject::getBufferData(ObjectSpecialEffectType) { TW_MISSING("tw::SceneObject::getBufferData"); }
-int32_t SceneObject::getBufferValue(ObjectSpecialEffectType) { TW_MISSING("tw::SceneObject::getBufferValue"); }
-void SceneObject::stopBuffer(ObjectSpecialEffectType) { TW_MISSING("tw::SceneObject::stopBuffer"); }
-void SceneObject::endAllBuffers() { TW_MISSING("tw::SceneObject::endAllBuffers"); }
-void SceneObject::updateBuffers() { TW_MISSING("tw::SceneObject::updateBuffers"); }
-void SceneObject::doCheckSpecialEffectAndShowTheAni() {
-    TW_MISSING("tw::SceneObject::doCheckSpecialEffectAndShowTheAni");
-}
-void SceneObject::applyShownProperty() { TW_MISSING("tw::SceneObject::applyShownProperty"); }
-void SceneObject::checkKillRewards() { TW_MISSING("tw::SceneObject::checkKillRewards"); }
-void SceneObject::checkDismember() { TW_MISSING("tw::SceneObject::checkDismember"); }
-void SceneObject::updateBossMarker() { TW_MISSING("tw::SceneObject::updateBossMarker"); }
-void SceneObject::updateShadow() { TW_MISSING("tw::SceneObject::updateShadow"); }
-void SceneObject::updateDebugLabel() { TW_MISSING("tw::SceneObject::updateDebugLabel"); }
-void SceneObject::checkSkillEnd() { TW_MISSING("tw::SceneObject::checkSkillEnd"); }
-void SceneObject::updateTransformGroups() { TW_MISSING("tw::SceneObject::updateTransformGroups"); }
-void SceneObject::updateAniSpeed() { TW_MISSING("tw::SceneObject::updateAniSpeed"); }
-void SceneObject::updateAirborne() { TW_MISSING("tw::SceneObject::updateAirborne"); }
-void SceneObject::checkDying() { TW_MISSING("tw::SceneObject::checkDying"); }
-void SceneObject::checkDeathEnd(bool) { TW_MISSING("tw::SceneObject::checkDeathEnd"); }
-void SceneObject::doCheckLevelUpLogic() { TW_MISSING("tw::SceneObject::doCheckLevelUpLogic"); }
-void SceneObject::launch(bool, int32_t, int32_t) { TW_MISSING("tw::SceneObject::launch"); }
-void SceneObject::applyFrameMpGain() { TW_MISSING("tw::SceneObject::applyFrameMpGain"); }
-void SceneObject::endCurrentSkill() { TW_MISSING("tw::SceneObject::endCurrentSkill"); }
-void SceneObject::createDebugLabel() { TW_MISSING("tw::SceneObject::createDebugLabel"); }
-void SceneObject::playSpecialSound(const std::string&) { TW_MISSING("tw::SceneObject::playSpecialSound"); }
+void SceneObject::doLogic() {
+    if (pickupCooldown_ > 0) --pickupCooldown_;
+    visibleFrames_ = isVisible() ? visibleFrames_ + 1 : 0;
+    doAppearLogic();
+    syncVisibility();
+    applyShownProperty();
+    doScriptTriggerLogic();
+    followTrailer();
+    if (!isVisible()) return;
 
-// Kill rewards, drops and effect texts come with the combat.
-void SceneObject::giveKillRewards(GameObject*) { TW_MISSING("tw::SceneObject::giveKillRewards"); }
-void SceneObject::createDropGoodTempObj(const std::shared_ptr<BaseGood>&, SceneObject*) {
-    TW_MISSING("tw::SceneObject::createDropGoodTempObj");
+    checkKillRewards();
+    checkDismember();
+    updateBossMarker();
+    updateBuffers();
+    doCheckSpecialEffectAndShowTheAni();
+    doCheckLevelUpLogic();
+    checkDeathEnd(false);
+    lastMpGainFrame_ = -1;
+    updateShadow();
+    checkDying();
+    updateDebugLabel();
+    if (hasStateFlags(kFrozenFlag)) {
+        updateScreenPosition();
+        resetMoveDelta();
+        return;
+    }
+    updateAirborne();
+    checkSkillEnd();
+    if (!hasBuffer(special::kFreeze) && !hasBuffer(special::kPetrify)) doAILogic();
+    updateTransformGroups();
+    doAniFrameEventLogic();
+    updateAniSpeed();
+    if (!hasStateFlags(kFrozenFlag)) {
+        updateScreenPosition();
+        resetMoveDelta();
+    }
+    updateHpBar();
 }
-void SceneObject::addEffectWiki(const std::string&, std::function<void(engine::Node*, engine::Node*)>) {
-    TW_MISSING("tw::SceneObject::addEffectWiki");
+
+void SceneObject::applyShownProperty() {
+    if (appeared_ && !hiddenByScript_ && getObjPropertyValue(kShown) == 0) setVisible(false);
 }
+
+void SceneObject::checkKillRewards() {
+    if (!needKillRewards_ || rewardDelay_ > 0) return;
+    if (GameObject* killer = lastAttacker_.get()) giveKillRewards(killer);
+}
+
+void SceneObject::checkDismember() {
+    if (needDismember_ && rewardDelay_ < 1) dismemberOnDeath(dismemberForceY_, dismemberForceX_);
+    if (needKillRewards_ || needDismember_) --rewardDelay_;
+}
+
+void SceneObject::updateBossMarker() {
+    if (!isBoss() || getObjPropertyValue(kHP) <= 0) return;
+    if (!bossMarker_) {
+        const std::vector<int>& pair = fighterdata::pairCell(tables::kConfig, tables::config::kRow, 17);
+        bossMarker_ = AniPlayer::create(CompactFrameID(0, pair[0], static_cast<unsigned int>(pair[1])),
+                                        engine::Vec2::ZERO);
+        if (!bossMarker_) return;
+        addChild(bossMarker_, -1);
+    }
+    const engine::Rect b = getBodyBox();
+    bossMarker_->setPositionX(b.origin.x + b.size.width * 0.5f - mapPos_.x);
+    const TWVectorT<short> own = bossMarker_->getCurFrameBox(1);
+    const float w = float(own[2] - own[0]);
+    bossMarker_->setScale(b.size.width <= 0 || w <= 0 ? 0.0f : b.size.width / w + 0.2f);
+}
+
+void SceneObject::updateShadow() {
+    createShadow();
+    if (!shadow_) return;
+    const engine::Rect b = getBodyBox();
+    shadow_->setPositionX(b.origin.x + b.size.width * 0.5f - mapPos_.x);
+    const float w = b.size.width;
+    float scale;
+    if (isFloating_) {
+        const float h = heightOffset_;
+        scale = h <= -500 ? 0.01f : w * (h / 500 + 1) / 74;
+    } else {
+        const float d = (b.origin.y + b.size.height) - mapPos_.y;
+        scale = d >= 0 ? w / 74 : (d <= -300 ? 0.01f : w * (d / 300 + 1) / 74);
+    }
+    shadow_->setScale(scale);
+}
+
+void SceneObject::updateHpBar() {
+    createHpBar();
+    const int32_t before = hpBarTimer_++;
+    if (!hpBar_) return;
+    if (before < hpBarShowFrames_) {
+        const engine::Rect b = getBodyBox();
+        const engine::Vec2 at(0, mapPos_.y - b.origin.y);
+        hpBar_->setPosition(at);
+        if (hpBarBack_) hpBarBack_->setPosition(at);
+        const int32_t maxHp = getObjPropertyValue(kMaxHP);
+        // A fighter without a maximum shows an empty bar.
+        hpBar_->setPercentage(maxHp > 0 ? float(getObjPropertyValue(kHP)) / float(maxHp) * 100.0f : 0.0f);
+        if (!hpBar_->isVisible()) {
+            hpBar_->setVisible(true);
+            if (hpBarBack_) hpBarBack_->setVisible(true);
+        }
+    } else if (hpBar_->isVisible()) {
+        hpBar_->setVisible(false);
+        if (hpBarBack_) hpBarBack_->setVisible(false);
+    }
+}
+
+void SceneObject::createDebugLabel() {
+    if (debugLabel_) return;
+    debugLabel_ = engine::Label::createWithTTF("", "fonts/msyh.ttf", 16);
+    if (debugLabel_) addChild(debugLabel_);
+}
+
+void SceneObject::updateDebugLabel() {
+    if (!ObjectWorld::get().isDebugDisplayOn()) return;
+    createDebugLabel();
+    const Machine& machine = getCurAIMachine();
+    if (debugLabel_ && !machine.empty()) debugLabel_->setString(machine.getCurGroupName());
+}
+
+void SceneObject::checkSkillEnd() {
+    if (isSkillRunning_ && curSkill_ && curSkill_->stepAction(this)) endCurrentSkill();
+}
+
+void SceneObject::updateTransformGroups() {
+    if (!aniPlayer_ || getCurAIMachine().empty()) return;
+    const bool finished = (aniPlayer_->playFlags_ & AniPlayer::kFinished) != 0;
+    if (!finished) return;
+    const std::string group = getCurAIMachine().getCurGroupName();
+    ObjectWorld& world = ObjectWorld::get();
+    if (group == "change1") {
+        getCurAIMachine().changeGroup("change2");
+        if (world.hasSoulObject()) world.soulStartTransform(this);
+    } else if (group == "change2") {
+        switchAIMachine(1);
+        world.soulStartMerge();
+    }
+}
+
+void SceneObject::updateAniSpeed() {
+    if (!aniPlayer_) return;
+    ObjectWorld& world = ObjectWorld::get();
+    const int32_t mode = world.getSlowMotionMode();
+    if (!(mode == 0 || (mode == 1 && actorKind_ == 4))) return;
+    const float factor = world.getMoveScale();
+    if (factor == 1.0f) {
+        aniPlayer_->ownSpeedEnabled_ = false;
+        aniPlayer_->ownSpeed_ = 0.3f;
+    } else {
+        aniPlayer_->ownSpeedEnabled_ = true;
+        aniPlayer_->ownSpeed_ = factor;
+    }
+}
+
+// ------------------------------------------------------------ the place on the map
+
+void SceneObject::updateScreenPosition() {
+    ObjectWorld& world = ObjectWorld::get();
+    const float dx0 = moveDelta_.x, dy0 = moveDelta_.y;
+    const engine::Rect b = getBodyBox();
+    const engine::Size map = world.getMapSize();
+    const bool blocked =
+        (b.origin.x + dx0 < 1 && dx0 <= 0) || (b.origin.x + dx0 + b.size.width >= map.width && dx0 >= 0);
+    bool allowed = true;
+    if (world.getLockMode() != 0) {
+        const engine::Rect L = world.getLockRect();
+        allowed = (b.origin.x + b.size.width + dx0 < L.origin.x + L.size.width || dx0 < 0) &&
+                  (L.origin.x < b.origin.x + dx0 || dx0 > 0);
+    }
+    float dx = dx0, dy = dy0;
+    if (!isFloating_ && hasBuffer(special::kSlow)) {
+        const int32_t v = getBufferValue(special::kSlow);
+        dx -= float(v) * dx / 100;
+        dy -= float(v) * dy / 100;
+    }
+    if (!isFloating_ && hasBuffer(special::kConfusion)) {
+        dx = -dx;
+        dy = -dy;
+    }
+    const float f = world.getMoveScale();
+    if (!blocked && allowed) {
+        const float w = world.findWallX(mapPos_.x, mapPos_.x + dx, mapPos_.y);
+        if (w != -1) dx = w - mapPos_.x;
+        mapPos_.x += f * dx;
+    }
+    const float w = world.findWallY(mapPos_.y, mapPos_.y + dy, mapPos_.x);
+    if (w != -1) dy = w - mapPos_.y;
+    mapPos_.y += f * dy;
+
+    const engine::Vec2 origin = world.getViewOrigin();
+    const engine::Vec2 gl = Tools::ConvertPointToGL(mapPos_);
+    setPosition(gl.x - origin.x, gl.y + origin.y);
+    const int32_t z = fixedZOrder_ < 0 ? static_cast<int32_t>(mapPos_.y) : fixedZOrder_;
+    if (getLocalZOrder() != z) setLocalZOrder(z);
+    if (aniPlayer_) aniPlayer_->setPosition(0, -heightOffset_);
+}
+
+engine::Vec2 SceneObject::getCameraPoint() {
+    if (isFloating_) return engine::Vec2(mapPos_.x, mapPos_.y + heightOffset_);
+    if (!aniPlayer_) return mapPos_;
+    const engine::Rect b = getBodyBox();
+    return engine::Vec2(mapPos_.x, b.origin.y + b.size.height);
+}
+
+void SceneObject::setHidden(bool hidden) {
+    GameObject::setHidden(hidden);
+    if (!hidden) return;
+    bufferDatas_.clear();
+    for (auto& [type, player] : bufferEffects_)
+        if (player) player->removeFromParent();
+    bufferEffects_.clear();
+}
+
+// ------------------------------------------------------------ set-up
 
 void SceneObject::initAIByID(AIID id) {
-    if (isHero()) {
-        const int32_t role = ObjectWorld::get().getHeroRole();
-        id = GameDataManager::instance().getIntData(tables::kRole, role, tables::role::kAI, -1);
-    }
+    if (isHero()) id = fighterdata::intCell(tables::kRole, ObjectWorld::get().getHeroRole(), tables::role::kAI);
     GameObject::initAIByID(id);
 }
 
 bool SceneObject::isHero() { return actorKind_ == 3 && objDataID_.valid(); }
 bool SceneObject::isEnemy() { return actorKind_ == 4 && objDataID_.valid(); }
 
-void SceneObject::refreshHeroProperty(bool, bool, bool) { TW_MISSING("tw::SceneObject::refreshHeroProperty"); }
-void SceneObject::pickupNearestGood(int32_t) { TW_MISSING("tw::SceneObject::pickupNearestGood"); }
+void SceneObject::initAniID() {
+    if (isHero()) {
+        animationID_ = fighterdata::pairCell(tables::kRole, ObjectWorld::get().getHeroInfo(heroinfo::kRole),
+                                             tables::role::kFigure)[0];
+        return;
+    }
+    GameObject::initAniID();
+}
+
+void SceneObject::initAfterCreate() {
+    GameObject::initAfterCreate();
+    const bool hero = isHero(), monster = isEnemy();
+    if (hero || monster) createEndureEffect();
+    objCategory_ = kCategoryScene;
+    if (monster) {
+        monsterRank_ = getObjDataValue(22);
+        if (monsterRank_ == kRankBoss) ObjectWorld::get().registerBossID(static_cast<int32_t>(objDataID_.raw()));
+        if (monsterRank_ == -1) setObjPropertyValue(kKnockBackImmunity, 0);
+    } else {
+        monsterRank_ = kRankNotMonster;
+    }
+    updateMissionMarker();
+}
+
+void SceneObject::initObjectData() {
+    ObjectWorld& world = ObjectWorld::get();
+    if (isHero()) {
+        world.setHeroObject(this);
+        engine::Vec2 stored;
+        if (world.getStoredHeroPosition(stored) && !(stored.x == 0 && stored.y == 0)) mapPos_ = stored;
+        if (aniPlayer_) setAniPartImage(0, 0);
+    }
+    refreshHeroProperty(true, false, false);
+    createShadow();
+}
+
+void SceneObject::createShadow() {
+    if (shadow_ || groupID_ == -1) return;
+    const std::vector<int>& pair = fighterdata::pairCell(tables::kConfig, tables::config::kRow, tables::config::kShadow);
+    shadow_ = AniPlayer::create(CompactFrameID(0, pair[0], static_cast<unsigned int>(pair[1])), engine::Vec2::ZERO);
+    if (shadow_) addChild(shadow_, -1);
+}
+
+// ------------------------------------------------------------ AI machines and skills
 
 void SceneObject::switchAIMachine(int32_t mode) {
     if (mode == 0) {
@@ -105,16 +310,73 @@ void SceneObject::switchAIMachine(int32_t mode) {
             merged.setFirstGroup();
         }
         if (aniPlayer_) aniPlayer_->changeAnimation(0, animation, action, 0);
+    } else {
+        return;
     }
+    // The forgotten players leave the screen with the maps that held them.
+    if (endureEffect_) endureEffect_->removeFromParent();
+    endureEffect_ = nullptr;
+    for (auto& [type, player] : bufferEffects_)
+        if (player) player->removeFromParent();
+    bufferEffects_.clear();
 }
 
-void SceneObject::createShadow() {
-    if (shadow_ || groupID_ == -1) return;
-    const std::vector<int>* pair =
-        GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kShadow);
-    if (!pair || pair->size() < 2) return;
-    shadow_ = AniPlayer::create(CompactFrameID(0, (*pair)[0], static_cast<unsigned int>((*pair)[1])), engine::Vec2::ZERO);
-    if (shadow_) addChild(shadow_, -1);
+bool SceneObject::useSkillBySlot(int32_t slot) {
+    std::shared_ptr<Skill> skill = SkillManager::instance().getSlotSkill(slot);
+    if (!skill) return false;
+    bool ok = skill->canUse(this);
+    if (ok && isSkillRunning_ && curSkill_) ok = curSkill_->canBeInterruptedBy(skill->getRowID());
+    if (!ok) return false;
+    curSkill_ = skill;
+    curSkill_->start(this);
+    isSkillRunning_ = true;
+    return true;
+}
+
+void SceneObject::endCurrentSkill() {
+    if (curSkill_) {
+        curSkill_->resetLoopCount();
+        curSkill_.reset();
+    }
+    isSkillRunning_ = false;
+}
+
+void SceneObject::applyFrameMpGain() {
+    if (!aniPlayer_ || !aniPlayer_->hasCurFrameValue(5)) return;
+    const int32_t action = aniPlayer_->curAction();
+    if (action == lastMpGainFrame_) return;
+    lastMpGainFrame_ = action;
+    changeObjProperty(kMP, aniPlayer_->getCurFrameValue(5));
+}
+
+void SceneObject::pickupNearestGood(int32_t) { TW_MISSING("tw::SceneObject::pickupNearestGood"); }
+
+void SceneObject::playSpecialSound(const std::string& file) {
+    if (file.find('/') == std::string::npos) return;
+    // Data names the file: it stays under the resource root.
+    const bool absolute = file.front() == '/' || file.front() == '\\' || file.find(':') != std::string::npos;
+    bool upward = false;
+    size_t start = 0;
+    while (start <= file.size()) {
+        size_t end = file.find_first_of("/\\", start);
+        if (end == std::string::npos) end = file.size();
+        if (file.compare(start, end - start, "..") == 0 && end - start == 2) upward = true;
+        start = end + 1;
+    }
+    if (absolute || upward) {
+        engine::log("ability sound \"%s\" refused: not under the resource root", file.c_str());
+        return;
+    }
+    SoundManager::instance().playSoundFile(SoundManager::kEffect, file);
+}
+
+// Kill rewards, drops and effect texts come with the combat.
+void SceneObject::giveKillRewards(GameObject*) { TW_MISSING("tw::SceneObject::giveKillRewards"); }
+void SceneObject::createDropGoodTempObj(const std::shared_ptr<BaseGood>&, SceneObject*) {
+    TW_MISSING("tw::SceneObject::createDropGoodTempObj");
+}
+void SceneObject::addEffectWiki(const std::string&, std::function<void(engine::Node*, engine::Node*)>) {
+    TW_MISSING("tw::SceneObject::addEffectWiki");
 }
 
 }  // namespace tw

@@ -1,7 +1,6 @@
 // What a fighter shows over and around itself: head markers, the HP bar,
 // the gold outline copy, rising numbers and the fling of a killing blow.
 
-#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -114,31 +113,6 @@ void SceneObject::createHpBar() {
         hpBarBack_->setPosition(at);
         hpBarBack_->setVisible(false);
         aniPlayer_->addChild(hpBarBack_, 9999);
-    }
-}
-
-// Shown for hpBarShowFrames_ ticks after the last hit (a hit sets the timer
-// to 0), on the body's top.
-void SceneObject::updateHpBar() {
-    createHpBar();
-    const int32_t before = hpBarTimer_;
-    if (hpBarTimer_ < INT32_MAX) ++hpBarTimer_;
-    if (!hpBar_) return;
-    if (before < hpBarShowFrames_) {
-        const engine::Vec2 at(0, mapPos_.y - getBodyBox().origin.y);
-        hpBar_->setPosition(at);
-        if (hpBarBack_) hpBarBack_->setPosition(at);
-        // A monster without maximum HP shows an empty bar.
-        const int32_t maxHp = getObjPropertyValue(kMaxHP);
-        hpBar_->setPercentage(maxHp > 0 ? static_cast<float>(getObjPropertyValue(kHP)) * 100.0f / static_cast<float>(maxHp)
-                                        : 0.0f);
-        if (!hpBar_->isVisible()) {
-            hpBar_->setVisible(true);
-            if (hpBarBack_) hpBarBack_->setVisible(true);
-        }
-    } else if (hpBar_->isVisible()) {
-        hpBar_->setVisible(false);
-        if (hpBarBack_) hpBarBack_->setVisible(false);
     }
 }
 

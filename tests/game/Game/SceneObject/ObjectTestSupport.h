@@ -22,6 +22,7 @@
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
+#include "tests/game/Game/SceneObject/FighterTestData.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 
@@ -402,6 +403,7 @@ protected:
         AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true);
         testing::internal::GetCapturedStdout();
         AniData::setPlaySoundHook([](int) {});
+        FighterTestData::load();
         ObjectWorldLink::install(&world_);
         root_ = engine::Node::create();
         scene_->addChild(root_);
