@@ -8,6 +8,7 @@
 
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/Random.h"
 #include "engine/label/Label.h"
 #include "engine/renderer/GLProgramState.h"
 #include "game/Component/Animation/ContractionMLG.h"
@@ -355,8 +356,9 @@ TEST_F(OutlineTest, AForgottenCopyIsNeverAdded) {
     StillFighter* o = fighter({400, 500});
     o->createEndureEffect();
     engine::WeakRef<AniPlayer> first = o->endureEffect_;
-    o->endureEffect_ = nullptr;  // as the machine switch does
-    o->createEndureEffect();     // the endure display asks again
+    o->switchAIMachine(0);
+    EXPECT_EQ(o->endureEffect_, nullptr) << "the switch forgets the copy";
+    o->createEndureEffect();  // the endure display asks again
     AniPlayer* second = o->endureEffect_;
     ASSERT_NE(second, nullptr);
     runPosted();
@@ -366,6 +368,24 @@ TEST_F(OutlineTest, AForgottenCopyIsNeverAdded) {
     for (engine::Node* child : o->getChildren())
         copies += dynamic_cast<AniPlayer*>(child) != nullptr && child != o->getAniPlayer();
     EXPECT_EQ(copies, 1);
+}
+
+// The buffer effect players go with the machine they were shown under.
+TEST_F(OutlineTest, BufferPlayersLeaveTheScreenOnAMachineSwitch) {
+    StillFighter* o = fighter({400, 500});
+    AniPlayer* poison = AniPlayer::create(CompactFrameID(0, 0, 0), engine::Vec2(0, 200));
+    o->getAniPlayer()->addChild(poison, special::kPoison + 1000);
+    o->bufferEffects_[special::kPoison] = poison;
+    engine::RefPtr<AniPlayer> held(poison);
+    drawFrame(o);
+    const engine::Vec2 c = squareCentre(o);
+    EXPECT_EQ(pixel(int(c.x), int(c.y) + 200), (RGBA{255, 0, 0, 255})) << "the buffer's player is drawn";
+    o->switchAIMachine(0);
+    EXPECT_TRUE(o->bufferEffects_.empty());
+    EXPECT_EQ(held->getParent(), nullptr);
+    drawFrame(o);
+    EXPECT_EQ(pixel(int(c.x), int(c.y) + 200), (RGBA{0, 0, 0, 255})) << "and gone with the switch";
+    EXPECT_EQ(pixel(int(c.x), int(c.y)), (RGBA{255, 0, 0, 255}));
 }
 
 // ---- numbers ----
@@ -451,6 +471,36 @@ TEST_F(DamageNumberTest, APoisonNumberRisesInGreenWithItsMinus) {
     EXPECT_LT(holder->getOpacity(), 200) << "fading";
     step(20);
     EXPECT_EQ(holderIn(root_), nullptr) << "gone after a second";
+}
+
+// A killing number throws its target: away from the one who shows it,
+// straight on from itself; a living or airborne target stays.
+TEST_F(DamageNumberTest, AKillingNumberFlingsItsTargetOnce) {
+    StillFighter* target = fighter({600, 500});
+    StillFighter* right = fighter({700, 500});
+    target->setObjPropertyValue(SceneObject::kHP, 1);
+    right->addDamageNumberEffect(9, engine::Color3B(255, 255, 255), target, "", "");
+    EXPECT_FALSE(target->isFloating_) << "still alive";
+
+    target->setObjPropertyValue(SceneObject::kHP, 0);
+    engine::RandomHelper::seed(23);
+    const float u1 = Tools::randomFraction(), u2 = Tools::randomFraction();
+    engine::RandomHelper::seed(23);
+    right->addDamageNumberEffect(9, engine::Color3B(255, 255, 255), target, "", "");
+    EXPECT_TRUE(target->isFloating_);
+    // Up 8 to 12 is a throw at ten times that; sideways 8 to 16 away from
+    // the one on the right.
+    EXPECT_FLOAT_EQ(target->floatSpeedY_, float(int(8 + 5 * u1) * 10) * 1.7f);
+    EXPECT_FLOAT_EQ(target->hitSpeedX_, -float(int(8 + 9 * u2)) * 1.5f);
+    const float speed = target->hitSpeedX_;
+    right->addDamageNumberEffect(9, engine::Color3B(255, 255, 255), target, "", "");
+    EXPECT_FLOAT_EQ(target->hitSpeedX_, speed) << "an airborne target is not thrown again";
+
+    StillFighter* self = fighter({300, 500});
+    self->setObjPropertyValue(SceneObject::kHP, 0);
+    self->addDamageNumberEffect(4, engine::Color3B(0, 255, 0), self, "-", "");
+    EXPECT_GE(self->hitSpeedX_, 12.0f) << "on itself: +8 to +16";
+    EXPECT_LE(self->hitSpeedX_, 24.0f);
 }
 
 TEST_F(DamageNumberTest, ANumberWithoutTargetShowsNothing) {
