@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -75,6 +76,10 @@ public:
     void runScriptTriggers(GameObject* object) override { triggerRuns.push_back(object); }
     std::vector<SceneObject*> heroDeaths;
     void onHeroDead(SceneObject* dead) override { heroDeaths.push_back(dead); }
+    std::vector<int32_t> fightChanges;
+    void showFightChangeNumber(int32_t change) override { fightChanges.push_back(change); }
+    std::vector<std::array<int32_t, 3>> shakes;
+    void shakeScreen(int32_t x, int32_t y, int32_t frames) override { shakes.push_back({x, y, frames}); }
 
     engine::Rect getViewRect() const override { return realCameraAndMap ? ObjectWorldLink::getViewRect() : view; }
     engine::Vec2 getViewOrigin() const override {
