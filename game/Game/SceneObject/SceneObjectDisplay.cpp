@@ -1,6 +1,7 @@
 // What a fighter shows over and around itself: head markers, the HP bar,
 // the gold outline copy, rising numbers and the fling of a killing blow.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,11 +19,14 @@
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Game/Mission/MissionManager.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/MapHolder.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/Script/ScriptData.h"
+#include "game/Game/Script/TriggerReader.h"
 
 namespace tw {
 
@@ -213,9 +217,71 @@ void SceneObject::addDamageNumberEffect(int32_t number, const engine::Color3B& c
     });
 }
 
-// ------------------------------------------------------------ still open
+// ------------------------------------------------------------ mission marker
 
-void SceneObject::updateMissionMarker() {}
+namespace {
+
+// The marker column of a mission condition that holds; -1 for a mission
+// type without a marker look.
+int32_t markerColumn(int32_t missionType, int32_t comparedValue) {
+    if (missionType == 0) return 13;
+    if (missionType == 1) return comparedValue == 2 ? 15 : 16;
+    return -1;
+}
+
+bool compareState(int32_t state, int32_t op, int32_t value) {
+    switch (op) {
+        case 0: return state > value;
+        case 1: return state >= value;
+        case 2: return state == value;
+        case 3: return state <= value;
+        case 4: return state < value;
+        case 5: return state != value;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+// The first script from the current one whose mission condition holds
+// names the marker. A trigger list cut short names none.
+void SceneObject::updateMissionMarker() {
+    if (!isVisible()) return;
+    auto hide = [this] {
+        if (missionMarker_) missionMarker_->setVisible(false);
+    };
+    const ScriptData& scripts = ScriptData::instance();
+    if (scriptIndex_ < 0 || static_cast<uint32_t>(scriptIndex_) >= scripts.scriptTriggers_.getSize()) return hide();
+    const auto& entries = scripts.scriptTriggers_[static_cast<uint32_t>(scriptIndex_)];
+    if (scriptEntry_ < 0 || static_cast<uint32_t>(scriptEntry_) >= entries.getSize()) return hide();
+    const MissionManager& missions = MissionManager::instance();
+    int32_t column = -1;
+    std::vector<TriggerReader::Test> tests;
+    for (uint32_t e = static_cast<uint32_t>(scriptEntry_); e < entries.getSize() && column < 0; ++e) {
+        if (!TriggerReader::readTests(entries[e], tests)) continue;
+        for (const TriggerReader::Test& t : tests) {
+            if (t.type != 0) continue;
+            const int32_t id = t.params[0], op = t.params[1], value = t.params[2];
+            if (!compareState(missions.getMissionCompleteTypeByID(id), op, value)) break;
+            column = markerColumn(missions.getMissionTypeByID(id), value);
+            if (column >= 0) break;
+        }
+    }
+    if (column < 0) return hide();
+    const auto [animation, action] = requiredPair(tables::kConfig, tables::config::kRow, column);
+    if (!missionMarker_) {
+        missionMarker_ = AniPlayer::create(CompactFrameID(1, animation, static_cast<unsigned int>(std::max(action, 0))),
+                                           engine::Vec2::ZERO);
+        missionMarker_->setPositionY(mapPos_.y - getBodyBox().origin.y + heightOffset_);
+        addChild(missionMarker_, 1000);
+    } else {
+        missionMarker_->changeAnimation(1, animation, action, 0);
+        // A marker an earlier check hid shows again once a mission names it.
+        missionMarker_->setVisible(true);
+    }
+}
+
+// ------------------------------------------------------------ still open
 
 void SceneObject::setEndureEffectVisible(bool, const engine::Color3B&) {
     TW_MISSING("tw::SceneObject::setEndureEffectVisible");

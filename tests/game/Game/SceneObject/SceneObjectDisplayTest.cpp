@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/sprites/Sprite.h"
@@ -14,13 +15,16 @@
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
+#include "game/Game/GameData/MissionData.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Script/ScriptData.h"
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/MapHolder.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Game/SceneObject/ObjectTestSupport.h"
 #include "tools/datafmt/FontFormats.h"
 #include "tools/datafmt/GameDataFormats.h"
+#include "tools/datafmt/ScriptCode.h"
 #include "tools/datafmt/UIFormFormats.h"
 
 namespace tw::test {
@@ -135,7 +139,10 @@ protected:
         for (int c : {2, 3, 13, 15, 16, 17, 18}) t[0].types[size_t(c)] = 2;
         datafmt::DataRow config;
         for (int c = 0; c < 38; ++c) config.cells.push_back(DataCell::integer(0));
-        for (int c : {2, 3, 13, 15, 16, 17}) config.cells[size_t(c)] = DataCell::pair(-1, -1);
+        for (int c : {2, 3, 17}) config.cells[size_t(c)] = DataCell::pair(-1, -1);
+        config.cells[13] = DataCell::pair(20, 0);  // the mission markers: UI animations
+        config.cells[15] = DataCell::pair(21, 1);
+        config.cells[16] = DataCell::pair(22, 2);
         config.cells[18] = DataCell::pair(0, 1);
         t[0].rows.push_back(config);
         t[4].types = {0, 1, 1, 2};
@@ -275,6 +282,121 @@ TEST_F(SceneObjectDisplayTest, ThePromptMarkerPlaysOnceAndRestartsWhenShownAgain
     EXPECT_EQ(o->promptMarker_, marker) << "made once";
     drawFrame(o);
     EXPECT_FALSE(o->isPromptMarkerFinished()) << "played from the start";
+}
+
+// ---- mission marker ----
+
+// Missions 1 (type 0, done), 2 (type 1, state 2), 3 (type 1, state 5) and
+// 4 (type 2, done); the NPC's script 0 holds the entries given.
+class MissionMarkerTest : public SceneObjectDisplayTest {
+protected:
+    MissionMarkerTest() {
+        auto& missions = MissionData::instance().missions;
+        missions.clear();
+        for (auto [id, type, state] : {std::tuple{1, 0, 100}, std::tuple{2, 1, 2}, std::tuple{3, 1, 5}, std::tuple{4, 2, 100}}) {
+            Mission m;
+            m.id = id;
+            m.type = type;
+            m.state = state;
+            missions[id] = m;
+        }
+    }
+    ~MissionMarkerTest() override {
+        ScriptData::instance().scriptTriggers_ = TWVectorT<unsigned char, 3>();
+        MissionData::instance().missions.clear();
+    }
+    static std::vector<uint8_t> trigger(const std::vector<datafmt::TriggerTest>& tests) {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_TRUE(datafmt::encodeTrigger(1, tests, bytes, error)) << error;
+        return bytes;
+    }
+    static void setScript(const std::vector<std::vector<uint8_t>>& entries) {
+        TWVectorT<unsigned char, 3> triggers;
+        triggers.init(1);
+        triggers[0].init(static_cast<uint32_t>(entries.size()));
+        for (size_t e = 0; e < entries.size(); ++e) {
+            triggers[0][uint32_t(e)].init(static_cast<uint32_t>(entries[e].size()));
+            for (size_t i = 0; i < entries[e].size(); ++i) triggers[0][uint32_t(e)][uint32_t(i)] = entries[e][i];
+        }
+        ScriptData::instance().scriptTriggers_ = triggers;
+    }
+    StillFighter* npc(int32_t script, int32_t entry) {
+        StillFighter* o = fighter({500, 500});
+        o->scriptIndex_ = script;
+        o->scriptEntry_ = entry;
+        return o;
+    }
+    // The marker's UI animation, -1 when none shows.
+    static int32_t markerShown(const SceneObject* o) {
+        if (!o->missionMarker_ || !o->missionMarker_->isVisible()) return -1;
+        EXPECT_EQ(o->missionMarker_->getSource(), 1);
+        return o->missionMarker_->getCurFrame().animationId;
+    }
+};
+
+TEST_F(MissionMarkerTest, TheFirstScriptWhoseMissionConditionHoldsNamesTheMarker) {
+    using T = datafmt::TriggerTest;
+    const std::vector<uint8_t> notYet = trigger({{0, {1, 4, 100}}});  // mission 1 below 100: false
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> entries;
+        int32_t entry;
+        int32_t animation;  // -1: no marker
+    };
+    const std::vector<Case> cases = {
+        {"type 0 done", {trigger({T{0, {1, 2, 100}}})}, 0, 20},
+        {"type 1 equal to 2", {trigger({T{0, {2, 2, 2}}})}, 0, 21},
+        {"type 1 below 100", {trigger({T{0, {3, 4, 100}}})}, 0, 22},
+        {"second script", {notYet, trigger({T{0, {3, 1, 5}}})}, 0, 22},
+        {"from the current script on", {trigger({T{0, {1, 2, 100}}}), notYet}, 1, -1},
+        {"past the last script", {trigger({T{0, {1, 2, 100}}})}, 1, -1},
+        {"a false test ends the script", {trigger({T{0, {1, 5, 100}}, T{0, {2, 2, 2}}})}, 0, -1},
+        {"other tests first", {trigger({T{9, {}}, T{6, {0, 12, 3, 40}}, T{2, {7, 1, 0}}, T{0, {2, 3, 2}}})}, 0, 21},
+        {"a mission type without a look", {trigger({T{0, {4, 2, 100}}, T{0, {1, 1, 100}}})}, 0, 20},
+        {"operator 0 is strict", {trigger({T{0, {3, 0, 5}}})}, 0, -1},
+        {"operator 5", {trigger({T{0, {3, 5, 6}}})}, 0, 22},
+        {"an unknown operator is false", {trigger({T{0, {1, 6, 100}}})}, 0, -1},
+        // By hand: the mission test cut after its operator, then a list
+        // whose count promises a second test that is not there.
+        {"cut short", {{1, 1, 0, 0, 1, 2}, {1, 2, 0, 0, 1, 2, 0, 100}}, 0, -1},
+        {"cut short, then a sound one", {{1, 1, 0, 0, 1}, trigger({T{0, {2, 2, 2}}})}, 0, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setScript(c.entries);
+        StillFighter* o = npc(0, c.entry);
+        o->updateMissionMarker();
+        EXPECT_EQ(markerShown(o), c.animation);
+        if (c.animation >= 0) {
+            EXPECT_EQ(o->missionMarker_->curAction(), c.animation - 20) << "the pair's action";
+            EXPECT_EQ(o->missionMarker_->getLocalZOrder(), 1000);
+            EXPECT_EQ(o->missionMarker_->getPositionY(), 96) << "over the body's top";
+        }
+    }
+}
+
+TEST_F(MissionMarkerTest, TheMarkerFollowsTheMissionsAndWaitsWhileHidden) {
+    setScript({trigger({{0, {3, 4, 100}}})});
+    StillFighter* o = npc(0, 0);
+    o->updateMissionMarker();
+    AniPlayer* marker = o->missionMarker_;
+    EXPECT_EQ(markerShown(o), 22);
+    MissionData::instance().missions[3].state = 100;
+    o->updateMissionMarker();
+    EXPECT_EQ(markerShown(o), -1) << "done: hidden";
+    EXPECT_EQ(o->missionMarker_, marker);
+    setScript({trigger({{0, {2, 2, 2}}})});
+    o->setVisible(false);
+    o->updateMissionMarker();
+    EXPECT_FALSE(marker->isVisible()) << "an invisible NPC keeps its marker as it was";
+    o->setVisible(true);
+    o->updateMissionMarker();
+    EXPECT_EQ(markerShown(o), 21) << "switched and shown again";
+    EXPECT_EQ(o->missionMarker_, marker) << "made once";
+    o->scriptIndex_ = -1;
+    o->updateMissionMarker();
+    EXPECT_EQ(markerShown(o), -1) << "no script";
 }
 
 // ---- the gold outline copy ----
