@@ -83,6 +83,7 @@ struct Facts {
     std::vector<int> scriptCounts;  // per scene; -1 when unknown
     std::vector<int> actionCounts;  // per level animation
     std::vector<int> uiActionCounts;  // per UI animation
+    std::vector<std::set<std::string>> aiGroups;  // group names per AI type
 };
 
 class Checker {
@@ -106,6 +107,7 @@ public:
         references();
         fighterActions();
         goods();
+        fighterAI();
         return std::move(problems_);
     }
 
@@ -376,6 +378,11 @@ private:
             return;
         }
         facts_.aiTypeCount = static_cast<int>(loader.vecAITypes_.size());
+        for (const AIType& type : loader.vecAITypes_) {
+            std::set<std::string> groups;
+            for (const AIState& s : type.states) groups.insert(s.name);
+            facts_.aiGroups.push_back(std::move(groups));
+        }
         checkDeclared(loader.mapCondTypes_, aiConditionUses(), "condition");
         checkDeclared(loader.mapActionTypes_, aiActionUses(), "action");
         for (const IndexUse& use : aiTypeUses())
@@ -427,6 +434,42 @@ private:
     }
 
     // ---- config.bin, scenes.bin, string.bin, keyArray.bin ----
+
+    // A fighter's tick changes its machine to "die1" when it dies and to
+    // "land" when it lands from a launch; the hero's soul transformation
+    // goes through "change1" and "change2". A missing group stops the game.
+    void fighterAI() {
+        std::map<int, std::string> users;  // AI id -> who uses it
+        std::set<int> heroes;
+        if (facts_.globalLoaded) {
+            const auto& g = facts_.global;
+            for (uint32_t t = 0; t < g.actorTypeCount; ++t) {
+                const int kind = g.actorTypeKinds[t], objectType = g.actorTypeObjectTypes[t];
+                if ((kind == 1 || kind == 3 || kind == 4) && objectType >= 1 && objectType < 101)
+                    users.emplace(objectType - 1, "actor type " + std::to_string(t));
+            }
+        }
+        if (facts_.tablesLoaded) {
+            for (int r = 0; r < facts_.data.getRowCount(tables::kRole); ++r) {
+                const int ai = facts_.data.getIntData(tables::kRole, r, tables::role::kAI, -1);
+                users.emplace(ai, "role " + std::to_string(r));
+                heroes.insert(ai);
+            }
+            for (int r = 0; r < facts_.data.getRowCount(tables::kMonster); ++r) {
+                const int ai = facts_.data.getIntData(tables::kMonster, r, tables::monster::kAI, -1);
+                if (ai >= 0) users.emplace(ai, "monster " + std::to_string(r));
+            }
+        }
+        for (const auto& [ai, user] : users) {
+            if (ai < 0 || ai >= int(facts_.aiGroups.size())) continue;  // reported by the references
+            std::vector<const char*> needed = {"die1", "land"};
+            if (heroes.count(ai)) needed.insert(needed.end(), {"change1", "change2"});
+            for (const char* group : needed)
+                if (!facts_.aiGroups[size_t(ai)].count(group))
+                    report("AIData.bin", "AI type " + std::to_string(ai) + " state \"" + group + "\"",
+                           "missing (a fighter of " + user + " changes to it)");
+        }
+    }
 
     void config() {
         const std::string* bytes = file("config.bin");

@@ -232,6 +232,14 @@ const BrokenSet kCases[] = {
                                  "\"else\": [[\"patrol\", 2, 120]]"}});
      },
      "AIData.bin", "(山贼喽啰) state \"stand\"", "so a run goes on into \"chase\""},
+    {"FighterAIWithoutDie1",
+     [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"die1\"", "{\"name\": \"dead\""}}); },
+     "AIData.bin", "state \"die1\"", "missing (a fighter of actor type"},
+    {"HeroAIWithoutChange2",
+     [](DataSet& s) {
+         s = fromEditedSources({{"ai/hero_mage.json", "{\"name\": \"change2\"", "{\"name\": \"morph\""}});
+     },
+     "AIData.bin", "state \"change2\"", "missing (a fighter of"},
     {"MissingSound", [](DataSet& s) { s.files.erase("sound/tiger.mp3"); },
      "sound/tiger.mp3", "", "missing"},
     {"MissingMapImage", [](DataSet& s) { s.files.erase("map/4.mapmm"); },
