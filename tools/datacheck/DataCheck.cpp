@@ -105,6 +105,7 @@ public:
         scripts();
         scenes();
         references();
+        fighterActions();
         goods();
         fighterAI();
         return std::move(problems_);
@@ -839,6 +840,10 @@ private:
             std::string target;
             switch (ref.target) {
                 case Target::Animation: limit = facts_.animationCount; target = "an animation id"; break;
+                case Target::UIAnimation:
+                    limit = facts_.uiActionCounts.empty() ? -1 : static_cast<int>(facts_.uiActionCounts.size());
+                    target = "a UI animation id";
+                    break;
                 case Target::Scene: limit = facts_.sceneCount; target = "a scene id"; break;
                 case Target::AIType: limit = facts_.aiTypeCount; target = "an AI id"; break;
                 case Target::TableRow:
@@ -867,14 +872,44 @@ private:
                                                       std::to_string(limit - 1) + ")");
                     continue;
                 }
-                if (!ref.withAction || size_t(value) >= facts_.actionCounts.size()) continue;
+                const std::vector<int>& counts =
+                    ref.target == Target::UIAnimation ? facts_.uiActionCounts : facts_.actionCounts;
+                if (!ref.withAction || size_t(value) >= counts.size()) continue;
                 const std::vector<int>* pair = d.getPairData(ref.table, r, ref.column);
-                int action = pair ? (*pair)[1] : -1, actions = facts_.actionCounts[size_t(value)];
+                int action = pair ? (*pair)[1] : -1, actions = counts[size_t(value)];
                 if (action >= actions)
-                    report("GameDataNew.bin", at, "action " + std::to_string(action) + " is not one of animation " +
+                    report("GameDataNew.bin", at, "action " + std::to_string(action) + " is not one of " +
+                                                      (ref.target == Target::UIAnimation ? "UI animation " : "animation ") +
                                                       std::to_string(value) + "'s " + std::to_string(actions) + " actions");
             }
         }
+    }
+
+    // The animations of heroes and monsters (actor types of kinds 3 and 4,
+    // and the roles' figures) hold the actions the fight plays on them.
+    void fighterActions() {
+        auto need = [&](int animation, const std::string& file, const std::string& where) {
+            if (animation < 0 || size_t(animation) >= facts_.actionCounts.size()) return;  // reported elsewhere
+            const int actions = facts_.actionCounts[size_t(animation)];
+            for (int a : kFighterActions)
+                if (a >= actions)
+                    report(file, where, "fighter animation " + std::to_string(animation) + " has " +
+                                            std::to_string(actions) + " actions, without action " + std::to_string(a) +
+                                            " (2 and 3 airborne, 8 and 9 hit sparks)");
+        };
+        if (facts_.globalLoaded) {
+            const auto& g = facts_.global;
+            for (int t = 0; t < g.actorTypeCount; ++t)
+                if (g.actorTypeKinds[t] == 3 || g.actorTypeKinds[t] == 4)
+                    need(g.actorTypeAnimationIDs[t], "config.bin", "actor type " + std::to_string(t) + " animation");
+        }
+        if (!facts_.tablesLoaded) return;
+        const GameDataManager& d = facts_.data;
+        for (int column : {tables::role::kAnimation, tables::role::kFigure})
+            for (int r = 0; r < d.getRowCount(tables::kRole); ++r)
+                if (const std::vector<int>* pair = d.getPairData(tables::kRole, r, column))
+                    need((*pair)[0], "GameDataNew.bin",
+                         "table 3 row " + std::to_string(r) + " column " + std::to_string(column) + " (hero figure)");
     }
 
     const DataSet& set_;

@@ -8,6 +8,8 @@
 
 namespace tw {
 
+class GameObject;
+
 // One skill of the hero. Built with the skills; this header declares what
 // the game manager and the save need and grows with that issue.
 class Skill {

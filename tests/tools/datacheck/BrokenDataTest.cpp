@@ -265,10 +265,27 @@ const BrokenSet kCases[] = {
      "map/map.mapm", "map 5 (scene 5)", ""},
     {"ActionBeyondTheAnimation",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 2], \"action1\"",
-                                 "\"action0\": [\"@anim.swordsman\", 9], \"action1\"", true}});
+         s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 4], \"action1\"",
+                                 "\"action0\": [\"@anim.swordsman\", 12], \"action1\"", true}});
      },
-     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 9 is not one of animation 0's 5 actions"},
+     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 10 actions"},
+    {"FighterWithoutHitSparks",
+     [](DataSet& s) {
+         s = fromEditedSources({{"animations.json", "{\"key\": \"bandit_archer\",          // 山贼弓手 bandit archer",
+                                 "{\"key\": \"bandit_archer\", \"actionCount\": 8,"}});
+     },
+     "config.bin", "actor type", "has 8 actions, without action 8 (2 and 3 airborne, 8 and 9 hit sparks)"},
+    {"MissionMarkerBeyondTheUIAnimation",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"missionMarker\": [12, 0]", "\"missionMarker\": [12, 7]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 13 (mission marker (main mission))",
+     "action 7 is not one of UI animation 12's 3 actions"},
+    {"MissionMarkerNotInUires",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [40, 0]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "40 is not a UI animation id"},
     {"UIFormAnimationNotInUires",
      [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 70; }); },
      "uiform.bin", "form 6 widget 3", "UI animation 70 is not one of uires.bin's"},
