@@ -27,8 +27,6 @@
 
 namespace tw::gallery {
 
-namespace {
-
 // The game manager's world without the script manager, the level flow and
 // the soul companion, which are not in an arena.
 class ArenaWorld : public ObjectWorldLink {
@@ -39,8 +37,6 @@ public:
     void onHeroDead(SceneObject*) override {}
     bool hasSoulObject() const override { return false; }
 };
-
-}  // namespace
 
 struct Arena::State {
     ArenaWorld world;
