@@ -113,6 +113,9 @@ void SceneObject::createHpBar() {
     const engine::Vec2 at(0, mapPos_.y - b.origin.y);
     hpBar_ = ProgressBarUIButton::create(kHpBarForm, kHpBarElement, engine::Vec2(0, 0));
     hpBar_->setContentSize(engine::Size(89, 9));
+    // Centred on its place, like the background sprite.
+    hpBar_->ignoreAnchorPointForPosition(false);
+    hpBar_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     hpBar_->setPosition(at);
     hpBar_->setBarImage(kHpBarImage);
     hpBar_->setFrontBar(static_cast<int>(0xFF000033u));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Programs.h"
 
 namespace {
@@ -27,6 +29,28 @@ TEST(GalleryArenaHit, TheMarkedMonsterLosesFortyPercentAndOnlyAMonsterCanBeMarke
     run = testsupport::runProgram(
         {testsupport::builtProgram("vantor2-gallery"), "--arena", "3", "--hit", "x", "--out", dir / "x.png"});
     EXPECT_EQ(run.status, 2);
+}
+
+// The red fill of the HP bars on a picture of the arena.
+int redBarPixels(const std::vector<std::string>& extra) {
+    testsupport::TempDir dir;
+    std::vector<std::string> argv = {testsupport::builtProgram("vantor2-gallery"), "--arena", "3", "--frames", "30",
+                                     "--view", "500", "--out", dir / "bar.png"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    testsupport::ProgramRun run = testsupport::runProgram(argv);
+    EXPECT_EQ(run.status, 0) << run.err;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(testsupport::readPNG(dir / "bar.png", w, h, rgba));
+    int red = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) red += rgba[i] > 200 && rgba[i + 1] < 30 && rgba[i + 2] < 30;
+    return red;
+}
+
+TEST(GalleryArenaHit, OnlyTheHitMonsterShowsItsBar) {
+    const int shown = redBarPixels({"--hit", "1"});
+    EXPECT_GE(shown, 89 * 5) << "the 89 x 9 bar over the bandit";
+    EXPECT_LT(redBarPixels({}), shown - 89 * 5) << "no bar before a hit";
 }
 
 }  // namespace
