@@ -52,7 +52,7 @@ int abilityOfType(int type) {
 // 25 more monsters of the camp's kinds, in rows over the first two screens,
 // copies of its bandit (actor 1) and archers (actor 2) with their AI; some
 // carry a slow, some an endless regeneration.
-void addMonsters() {
+void addMonsters(bool buffers) {
     tw::GameObjectManager& manager = tw::GameObjectManager::instance();
     tw::GameObject* bandit = manager.getLevelObject(1);
     tw::GameObject* archer = manager.getLevelObject(2);
@@ -70,7 +70,7 @@ void addMonsters() {
         o->groupID_ = 1;
         o->initAIByID(model->aiID_);
         o->getCurAIMachine().setFirstGroup();
-        if (i % 4 == 0) o->addBuffer(tw::SceneObject::loadSpecialData(abilityOfType(i % 8 == 0 ? 27 : 41)), 0);
+        if (buffers && i % 4 == 0) o->addBuffer(tw::SceneObject::loadSpecialData(abilityOfType(i % 8 == 0 ? 27 : 41)), 0);
         o->hpBarTimer_ = 0;
         manager.addObject(o);
     }
@@ -84,7 +84,12 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
     {
         tw::gallery::Arena arena;
         if (!arena.open(3, 1, 0, error)) return state.SkipWithError(error.c_str());
-        addMonsters();
+        addMonsters(state.range(0) != 0);
+        // Without buffers also the chief's own endless regeneration ends:
+        // nothing then shows a number.
+        if (state.range(0) == 0)
+            for (tw::GameObject* o : tw::GameObjectManager::instance().getActorObjects())
+                if (o->objCategory_ == tw::GameObject::kCategoryScene) static_cast<tw::SceneObject*>(o)->endAllBuffers();
         fighters = arena.fighterCount();
         engine::Director* director = engine::Director::getInstance();
         engine::Renderer* renderer = director->getRenderer();
@@ -130,7 +135,7 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * fighters);
 }
-BENCHMARK(BM_LevelFrame30Fighters)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame30Fighters)->ArgName("buffers")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

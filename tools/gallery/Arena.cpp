@@ -24,6 +24,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/Subjects.h"
 
 namespace tw::gallery {
 
@@ -60,24 +61,16 @@ Arena::~Arena() {
     MapManager::instance().releaseMap();
     ObjectWorld::install(nullptr);
     CameraManager::setGameValuesHook(nullptr);
-    GlobalResourceTables& global = ResourceLoader::globals();
-    for (uint32_t i = 0; i < global.levelAnimations.getSize(); ++i) delete global.levelAnimations[i];
-    for (uint32_t i = 0; i < global.levelMLGs.getSize(); ++i) delete global.levelMLGs[i];
-    global.levelAnimations.clear();
-    global.levelMLGs.clear();
-    AniData::setCurrentMLGTable(TWVectorT<ContractionMLG*>());
+    releaseScreenResources();
     AniData::setPlaySoundHook(nullptr);
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     GameLifetime::shutdown();
 }
 
 bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
-    GameDataManager& data = GameDataManager::instance();
-    {
-        TWInputStream tables(GameDataManager::kTableFile);
-        if (tables.getDataSize() == 0) return error = "no table file", false;
-        if (!data.loadTables(tables, error)) return false;
-    }
+    // The tables, strings and UI forms (the HP bars are form widgets).
+    if (!loadScreenResources(error)) return false;
+    state_->opened = true;
     {
         TWInputStream ai(AIDataLoader::kFileName);
         if (!AIDataLoader::instance().load(ai, error)) return error = std::string("AIData.bin: ") + error, false;
@@ -111,7 +104,6 @@ bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
         deferMLGCompletion = deferred;
     }
     AniData::setPlaySoundHook([](int) {});
-    state_->opened = true;
 
     GameManager& game = GameManager::instance();
     game.setHeroInfo(heroinfo::kRole, 0);
