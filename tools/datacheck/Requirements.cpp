@@ -401,6 +401,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {1, 15, "hero selection"},
         {6, 10, "main menu"},
         {10, 66, "reminder boxes' goods cells"},
+        {14, 2, "monster HP bar"},
         {61, 14, "reminder boxes"},
         {kBarForm, 12, "status-bar demo (gallery)"},
     };

@@ -15,6 +15,7 @@
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
@@ -69,6 +70,12 @@ bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
     {
         TWInputStream ai(AIDataLoader::kFileName);
         if (!AIDataLoader::instance().load(ai, error)) return error = std::string("AIData.bin: ") + error, false;
+    }
+    {
+        // The monsters' HP bars are widgets of the UI forms.
+        TWInputStream forms(UIResourceData::kFormFile);
+        if (!UIResourceData::instance().readUIFormFile(forms, error))
+            return error = std::string(UIResourceData::kFormFile) + ": " + error, false;
     }
     ResourceLoader::loadGlobalData();
     if (scene < 0 || scene >= ResourceLoader::globals().sceneCount)
@@ -136,6 +143,19 @@ void Arena::frame() {
 
 engine::Node* Arena::root() const { return state_->root.get(); }
 
+bool Arena::markHit(int actorID, std::string& error) {
+    for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
+        auto* fighter = dynamic_cast<SceneObject*>(o);
+        if (!fighter || !fighter->isEnemy() || !o->objDataID_.valid() || static_cast<int>(o->objDataID_.raw()) != actorID)
+            continue;
+        const int32_t maxHp = fighter->getObjPropertyValue(SceneObject::kMaxHP);
+        fighter->changeObjProperty(SceneObject::kHP, -(maxHp * 40 / 100));
+        fighter->hpBarTimer_ = 0;
+        return true;
+    }
+    return error = "no monster of actor id " + std::to_string(actorID), false;
+}
+
 int Arena::fighterCount() const {
     int n = 0;
     for (GameObject* o : GameObjectManager::instance().getActorObjects())
@@ -158,9 +178,10 @@ std::string Arena::dumpFighters() const {
 }
 
 bool renderArena(int scene, int frames, uint32_t seed, float viewX, const std::string& dumpFile,
-                 datafmt::RgbaImage& out, std::string& error) {
+                 datafmt::RgbaImage& out, std::string& error, int hitActor) {
     Arena arena;
     if (!arena.open(scene, seed, viewX, error)) return false;
+    if (hitActor >= 0 && !arena.markHit(hitActor, error)) return false;
     for (int i = 0; i < frames; ++i) arena.frame();
     runPosted();
     if (!dumpFile.empty()) {

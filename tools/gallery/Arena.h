@@ -28,6 +28,10 @@ public:
     bool open(int scene, uint32_t seed, float viewX, std::string& error);
     // One frame: what was posted, then the objects' ticks by a visit.
     void frame();
+    // The monster of that actor id takes a hit of 40 % of its maximum HP:
+    // its HP bar shows for the next 100 frames. False when no such monster
+    // is in play.
+    bool markHit(int actorID, std::string& error);
     // One line per fighter: actor id, HP, MP and map position.
     std::string dumpFighters() const;
     engine::Node* root() const;
@@ -40,8 +44,9 @@ private:
 };
 
 // The arena after `frames` frames, drawn 1280 x 720; the fighters' dump
-// written to dumpFile when one is named.
+// written to dumpFile when one is named; the monster of actor id hitActor
+// (-1 none) marked as hit before the first frame.
 bool renderArena(int scene, int frames, uint32_t seed, float viewX, const std::string& dumpFile,
-                 datafmt::RgbaImage& out, std::string& error);
+                 datafmt::RgbaImage& out, std::string& error, int hitActor = -1);
 
 }  // namespace tw::gallery

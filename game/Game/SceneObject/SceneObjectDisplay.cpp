@@ -9,6 +9,7 @@
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Console.h"
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
 #include "game/Base/exit/Missing.h"
@@ -17,6 +18,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Mission/MissionManager.h"
@@ -99,10 +101,21 @@ void SceneObject::createHpBar() {
     if (hpBar_ || !aniPlayer_ || !isEnemy()) return;
     // A boss with a portrait has the fight HUD's bar instead.
     if (requiredPair(tables::kMonster, dataRow_, kMonsterPortrait).second != -1) return;
+    // The bar is a widget of the UI forms; without it (forms not loaded, or
+    // data the checker would refuse) the monster shows no bar.
+    if (UIResourceData::instance().getWidgetCount(kHpBarForm) <= kHpBarElement) {
+        static bool told = false;
+        if (!told) engine::log("monster HP bar: UI form %d has no widget %d", kHpBarForm, kHpBarElement);
+        told = true;
+        return;
+    }
     const engine::Rect b = getBodyBox();
     const engine::Vec2 at(0, mapPos_.y - b.origin.y);
     hpBar_ = ProgressBarUIButton::create(kHpBarForm, kHpBarElement, engine::Vec2(0, 0));
     hpBar_->setContentSize(engine::Size(89, 9));
+    // Centred on its place, like the background sprite.
+    hpBar_->ignoreAnchorPointForPosition(false);
+    hpBar_->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     hpBar_->setPosition(at);
     hpBar_->setBarImage(kHpBarImage);
     hpBar_->setFrontBar(static_cast<int>(0xFF000033u));

@@ -294,6 +294,14 @@ const BrokenSet kCases[] = {
      "uiform.bin", "form 6 widget 3", "action 9 is not one of UI animation 0's 5 actions"},
     {"BarFormMissing", [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
      "uiform.bin", "form 90", "0 widgets, while the status-bar demo (gallery) uses 12"},
+    {"MonsterBarFormWithoutTheBar",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(15);
+             f.forms[14].assign(1, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 95, 15));
+         });
+     },
+     "uiform.bin", "form 14", "1 widgets, while the monster HP bar uses 2"},
     {"ScrollThumbWiderThanTheTrack", [](DataSet& s) { s.files["bag_0.png"] = datafmt::encodePNG(datafmt::RgbaImage(40, 40)); },
      "bag_0.png", "width", "40 points, wider than the side track celatiao.png (20)"},
     {"ScrollTrackThatIsNoPNG", [](DataSet& s) { s.files["celatiao.png"] = "GIF89a-not-a-png"; },
