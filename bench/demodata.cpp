@@ -21,7 +21,7 @@
 #include "game/Game/GameData/MissionData.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/GoodsManager.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 #include "tools/datafmt/ResourceDatabase.h"
 
 namespace fs = std::filesystem;

@@ -1,6 +1,6 @@
 // "script.bin": the first byte picks the scene.
 #include "FuzzInput.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

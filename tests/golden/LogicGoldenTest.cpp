@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/Component/AI/AIDataLoader.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 #include "tests/golden/GoldenBytes.h"
 #include "tools/datafmt/LogicFormats.h"
 #include "tools/datafmt/ScriptCode.h"

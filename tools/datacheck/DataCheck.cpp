@@ -26,7 +26,7 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Script/ScriptActions.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
@@ -87,6 +87,7 @@ struct Facts {
     std::vector<int> scriptCounts;  // per scene; -1 when unknown
     std::vector<int> actionCounts;  // per level animation
     std::vector<int> uiActionCounts;  // per UI animation
+    std::vector<std::set<std::string>> aiGroups;  // group names per AI type
 };
 
 // A music row a script plays, and the command that plays it.
@@ -115,11 +116,13 @@ public:
         musicRows();
         scenes();
         references();
+        fighterActions();
         goods();
         checkSkeletons(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
             report(file, where, what);
         });
         pay();
+        fighterAI();
         return std::move(problems_);
     }
 
@@ -400,6 +403,11 @@ private:
             return;
         }
         facts_.aiTypeCount = static_cast<int>(loader.vecAITypes_.size());
+        for (const AIType& type : loader.vecAITypes_) {
+            std::set<std::string> groups;
+            for (const AIState& s : type.states) groups.insert(s.name);
+            facts_.aiGroups.push_back(std::move(groups));
+        }
         checkDeclared(loader.mapCondTypes_, aiConditionUses(), "condition");
         checkDeclared(loader.mapActionTypes_, aiActionUses(), "action");
         for (const IndexUse& use : aiTypeUses())
@@ -451,6 +459,42 @@ private:
     }
 
     // ---- config.bin, scenes.bin, string.bin, keyArray.bin ----
+
+    // A fighter's tick changes its machine to "die1" when it dies and to
+    // "land" when it lands from a launch; the hero's soul transformation
+    // goes through "change1" and "change2". A missing group stops the game.
+    void fighterAI() {
+        std::map<int, std::string> users;  // AI id -> who uses it
+        std::set<int> heroes;
+        if (facts_.globalLoaded) {
+            const auto& g = facts_.global;
+            for (uint32_t t = 0; t < g.actorTypeCount; ++t) {
+                const int kind = g.actorTypeKinds[t], objectType = g.actorTypeObjectTypes[t];
+                if ((kind == 1 || kind == 3 || kind == 4) && objectType >= 1 && objectType < 101)
+                    users.emplace(objectType - 1, "actor type " + std::to_string(t));
+            }
+        }
+        if (facts_.tablesLoaded) {
+            for (int r = 0; r < facts_.data.getRowCount(tables::kRole); ++r) {
+                const int ai = facts_.data.getIntData(tables::kRole, r, tables::role::kAI, -1);
+                users.emplace(ai, "role " + std::to_string(r));
+                heroes.insert(ai);
+            }
+            for (int r = 0; r < facts_.data.getRowCount(tables::kMonster); ++r) {
+                const int ai = facts_.data.getIntData(tables::kMonster, r, tables::monster::kAI, -1);
+                if (ai >= 0) users.emplace(ai, "monster " + std::to_string(r));
+            }
+        }
+        for (const auto& [ai, user] : users) {
+            if (ai < 0 || ai >= int(facts_.aiGroups.size())) continue;  // reported by the references
+            std::vector<const char*> needed = {"die1", "land"};
+            if (heroes.count(ai)) needed.insert(needed.end(), {"change1", "change2"});
+            for (const char* group : needed)
+                if (!facts_.aiGroups[size_t(ai)].count(group))
+                    report("AIData.bin", "AI type " + std::to_string(ai) + " state \"" + group + "\"",
+                           "missing (a fighter of " + user + " changes to it)");
+        }
+    }
 
     void config() {
         const std::string* bytes = file("config.bin");
@@ -894,6 +938,10 @@ private:
             std::string target;
             switch (ref.target) {
                 case Target::Animation: limit = facts_.animationCount; target = "an animation id"; break;
+                case Target::UIAnimation:
+                    limit = facts_.uiActionCounts.empty() ? -1 : static_cast<int>(facts_.uiActionCounts.size());
+                    target = "a UI animation id";
+                    break;
                 case Target::Scene: limit = facts_.sceneCount; target = "a scene id"; break;
                 case Target::AIType: limit = facts_.aiTypeCount; target = "an AI id"; break;
                 case Target::TableRow:
@@ -922,14 +970,44 @@ private:
                                                       std::to_string(limit - 1) + ")");
                     continue;
                 }
-                if (!ref.withAction || size_t(value) >= facts_.actionCounts.size()) continue;
+                const std::vector<int>& counts =
+                    ref.target == Target::UIAnimation ? facts_.uiActionCounts : facts_.actionCounts;
+                if (!ref.withAction || size_t(value) >= counts.size()) continue;
                 const std::vector<int>* pair = d.getPairData(ref.table, r, ref.column);
-                int action = pair ? (*pair)[1] : -1, actions = facts_.actionCounts[size_t(value)];
+                int action = pair ? (*pair)[1] : -1, actions = counts[size_t(value)];
                 if (action >= actions)
-                    report("GameDataNew.bin", at, "action " + std::to_string(action) + " is not one of animation " +
+                    report("GameDataNew.bin", at, "action " + std::to_string(action) + " is not one of " +
+                                                      (ref.target == Target::UIAnimation ? "UI animation " : "animation ") +
                                                       std::to_string(value) + "'s " + std::to_string(actions) + " actions");
             }
         }
+    }
+
+    // The animations of heroes and monsters (actor types of kinds 3 and 4,
+    // and the roles' figures) hold the actions the fight plays on them.
+    void fighterActions() {
+        auto need = [&](int animation, const std::string& file, const std::string& where) {
+            if (animation < 0 || size_t(animation) >= facts_.actionCounts.size()) return;  // reported elsewhere
+            const int actions = facts_.actionCounts[size_t(animation)];
+            for (int a : kFighterActions)
+                if (a >= actions)
+                    report(file, where, "fighter animation " + std::to_string(animation) + " has " +
+                                            std::to_string(actions) + " actions, without action " + std::to_string(a) +
+                                            " (2 and 3 airborne, 8 and 9 hit sparks)");
+        };
+        if (facts_.globalLoaded) {
+            const auto& g = facts_.global;
+            for (int t = 0; t < g.actorTypeCount; ++t)
+                if (g.actorTypeKinds[t] == 3 || g.actorTypeKinds[t] == 4)
+                    need(g.actorTypeAnimationIDs[t], "config.bin", "actor type " + std::to_string(t) + " animation");
+        }
+        if (!facts_.tablesLoaded) return;
+        const GameDataManager& d = facts_.data;
+        for (int column : {tables::role::kAnimation, tables::role::kFigure})
+            for (int r = 0; r < d.getRowCount(tables::kRole); ++r)
+                if (const std::vector<int>* pair = d.getPairData(tables::kRole, r, column))
+                    need((*pair)[0], "GameDataNew.bin",
+                         "table 3 row " + std::to_string(r) + " column " + std::to_string(column) + " (hero figure)");
     }
 
     const DataSet& set_;

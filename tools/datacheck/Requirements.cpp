@@ -8,7 +8,7 @@
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw::datacheck {
@@ -260,6 +260,9 @@ const std::vector<Reference>& references() {
         {kConfig, config::kShadow, 0, A, 0, false, "shadow animation", true},
         {kConfig, config::kLevelUpEffect, 0, A, 0, false, "level-up effect", true},
         {kConfig, 4, 0, A, 0, false, "copper heap", true},
+        {kConfig, 13, 0, Target::UIAnimation, 0, false, "mission marker (main mission)", true},
+        {kConfig, 15, 0, Target::UIAnimation, 0, false, "mission marker (mission to hand in)", true},
+        {kConfig, 16, 0, Target::UIAnimation, 0, false, "mission marker (side mission)", true},
         {kConfig, 17, 0, A, 0, false, "boss marker", true},
         {kConfig, config::kMarkers, 0, A, 0, false, "prompt marker", true},
         {kConfig, config::kRiseIcon, 0, A, 0, false, "rise icon of the goods texts", true},
@@ -399,6 +402,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {6, 10, "main menu"},
         {10, 66, "reminder boxes' goods cells"},
         {37, 9, "dialogue box"},
+        {14, 2, "monster HP bar"},
         {61, 14, "reminder boxes and the skip button"},
         {kBarForm, 12, "status-bar demo (gallery)"},
     };
@@ -431,6 +435,10 @@ std::vector<RequiredFile> requiredFiles() {
         {kScrollTrack, false, "scroll view (side track)"},
         {kScrollThumb, false, "scroll view (side thumb)"},
         {kBarImage, false, "bars of the XP bar and the gallery"},
+        {"fonts/NumDamage.fnt", false, "damage numbers"},
+        {"fonts/NumDamage.png", false, "damage numbers (the font's page)"},
+        {"xiaoguaixuetiao.png", false, "monster HP bar"},
+        {"xiaoguaixuetiaok.png", false, "monster HP bar (background)"},
     };
     for (const std::string& name : soundTable()) files.push_back({"sound/" + name + ".mp3", false, "sound table"});
     for (const FixedSound& s : fixedSounds()) files.push_back({s.file, false, "interface sound " + std::to_string(s.id)});

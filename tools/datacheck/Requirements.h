@@ -29,7 +29,7 @@ struct RowUse {
 
 // A cell whose value names something else: an animation, a scene, an AI
 // type, a row of another table.
-enum class Target { Animation, Scene, AIType, TableRow };
+enum class Target { Animation, UIAnimation, Scene, AIType, TableRow };
 struct Reference {
     int table, column;
     int value;  // 0: the integer or a pair's first value; 1: a pair's second value
@@ -37,8 +37,8 @@ struct Reference {
     int targetTable;  // for TableRow
     bool allowNegative;  // -1 (or any negative) means none
     const char* what;
-    // For a level animation named by a pair {animation, action}: the
-    // action must be one of the animation's.
+    // For an animation named by a pair {animation, action}: the action must
+    // be one of the animation's.
     bool withAction = false;
 };
 
@@ -55,6 +55,10 @@ struct RequiredFile {
     bool inDatabase;  // read through the file manager (else a loose bundle file)
     std::string reader;
 };
+
+// The actions every fighter's animation holds: 2 and 3 while a hit keeps
+// it in the air, 8 and 9 the sparks of the hits it takes.
+constexpr int kFighterActions[] = {2, 3, 8, 9};
 
 const std::vector<ColumnUse>& columnUses();
 const std::vector<RowUse>& rowUses();

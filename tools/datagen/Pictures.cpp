@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "tools/datafmt/FileBytes.h"
+#include "tools/datafmt/FontFormats.h"
 #include "tools/datagen/Context.h"
 
 namespace tw::datagen {
@@ -76,6 +77,7 @@ public:
         cairo_destroy(cr_);
         cairo_surface_destroy(surface_);
     }
+    cairo_t* cr() { return cr_; }
 
     bool run(const Json& op, const std::map<std::string, std::string>& fonts, const std::string& where,
              std::string& error) {
@@ -210,12 +212,115 @@ private:
 bool readFonts(const Context& c, std::map<std::string, std::string>& fonts, std::string& error) {
     SourceFile file;
     if (!c.read(kFontsFile, file, error)) return false;
-    if (!onlyKeys(file.doc, {"fonts"}, kFontsFile, error)) return false;
+    if (!onlyKeys(file.doc, {"fonts", "bitmapFonts"}, kFontsFile, error)) return false;
     const Json& list = file.doc.value("fonts", Json::object());
     if (!list.is_object()) return refuse(error, file.at("fonts") + ": an object of game name: system file");
     for (auto it = list.begin(); it != list.end(); ++it)
         if (!getString(it.value(), fonts[it.key()], file.at(it.key()), error)) return false;
     return true;
+}
+
+// A bitmap font of a few characters drawn from a TrueType face: white
+// glyphs with a dark rim (a label's colour tints the white), one row on one
+// page beside the description.
+bool drawBitmapFont(Context& c, const Json& spec, const std::string& where, std::string& error) {
+    if (!onlyKeys(spec, {"file", "from", "size", "chars"}, where, error)) return false;
+    std::string file, from, chars;
+    int size = 0;
+    if (!getString(spec.value("file", Json()), file, where + " file", error) ||
+        !getString(spec.value("from", Json()), from, where + " from", error) ||
+        !getString(spec.value("chars", Json()), chars, where + " chars", error) ||
+        !getInt(spec.value("size", Json()), size, where + " size", error))
+        return false;
+    if (file.size() < 5 || file.substr(file.size() - 4) != ".fnt") return refuse(error, where + ": the file is a .fnt");
+    if (size < 8 || size > 128) return refuse(error, where + " size: 8 to 128");
+    if (chars.empty() || chars.size() > 64) return refuse(error, where + " chars: 1 to 64 ASCII characters");
+    for (char ch : chars)
+        if (ch <= ' ' || ch > '~') return refuse(error, where + " chars: 1 to 64 ASCII characters");
+    cairo_font_face_t* face = fontFace(from, where, error);
+    if (!face) return false;
+
+    constexpr int kPad = 3;        // room for the rim
+    constexpr double kRim = 3.0;
+    auto setFont = [&](cairo_t* cr) {
+        cairo_set_font_face(cr, face);
+        cairo_set_font_size(cr, size);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+    };
+    // Measure on a scratch surface, then draw on the page.
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* m = cairo_create(scratch);
+    setFont(m);
+    cairo_font_extents_t fe;
+    cairo_font_extents(m, &fe);
+    struct Glyph {
+        char ch;
+        cairo_text_extents_t ext;
+        int x = 0, w = 0, h = 0;
+    };
+    std::vector<Glyph> glyphs;
+    int pageW = 0;
+    for (char ch : chars) {
+        Glyph g{ch, {}};
+        const char text[2] = {ch, 0};
+        cairo_text_extents(m, text, &g.ext);
+        g.w = static_cast<int>(std::ceil(g.ext.width)) + 2 * kPad;
+        g.h = static_cast<int>(std::ceil(g.ext.height)) + 2 * kPad;
+        g.x = pageW;
+        pageW += g.w + 1;
+        glyphs.push_back(g);
+    }
+    cairo_destroy(m);
+    cairo_surface_destroy(scratch);
+    const int base = static_cast<int>(std::ceil(fe.ascent)) + kPad;
+    const int lineHeight = static_cast<int>(std::ceil(fe.ascent + fe.descent)) + 2 * kPad;
+    int pageH = 0;
+    for (const Glyph& g : glyphs) pageH = std::max(pageH, g.h);
+
+    datafmt::FntSpec font;
+    font.face = "DejaVu Sans Bold";
+    font.size = static_cast<int16_t>(size);
+    font.padding = {kPad, kPad, kPad, kPad};
+    font.lineHeight = static_cast<uint16_t>(lineHeight);
+    font.base = static_cast<uint16_t>(base);
+    font.scaleW = static_cast<uint16_t>(pageW);
+    font.scaleH = static_cast<uint16_t>(pageH);
+    const std::string stem = file.substr(0, file.size() - 4);
+    font.page = stem.substr(stem.rfind('/') + 1) + ".png";
+
+    Canvas page(pageW, pageH);
+    cairo_t* cr = page.cr();
+    setFont(cr);
+    for (const Glyph& g : glyphs) {
+        const char text[2] = {g.ch, 0};
+        cairo_new_path(cr);
+        cairo_move_to(cr, g.x + kPad - g.ext.x_bearing, kPad - g.ext.y_bearing);
+        cairo_text_path(cr, text);
+        cairo_set_source_rgba(cr, 0.1, 0.1, 0.1, 1);
+        cairo_set_line_width(cr, kRim);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill(cr);
+        datafmt::FntChar fc;
+        fc.id = static_cast<uint8_t>(g.ch);
+        fc.x = static_cast<uint16_t>(g.x);
+        fc.y = 0;
+        fc.width = static_cast<uint16_t>(g.w);
+        fc.height = static_cast<uint16_t>(g.h);
+        fc.xoffset = static_cast<int16_t>(std::floor(g.ext.x_bearing) - kPad);
+        fc.yoffset = static_cast<int16_t>(base + std::floor(g.ext.y_bearing) - kPad);
+        fc.xadvance = static_cast<int16_t>(std::lround(g.ext.x_advance));
+        font.chars.push_back(fc);
+    }
+    std::string png;
+    if (!page.png(png, file, error)) return false;
+    return c.add(stem + ".png", std::move(png), false, error) && c.add(file, datafmt::writeFntText(font), false, error);
 }
 
 }  // namespace
@@ -230,6 +335,12 @@ bool buildFonts(Context& c, std::string& error) {
                                      " (install the Debian font package)");
         if (!c.add(name, std::move(bytes), false, error)) return false;
     }
+    SourceFile file;
+    if (!c.read(kFontsFile, file, error)) return false;
+    const Json& bitmaps = file.doc.value("bitmapFonts", Json::array());
+    if (!bitmaps.is_array()) return refuse(error, file.at("bitmapFonts") + ": a list of fonts to draw");
+    for (size_t i = 0; i < bitmaps.size(); ++i)
+        if (!drawBitmapFont(c, bitmaps[i], file.at("bitmapFonts " + std::to_string(i)), error)) return false;
     return true;
 }
 

@@ -92,12 +92,32 @@ struct Look {
     float scale = 1.0f;
 };
 
-// Part frames of a humanoid sheet: head, torso, arm, leg, weapon, shadow.
+// Part frames of a humanoid sheet: head, torso, arm, leg, weapon, shadow,
+// hit spark.
 const std::vector<MlgFrame> kHumanoidParts = {{0, 24, 24, 0, 0},  {0, 24, 32, 24, 0}, {0, 10, 24, 48, 0},
-                                              {0, 10, 28, 58, 0}, {0, 8, 44, 68, 0},  {0, 40, 10, 76, 0}};
+                                              {0, 10, 28, 58, 0}, {0, 8, 44, 68, 0},  {0, 40, 10, 76, 0},
+                                              {0, 30, 30, 128, 2}};
+constexpr int kSparkRef = 6;
+
+// A white-hot star of eight rays centred on (cx, cy).
+void spark(cairo_t* cr, double cx, double cy, double r) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.95, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 0.85, 0.3, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.5, 0.1, 0);
+    cairo_move_to(cr, cx, cy - r);
+    for (int p = 1; p < 16; ++p) {
+        double rr = p % 2 ? r * 0.3 : (p % 4 ? r * 0.7 : r);
+        cairo_line_to(cr, cx + rr * std::sin(p * M_PI / 8), cy - rr * std::cos(p * M_PI / 8));
+    }
+    cairo_close_path(cr);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
 
 MlgSpec humanoidSheet(const Look& look, int16_t key) {
-    Canvas c(128, 48);
+    Canvas c(160, 48);
     cairo_t* cr = c.cr();
     part(cr, 2, 2, 20, 20, 8, look.skin);  // head
     colour(cr, look.accent);
@@ -129,6 +149,7 @@ MlgSpec humanoidSheet(const Look& look, int16_t key) {
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     cairo_fill(cr);
+    spark(cr, 143, 17, 15);
     std::vector<MlgFrame> frames = kHumanoidParts;
     for (auto& f : frames) f.key = key;
     return sheetImage(c.image(), frames);
@@ -164,9 +185,24 @@ std::vector<AniPlacement> humanoidFrame(const Pose& p, float s) {
             placed(2, 4 + l, -56 + b, p.armFront, s, p.tint)};
 }
 
+// The hit sparks: the spark part alone, centred on (cx, cy) of the figure
+// at scale s, growing and turning; the heavy one is larger and redder.
+std::vector<std::vector<AniPlacement>> sparkFrames(bool heavy, float cx, float cy, float s) {
+    std::vector<std::vector<AniPlacement>> frames;
+    const std::array<uint8_t, 4> tint = heavy ? std::array<uint8_t, 4>{100, 100, 45, 30}
+                                              : std::array<uint8_t, 4>{100, 100, 100, 100};
+    for (int k = 0; k < 3; ++k) {
+        const float grow = s * (heavy ? 1.2f : 0.8f) * (0.7f + 0.3f * float(k));
+        frames.push_back({placed(kSparkRef, (cx * s - 15 * grow) / grow, (cy * s - 15 * grow) / grow, 25.0f * float(k),
+                                 grow, tint)});
+    }
+    return frames;
+}
+
 struct ActionFrames {
     std::vector<Pose> poses;
     int duration;
+    int spark = 0;  // 1 a spark, 2 a heavy spark, drawn instead of poses
 };
 
 std::vector<ActionFrames> humanoidActions() {
@@ -187,10 +223,27 @@ std::vector<ActionFrames> humanoidActions() {
     recover.weaponRot = 40, recover.armFront = 20, recover.weaponX = 4;
     Pose hurt;
     hurt.lean = -4, hurt.tint = {100, 100, 55, 55};
-    Pose fall = hurt, gone = hurt;
-    fall.tint = {70, 90, 60, 60}, fall.bob = 4;
+    Pose fading = hurt, gone = hurt;
+    fading.tint = {70, 90, 60, 60}, fading.bob = 4;
     gone.tint = {30, 80, 60, 60}, gone.bob = 8;
-    return {{{stand, breathe}, 6}, {walk, 3}, {{windUp, strike, recover}, 3}, {{hurt}, 5}, {{fall, gone}, 8}};
+    // Thrown: leaning back, limbs flung up; coming down: tucked.
+    Pose thrown = hurt, tucked = hurt;
+    thrown.lean = -7, thrown.bob = -3, thrown.legFront = 7, thrown.legBack = -5, thrown.armBack = -50,
+    thrown.armFront = -60, thrown.weaponRot = -40;
+    tucked.lean = -2, tucked.bob = 3, tucked.legFront = 4, tucked.legBack = 2, tucked.armBack = 30,
+    tucked.armFront = 25;
+    Pose lying = gone;
+    lying.tint = hurt.tint;
+    return {{{stand, breathe}, 6},
+            {walk, 3},
+            {{thrown, hurt}, 4},
+            {{tucked, stand}, 3},
+            {{windUp, strike, recover}, 3},
+            {{hurt}, 5},
+            {{fading, gone}, 8},
+            {{lying}, 6},
+            {{}, 2, 1},
+            {{}, 2, 2}};
 }
 
 // A record whose actions are given as frames of placements. The attack's
@@ -244,18 +297,19 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
     for (const auto& action : humanoidActions()) {
         std::vector<std::vector<AniPlacement>> frames;
         for (const Pose& p : action.poses) frames.push_back(humanoidFrame(p, look.scale));
+        if (action.spark) frames = sparkFrames(action.spark == 2, 0, -55, look.scale);
         actions.push_back(frames);
         durations.push_back(action.duration);
     }
     auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
-    a.records.push_back(recordOf(id, actions, durations, 6, {body(-16), body(-86), body(16), 0}, kAttack,
+    a.records.push_back(recordOf(id, actions, durations, 7, {body(-16), body(-86), body(16), 0}, kAttack,
                                  attackSound, 1));
     a.images.push_back(humanoidSheet(look, static_cast<int16_t>(100 + id)));
 }
 
 void addWolf(AniArchiveSpec& a) {
     int16_t id = static_cast<int16_t>(a.records.size());
-    Canvas c(128, 32);
+    Canvas c(160, 32);
     cairo_t* cr = c.cr();
     Rgb fur{0.45, 0.42, 0.4};
     part(cr, 1, 1, 42, 18, 8, fur);                  // body
@@ -268,8 +322,9 @@ void addWolf(AniArchiveSpec& a) {
     colour(cr, {0, 0, 0}, 0.35);
     cairo_rectangle(cr, 95, 1, 30, 8);
     cairo_fill(cr);
+    spark(cr, 143, 16, 15);
     std::vector<MlgFrame> frames = {{0, 44, 20, 0, 0}, {0, 22, 18, 44, 0}, {0, 8, 18, 66, 0},
-                                    {0, 20, 8, 74, 0}, {0, 32, 10, 94, 0}};
+                                    {0, 20, 8, 74, 0}, {0, 32, 10, 94, 0}, {0, 30, 30, 128, 1}};
     for (auto& f : frames) f.key = static_cast<int16_t>(100 + id);
     std::array<uint8_t, 4> plain{100, 100, 100, 100};
     auto pose = [&](float lift, float head, float tail, std::array<uint8_t, 4> tint) {
@@ -286,10 +341,15 @@ void addWolf(AniArchiveSpec& a) {
     std::vector<std::vector<std::vector<AniPlacement>>> actions = {
         {pose(0, 0, 0, plain), pose(0, 0, 2, plain)},
         {pose(3, 0, 1, plain), pose(0, 1, 0, plain), pose(-3, 0, 1, plain), pose(0, 1, 0, plain)},
+        {pose(-4, -6, 4, hurt), pose(-2, -4, 2, hurt)},
+        {pose(2, 2, 0, hurt), pose(0, 0, 0, plain)},
         {pose(0, -3, 0, plain), pose(2, 8, 2, plain), pose(0, 3, 0, plain)},
         {pose(0, -2, 0, hurt)},
-        {pose(0, -2, 0, hurt), pose(0, -4, 0, fade)}};
-    a.records.push_back(recordOf(id, actions, {6, 2, 3, 5, 8}, 5, {-40, -50, 30, 0}, kAttack, 4, -1));
+        {pose(0, -2, 0, hurt), pose(0, -4, 0, fade)},
+        {pose(0, -4, 0, hurt)},
+        sparkFrames(false, 0, -25, 1),
+        sparkFrames(true, 0, -25, 1)};
+    a.records.push_back(recordOf(id, actions, {6, 2, 4, 3, 3, 5, 8, 6, 2, 2}, 6, {-40, -50, 30, 0}, kAttack, 4, -1));
     a.images.push_back(sheetImage(c.image(), frames));
 }
 
@@ -305,8 +365,10 @@ void addPlates(AniArchiveSpec& a, int n, int w, int h,
     }
     std::vector<std::vector<AniPlacement>> shown;
     for (int k = 0; k < n; ++k) shown.push_back({placed(k, -w / 2.0f, -h / 2.0f, 0, 1, {100, 100, 100, 100})});
-    std::vector<std::vector<std::vector<AniPlacement>>> actions(kActionCount, shown);
-    a.records.push_back(recordOf(id, actions, {2, 2, 2, 2, 2}, n,
+    // Plates are no fighters: five actions, as before the fight's actions.
+    constexpr size_t kPlateActions = 5;
+    std::vector<std::vector<std::vector<AniPlacement>>> actions(kPlateActions, shown);
+    a.records.push_back(recordOf(id, actions, std::vector<int>(kPlateActions, 2), n,
                                  {int16_t(-w / 2), int16_t(-h / 2), int16_t(w / 2), int16_t(h / 2)}, -1, 254, -1));
     a.images.push_back(sheetImage(c.image(), frames));
 }
@@ -335,7 +397,55 @@ void buttonPlate(cairo_t* cr, int frame, double cx, double cy, double w, double 
 
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
-                                          {"effect.slash", 6},     {"effect.fireball", 7}};
+                                          {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8}};
+
+// The fighters' marks: action 0 the level-up light (five frames, rising),
+// action 1 the boss's ring at its feet (three frames, pulsing; its body box
+// is the ring's 80-point width, which the game scales to the boss's body).
+void addMarks(AniArchiveSpec& a) {
+    int16_t id = static_cast<int16_t>(a.records.size());
+    constexpr int kLightW = 64, kLightH = 112, kRingW = 100, kRingH = 32;
+    Canvas c(5 * kLightW + 3 * kRingW, kLightH);
+    cairo_t* cr = c.cr();
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < 5; ++k) {
+        const double x = k * kLightW, fade = k < 3 ? 1.0 : 1.0 - (k - 2) * 0.3;
+        cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + kLightW, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.85, 0.3, 0);
+        cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 0.95, 0.6, 0.75 * fade);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.85, 0.3, 0);
+        cairo_rectangle(cr, x + 8, kLightH * (0.55 - 0.1 * k), kLightW - 16, kLightH * (0.45 + 0.1 * k));
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        for (int p = 0; p < 3; ++p) {  // sparkles rising with the light
+            const double sx = x + 14 + p * 18, sy = kLightH - 20 - k * 16 - p * 9;
+            if (sy > 6) spark(cr, sx, sy, 5 + (p + k) % 3);
+        }
+        frames.push_back({static_cast<int16_t>(100 + id), kLightW, kLightH, static_cast<int16_t>(x), 0});
+    }
+    for (int k = 0; k < 3; ++k) {
+        const double cx = 5 * kLightW + k * kRingW + kRingW / 2.0, cy = kRingH / 2.0;
+        cairo_save(cr);
+        cairo_translate(cr, cx, cy);
+        cairo_scale(cr, kRingW / 2.0 - 6, kRingH / 2.0 - 5);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        cairo_set_source_rgba(cr, 0.9, 0.1, 0.05, 0.35 + 0.15 * k);
+        cairo_set_line_width(cr, 7 - k);
+        cairo_stroke_preserve(cr);
+        cairo_set_source_rgba(cr, 1, 0.6, 0.2, 0.9);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        frames.push_back({static_cast<int16_t>(100 + id), kRingW, kRingH, static_cast<int16_t>(cx - kRingW / 2.0), 0});
+    }
+    const std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    std::vector<std::vector<std::vector<AniPlacement>>> actions(2);
+    for (int k = 0; k < 5; ++k) actions[0].push_back({placed(k, -kLightW / 2.0f, -kLightH, 0, 1, plain)});
+    for (int k = 0; k < 3; ++k) actions[1].push_back({placed(5 + k, -kRingW / 2.0f, -kRingH / 2.0f, 0, 1, plain)});
+    a.records.push_back(recordOf(id, actions, {3, 5}, 8, {-40, -12, 40, 12}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
 
 // ------------------------------------------------------------ maps
 
@@ -450,6 +560,7 @@ AniArchiveSpec levelArchive() {
         cairo_fill(cr);
         cairo_pattern_destroy(g);
     });
+    addMarks(a);
     return a;
 }
 
@@ -526,6 +637,7 @@ const std::vector<std::string>& uiNames() {
         for (const ButtonLook& b : kButtons) n.push_back(b.name);
         n.push_back("ui.checkbox");
         for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
+        n.push_back("ui.marker");
         return n;
     }();
     return names;
@@ -625,6 +737,41 @@ AniArchiveSpec uiArchive() {
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
     });
+    // 12 "ui.marker": the mission marker over an NPC's head, bobbing. Action
+    // 0 a gold "!" (a main mission to take), 1 a gold "?" (a mission to hand
+    // in), 2 a blue "!" (a side mission).
+    addFrames(a, 40, 64, 12, {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}}, 3,
+              [](cairo_t* cr, int k, double x, double y) {
+                  const int look = k / 4;
+                  const double bob = std::sin((k % 4) * M_PI / 2) * 3;
+                  const Rgb face = look == 2 ? Rgb{0.35, 0.65, 1.0} : Rgb{1.0, 0.82, 0.2};
+                  const double cx = x + 20, top = y + 8 + bob;
+                  cairo_new_path(cr);
+                  if (look == 1) {  // "?": a hook, a stem and a dot
+                      cairo_arc(cr, cx, top + 12, 10, M_PI, 2 * M_PI + 0.9);
+                      cairo_line_to(cr, cx, top + 30);
+                      cairo_set_line_width(cr, 7);
+                      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                      colour(cr, shade(face, 0.45));
+                      cairo_stroke_preserve(cr);
+                      cairo_set_line_width(cr, 4.5);
+                      colour(cr, face);
+                      cairo_stroke(cr);
+                  } else {  // "!": a bar and a dot
+                      roundRect(cr, cx - 5, top, 10, 30, 4);
+                      colour(cr, face);
+                      cairo_fill_preserve(cr);
+                      colour(cr, shade(face, 0.45));
+                      cairo_set_line_width(cr, 1.5);
+                      cairo_stroke(cr);
+                  }
+                  cairo_arc(cr, cx, top + 41, 5, 0, 2 * M_PI);
+                  colour(cr, face);
+                  cairo_fill_preserve(cr);
+                  colour(cr, shade(face, 0.45));
+                  cairo_set_line_width(cr, 1.5);
+                  cairo_stroke(cr);
+              });
     return a;
 }
 

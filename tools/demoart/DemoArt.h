@@ -13,8 +13,22 @@
 // gallery and tests use them as fixtures.
 namespace tw::demoart {
 
-// Actions every figure has, in this order.
-enum DemoAction { kStand = 0, kWalk = 1, kAttack = 2, kHurt = 3, kDie = 4, kActionCount = 5 };
+// Actions every figure has, in this order. Fighters need 2 and 3 while a
+// hit keeps them in the air, and 8 and 9 for the sparks of the hits they
+// take.
+enum DemoAction {
+    kStand = 0,
+    kWalk = 1,
+    kFall = 2,
+    kRise = 3,
+    kAttack = 4,
+    kHurt = 5,
+    kDie = 6,
+    kLying = 7,
+    kSpark = 8,
+    kHeavySpark = 9,
+    kActionCount = 10
+};
 
 // Level animations in id order (the archive's record order).
 struct FigureInfo {
@@ -32,7 +46,9 @@ datafmt::AniArchiveSpec levelArchive();
 // ".back", each two frames at rest and pressed at its widget's size; 7
 // "ui.checkbox"; then the message boxes' art: 8 "ui.button" (a caption
 // button), 9 "ui.buy" (an offer's button), 10 "ui.close" (a corner close
-// button), 11 "ui.cell" (a goods cell frame, one frame per quality 0 to 5).
+// button), 11 "ui.cell" (a goods cell frame, one frame per quality 0 to 5);
+// 12 "ui.marker" (the mission markers: actions 0 main mission, 1 mission to
+// hand in, 2 side mission).
 // Buttons show frame 0 at rest and 1 held.
 datafmt::AniArchiveSpec uiArchive();
 // A UI animation's id by name; -1 when there is none.

@@ -1,5 +1,7 @@
 #include "tools/gallery/Gallery.h"
 
+#include "tools/gallery/Arena.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -332,6 +334,28 @@ const std::vector<Subject>& subjects() {
              if (o.count("--scroll") && !parsePair(o.at("--scroll"), ',', dx, dy))
                  return misuse(error, "--scroll takes DX,DY");
              return drawn(renderMap(scene, dx, dy, out, error));
+         }},
+        {"--arena",
+         {"--frames", "--seed", "--view", "--dump-fighters", "--hit"},
+         "--arena SCENE [--frames N] [--seed S] [--view X] [--dump-fighters FILE] [--hit ACTOR]\n"
+         "                                  a level's map and fighters after N frames (0) of their AI,\n"
+         "                                  scripts off, the generator seeded with S (1), the view's\n"
+         "                                  left edge at X (0); FILE gets each fighter's actor id,\n"
+         "                                  HP, MP and map position; the monster of actor id ACTOR\n"
+         "                                  is hit for 40 % of its HP first (its HP bar shows)",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             int scene = 0, frames = 0, seed = 1, view = 0;
+             if (!parseInt(o.at("--arena"), scene)) return misuse(error, "--arena takes a scene id");
+             if (o.count("--frames") && (!parseInt(o.at("--frames"), frames) || frames < 0))
+                 return misuse(error, "--frames takes a count");
+             if (o.count("--seed") && !parseInt(o.at("--seed"), seed)) return misuse(error, "--seed takes a number");
+             if (o.count("--view") && (!parseInt(o.at("--view"), view) || view < 0))
+                 return misuse(error, "--view takes a map x");
+             int hit = -1;
+             if (o.count("--hit") && (!parseInt(o.at("--hit"), hit) || hit < 0))
+                 return misuse(error, "--hit takes an actor id");
+             const std::string dump = o.count("--dump-fighters") ? o.at("--dump-fighters") : std::string();
+             return drawn(renderArena(scene, frames, static_cast<uint32_t>(seed), float(view), dump, out, error, hit));
          }},
         {"--form",
          {"--percent", "--bar-image"},

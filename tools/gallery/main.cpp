@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> withValue = {"--screen", "--out", "--data"};
     for (const auto& s : tw::gallery::subjects()) {
         withValue.push_back(s.flag);
-        withValue.insert(withValue.end(), s.options.begin(), s.options.end());
+        // Subjects may share an option (--frames).
+        for (const auto& option : s.options)
+            if (std::find(withValue.begin(), withValue.end(), option) == withValue.end()) withValue.push_back(option);
     }
     tw::tools::CommandLine line =
         tw::tools::parseCommandLine(argc, argv, kProgram, help.c_str(), withValue, {"--verbose"});
@@ -93,7 +95,8 @@ int main(int argc, char** argv) {
     if (chosen > 1) return tw::tools::misuse(kProgram, "one subject at a time");
     for (const auto& s : tw::gallery::subjects())
         for (const auto& option : s.options)
-            if (line.values.count(option) && subject != &s)
+            if (line.values.count(option) && subject != &s &&
+                !(subject && std::count(subject->options.begin(), subject->options.end(), option)))
                 return tw::tools::misuse(kProgram, option + " goes with " + s.flag);
     if (!line.values.count("--out")) return tw::tools::misuse(kProgram, "no --out file given");
 

@@ -49,7 +49,8 @@ GameManager::StoryHooks& hooks() {
 
 template <typename F>
 const F& linked(const F& f, const char* what) {
-    TW_CHECK(f && what);
+    // A hook that start-up did not install stops naming the hook.
+    if (!f) fatalCheckFailed(what, __FILE__, __LINE__, __func__);
     return f;
 }
 

@@ -236,9 +236,13 @@ void GameObject::doScriptTriggerLogic() {
 }
 
 void GameObject::updateScreenPosition() {
+    moveOnMap(getBodyBox());
+    if (aniPlayer_) aniPlayer_->setPosition(0, -heightOffset_);
+}
+
+void GameObject::moveOnMap(const engine::Rect& b) {
     ObjectWorld& world = ObjectWorld::get();
     float dx = moveDelta_.x, dy = moveDelta_.y;
-    const engine::Rect b = getBodyBox();
     const engine::Size map = world.getMapSize();
     const bool blocked = (b.origin.x + dx < 1 && dx <= 0) || (b.origin.x + dx + b.size.width >= map.width && dx >= 0);
     bool allowed = true;
@@ -268,7 +272,6 @@ void GameObject::updateScreenPosition() {
     setPosition(gl.x - origin.x, gl.y + origin.y);
     const int32_t z = fixedZOrder_ < 0 ? static_cast<int32_t>(mapPos_.y) : fixedZOrder_;
     if (getLocalZOrder() != z) setLocalZOrder(z);
-    if (aniPlayer_) aniPlayer_->setPosition(0, -heightOffset_);
 }
 
 // ------------------------------------------------------------ set-up

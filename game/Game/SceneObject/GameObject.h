@@ -186,6 +186,10 @@ protected:
     void copyActorStartValues(uint32_t id);
     // The actor whose words this object reads: its own, else the fallback.
     int32_t dataActor() const;
+    // Moves the map position by the frame's move (map ends, camera lock,
+    // walls, the move scale) with `box` as the object's extent, and places
+    // the node and its z order.
+    void moveOnMap(const engine::Rect& box);
 };
 
 }  // namespace tw

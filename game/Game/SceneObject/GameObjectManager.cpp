@@ -11,6 +11,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/SceneObject/ControlFieldObject.h"
+#include "game/Game/SceneObject/DismemberedBodyObject.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/NetObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
@@ -30,7 +31,6 @@ struct FactoryEntry {
 // Classes of later work: their creators name what is missing.
 GameObject* createParticalObject() { TW_MISSING("tw::ParticalObject::create"); }
 GameObject* createGoodObject() { TW_MISSING("tw::GoodObject::create"); }
-GameObject* createDismemberedBodyObject() { TW_MISSING("tw::DismemberedBodyObject::create"); }
 GameObject* createMapObject() { TW_MISSING("tw::MapObject::create"); }
 GameObject* createTeleportObject() { TW_MISSING("tw::TeleportObject::create"); }
 
@@ -39,7 +39,7 @@ constexpr std::array<FactoryEntry, 9> kFactory = {{
     {100, createParticalObject},
     {101, [] { return static_cast<GameObject*>(ControlFieldObject::create()); }},
     {102, createGoodObject},
-    {103, createDismemberedBodyObject},
+    {103, [] { return static_cast<GameObject*>(DismemberedBodyObject::create()); }},
     {104, createMapObject},
     {105, [] { return static_cast<GameObject*>(SceneObject::create()); }},
     {106, createTeleportObject},
@@ -121,7 +121,38 @@ protected:
     ObjectRootLink() = default;
 };
 
-GameObjectManager::GameObjectManager() = default;
+namespace {
+
+DismemberedBodyObject* asBodyPiece(engine::Node* piece) { return static_cast<DismemberedBodyObject*>(piece); }
+
+// How an animation player's cut-apart figure becomes level objects.
+AniPlayer::BodyPieceHooks bodyPieceHooks() {
+    AniPlayer::BodyPieceHooks hooks;
+    hooks.create = [](int animationId, int action, engine::Sprite** partSprite) -> engine::Node* {
+        GameObjectManager::AniRef ani;
+        ani.aniId.setValue(static_cast<unsigned int>(animationId));
+        IDBase<unsigned int> actionId;
+        actionId.setValue(static_cast<unsigned int>(action));
+        GameObject* made = GameObjectManager::instance().createGameObject(ani, actionId, 0, DismemberedBodyObject::kObjectType);
+        auto* piece = dynamic_cast<DismemberedBodyObject*>(made);
+        if (!piece) return nullptr;
+        *partSprite = piece->getPartSprite();
+        return piece;
+    };
+    hooks.place = [](engine::Node* piece, float x, float y, float height) {
+        asBodyPiece(piece)->mapPos_ = engine::Vec2(x, y);
+        asBodyPiece(piece)->heightOffset_ = height;
+    };
+    hooks.startFloating = [](engine::Node* piece, int mode, int up, int dx, int dy) {
+        asBodyPiece(piece)->initFloatingMotion(mode != 0, up, dx, dy);
+    };
+    hooks.gameRoot = [] { return GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr; };
+    return hooks;
+}
+
+}  // namespace
+
+GameObjectManager::GameObjectManager() { AniPlayer::setBodyPieceHooks(bodyPieceHooks()); }
 
 GameObjectManager::~GameObjectManager() = default;
 
@@ -270,6 +301,7 @@ void GameObjectManager::forgetObject(GameObject* obj) {
 }
 
 void GameObjectManager::shutdownSingleton() {
+    AniPlayer::setBodyPieceHooks({});
     clearObjects();
     setObjectRoot(nullptr, nullptr);
     removeFromParentAndCleanup(true);

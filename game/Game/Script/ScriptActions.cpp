@@ -18,7 +18,7 @@
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 #include "game/Game/Script/ScriptManager.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Storage/StorageManager.h"

@@ -14,7 +14,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/Script/ScriptActions.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 
 namespace tw {
 

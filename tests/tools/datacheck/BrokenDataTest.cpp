@@ -232,6 +232,14 @@ const BrokenSet kCases[] = {
                                  "\"else\": [[\"patrol\", 2, 120]]"}});
      },
      "AIData.bin", "(山贼喽啰) state \"stand\"", "so a run goes on into \"chase\""},
+    {"FighterAIWithoutDie1",
+     [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"die1\"", "{\"name\": \"dead\""}}); },
+     "AIData.bin", "state \"die1\"", "missing (a fighter of actor type"},
+    {"HeroAIWithoutChange2",
+     [](DataSet& s) {
+         s = fromEditedSources({{"ai/hero_mage.json", "{\"name\": \"change2\"", "{\"name\": \"morph\""}});
+     },
+     "AIData.bin", "state \"change2\"", "missing (a fighter of"},
     {"MissingSound", [](DataSet& s) { s.files.erase("sound/tiger.mp3"); },
      "sound/tiger.mp3", "", "missing"},
     {"MissingMapImage", [](DataSet& s) { s.files.erase("map/4.mapmm"); },
@@ -257,10 +265,27 @@ const BrokenSet kCases[] = {
      "map/map.mapm", "map 5 (scene 5)", ""},
     {"ActionBeyondTheAnimation",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 2], \"action1\"",
-                                 "\"action0\": [\"@anim.swordsman\", 9], \"action1\"", true}});
+         s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 4], \"action1\"",
+                                 "\"action0\": [\"@anim.swordsman\", 12], \"action1\"", true}});
      },
-     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 9 is not one of animation 0's 5 actions"},
+     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 10 actions"},
+    {"FighterWithoutHitSparks",
+     [](DataSet& s) {
+         s = fromEditedSources({{"animations.json", "{\"key\": \"bandit_archer\",          // 山贼弓手 bandit archer",
+                                 "{\"key\": \"bandit_archer\", \"actionCount\": 8,"}});
+     },
+     "config.bin", "actor type", "has 8 actions, without action 8 (2 and 3 airborne, 8 and 9 hit sparks)"},
+    {"MissionMarkerBeyondTheUIAnimation",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"missionMarker\": [12, 0]", "\"missionMarker\": [12, 7]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 13 (mission marker (main mission))",
+     "action 7 is not one of UI animation 12's 3 actions"},
+    {"MissionMarkerNotInUires",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [40, 0]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "40 is not a UI animation id"},
     {"UIFormAnimationNotInUires",
      [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 70; }); },
      "uiform.bin", "form 6 widget 3", "UI animation 70 is not one of uires.bin's"},
@@ -269,6 +294,14 @@ const BrokenSet kCases[] = {
      "uiform.bin", "form 6 widget 3", "action 9 is not one of UI animation 0's 5 actions"},
     {"BarFormMissing", [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
      "uiform.bin", "form 90", "0 widgets, while the status-bar demo (gallery) uses 12"},
+    {"MonsterBarFormWithoutTheBar",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(15);
+             f.forms[14].assign(1, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 95, 15));
+         });
+     },
+     "uiform.bin", "form 14", "1 widgets, while the monster HP bar uses 2"},
     {"ScrollThumbWiderThanTheTrack", [](DataSet& s) { s.files["bag_0.png"] = datafmt::encodePNG(datafmt::RgbaImage(40, 40)); },
      "bag_0.png", "width", "40 points, wider than the side track celatiao.png (20)"},
     {"ScrollTrackThatIsNoPNG", [](DataSet& s) { s.files["celatiao.png"] = "GIF89a-not-a-png"; },

@@ -7,8 +7,10 @@
 #include "game/Base/storage/IntCode.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/Equipment.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Game/SceneObject/ObjectTestSupport.h"
+#include "tools/datafmt/UIFormFormats.h"
 
 namespace tw::test {
 
@@ -17,6 +19,21 @@ namespace tw::test {
 class FighterTest : public ObjectTest {
 protected:
     static constexpr int kHero = 3, kMonster = 4, kNpc = 0;
+
+    // A monster makes its HP bar from form 14's widget 1 on its first tick.
+    FighterTest() {
+        datafmt::UIFormFile forms;
+        forms.forms.resize(15);
+        forms.forms[14] = {datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kImage, 0, -1, 0, 0, 0, 0, 0, 95, 15),
+                           datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kBar, 0, -1, 0, 0, 0, 0, 0, 89, 9)};
+        std::string bytes, error;
+        EXPECT_TRUE(datafmt::writeUIForm(forms, bytes, error)) << error;
+        bundle_.put(UIResourceData::kFormFile, bytes);
+        testing::internal::CaptureStdout();
+        UIResourceData::instance().loadUIForm(1, 1, 1);
+        testing::internal::GetCapturedStdout();
+    }
+    ~FighterTest() override { UIResourceData::instance().releaseAll(); }
 
     SceneObject* fighter(int kind, int row = 0, engine::Vec2 at = {400, 500}, AIID ai = -1) {
         SceneObject* o = SceneObject::create();

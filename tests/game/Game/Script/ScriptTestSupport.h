@@ -9,8 +9,9 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Mission/MissionManager.h"
+#include "game/Game/Script/StoryLink.h"
 #include "game/Game/Script/ScriptActions.h"
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 #include "game/Game/Script/ScriptManager.h"
 #include "tests/game/Game/SceneObject/ObjectTestSupport.h"
 #include "tests/support/Files.h"
@@ -88,6 +89,7 @@ protected:
         EXPECT_TRUE(datafmt::writeQuestVar(quest, bytes, error)) << error;
         EXPECT_TRUE(GameDataManager::instance().loadQuestVar(*testsupport::streamOf(bytes), error)) << error;
         linkGameUI();
+        linkStoryScripts();
     }
     ~ScriptTest() override {
         if (engine::Scene* running = director_->getRunningScene()) running->removeAllChildren();

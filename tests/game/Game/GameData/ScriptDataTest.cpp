@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 #include "tests/support/Files.h"
 #include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/LogicFormats.h"

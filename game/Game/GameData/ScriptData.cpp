@@ -1,4 +1,4 @@
-#include "game/Game/Script/ScriptData.h"
+#include "game/Game/GameData/ScriptData.h"
 
 #include "engine/base/Console.h"
 #include "game/Base/file/DataLoad.h"

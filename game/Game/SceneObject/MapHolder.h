@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/2d/Node.h"
+#include "engine/base/Create.h"
+#include "engine/math/Vec2.h"
+
+namespace tw {
+
+// A free node of the level (a rising number, an effect text): it keeps a
+// map position and takes its screen position from the view at every
+// visit, with a fixed depth or, at -1, its map row.
+class MapHolder : public engine::Node {
+public:
+    static MapHolder* create();
+
+    // -1 follows the map y.
+    void setMapZOrder(int32_t z);
+    int32_t getMapZOrder() const { return zOrder_; }
+    void refreshPosition();
+    void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
+    using engine::Node::visit;
+
+    engine::Vec2 mapPosition;
+
+protected:
+    friend struct engine::Creator;
+    MapHolder() = default;
+
+    int32_t zOrder_ = -1;
+};
+
+}  // namespace tw

@@ -1,0 +1,85 @@
+// The gallery's arena: a level's fighters under their own AI, the same
+// seed giving the same fight.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Programs.h"
+
+namespace {
+
+// The camp's fighters after 400 frames with a seed, as the dump has them.
+std::string campDump(testsupport::TempDir& dir, const std::string& seed, const std::string& name) {
+    const std::string dump = dir / (name + ".txt");
+    testsupport::ProgramRun run = testsupport::runProgram(
+        {testsupport::builtProgram("vantor2-gallery"), "--arena", "3", "--frames", "400", "--seed", seed, "--view",
+         "1000", "--dump-fighters", dump, "--out", dir / (name + ".png")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    return testsupport::readFile(dump);
+}
+
+TEST(GalleryArena, TheSameSeedGivesTheSameFight) {
+    testsupport::TempDir dir;
+    const std::string a = campDump(dir, "1", "a"), b = campDump(dir, "1", "b"), c = campDump(dir, "2", "c");
+    // The hero, two archers, a bandit and the chief: id, HP, MP, place.
+    ASSERT_EQ(std::count(a.begin(), a.end(), '\n'), 5) << a;
+    EXPECT_NE(a.find("actor 4 hp 5000 "), std::string::npos) << a;
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c) << "another seed patrols elsewhere";
+}
+
+// Whether some pixel of the box passes the test.
+template <typename Test>
+bool anyPixel(const std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, int y1, Test test) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            if (test(p[0], p[1], p[2])) return true;
+        }
+    return false;
+}
+
+// The camp after 400 frames with the chief in view: its boss marker at its
+// feet and its endless regeneration's number over its head.
+TEST(GalleryArena, TheCampWithItsChief) {
+    testsupport::TempDir dir;
+    const std::string out = dir / "camp.png";
+    testsupport::ProgramRun run = testsupport::runProgram({testsupport::builtProgram("vantor2-gallery"), "--arena", "3",
+                                                           "--frames", "400", "--seed", "1", "--view", "1000", "--out",
+                                                           out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(testsupport::readPNG(out, w, h, rgba));
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    EXPECT_TRUE(anyPixel(rgba, w, 1160, 610, 1240, 632, [](int r, int g, int b) { return r > 200 && g > 40 && g < 170 && b < 90; }))
+        << "the boss marker's ring";
+    EXPECT_TRUE(anyPixel(rgba, w, 1150, 445, 1245, 495, [](int r, int g, int b) { return g > 200 && r < 100 && b < 100; }))
+        << "the green number of its regeneration";
+    EXPECT_FALSE(anyPixel(rgba, w, 0, 330, 1100, 720, [](int r, int g, int b) { return r + g + b > 60; }))
+        << "nobody else in view: the archers are stand-ins without images";
+    EXPECT_TRUE(testsupport::matchesGolden("fight/arena_camp", w, h, rgba, 2));
+}
+
+TEST(GalleryArena, OptionsAreChecked) {
+    testsupport::TempDir dir;
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--arena", "x"},
+                                         {"--arena", "3", "--frames", "-1"},
+                                         {"--arena", "3", "--view", "-5"}}) {
+        std::vector<std::string> argv = {testsupport::builtProgram("vantor2-gallery")};
+        argv.insert(argv.end(), bad.begin(), bad.end());
+        argv.insert(argv.end(), {"--out", dir / "x.png"});
+        EXPECT_EQ(testsupport::runProgram(argv).status, 2) << bad[1];
+    }
+    testsupport::ProgramRun run = testsupport::runProgram(
+        {testsupport::builtProgram("vantor2-gallery"), "--arena", "99", "--out", dir / "x.png"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(testsupport::contains(run.err, "no scene 99")) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "tools/gallery/Arena.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "engine/2d/Node.h"
+#include "engine/2d/NodeGrid.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/renderer/Renderer.h"
+#include "game/Base/exit/GameLifetime.h"
+#include "game/Base/file/TWInputStream.h"
+#include "game/Component/AI/AIDataLoader.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/UIResourceData.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameState/CameraManager.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/MapManager.h"
+#include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/SceneObject.h"
+#include "tools/gallery/Gallery.h"
+#include "tools/gallery/Subjects.h"
+
+namespace tw::gallery {
+
+// The game manager's world without the script manager, the level flow and
+// the soul companion, which are not in an arena.
+class ArenaWorld : public ObjectWorldLink {
+public:
+    bool isLevelSummaryShowing() const override { return false; }
+    bool getSoulMerge(int32_t&, int32_t&, int32_t&) const override { return false; }
+    void runScriptTriggers(GameObject*) override {}
+    void onHeroDead(SceneObject*) override {}
+    bool hasSoulObject() const override { return false; }
+};
+
+struct Arena::State {
+    ArenaWorld world;
+    engine::RefPtr<engine::Node> root;
+    engine::RefPtr<engine::Node> actors;
+    bool opened = false;
+};
+
+Arena::Arena() : state_(std::make_unique<State>()) {}
+
+Arena::~Arena() {
+    if (!state_->opened) return;
+    GameObjectManager::instance().clearObjects();
+    state_->root = nullptr;
+    state_->actors = nullptr;
+    runPosted();
+    MapManager::instance().releaseMap();
+    ObjectWorld::install(nullptr);
+    CameraManager::setGameValuesHook(nullptr);
+    releaseScreenResources();
+    AniData::setPlaySoundHook(nullptr);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    GameLifetime::shutdown();
+}
+
+bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
+    // The tables, strings and UI forms (the HP bars are form widgets).
+    if (!loadScreenResources(error)) return false;
+    state_->opened = true;
+    {
+        TWInputStream ai(AIDataLoader::kFileName);
+        if (!AIDataLoader::instance().load(ai, error)) return error = std::string("AIData.bin: ") + error, false;
+    }
+    {
+        // The monsters' HP bars are widgets of the UI forms.
+        TWInputStream forms(UIResourceData::kFormFile);
+        if (!UIResourceData::instance().readUIFormFile(forms, error))
+            return error = std::string(UIResourceData::kFormFile) + ": " + error, false;
+    }
+    ResourceLoader::loadGlobalData();
+    if (scene < 0 || scene >= ResourceLoader::globals().sceneCount)
+        return error = "no scene " + std::to_string(scene), false;
+    ResourceLoader::loadScene(scene);
+
+    // Every level animation, its images completed at once.
+    GlobalResourceTables& global = ResourceLoader::globals();
+    {
+        TWInputStream header(AniData::kSplitArchive);
+        const int count = header.readInt16();
+        const int images = header.readInt16();
+        if (header.failed() || count <= 0) return error = "no animation archive", false;
+        global.levelAnimations.init(static_cast<uint32_t>(count));
+        global.levelMLGs.init(static_cast<uint32_t>(std::max(images, 1)));
+        AniData::IdList list;
+        list.init(static_cast<uint32_t>(count));
+        for (int i = 0; i < count; ++i) list[static_cast<uint32_t>(i)] = i;
+        const bool deferred = deferMLGCompletion;
+        deferMLGCompletion = false;
+        AniData::loadAnimations(AniData::kSplitArchive, list, global.levelAnimations, global.levelMLGs, true);
+        deferMLGCompletion = deferred;
+    }
+    AniData::setPlaySoundHook([](int) {});
+
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(heroinfo::kRole, 0);
+    game.setHeroInfo(heroinfo::kLevel, 1);
+    game.setHeroInfo(heroinfo::kExperience, 0);
+    // A fresh entry: the hero starts full.
+    game.setFreshEntry(true);
+    game.setGameMode(GameManager::kLevelMode);
+
+    MapManager& maps = MapManager::instance();
+    maps.releaseMap();
+    maps.reset();
+    if (!maps.loadSceneMap(scene)) return error = "no map for scene " + std::to_string(scene), false;
+    runPosted();
+    maps.createMapNode();
+    state_->root = engine::Node::create();
+    state_->actors = engine::Node::create();
+    state_->root->addChild(maps.getMapRoot(), -2);
+    state_->root->addChild(state_->actors.get());
+    CameraManager& camera = CameraManager::instance();
+    camera.viewOrigin = engine::Vec2(viewX, 0);
+    camera.viewRect = engine::Rect(viewX, 0, 1280, 720);
+    maps.updateVisibleTiles(int(viewX), 0, false);
+
+    ObjectWorldLink::install(&state_->world);
+    GameObjectManager& manager = GameObjectManager::instance();
+    manager.setObjectRoot(state_->actors.get(), nullptr);
+    engine::RandomHelper::seed(seed);
+    manager.createLevelObjects();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    return true;
+}
+
+void Arena::frame() {
+    engine::Director* director = engine::Director::getInstance();
+    director->getScheduler()->update(1.0f / 60);
+    engine::Renderer* renderer = director->getRenderer();
+    state_->root->visit(renderer, engine::Mat4::IDENTITY, 0);
+    renderer->clean();
+}
+
+engine::Node* Arena::root() const { return state_->root.get(); }
+
+bool Arena::markHit(int actorID, std::string& error) {
+    for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
+        auto* fighter = dynamic_cast<SceneObject*>(o);
+        if (!fighter || !fighter->isEnemy() || !o->objDataID_.valid() || static_cast<int>(o->objDataID_.raw()) != actorID)
+            continue;
+        const int32_t maxHp = fighter->getObjPropertyValue(SceneObject::kMaxHP);
+        fighter->changeObjProperty(SceneObject::kHP, -(maxHp * 40 / 100));
+        fighter->hpBarTimer_ = 0;
+        return true;
+    }
+    return error = "no monster of actor id " + std::to_string(actorID), false;
+}
+
+int Arena::fighterCount() const {
+    int n = 0;
+    for (GameObject* o : GameObjectManager::instance().getActorObjects())
+        n += o->objCategory_ == GameObject::kCategoryScene;
+    return n;
+}
+
+std::string Arena::dumpFighters() const {
+    std::ostringstream out;
+    for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
+        if (o->objCategory_ != GameObject::kCategoryScene) continue;
+        char line[160];
+        std::snprintf(line, sizeof line, "actor %d hp %d mp %d x %.3f y %.3f\n",
+                      o->objDataID_.valid() ? static_cast<int>(o->objDataID_.raw()) : -1,
+                      o->getObjPropertyValue(SceneObject::kHP), o->getObjPropertyValue(SceneObject::kMP),
+                      double(o->mapPos_.x), double(o->mapPos_.y));
+        out << line;
+    }
+    return out.str();
+}
+
+bool renderArena(int scene, int frames, uint32_t seed, float viewX, const std::string& dumpFile,
+                 datafmt::RgbaImage& out, std::string& error, int hitActor) {
+    Arena arena;
+    if (!arena.open(scene, seed, viewX, error)) return false;
+    if (hitActor >= 0 && !arena.markHit(hitActor, error)) return false;
+    for (int i = 0; i < frames; ++i) arena.frame();
+    runPosted();
+    if (!dumpFile.empty()) {
+        std::ofstream dump(dumpFile, std::ios::binary);
+        dump << arena.dumpFighters();
+        if (!dump) return error = "cannot write " + dumpFile, false;
+    }
+    out = drawAndRead(arena.root(), 1280, 720);
+    return true;
+}
+
+}  // namespace tw::gallery
