@@ -172,7 +172,12 @@ void SceneObject::createEndureEffect() {
     engine::RefPtr<SceneObject> self(this);
     engine::RefPtr<AniPlayer> held(copy);
     Tools::pushFunctionToEngineThread([self, held] {
-        if (self->endureEffect_ != held.get() || held->getParent()) return;
+        if (held->getParent()) return;
+        if (self->endureEffect_ != held.get()) {
+            // Forgotten: its fade would hold it in the action manager for ever.
+            held->stopAllActions();
+            return;
+        }
         self->addChild(held.get(), -1);
     });
 }
