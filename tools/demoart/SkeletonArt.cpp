@@ -7,53 +7,13 @@
 #include <functional>
 
 #include "tools/datafmt/ImageEncode.h"
+#include "tools/demoart/Canvas.h"
 
 namespace tw::demoart {
 
 using namespace datafmt;
 
 namespace skelart {
-
-struct Rgb {
-    double r, g, b;
-};
-
-// A cairo surface read back as straight-alpha RGBA, top row first.
-class Picture {
-public:
-    Picture(int w, int h)
-        : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {}
-    ~Picture() {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    cairo_t* cr() { return cr_; }
-
-    RgbaImage image() {
-        cairo_surface_flush(surface_);
-        RgbaImage out(w_, h_);
-        const unsigned char* data = cairo_image_surface_get_data(surface_);
-        int stride = cairo_image_surface_get_stride(surface_);
-        for (int y = 0; y < h_; ++y)
-            for (int x = 0; x < w_; ++x) {
-                uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
-                uint8_t a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
-                uint8_t* o = out.at(x, y);
-                auto un = [a](uint8_t c) { return a ? uint8_t(std::min(255, (c * 255 + a / 2) / a)) : uint8_t(0); };
-                o[0] = un(r), o[1] = un(g), o[2] = un(b), o[3] = a;
-            }
-        return out;
-    }
-
-private:
-    int w_, h_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
-};
-
-void colour(cairo_t* cr, Rgb c, double a = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
 void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
@@ -86,7 +46,7 @@ RgbaImage layPage(int w, int h, const std::vector<Piece>& pieces, AtlasPageSpec&
     RgbaImage out(w, h);
     page.width = w, page.height = h;
     for (const Piece& p : pieces) {
-        Picture pic(p.w, p.h);
+        Canvas pic(p.w, p.h);
         p.paint(pic.cr());
         RgbaImage img = pic.image();
         for (int y = 0; y < p.h; ++y)
