@@ -23,4 +23,7 @@ void trimUTF16Vector(std::vector<char16_t>& str);
 int getIndexOfLastNotChar16(const std::vector<char16_t>& str, char16_t c);
 std::vector<char16_t> getChar16VectorFromUTF16String(const std::u16string& utf16);
 
+// The words of a line, split at spaces and tabs.
+std::vector<std::string> splitWords(const std::string& line);
+
 }  // namespace engine::StringUtils

@@ -6,23 +6,12 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventKeyboard.h"
+#include "engine/base/StringUtils.h"
 #include "engine/platform/GLView.h"
 
 namespace engine {
 
 namespace {
-
-std::vector<std::string> words(const std::string& line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) out.push_back(line.substr(start, i - start));
-    }
-    return out;
-}
 
 bool wholeNumber(const std::string& w, uint64_t lo, uint64_t hi, uint64_t& out) {
     uint64_t v = 0;
@@ -81,7 +70,7 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
         if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find('\0') != std::string::npos) return refuse("a NUL byte");
-        std::vector<std::string> w = words(line);
+        std::vector<std::string> w = engine::StringUtils::splitWords(line);
         if (w.empty()) continue;
         InputScriptEvent e;
         e.line = lineNo;

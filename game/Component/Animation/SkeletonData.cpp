@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/StringUtils.h"
+
 namespace tw {
 
 namespace {
@@ -31,18 +33,6 @@ int SkeletonAtlasData::findRegion(const std::string& name) const {
 }
 
 namespace {
-
-std::vector<std::string> splitWords(const std::string& line) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 bool parseInt(const std::string& word, int lo, int hi, int& out) {
     int value = 0;
@@ -91,7 +81,7 @@ bool readSkeletonAtlas(const std::string& text, SkeletonAtlasData& out, std::str
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string where = "line " + std::to_string(lineNo);
         if (line.find('\0') != std::string::npos) return refuse(error, where + ": a NUL byte");
-        std::vector<std::string> w = splitWords(line);
+        std::vector<std::string> w = engine::StringUtils::splitWords(line);
         if (w.empty() || w[0][0] == '#') continue;
         if (w[0] == "page") {
             if (w.size() != 4) return refuse(error, where + ": expected \"page FILE WIDTH HEIGHT\"");
