@@ -526,6 +526,7 @@ const std::vector<std::string>& uiNames() {
         for (const ButtonLook& b : kButtons) n.push_back(b.name);
         n.push_back("ui.checkbox");
         for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
+        for (const char* more : {"ui.dot.blue", "ui.dot.green", "ui.spinner"}) n.push_back(more);
         return n;
     }();
     return names;
@@ -623,6 +624,22 @@ AniArchiveSpec uiArchive() {
         cairo_fill_preserve(cr);
         colour(cr, kQuality[k]);
         cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+    });
+    // 12 and 13: plain dots, placeholders that keep the ids the start-up
+    // and the menus name in their places.
+    for (const Rgb& dot : {Rgb{0.3, 0.5, 0.9}, Rgb{0.3, 0.75, 0.35}})
+        addPlates(a, 1, 24, 24, [dot](cairo_t* cr, int, double cx, double cy) {
+            cairo_arc(cr, cx, cy, 10, 0, 2 * M_PI);
+            colour(cr, dot);
+            cairo_fill(cr);
+        });
+    // 14 "ui.spinner": the start-up's waiting ring, a turning arc.
+    addEffect(a, 8, 48, [](cairo_t* cr, int k, double cx, double cy) {
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_arc(cr, cx, cy, 16, k * M_PI / 4, k * M_PI / 4 + 1.5 * M_PI);
+        colour(cr, {0.55, 0.55, 0.6});
         cairo_stroke(cr);
     });
     return a;
