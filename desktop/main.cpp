@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "engine/renderer/Renderer.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
+#include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Pay/SimulatedStore.h"
 
 namespace {
@@ -48,6 +50,7 @@ struct Options {
     bool debug = false;
     std::string inputScript;
     bool turbo = false;
+    bool traceStates = false;
     // The simulated store's mode; by default ask in a window, decline headless.
     std::optional<tw::SimulatedStore::Setting> store;
 };
@@ -67,6 +70,8 @@ const char* kUsage =
     "                     see engine/platform/desktop/InputScript.h for the lines)\n"
     "  --turbo            frames back to back on a clock of 25 ms a frame, no sleeping\n"
     "                     (test tooling, for repeatable scripted runs)\n"
+    "  --trace-states     print \"state N frame F ms T\" at each game state switch\n"
+    "                     (test tooling; T: milliseconds since the launch)\n"
     "  --store MODE       the simulated store (no money changes hands): ask (the\n"
     "                     default in a window), approve, decline (the headless\n"
     "                     default), fail, or delay:N (approves after N frames)\n"
@@ -107,6 +112,8 @@ int parseOptions(int argc, char** argv, Options& options) {
             options.debug = true;
         } else if (arg == "--turbo") {
             options.turbo = true;
+        } else if (arg == "--trace-states") {
+            options.traceStates = true;
         } else if (arg == "--input-script") {
             if (!value(v) || !*v) return fail("--input-script needs a file name");
             options.inputScript = v;
@@ -339,6 +346,17 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         tw::AppDelegate app;
+        if (options.traceStates) {
+            const auto launched = std::chrono::steady_clock::now();
+            tw::GameStateManager::setSwitchObserver([launched](int state) {
+                const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now() - launched)
+                                    .count();
+                std::printf("state %d frame %u ms %lld\n", state, engine::Director::getInstance()->getTotalFrames(),
+                            static_cast<long long>(ms));
+                std::fflush(stdout);
+            });
+        }
         app.setShowStats(options.statsOverlay);
         engine::DisplayLink* link = engine::DisplayLink::getInstance();
         link->setMaxTicks(options.frames);

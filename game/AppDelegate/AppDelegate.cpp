@@ -1,6 +1,8 @@
 #include "game/AppDelegate/AppDelegate.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
@@ -12,13 +14,15 @@
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "game/AppDelegate/AppExit.h"
 #include "game/AppDelegate/FPSDelay.h"
-#include "game/AppDelegate/StartupData.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/FileManager.h"
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Game/Pay/PayManager.h"
+#include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/GameState/GameUILink.h"
 #include "game/Game/Script/StoryLink.h"
 #include "game/Screens/ScreenRegistry.h"
+#include "game/Screens/frontend/GamePreLoadLayer.h"
 
 namespace tw {
 
@@ -27,18 +31,6 @@ namespace {
 std::atomic<bool> g_quitRequested{false};
 engine::RefPtr<FPSDelay> g_pacer;
 bool g_turbo = false;
-
-// The scene shown once the start-up data is in: the game scene of the
-// states to come, empty for now. The back key leaves the game.
-engine::Scene* createShellScene() {
-    engine::Scene* scene = engine::Scene::create();
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyReleased = [](engine::EventKeyboard::KeyCode key, engine::Event*) {
-        if (key == engine::EventKeyboard::KeyCode::KEY_BACK) AppExit::instance().exitNow();
-    };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
-    return scene;
-}
 
 void startPacer() {
     if (g_pacer) return;
@@ -91,13 +83,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     engine::Director::getInstance()->setDisplayStats(showStats_);
-    // Until the start-up screen exists, its loading runs here at once.
-    if (!loadStartupData(launchError_)) {
-        FileManager::instance().discardStart();
-        return false;
-    }
+    // The start-up screen loads the game's data in stages after its logo.
+    GameStateManager::instance().setGameState(GameStateManager::kPreLoad, true);
     SDKPayHelper::instance().initStepTwo();
-    engine::Director::getInstance()->runWithScene(createShellScene());
     return true;
 }
 
@@ -111,6 +99,16 @@ bool AppDelegate::initGameEngine(std::string& error) {
     linkStoryScripts();
     linkGameStates();
     registerScreens();
+    screenTable().exitBox = [] { AppExit::instance().exitBox(); };
+    // A start-up data file missing or damaged ends the program as a failed
+    // launch does: the file named, what the start made taken away.
+    GamePreLoadLayer::setFailureHandler([](const std::string& message) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantor2: cannot start the game: %s\n", message.c_str());
+        std::fflush(stderr);
+        FileManager::instance().discardStart();
+        std::_Exit(1);
+    });
     engine::Director* director = engine::Director::getInstance();
     director->setDepthTest(true);
     engine::GLContextAttrs attrs;

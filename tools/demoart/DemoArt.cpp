@@ -599,6 +599,7 @@ const std::vector<std::string>& uiNames() {
         n.push_back("ui.checkbox");
         for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
         n.push_back("ui.marker");
+        for (const char* more : {"ui.dot.green", "ui.spinner"}) n.push_back(more);
         return n;
     }();
     return names;
@@ -733,6 +734,22 @@ AniArchiveSpec uiArchive() {
                   cairo_set_line_width(cr, 1.5);
                   cairo_stroke(cr);
               });
+    // 13: a plain dot, a placeholder that keeps the id the start-up names in
+    // its place.
+    for (const Rgb& dot : {Rgb{0.3, 0.75, 0.35}})
+        addPlates(a, 1, 24, 24, [dot](cairo_t* cr, int, double cx, double cy) {
+            cairo_arc(cr, cx, cy, 10, 0, 2 * M_PI);
+            colour(cr, dot);
+            cairo_fill(cr);
+        });
+    // 14 "ui.spinner": the start-up's waiting ring, a turning arc.
+    addEffect(a, 8, 48, [](cairo_t* cr, int k, double cx, double cy) {
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_arc(cr, cx, cy, 16, k * M_PI / 4, k * M_PI / 4 + 1.5 * M_PI);
+        colour(cr, {0.55, 0.55, 0.6});
+        cairo_stroke(cr);
+    });
     return a;
 }
 

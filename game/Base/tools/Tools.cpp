@@ -108,4 +108,6 @@ void pushFunctionToEngineThread(const std::function<void()>& f) {
     engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(f);
 }
 
+bool gDebugDisplay = false;
+
 }  // namespace tw::Tools

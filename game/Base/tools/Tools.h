@@ -142,6 +142,10 @@ engine::Vec2 ConvertPointToGL(engine::Vec2 p);
 // Runs f on the main thread at the start of the next scheduler update.
 void pushFunctionToEngineThread(const std::function<void()>& f);
 
+// The debug display the start-up turns on from the configuration row: scene
+// objects show their AI group. Main thread only.
+extern bool gDebugDisplay;
+
 namespace detail {
 // A 32-bit draw as a fraction in [0, 1) and as an integer from a to b.
 float fractionOf(uint32_t draw);

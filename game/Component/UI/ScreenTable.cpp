@@ -77,6 +77,7 @@ TWUILayer* dungeonSelect(ScreenTable::Entries first, ScreenTable::Entries second
 TWUILayer* demonTower(const GoodsCountInfo& entryItem, int32_t sceneID) {
     return registered(table().demonTower, "tw::GUItownDemonTower", __LINE__)(entryItem, sceneID);
 }
+void exitBox() { registered(table().exitBox, "tw::AppExit::exitBox", __LINE__)(); }
 void resetRevivePrice() { registered(table().resetRevivePrice, "tw::GUIreliveLayer::resetRelivePrice", __LINE__)(); }
 
 bool unfoldHubButtons() {

@@ -115,6 +115,9 @@ struct ScreenTable {
     // The revive offer's price starts again (a dungeon, tower, god fight or
     // level challenge is entered); the price is the revive screen's.
     std::function<void()> resetRevivePrice;
+    // The quit confirmation box of the shell's exit (the menus' back key);
+    // the shell sets it at launch.
+    std::function<void()> exitBox;
 
     // ---- open screens ----
     OpenScreen<HubHooks> hub;
@@ -158,6 +161,7 @@ TWUILayer* powerUpHub();
 TWUILayer* dungeonSelect(ScreenTable::Entries first, ScreenTable::Entries second);
 TWUILayer* demonTower(const GoodsCountInfo& entryItem, int32_t sceneID);
 void resetRevivePrice();
+void exitBox();
 
 // False, and nothing done, when that screen is not open.
 bool unfoldHubButtons();

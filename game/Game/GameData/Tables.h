@@ -58,6 +58,7 @@ enum Table : int32_t {
 namespace config {
 constexpr int32_t kRow = 0;  // the table's only row
 enum Column : int32_t {
+    kDebugDisplay = 1,  // 0: the debug display is on
     kShadow = 2,  // shadow and placeholder animation
     kLevelUpEffect = 3,
     kCopperIcon = 9,

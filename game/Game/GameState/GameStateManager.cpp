@@ -36,7 +36,14 @@ void storeHeroStateOnLeave() {
     hook();
 }
 
+std::function<void(int)>& switchObserver() {
+    static std::function<void(int)> observer;
+    return observer;
+}
+
 }  // namespace
+
+void GameStateManager::setSwitchObserver(std::function<void(int)> observer) { switchObserver() = std::move(observer); }
 
 bool GameStateManager::setCreator(int state, Creator creator) {
     for (Entry& entry : table()) {
@@ -64,6 +71,7 @@ bool GameStateManager::setGameState(int state, bool runFirst, const Transition& 
         director->runWithScene(newScene);
     else
         director->replaceScene(transition ? transition(newScene) : newScene);
+    if (switchObserver()) switchObserver()(state);
     return true;
 }
 

@@ -52,6 +52,9 @@ public:
     // Stores the hero's values before the scene goes (the game manager
     // links it).
     static void setStoreHeroStateHook(std::function<void()> hook);
+    // Told each state switch once its scene is handed over (the shell's
+    // state trace); null for none.
+    static void setSwitchObserver(std::function<void(int state)> observer);
 
     // Written by every switch; nothing reads it back.
     int32_t getState() const { return state_; }

@@ -22,7 +22,7 @@
 #include <map>
 
 #include "engine/renderer/Image.h"
-#include "game/AppDelegate/StartupData.h"
+#include "game/Screens/frontend/StartupStages.h"
 #include "game/Base/storage/SQLite.h"
 #include "tests/game/Game/SmallGameData.h"
 #include "tests/support/Files.h"
@@ -164,12 +164,14 @@ protected:
 
 TEST_F(ProgramTest, StartsTheGameOnItsDataAndLeavesThroughTheExit) {
     std::string out, err;
-    ASSERT_EQ(run(args({"--frames", "20", "--stats"}), &out, &err), 0) << err;
+    // The logo is missing from this data: the loading starts at once and
+    // its first four stages are done by frame 45.
+    ASSERT_EQ(run(args({"--frames", "45", "--stats"}), &out, &err), 0) << err;
     for (const char* file : {"GameDataNew.bin", "questvar.bin", "AIData.bin", "config.bin"})
         EXPECT_NE(out.find(std::string("Load file:") + file + " finish!"), std::string::npos) << file;
     EXPECT_NE(out.find("engine: tarnwick.appExit\n"), std::string::npos);
     const std::regex line(
-        R"(stats: frames 20, mean interval [0-9]+\.[0-9]+ ms, neither one nor two refreshes [0-9]+\.[0-9] %, )"
+        R"(stats: frames 45, mean interval [0-9]+\.[0-9]+ ms, neither one nor two refreshes [0-9]+\.[0-9] %, )"
         R"(longest [0-9]+\.[0-9]+ ms, mean busy [0-9]+\.[0-9]+ ms, draw calls [0-9]+, vertices [0-9]+\n)");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, line)) << out;
@@ -215,10 +217,12 @@ TEST_F(ProgramTest, ABadFileStopsTheStartNamingItAndLeavesNothingBehind) {
         std::function<void()> arrange;
         std::vector<std::string> env;
         std::string message;
+        bool atStage = false;  // met by a loading stage, after the first frames
     };
     const Case cases[] = {
+        // Found when the start-up screen reads its first file.
         {"truncated data database", [&] { fs::resize_file(data + "/encode.bin", 10000); }, {},
-         data + "/encode.bin: "},
+         data + "/encode.bin: ", true},
         {"key file without a passphrase", [&] { keysWith("passphrase", "# none"); }, {},
          "cannot read the database keys: " + data + "/vantor2.keys: the database passphrase is empty"},
         {"key file with bad hex", [&] { keysWith("codec.padding", "codec.padding = hex:zz"); }, {},
@@ -252,11 +256,11 @@ TEST_F(ProgramTest, ABadFileStopsTheStartNamingItAndLeavesNothingBehind) {
         c.arrange();
         const auto before = entriesUnder(save);
         std::string out, err;
-        EXPECT_EQ(run(args({"--frames", "3", "--stats"}), &out, &err, c.env), 1) << err;
+        EXPECT_EQ(run(args({"--frames", c.atStage ? "30" : "3", "--stats"}), &out, &err, c.env), 1) << err;
         EXPECT_NE(err.find("vantor2: cannot start the game: " + c.message), std::string::npos) << err;
         EXPECT_EQ(err.find(": :"), std::string::npos) << err;
         EXPECT_EQ(err.find(save + "/encode.bin"), std::string::npos) << "the copy is not the file to mend";
-        EXPECT_EQ(out.find("stats:"), std::string::npos) << "no frame ran";
+        EXPECT_EQ(out.find("stats:"), std::string::npos) << "the run did not go on";
         EXPECT_EQ(entriesUnder(save), before);
         EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "nothing is made through a link";
     }
@@ -266,11 +270,13 @@ TEST_F(ProgramTest, WithoutADataFileItStopsNamingIt) {
     const std::string partial = (dir_ / "partial");
     tw::test::SmallGameData::writeDataFolder(partial, {"AIData.bin"});
     std::string out, err;
-    EXPECT_EQ(run({"--headless", "--frames", "5", "--stats", "--data", partial, "--save-dir", (dir_ / "save")}, &out,
+    // The start-up screen meets the gap at its stage and ends the program.
+    EXPECT_EQ(run({"--headless", "--frames", "60", "--stats", "--data", partial, "--save-dir", (dir_ / "save")}, &out,
                   &err),
               1);
-    EXPECT_NE(err.find("AIData.bin: missing"), std::string::npos) << err;
-    EXPECT_EQ(out.find("stats:"), std::string::npos) << "no frame ran";
+    EXPECT_NE(err.find("vantor2: cannot start the game: AIData.bin: missing"), std::string::npos) << err;
+    EXPECT_NE(out.find("Load file:questvar.bin finish!"), std::string::npos) << "the stages before it ran";
+    EXPECT_EQ(out.find("stats:"), std::string::npos) << "the run did not go on";
 
     // The failed start takes its databases away again.
     EXPECT_EQ(entriesUnder(dir_ / "save"), (std::map<std::string, fs::file_type>{}));
@@ -391,31 +397,38 @@ TEST_F(ProgramTest, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(be32(20), 720u);
 }
 
-// The game's first scene is empty and black; with the overlay the three
-// statistics lines light up the bottom left corner.
+// With the overlay the three statistics lines change the bottom left
+// corner of the screen.
 TEST_F(ProgramTest, StatsOverlayDrawsAtTheBottomLeft) {
-    auto shot = [&](bool overlay) {
+    // The red channel of the last 80 rows, first 200 columns.
+    auto corner = [&](bool overlay) {
         const std::string file = (dir_ / (overlay ? "overlay.png" : "plain.png"));
-        std::vector<std::string> more{"--frames", "12", "--screenshot", file};
-        if (overlay) more.push_back("--stats-overlay");
+        // On the main menu of the demo set (up from frame 181).
+        const fs::path demo = fs::path(programPath()).parent_path().parent_path() / "data";
+        std::vector<std::string> all{"--headless", "--turbo", "--frames", "200", "--screenshot", file,
+                                     "--data", demo.string(), "--save-dir", dir_ / (overlay ? "save1" : "save2")};
+        if (overlay) all.push_back("--stats-overlay");
         std::string err;
-        EXPECT_EQ(run(args(more), nullptr, &err), 0) << err;
+        EXPECT_EQ(run(all, nullptr, &err), 0) << err;
         const std::vector<uint8_t> bytes = testsupport::readBytes(file);
         auto* image = new engine::Image();
-        int lit = -1;
+        std::vector<uint8_t> red;
         if (image->initWithImageData(bytes.data(), ssize_t(bytes.size())) && image->getWidth() == 1280) {
-            lit = 0;
-            // Rows run top to bottom: the last 80 rows, the first 200 columns.
             const unsigned char* px = image->getData();
             const int bpp = int(image->getDataLen() / (1280 * 720));
             for (int y = 720 - 80; y < 720; ++y)
-                for (int x = 0; x < 200; ++x) lit += px[(size_t(y) * 1280 + size_t(x)) * size_t(bpp)] > 100;
+                for (int x = 0; x < 200; ++x) red.push_back(px[(size_t(y) * 1280 + size_t(x)) * size_t(bpp)]);
         }
         image->release();
-        return lit;
+        return red;
     };
-    EXPECT_EQ(shot(false), 0);
-    EXPECT_GT(shot(true), 500);
+    // The overlay is what differs.
+    const std::vector<uint8_t> plain = corner(false), overlay = corner(true);
+    ASSERT_EQ(plain.size(), overlay.size());
+    ASSERT_FALSE(plain.empty());
+    int differ = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differ += std::abs(int(plain[i]) - int(overlay[i])) > 60;
+    EXPECT_GT(differ, 500);
 }
 
 // The demo data set the build makes beside the programs (build/data, the
@@ -446,6 +459,30 @@ TEST(DemoDataProgram, RunsOnTheBuiltDemoSet) {
     // The store's mode is said; headless it declines.
     EXPECT_NE(out.find("store: simulated store, mode decline"), std::string::npos) << out;
     EXPECT_EQ(out.find("pay: pay.kv.txt not found"), std::string::npos) << "the demo ships its pay keys";
+}
+
+// On the demo set the program starts on the logo (state 6), loads in
+// stages after it and reaches the main menu (state 5); --trace-states says
+// each switch once.
+TEST(DemoDataProgram, TheStartReachesTheMainMenu) {
+    const fs::path data = fs::path(programPath()).parent_path().parent_path() / "data";
+    ASSERT_TRUE(fs::exists(data / "encode.bin")) << data << ": the demo data set is not built";
+    testsupport::TempDir save;
+    std::string out, err;
+    ASSERT_EQ(run({"--headless", "--frames", "400", "--trace-states", "--data", data.string(), "--save-dir", save / "save"},
+                  &out, &err),
+              0)
+        << err;
+    const std::regex switches(R"(state 6 frame 0 ms [0-9]+\n(?:.*\n)*state 5 frame ([0-9]+) ms [0-9]+\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, switches)) << out;
+    // The logo's two seconds, then the hundred loading frames.
+    EXPECT_GT(std::stoi(m[1].str()), 100);
+    const std::regex traceLine(R"((^|\n)state [0-9]+ frame [0-9]+ ms [0-9]+\n)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), traceLine), std::sregex_iterator()), 2)
+        << out;
+    EXPECT_NE(out.find("Load file:AIData.bin finish!"), std::string::npos);
+    EXPECT_NE(out.find("PreLoad Finish..."), std::string::npos);
 }
 
 // A store mode it cannot read stops the program before its first frame,

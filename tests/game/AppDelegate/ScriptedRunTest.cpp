@@ -37,12 +37,14 @@ TEST(ScriptedRun, ABadLineIsRefusedBeforeTheFirstFrame) {
     EXPECT_EQ(run.status, 2);
 }
 
-// With turbo frames, the script's back key at frame 60 reaches the game,
-// which leaves through its exit path well before the 400 frames asked for.
+// With turbo frames, the script's back key at frame 250 reaches the main
+// menu (up from frame 181), whose quit box the script confirms with a tap
+// on its sure button: the game leaves through its exit path before the 400
+// frames asked for.
 TEST(ScriptedRun, TheScriptsKeysReachTheGameOnTurboFrames) {
     ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
     testsupport::TempDir dir;
-    const std::string script = dir.write("back.txt", "60 key escape\n");
+    const std::string script = dir.write("back.txt", "250 key escape\n270 touch 573 440\n272 release 573 440\n");
     testsupport::RunOptions guard;
     guard.hangGuardSeconds = 300;
     testsupport::ProgramRun run = testsupport::runProgram(
@@ -54,7 +56,7 @@ TEST(ScriptedRun, TheScriptsKeysReachTheGameOnTurboFrames) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(run.out, m, std::regex("stats: frames (\\d+),"))) << run.out;
     const int frames = std::stoi(m[1]);
-    EXPECT_GE(frames, 60);
+    EXPECT_GE(frames, 250);
     EXPECT_LT(frames, 400);
 }
 

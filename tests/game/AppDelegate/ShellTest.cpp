@@ -6,6 +6,9 @@
 #include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "game/AppDelegate/AppDelegate.h"
+#include "game/AppDelegate/AppExit.h"
+#include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/GameState/GameStateManager.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Game/GameState/GameManager.h"
 #include "tests/game/Game/SmallGameData.h"
@@ -15,7 +18,7 @@
 namespace {
 
 // The game launched in this process on the shared headless view.
-TEST(Shell, LaunchesOnItsDataAndTheBackKeyLeavesThroughTheExit) {
+TEST(Shell, LaunchesOnTheStartupScreenAndLeavesThroughTheExit) {
     testsupport::testKeys();
     tw::GameLifetime::shutdown();
     testsupport::TempDir dir;
@@ -33,14 +36,14 @@ TEST(Shell, LaunchesOnItsDataAndTheBackKeyLeavesThroughTheExit) {
     EXPECT_FLOAT_EQ(float(director->getAnimationInterval()), 0.025f);
     EXPECT_EQ(view->getDesignResolutionSize().width, 1280);
     EXPECT_EQ(view->getDesignResolutionSize().height, 720);
-    EXPECT_EQ(tw::GameManager::instance().getFixedHeroRole(), 1) << "the start-up data is in";
+    // The start-up screen loads the data after its logo, not the launch.
+    EXPECT_EQ(tw::ResourceLoader::globals().sceneCount, 0) << "nothing loaded at launch";
     stepper.step(2);
     ASSERT_NE(director->getRunningScene(), nullptr);
+    EXPECT_EQ(director->getRunningScene()->getTag(), tw::GameStateManager::kPreLoad);
 
-    SDL_Event escape{};
-    escape.type = SDL_KEYUP;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    view->handleEvent(escape);
+    // It takes no input; the game leaves through its exit.
+    tw::AppExit::instance().exitNow();
     EXPECT_TRUE(tw::AppDelegate::isQuitRequested());
     EXPECT_TRUE(tw::AppDelegate::beforeTick());
     EXPECT_FALSE(tw::GameManager::exists());

@@ -6,7 +6,7 @@
 #include "engine/base/Director.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
-#include "game/AppDelegate/StartupData.h"
+#include "game/Screens/frontend/StartupStages.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Resource/ResourceLoader.h"

@@ -41,6 +41,7 @@ public:
             return made("demonTower x" + std::to_string(item.count) + " " + std::to_string(scene));
         };
         t.resetRevivePrice = [this] { calls.push_back("resetRevivePrice"); };
+        t.exitBox = [this] { calls.push_back("exitBox"); };
     }
     ~FakeScreens() { screenTable() = ScreenTable(); }
     FakeScreens(const FakeScreens&) = delete;

@@ -1,0 +1,157 @@
+#include "game/Screens/frontend/GameMainMenu.h"
+
+#include "engine/2d/Menu.h"
+#include "engine/2d/MenuItem.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Create.h"
+#include "engine/base/Director.h"
+#include "engine/label/Label.h"
+#include "game/Base/memory/TWVectorT.h"
+#include "game/Component/UI/ScreenTable.h"
+#include "game/Component/UI/UIBuilders.h"
+#include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIResourceData.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/GameStateManager.h"
+#include "game/Game/Pay/PayManager.h"
+#include "game/Game/Sound/SoundManager.h"
+#include "game/Game/Storage/StorageManager.h"
+#include "game/Screens/frontend/GamePreLoadLayer.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kNoFixedRole = 100;
+constexpr int kRechargeGiftKind = 6;
+constexpr int kPendingMenuStart = 4;
+constexpr SoundHandle kMenuMusic = 5001;
+
+}  // namespace
+
+MenuStart decideMenuStart(bool hasSaves, int fixedRole, int packMode, const std::string& noPopFreq) {
+    if (packMode == 1 && noPopFreq != "true") return MenuStart::kRechargeOffer;
+    if (hasSaves) return MenuStart::kSaveSlots;
+    return fixedRole == kNoFixedRole ? MenuStart::kHeroSelect : MenuStart::kNewGame;
+}
+
+void runMenuStart(bool hasSaves, int fixedRole) {
+    GamePay& pay = GamePay::instance();
+    pay.onMainMenuStart();
+    GameManager& game = GameManager::instance();
+    GameStateManager& states = GameStateManager::instance();
+    switch (decideMenuStart(hasSaves, fixedRole, game.getPackMode(), pay.getKeyValue("pay.nopopFreq"))) {
+        case MenuStart::kRechargeOffer:
+            // The game manager runs the rest of the start once the offer
+            // is bought or closed.
+            game.showPayPackageLayer(kRechargeGiftKind, kPendingMenuStart);
+            return;
+        case MenuStart::kSaveSlots: states.setGameState(GameStateManager::kSaveSlots, false); return;
+        case MenuStart::kHeroSelect: states.setGameState(GameStateManager::kHeroSelect, false); return;
+        case MenuStart::kNewGame:
+            game.startNewGame(0, fixedRole);
+            states.setGameState(GameStateManager::kLevelLoading, false);
+            return;
+    }
+}
+
+// ---- the scene ----
+
+GameMainMenu* GameMainMenu::create() {
+    return engine::createWith<GameMainMenu>([](GameMainMenu* s) { return s->init(); });
+}
+
+void GameMainMenu::onEnter() {
+    engine::Scene::onEnter();
+    UIResourceData& ui = UIResourceData::instance();
+    TWVectorT<int> keep;
+    keep.init(2);
+    keep[0] = 2;
+    keep[1] = 14;
+    ui.releaseUIAnimationsExcept(keep);
+    ui.loadUIAnimations(keep);
+    if (GameMainMenuLayer* layer = GameMainMenuLayer::create()) addChild(layer);
+    SoundManager::instance().playSound(kMenuMusic);
+}
+
+// ---- the menu layer ----
+
+GameMainMenuLayer::GameMainMenuLayer() : TWUILayer(engine::Touch::DispatchMode::ONE_BY_ONE) {
+    swallowTouches_ = false;
+}
+
+GameMainMenuLayer* GameMainMenuLayer::create() { return engine::createWith<GameMainMenuLayer>(&TWUILayer::init); }
+
+void GameMainMenuLayer::onEnter() {
+    TWUILayer::onEnter();
+    setBackKeyEnabled(true);
+
+    // What start decides on is what the menu saw when it entered.
+    const bool hasSaves = !StorageManager::instance().getGameSaveInfoBeforeRoleSelect().empty();
+    const int fixedRole = GameManager::instance().getFixedHeroRole();
+    const FormID form(kForm);
+    AniUIButton* start = createAniButton(form, kStart, this, true, false, true, true);
+    start->setClickCallback([hasSaves, fixedRole](engine::Ref*) { runMenuStart(hasSaves, fixedRole); });
+
+    // Decorations: shown, never touched.
+    for (int element = kFirstDecoration; element <= kLastDecoration; ++element) {
+        AniUIButton* decoration = createAniButton(form, element, this, false, true, false, true);
+        if (element != kBlinking) continue;
+        decoration->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        decoration->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::FadeTo::create(1.0f, 0), engine::FadeTo::create(1.0f, 255), nullptr)));
+    }
+
+    // The options and about screens are not built yet: their buttons show
+    // and take the touch, and do nothing.
+    createAniButton(form, kOptions, this, true, true, false, true);
+    createAniButton(form, kAbout, this, true, true, false, true);
+    // The platform button never shows on this system.
+    if (GamePay::instance().hasExtraMenuButton()) createAniButton(form, kPlatform, this, true, true, false, true);
+
+    setBackKeyCallback([](engine::Ref*) { screen::exitBox(); });
+}
+
+// ---- the developer menu ----
+
+engine::Scene* MainMenu::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (MainMenu* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+MainMenu* MainMenu::create() { return engine::createWith<MainMenu>(&MainMenu::init); }
+
+namespace {
+
+struct DeveloperEntry {
+    const char* name;
+    std::function<engine::Scene*()> creator;
+};
+
+const DeveloperEntry kDeveloperEntries[] = {{"GameScene", &GamePreLoadLayer::createScene}};
+constexpr int kEntryZ = 10000;
+
+}  // namespace
+
+bool MainMenu::init() {
+    if (!engine::Layer::init()) return false;
+    menu_ = engine::Menu::create();
+    engine::Label* label = engine::Label::createWithTTF(kDeveloperEntries[0].name, "fonts/arial.ttf", 24);
+    if (!label) label = engine::Label::create();
+    auto* item = engine::MenuItemLabel::create(label, [](engine::Ref* chosen) {
+        const int index = static_cast<engine::Node*>(chosen)->getLocalZOrder() - kEntryZ;
+        engine::Director* director = engine::Director::getInstance();
+        director->purgeCachedData();
+        director->replaceScene(kDeveloperEntries[index].creator());
+    });
+    item->setAnchorPoint(engine::Vec2(0, 0));
+    menu_->addChild(item, kEntryZ);
+    item->setPosition(0, 670);
+    menu_->setContentSize(engine::Size(1280, 100));
+    menu_->setPosition(0, 0);
+    addChild(menu_);
+    return true;
+}
+
+}  // namespace tw

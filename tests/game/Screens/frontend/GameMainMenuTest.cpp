@@ -1,0 +1,154 @@
+// The main menu on a hand-made form 6 (plain rectangles), the states it
+// switches to and the recharge-gift offer faked, touches through the view.
+#include "game/Screens/frontend/GameMainMenu.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "game/Base/exit/GameLifetime.h"
+#include "game/Component/UI/UIButtonVariants.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/GameStateManager.h"
+#include "game/Game/Pay/PayManager.h"
+#include "tests/game/Component/UI/ScreenFakes.h"
+#include "tests/game/Component/UI/UITestKit.h"
+#include "tests/support/Files.h"
+#include "tests/support/FrameStepper.h"
+#include "tests/support/GameKeys.h"
+#include "tools/datafmt/UIFormFormats.h"
+
+namespace tw::uitest {
+namespace {
+
+using engine::Vec2;
+using Record = datafmt::UIWidgetRecord;
+
+TEST(MenuStartDecision, SavesRoleAndPackModeChooseTheWay) {
+    struct Case {
+        bool saves;
+        int role, packMode;
+        const char* noPop;
+        MenuStart start;
+    };
+    const Case cases[] = {
+        {false, 100, 0, "", MenuStart::kHeroSelect},
+        {false, 2, 0, "", MenuStart::kNewGame},
+        {true, 100, 0, "", MenuStart::kSaveSlots},
+        {true, 2, 0, "", MenuStart::kSaveSlots},
+        {true, 2, 2, "", MenuStart::kSaveSlots},
+        // Pack mode 1 offers the recharge gift unless the key is exactly "true".
+        {false, 100, 1, "", MenuStart::kRechargeOffer},
+        {true, 2, 1, "True", MenuStart::kRechargeOffer},
+        {true, 2, 1, "true ", MenuStart::kRechargeOffer},
+        {true, 2, 1, "true", MenuStart::kSaveSlots},
+        {false, 100, 1, "true", MenuStart::kHeroSelect},
+        {false, 0, 1, "true", MenuStart::kNewGame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.saves ? "saves" : "no saves") + ", role " + std::to_string(c.role) +
+                     ", pack mode " + std::to_string(c.packMode) + ", nopopFreq '" + c.noPop + "'");
+        EXPECT_EQ(decideMenuStart(c.saves, c.role, c.packMode, c.noPop), c.start);
+    }
+}
+
+class MainMenuTest : public UITest {
+protected:
+    MainMenuTest() {
+        testsupport::testKeys();
+        GameLifetime::shutdown();
+        datafmt::UIFormFile forms;
+        forms.forms.resize(7);
+        std::vector<Record>& menu = forms.forms[6];
+        menu.push_back(Record::make(Record::kImage, 0, -1, 0, 0, 0, 0, 0, 1280, 720));
+        for (int k = 1; k <= 5; ++k)
+            menu.push_back(Record::make(Record::kImage, 1, -1, 0, 0, 0, static_cast<int16_t>(k * 200), 100, 100, 100));
+        menu.push_back(Record::make(Record::kButton, 2, -1, 0, 0, 0, 520, 400, 240, 80));  // 6 start
+        menu.push_back(Record::make(Record::kButton, 2, -1, 0, 0, 0, 520, 500, 240, 64));  // 7 options
+        menu.push_back(Record::make(Record::kButton, 2, -1, 0, 0, 0, 520, 580, 240, 64));  // 8 about
+        menu.push_back(Record::make(Record::kButton, 2, -1, 0, 0, 0, 1120, 20, 140, 60));  // 9 platform
+        useForms(forms);
+        for (int state : {GameStateManager::kHeroSelect, GameStateManager::kSaveSlots, GameStateManager::kLevelLoading})
+            GameStateManager::setCreator(state, [this, state] {
+                switched_.push_back(state);
+                return engine::Scene::create();
+            });
+        GameStateManager::setStoreHeroStateHook([] {});
+    }
+    ~MainMenuTest() override {
+        for (int state : {GameStateManager::kHeroSelect, GameStateManager::kSaveSlots, GameStateManager::kLevelLoading})
+            GameStateManager::setCreator(state, nullptr);
+        GameStateManager::setStoreHeroStateHook(nullptr);
+        // A switch replaced the menu's scene: the fixture's goes with it.
+        scene_ = testsupport::FrameStepper::director()->getRunningScene();
+        GameLifetime::shutdown();
+    }
+    GameMainMenuLayer* open() {
+        GameMainMenuLayer* layer = GameMainMenuLayer::create();
+        scene_->addChild(layer);
+        frames(2);
+        return layer;
+    }
+    // Design point (origin bottom left) of a form element's centre.
+    static Vec2 centreOf(int x, int y, int w, int h) { return Vec2(x + w / 2.0f, 720 - (y + h / 2.0f)); }
+
+    testsupport::BundleDir bundle_;
+    FakeScreens screens_;
+    std::vector<int> switched_;
+};
+
+TEST_F(MainMenuTest, StartGoesWhereTheMenuSawItShouldWhenItEntered) {
+    GameManager::instance().setPackMode(0);
+    GameManager::instance().setFixedHeroRole(100);
+    open();
+    // A role fixed after the menu entered does not change its choice.
+    GameManager::instance().setFixedHeroRole(1);
+    tap(centreOf(520, 400, 240, 80));
+    frames(2);
+    EXPECT_EQ(switched_, (std::vector<int>{GameStateManager::kHeroSelect}));
+    EXPECT_TRUE(screens_.calls.empty());
+}
+
+TEST_F(MainMenuTest, PackModeOneOffersTheRechargeGiftFirst) {
+    GameManager::instance().setPackMode(1);
+    GameManager::instance().setFixedHeroRole(100);
+    open();
+    tap(centreOf(520, 400, 240, 80));
+    frames(2);
+    EXPECT_EQ(screens_.calls, (std::vector<std::string>{"rechargeGift"}));
+    EXPECT_TRUE(switched_.empty()) << "the rest of the start waits for the offer";
+}
+
+TEST_F(MainMenuTest, DecorationsTakeNoTouchAndTheBackKeyAsksToQuitOncePerPress) {
+    GameManager::instance().setPackMode(0);
+    GameManager::instance().setFixedHeroRole(100);
+    GameMainMenuLayer* layer = open();
+    int decorations = 0;
+    for (engine::Node* child : layer->getChildren()) {
+        auto* button = dynamic_cast<AniUIButton*>(child);
+        if (!button) continue;
+        const int element = button->getElementId();
+        if (element < 1 || element > 5) continue;
+        ++decorations;
+        EXPECT_FALSE(button->isListenerEnabled()) << "element " << element;
+    }
+    EXPECT_EQ(decorations, 5);
+    for (int k = 1; k <= 5; ++k) tap(centreOf(k * 200, 100, 100, 100));
+    frames(2);
+    EXPECT_TRUE(switched_.empty());
+    EXPECT_TRUE(screens_.calls.empty());
+
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(screens_.calls, (std::vector<std::string>{"exitBox"}));
+    // The platform button never shows here.
+    for (engine::Node* child : layer->getChildren())
+        if (auto* button = dynamic_cast<AniUIButton*>(child)) EXPECT_NE(button->getElementId(), 9);
+}
+
+}  // namespace
+}  // namespace tw::uitest
