@@ -92,6 +92,9 @@ protected:
         linkStoryScripts();
     }
     ~ScriptTest() override {
+        // A tutorial left queued would otherwise be shown by the posted
+        // functions the object fixture drains, after the scene has gone.
+        GameManager::instance().clearStoryForScene();
         if (engine::Scene* running = director_->getRunningScene()) running->removeAllChildren();
         setUIServices(UIServices());
     }
