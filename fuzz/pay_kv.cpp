@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Every key read back is one that was written, with its value.
         if (key.empty() || keys.get(key) != value) __builtin_trap();
     }
-    if (!keys.get("no such key in any seed").empty()) __builtin_trap();
+    // An absent key reads as "" (the input may well name this one).
+    const std::string absent = "no such key in any seed";
+    if (keys.values().count(absent) == 0 && !keys.get(absent).empty()) __builtin_trap();
     return 0;
 }
