@@ -22,16 +22,7 @@ protected:
 
     // A monster makes its HP bar from form 14's widget 1 on its first tick.
     FighterTest() {
-        datafmt::UIFormFile forms;
-        forms.forms.resize(15);
-        forms.forms[14] = {datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kImage, 0, -1, 0, 0, 0, 0, 0, 95, 15),
-                           datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kBar, 0, -1, 0, 0, 0, 0, 0, 89, 9)};
-        std::string bytes, error;
-        EXPECT_TRUE(datafmt::writeUIForm(forms, bytes, error)) << error;
-        bundle_.put(UIResourceData::kFormFile, bytes);
-        testing::internal::CaptureStdout();
-        UIResourceData::instance().loadUIForm(1, 1, 1);
-        testing::internal::GetCapturedStdout();
+        loadMonsterBarForm();
     }
     ~FighterTest() override { UIResourceData::instance().releaseAll(); }
 

@@ -11,6 +11,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Animation/AniPlayer.h"
@@ -24,6 +25,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
 #include "tests/game/Game/SceneObject/FighterTestData.h"
+#include "tools/datafmt/UIFormFormats.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
 
@@ -428,6 +430,21 @@ protected:
     template <typename T = GameObject>
     ObjectBuilder<T> object(T* made = T::create()) {
         return ObjectBuilder<T>(made, world_);
+    }
+
+    // Form 14 with the monster HP bar's two widgets (background 95 x 15,
+    // bar 89 x 9), loaded as the UI forms a monster builds its bar from.
+    void loadMonsterBarForm() {
+        datafmt::UIFormFile forms;
+        forms.forms.resize(15);
+        forms.forms[14] = {datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kImage, 0, -1, 0, 0, 0, 0, 0, 95, 15),
+                           datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kBar, 0, -1, 0, 0, 0, 0, 0, 89, 9)};
+        std::string bytes, error;
+        EXPECT_TRUE(datafmt::writeUIForm(forms, bytes, error)) << error;
+        bundle_.put(UIResourceData::kFormFile, bytes);
+        testing::internal::CaptureStdout();
+        UIResourceData::instance().loadUIForm(1, 1, 1);
+        testing::internal::GetCapturedStdout();
     }
 
     BundleDir bundle_;

@@ -103,16 +103,7 @@ protected:
     SceneObjectDisplayTest() : ObjectTest(outlineArchive(), {0}) {
         loadTables();
         // Form 14's widget 1 is the monster bar's element.
-        datafmt::UIFormFile forms;
-        forms.forms.resize(15);
-        forms.forms[14] = {datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kImage, 0, -1, 0, 0, 0, 0, 0, 95, 15),
-                           datafmt::UIWidgetRecord::make(datafmt::UIWidgetRecord::kBar, 0, -1, 0, 0, 0, 0, 0, 89, 9)};
-        std::string bytes, error;
-        EXPECT_TRUE(datafmt::writeUIForm(forms, bytes, error)) << error;
-        bundle_.put(UIResourceData::kFormFile, bytes);
-        testing::internal::CaptureStdout();
-        UIResourceData::instance().loadUIForm(1, 1, 1);
-        testing::internal::GetCapturedStdout();
+        loadMonsterBarForm();
         bundle_.put("xiaoguaixuetiao.png", datafmt::encodePNG(solid(89, 9, 255)));
         bundle_.put("xiaoguaixuetiaok.png", datafmt::encodePNG(solid(95, 15, 40)));
         std::ifstream in(testsupport::dataPath("../../data/files/shader/example_outline.fsh"));
