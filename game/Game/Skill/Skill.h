@@ -64,6 +64,10 @@ public:
 
     // ---- texts (rich-text markup) ----
     virtual std::string getInfoWiki();
+    // The info text of a soul skill (a soul skill's getInfoWiki answers
+    // this): its picture, name, the fighter level it asks for, the
+    // percentage and the cooldown.
+    std::string getSoulInfoWiki() const;
     // False leaves the reason in the manager's bind notice.
     bool canBindToSlot();
     // False leaves the reason in the manager's level-up notice.

@@ -74,6 +74,28 @@ std::string Skill::getInfoWiki() {
     return out;
 }
 
+std::string Skill::getSoulInfoWiki() const {
+    const CompactFrameID& picture = getActionRef(kPicture);
+    std::string out = makeWikiAnimation(picture.animationId, static_cast<int>(picture.actionId.raw()), false, 0, true,
+                                        false, 0, true, 1.0f, 0, 0);
+    out += wikiRltLFO();
+    out += text(name_, 24, kLabel);
+    out += wikiRltLFn();
+    out += text(Tools::toString(requiredLevel_) + cfg(40), 20, kLabel);
+    out += wikiRltLFn();
+    out += wikiRltLFE();
+    out += wikiAbsLF();
+    out += makeWikiLF(10) + makeWikiImage("xian.png", true, true, 0, false, false, true, 1.0f) + makeWikiLF(10);
+    out += text(description_, 20, kGreen, true) + makeWikiLF(10);
+    if (shownPercent_ >= 1) {
+        out += text(Tools::toString(shownPercent_) + "%", 20, kGreen);
+        out += text(cfg(14), 20, kWhite, true);
+    }
+    out += text(Tools::toString(cooldown_ / framesPerSecond()), 20, kGreen);
+    out += text(cfg(15), 20, kWhite, true);
+    return out;
+}
+
 bool Skill::canBindToSlot() {
     std::string out = std::string(wikiAbsLF()) + text(cfg(17), 20, kLabel, true);
     if (level_ == 0) {

@@ -355,7 +355,7 @@ TEST_F(SkillTest, LevellingUpPaysAndMovesToTheNextRowFromLevelOne) {
     plain->levelUp();
     EXPECT_EQ(plain->getLevel(), 2);
     EXPECT_EQ(plain->getRowID(), R::kPlainNext);
-    EXPECT_EQ(plain->getCooldown(), 5);
+    EXPECT_EQ(plain->getCooldown(), 85);
     EXPECT_EQ(world.hero[heroinfo::kSkillPoints], 3);
     EXPECT_EQ(world.hero[heroinfo::kCopper], 400);
     // No next row: the row stays.

@@ -48,7 +48,7 @@ public:
 struct SkillRows {
     enum Row : int32_t {
         kPlain = 0,       // id 10, level-1 row of a two-level skill, effects 3 and 1
-        kPlainNext = 1,   // id 10, its level-2 row (hero level 5)
+        kPlainNext = 1,   // id 10, its level-2 row (hero level 5, cooldown 85)
         kCharged = 2,     // id 20, kind 1, loop count 1
         kOpener = 3,      // id 30, opens a 3-frame window on id 40
         kFollow = 4,      // id 40, returns to id 30
@@ -73,7 +73,7 @@ struct SkillRows {
         static const Spec specs[kCount] = {
             // name     id  kind max lvl  cd  mana pct next pre plv win pts fol back unint copper steer gain loops group
             {"plain",   10, 0, 2, 1, 0,   10, 150, 1, -1, 0, 0, 1, -1, -1, 0, 300, 0, 0, 1, ""},
-            {"plain2",  10, 0, 2, 5, 5,   12, 0,  -1, -1, 0, 0, 2, -1, -1, 0, 400, 0, 0, 1, ""},
+            {"plain2",  10, 0, 2, 5, 85,  12, 0,  -1, -1, 0, 0, 2, -1, -1, 0, 400, 0, 0, 1, ""},
             {"charged", 20, 1, 3, 1, 3,   20, 0,  -1, -1, 0, 0, 1, -1, -1, 1, 500, 0, 0, 1, ""},
             {"opener",  30, 0, 1, 1, 39,  0,  0,  -1, -1, 0, 3, 1, 40, -1, 0, 500, 0, 7, 1, ""},
             {"follow",  40, 0, 1, 1, 0,   0,  0,  -1, -1, 0, 0, 1, -1, 30, 0, 500, 0, 0, 1, ""},
