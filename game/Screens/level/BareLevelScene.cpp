@@ -21,6 +21,7 @@
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/Sound/SoundManager.h"
 
 namespace tw {
 
@@ -62,8 +63,13 @@ bool BareLevelScene::load(int32_t sceneId, std::string& error) {
         if (header.failed() || count <= 0) return error = std::string(AniData::kSplitArchive) + ": no animations", false;
         global.levelAnimations.init(static_cast<uint32_t>(count));
         global.levelMLGs.init(static_cast<uint32_t>(std::max(images, 1)));
+        // The animations list the sounds of their frames; the level's
+        // effects are then those and no others.
+        SoundManager& sounds = SoundManager::instance();
+        sounds.clearPreloadList();
         AniData::IdList ids = AniData::loadLevelAnimations(sceneId);
         AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
+        sounds.applyPreloadList();
     }
 
     MapManager& maps = MapManager::instance();

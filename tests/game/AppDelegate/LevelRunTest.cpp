@@ -13,7 +13,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/Programs.h"
 
-namespace {
+namespace levelrun {
 
 namespace fs = std::filesystem;
 
@@ -81,4 +81,4 @@ TEST(LevelRun, ALevelOrHeroTheDataLacksIsRefused) {
     EXPECT_TRUE(testsupport::contains(r.err, "--hero and --dump-fighters go with --level")) << r.err;
 }
 
-}  // namespace
+}  // namespace levelrun
