@@ -51,6 +51,9 @@ struct Options {
     std::string inputScript;
     bool turbo = false;
     bool traceStates = false;
+    std::string level;
+    std::optional<uint32_t> hero;
+    std::string dumpFighters;
     // The simulated store's mode; by default ask in a window, decline headless.
     std::optional<tw::SimulatedStore::Setting> store;
 };
@@ -72,6 +75,13 @@ const char* kUsage =
     "                     (test tooling, for repeatable scripted runs)\n"
     "  --trace-states     print \"state N frame F ms T\" at each game state switch\n"
     "                     (test tooling; T: milliseconds since the launch)\n"
+    "  --level KEY        start a new game straight in a level, named by its scene\n"
+    "                     key (data/scenekeys.txt) or id, on a bare level scene\n"
+    "                     (no HUD, no loading screen); prints each change of the\n"
+    "                     level's flow (test tooling)\n"
+    "  --hero ROLE        the hero role of --level (default 0, the swordsman)\n"
+    "  --dump-fighters FILE  with --level: every fighter's actor id, HP, MP and map\n"
+    "                     position at exit\n"
     "  --store MODE       the simulated store (no money changes hands): ask (the\n"
     "                     default in a window), approve, decline (the headless\n"
     "                     default), fail, or delay:N (approves after N frames)\n"
@@ -117,6 +127,16 @@ int parseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--input-script") {
             if (!value(v) || !*v) return fail("--input-script needs a file name");
             options.inputScript = v;
+        } else if (arg == "--level") {
+            if (!value(v) || !*v) return fail("--level needs a scene key or id");
+            options.level = v;
+        } else if (arg == "--hero") {
+            uint64_t n = 0;
+            if (!value(v) || !parseUnsigned(v, 1000, n)) return fail("--hero needs a role number");
+            options.hero = uint32_t(n);
+        } else if (arg == "--dump-fighters") {
+            if (!value(v) || !*v) return fail("--dump-fighters needs a file name");
+            options.dumpFighters = v;
         } else if (arg == "--stats-overlay") {
             options.statsOverlay = true;
         } else if (arg == "--frames") {
@@ -147,6 +167,8 @@ int parseOptions(int argc, char** argv, Options& options) {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (options.level.empty() && (options.hero || !options.dumpFighters.empty()))
+        return fail("--hero and --dump-fighters go with --level");
     return -1;
 }
 
@@ -358,6 +380,8 @@ int main(int argc, char** argv) {
             });
         }
         app.setShowStats(options.statsOverlay);
+        if (!options.level.empty())
+            tw::AppDelegate::setLevelRun({options.level, int32_t(options.hero.value_or(0)), options.dumpFighters});
         engine::DisplayLink* link = engine::DisplayLink::getInstance();
         link->setMaxTicks(options.frames);
         // Turbo: ticks back to back, each one animation interval later on

@@ -16,19 +16,28 @@
 #include "game/AppDelegate/FPSDelay.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/FileManager.h"
+#include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/UI/ScreenTable.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/SceneKeys.h"
+#include "game/Game/GameData/Tables.h"
+#include "game/Game/GameState/GameManager.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/GameState/GameUILink.h"
+#include "game/Game/SceneObject/FighterDump.h"
 #include "game/Game/Script/StoryLink.h"
 #include "game/Screens/ScreenRegistry.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/frontend/StartupStages.h"
+#include "game/Screens/level/BareLevelScene.h"
 
 namespace tw {
 
 namespace {
 
 std::atomic<bool> g_quitRequested{false};
+std::optional<AppDelegate::LevelRun> g_levelRun;
 engine::RefPtr<FPSDelay> g_pacer;
 bool g_turbo = false;
 
@@ -52,6 +61,7 @@ void startPacer() {
 AppDelegate::AppDelegate() { g_quitRequested = false; }
 
 void AppDelegate::setTurbo(bool on) { g_turbo = on; }
+void AppDelegate::setLevelRun(const LevelRun& run) { g_levelRun = run; }
 bool AppDelegate::isTurbo() { return g_turbo; }
 
 AppDelegate::~AppDelegate() = default;
@@ -83,9 +93,45 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     engine::Director::getInstance()->setDisplayStats(showStats_);
+    if (g_levelRun) {
+        if (!startLevelRun()) {
+            FileManager::instance().discardStart();
+            return false;
+        }
+        SDKPayHelper::instance().initStepTwo();
+        return true;
+    }
     // The start-up screen loads the game's data in stages after its logo.
     GameStateManager::instance().setGameState(GameStateManager::kPreLoad, true);
     SDKPayHelper::instance().initStepTwo();
+    return true;
+}
+
+bool AppDelegate::startLevelRun() {
+    const LevelRun& run = *g_levelRun;
+    // What the start-up screen loads in stages, at once.
+    for (int tick : startup::kStageTicks)
+        if (!startup::runStage(tick, launchError_)) return false;
+    startup::applySettings();
+    ContractionMLG::finishInitContractionMLG();
+
+    const int32_t sceneId = scenekeys::find(run.level, launchError_);
+    if (sceneId < 0) return false;
+    const int32_t roles = GameDataManager::instance().getRowCount(tables::kRole);
+    if (run.role < 0 || run.role >= roles) {
+        launchError_ = "no hero role " + std::to_string(run.role) + " (the data has " + std::to_string(roles) + ")";
+        return false;
+    }
+    GameManager& game = GameManager::instance();
+    game.startNewGame(0, run.role);
+    game.setLevelFlowHook([](GameManager::LevelFlow, GameManager::LevelFlow to) {
+        std::printf("level %s frame %u\n", GameManager::levelFlowName(to),
+                    engine::Director::getInstance()->getTotalFrames());
+        std::fflush(stdout);
+    });
+    BareLevelScene* scene = BareLevelScene::create(sceneId, launchError_);
+    if (!scene) return false;
+    engine::Director::getInstance()->runWithScene(scene);
     return true;
 }
 
@@ -140,6 +186,16 @@ bool AppDelegate::isQuitRequested() { return g_quitRequested; }
 
 bool AppDelegate::beforeTick() {
     if (!g_quitRequested.exchange(false)) return false;
+    // The fighters as the run leaves them, before the game goes down.
+    if (g_levelRun && !g_levelRun->dumpFile.empty()) {
+        const std::string dump = describeFighters();
+        if (std::FILE* out = std::fopen(g_levelRun->dumpFile.c_str(), "wb")) {
+            std::fwrite(dump.data(), 1, dump.size(), out);
+            std::fclose(out);
+        } else {
+            std::fprintf(stderr, "vantor2: cannot write %s\n", g_levelRun->dumpFile.c_str());
+        }
+    }
     GameLifetime::shutdown();
     engine::Director::getInstance()->end();
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Application.h"
@@ -35,6 +37,17 @@ public:
     static void setTurbo(bool on);
     static bool isTurbo();
 
+    // A run straight into one level (test tooling): a new game of the role
+    // in the scene a key or id names, on a bare level scene, each change of
+    // the level's flow printed; the fighters written to dumpFile (when set)
+    // as the game goes down. Set before run().
+    struct LevelRun {
+        std::string level;
+        int32_t role = 0;
+        std::string dumpFile;
+    };
+    static void setLevelRun(const LevelRun& run);
+
     // The director's statistics overlay (off unless asked for).
     void setShowStats(bool show) { showStats_ = show; }
 
@@ -52,6 +65,7 @@ public:
 
 private:
     bool checkResources();
+    bool startLevelRun();
 
     std::string launchError_;
     bool showStats_ = false;

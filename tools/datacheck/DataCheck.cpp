@@ -27,6 +27,7 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/GameData/ScriptData.h"
+#include "game/Game/GameData/SceneKeys.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
@@ -115,6 +116,7 @@ public:
         scripts();
         musicRows();
         scenes();
+        sceneKeys();
         references();
         fighterActions();
         goods();
@@ -532,6 +534,20 @@ private:
             auto s = streamOf(*strings);
             if (!ResourceLoader::loadStringSections(*s, sections, error)) report("string.bin", "", error);
         }
+    }
+
+    // The short names a level is started by: optional, but sound when there.
+    void sceneKeys() {
+        const std::string* text = file(scenekeys::kFileName);
+        if (!text) return;
+        std::map<std::string, int32_t> keys;
+        std::string error;
+        if (!scenekeys::parse(*text, keys, error)) return report(scenekeys::kFileName, "", error);
+        if (!facts_.globalLoaded) return;
+        for (const auto& [key, id] : keys)
+            if (id >= facts_.sceneCount)
+                report(scenekeys::kFileName, "key \"" + key + "\"",
+                       "scene " + std::to_string(id) + " does not exist (" + std::to_string(facts_.sceneCount) + " scenes)");
     }
 
     void scenes() {

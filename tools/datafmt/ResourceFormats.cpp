@@ -3,6 +3,8 @@
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/SectionWriter.h"
 
+#include <set>
+
 namespace tw::datafmt {
 
 namespace {
@@ -149,6 +151,22 @@ bool writeKeyArrays(const std::vector<std::vector<KeyArray>>& sections, std::str
     w.writeInt16(static_cast<int16_t>(bodies.size()));
     writeSections(w, bodies);
     out = w.bytes();
+    return true;
+}
+
+bool writeSceneKeys(const std::vector<std::pair<std::string, int32_t>>& keys, std::string& out, std::string& error) {
+    std::string text = "# scene key and id\n";
+    std::set<std::string> seen;
+    for (const auto& [key, id] : keys) {
+        if (key.empty() || key.size() > 32) return error = "scene key \"" + key + "\": 1 to 32 characters", false;
+        for (char ch : key)
+            if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_'))
+                return error = "scene key \"" + key + "\": a-z, 0-9 and '_' only", false;
+        if (id < 0 || id > 32766) return error = "scene key \"" + key + "\": id " + std::to_string(id) + " out of range", false;
+        if (!seen.insert(key).second) return error = "scene key \"" + key + "\" named twice", false;
+        text += key + " " + std::to_string(id) + "\n";
+    }
+    out = std::move(text);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tw::datafmt {
@@ -72,5 +73,11 @@ bool writeStringSections(const std::array<std::vector<std::string>, 5>& sections
 
 using KeyArray = std::vector<std::array<int32_t, 4>>;
 bool writeKeyArrays(const std::vector<std::vector<KeyArray>>& sections, std::string& out, std::string& error);
+
+// ---- scenekeys.txt ----
+// One "key id" line per scene, in the order given, under a comment line.
+// Refuses a key outside [a-z0-9_]{1,32}, a repeated key or an id outside
+// 0..32766.
+bool writeSceneKeys(const std::vector<std::pair<std::string, int32_t>>& keys, std::string& out, std::string& error);
 
 }  // namespace tw::datafmt

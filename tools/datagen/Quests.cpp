@@ -1,5 +1,6 @@
 // questvar.bin (system variables and missions) and xml/string.xml.
 #include <algorithm>
+#include <set>
 
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datagen/Context.h"
@@ -66,8 +67,12 @@ bool declareQuests(Context& c, std::string& error) {
             return false;
         vars.push_back(r);
     }
+    // The game gives variables 4 and 65 to 97 their own meanings (the
+    // scripts name those): a key without an index never lands on one.
+    std::set<int> special{4};
+    for (int v = 65; v <= 97; ++v) special.insert(v);
     std::vector<int> varIds;
-    if (!assignIds(vars, 0, count - 1, "var", c.names, varIds, error)) return false;
+    if (!assignIds(vars, 0, count - 1, "var", c.names, varIds, error, special)) return false;
 
     std::vector<IdRequest> missions;
     const Json& list = listOf(doc, "missions");

@@ -393,7 +393,18 @@ bool buildScenes(Context& c, std::string& error) {
     cfg.aniMLGCount = static_cast<int16_t>(c.animationImageCount);
     cfg.sceneAnimationLists = animationLists;
     cfg.actorTypes = actorTypes;
-    return c.write("config.bin", [&](std::string& out, std::string& e) { return datafmt::writeConfig(cfg, out, e); }, error) &&
+    // The scenes' short names, loose beside the database: a level can be
+    // named on the command line.
+    std::vector<std::pair<std::string, int32_t>> sceneKeys;
+    for (const Declared& d : c.scenes) {
+        std::string key;
+        if (!getString(d.file.doc.value("key", Json()), key, d.file.at("key"), error)) return false;
+        sceneKeys.emplace_back(key, d.number);
+    }
+    std::string sceneKeysText;
+    if (!datafmt::writeSceneKeys(sceneKeys, sceneKeysText, error)) return refuse(error, "scenekeys.txt: " + error);
+    return c.add("scenekeys.txt", std::move(sceneKeysText), false, error) &&
+           c.write("config.bin", [&](std::string& out, std::string& e) { return datafmt::writeConfig(cfg, out, e); }, error) &&
            c.add("scenes.bin", std::move(scenesBytes), true, error) &&
            c.write("string.bin", [&](std::string& out, std::string& e) { return datafmt::writeStringSections(sections, out, e); },
                    error) &&

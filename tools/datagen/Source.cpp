@@ -101,7 +101,7 @@ bool Names::resolve(const Json& value, int& out, const std::string& where, std::
 }
 
 bool assignIds(const std::vector<IdRequest>& requests, int first, int last, const std::string& space, Names& names,
-               std::vector<int>& ids, std::string& error) {
+               std::vector<int>& ids, std::string& error, const std::set<int>& reserved) {
     ids.assign(requests.size(), -1);
     std::set<int> used;
     for (size_t i = 0; i < requests.size(); ++i) {
@@ -117,7 +117,7 @@ bool assignIds(const std::vector<IdRequest>& requests, int first, int last, cons
     int next = first;
     for (size_t i = 0; i < requests.size(); ++i) {
         if (ids[i] >= 0) continue;
-        while (used.count(next)) ++next;
+        while (used.count(next) || reserved.count(next)) ++next;
         if (next > last) return refuse(error, requests[i].where + ": no free id left (the last is " + std::to_string(last) + ")");
         ids[i] = next;
         used.insert(next);

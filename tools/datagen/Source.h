@@ -3,6 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,10 @@ struct IdRequest {
 };
 
 // Pinned ids first (each once, at least first, at most last), then the free
-// ones in request order, each the lowest unused id from first on. The keys
-// are declared in space when it is not empty.
+// ones in request order, each the lowest unused id from first on that is
+// not reserved. The keys are declared in space when it is not empty.
 bool assignIds(const std::vector<IdRequest>& requests, int first, int last, const std::string& space, Names& names,
-               std::vector<int>& ids, std::string& error);
+               std::vector<int>& ids, std::string& error, const std::set<int>& reserved = {});
 
 // Sets error and answers false: the builders' way out.
 inline bool refuse(std::string& error, std::string text) {

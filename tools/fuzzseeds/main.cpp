@@ -674,6 +674,11 @@ int main(int argc, char** argv) {
     put("wiki_markup", wikiSeeds());
     put("skeleton_json", skeletonSeeds());
     put("skeleton_atlas", atlasSeeds());
+    {
+        std::string keys;
+        require(writeSceneKeys({{"town", 0}, {"road", 2}, {"camp_2", 32766}}, keys, error), error);
+        put("scene_keys", {keys, "# none\r\n\nroad 2\r\nroad 3\n"});
+    }
     put("input_script", {"# main menu, then back\n30 touch 640 360\n31 move 650.5 362\n32 release 650.5 362\n"
                          "40 key escape\n40 key f7\n41 touch 10 10 3\n41 touch 20 20 4\n42 release 10 10 3\n"
                          "43 release 20 20 4\n50 key 6\n",

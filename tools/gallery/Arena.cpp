@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
@@ -21,6 +20,7 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/SceneObject/FighterDump.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tools/gallery/Gallery.h"
@@ -163,19 +163,7 @@ int Arena::fighterCount() const {
     return n;
 }
 
-std::string Arena::dumpFighters() const {
-    std::ostringstream out;
-    for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
-        if (o->objCategory_ != GameObject::kCategoryScene) continue;
-        char line[160];
-        std::snprintf(line, sizeof line, "actor %d hp %d mp %d x %.3f y %.3f\n",
-                      o->objDataID_.valid() ? static_cast<int>(o->objDataID_.raw()) : -1,
-                      o->getObjPropertyValue(SceneObject::kHP), o->getObjPropertyValue(SceneObject::kMP),
-                      double(o->mapPos_.x), double(o->mapPos_.y));
-        out << line;
-    }
-    return out.str();
-}
+std::string Arena::dumpFighters() const { return describeFighters(); }
 
 bool renderArena(int scene, int frames, uint32_t seed, float viewX, const std::string& dumpFile,
                  datafmt::RgbaImage& out, std::string& error, int hitActor) {

@@ -169,8 +169,10 @@ void GameManager::updateLevelFlow() {
             if (level_.endEffectActive_) {
                 setLevelFlow(LevelFlow::kEndEffect);
             } else {
-                setLevelFlow(getScriptPause() || !story_.scriptQueue_.empty() ? LevelFlow::kStory
-                                                                              : LevelFlow::kPlaying);
+                // Tutorial steps read but not yet on screen (their layer is
+                // posted) already belong to the story.
+                const bool story = getScriptPause() || !story_.scriptQueue_.empty() || !story_.teachSteps_.empty();
+                setLevelFlow(story ? LevelFlow::kStory : LevelFlow::kPlaying);
             }
             return;
         default: return;  // the others change on their events

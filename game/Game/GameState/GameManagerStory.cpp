@@ -177,6 +177,8 @@ void GameManager::doShowStoryStringLogic() {
         if (!wiki) {
             wiki = UIWiki::create(kStoryWikiWidth, 0, "");
             wiki->draggable_ = false;
+            // A tap on the text ends the line as a tap beside it does.
+            wiki->setWikiTouchSwallow(false);
             layer->addChild(wiki, 2);
             s.storyWiki_ = wiki;
             layer->callback_ = [this] { story_.storyFrame_ = story_.storyFrames_ - 1; };
@@ -345,6 +347,8 @@ void GameManager::showAndActiveTeachData() {
     }
     UIWiki* wiki = UIWiki::create(step.panelWidth, 0, "");
     wiki->draggable_ = false;
+    // The step's text never keeps a touch from the lit rectangle.
+    wiki->setWikiTouchSwallow(false);
     layer->addChild(wiki, 2);
     s.teachWiki_ = wiki;
     wiki->setPosition(Tools::ConvertPointToGL(step.panelPos));

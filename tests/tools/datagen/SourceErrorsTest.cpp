@@ -3,6 +3,7 @@
 #include "tests/support/Files.h"
 #include "tests/tools/datagen/DemoSupport.h"
 #include "tools/datagen/DataGen.h"
+#include "tools/datagen/Source.h"
 
 namespace {
 
@@ -64,5 +65,29 @@ const BrokenSource kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(DataGen, SourceErrors, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<BrokenSource>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A key without an index takes the lowest free id that is not reserved;
+// an index pinned on a reserved id stays where it was put.
+TEST(DataGenIds, FreeIdsStepOverTheReservedOnes) {
+    tw::datagen::Names names;
+    std::vector<tw::datagen::IdRequest> requests(4);
+    requests[0].key = "a";
+    requests[1].key = "b";
+    requests[2].key = "pinned";
+    requests[2].pinned = 4;
+    requests[3].key = "c";
+    std::vector<int> ids;
+    std::string error;
+    ASSERT_TRUE(tw::datagen::assignIds(requests, 0, 9, "var", names, ids, error, {1, 2, 4})) << error;
+    EXPECT_EQ(ids, (std::vector<int>{0, 3, 4, 5}));
+    EXPECT_EQ(names.find("var", "b"), 3);
+    // Nothing free below the end.
+    EXPECT_FALSE(tw::datagen::assignIds(requests, 0, 4, "var2", names, ids, error, {1, 2}));
+    EXPECT_NE(error.find("no free id left"), std::string::npos) << error;
+}
 
 }  // namespace

@@ -1,0 +1,84 @@
+// The program straight into a level: a new game on a bare level scene, the
+// level's flow printed as it changes, the fighters written at exit.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+#include "tests/support/Programs.h"
+
+namespace levelrun {
+
+namespace fs = std::filesystem;
+
+std::string program() { return testsupport::builtProgram("vantor2"); }
+std::string demoData() { return (fs::path(program()).parent_path().parent_path() / "data").string(); }
+
+// The "level NAME frame N" lines in order, names only.
+std::vector<std::string> flowNames(const std::string& out) {
+    std::vector<std::string> names;
+    const std::regex line("^level ([a-z ]+) frame \\d+$");
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (std::regex_match(l, m, line)) names.push_back(m[1]);
+    }
+    return names;
+}
+
+// The road's opening (story text, dialogue, pause, tutorial) played to its
+// end by the taps of the input script, twice with the same result.
+TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    testsupport::TempDir dir;
+    testsupport::RunOptions guard;
+    guard.hangGuardSeconds = 300;
+    std::string dumps[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string dump = dir / ("fighters" + std::to_string(run) + ".txt");
+        testsupport::ProgramRun r = testsupport::runProgram(
+            {program(), "--headless", "--turbo", "--level", "road", "--seed", "1", "--frames", "900", "--input-script",
+             testsupport::dataPath("story/road_taps.txt"), "--dump-fighters", dump, "--data", demoData(),
+             "--save-dir", dir / ("save" + std::to_string(run))},
+            {}, guard);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(flowNames(r.out), (std::vector<std::string>{"preparing", "loaded", "story", "playing"})) << r.out;
+        dumps[run] = testsupport::readFile(dump);
+    }
+    // The hero and the road's five monsters, the hero where it started.
+    EXPECT_TRUE(dumps[0].rfind("actor 0 hp 600 mp 600 x 200.000 y 620.000\n", 0) == 0) << dumps[0];
+    EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 6) << dumps[0];
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+TEST(LevelRun, ALevelOrHeroTheDataLacksIsRefused) {
+    testsupport::TempDir dir;
+    testsupport::RunOptions guard;
+    guard.hangGuardSeconds = 300;
+    auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> argv{program(), "--headless", "--frames", "5", "--data", demoData(), "--save-dir",
+                                      dir / "save"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return testsupport::runProgram(argv, {}, guard);
+    };
+    testsupport::ProgramRun r = run({"--level", "nowhere"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(testsupport::contains(r.err, "no scene named \"nowhere\" in scenekeys.txt")) << r.err;
+    r = run({"--level", "99"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(testsupport::contains(r.err, "no scene 99")) << r.err;
+    r = run({"--level", "road", "--hero", "7"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(testsupport::contains(r.err, "no hero role 7")) << r.err;
+    r = run({"--hero", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(testsupport::contains(r.err, "--hero and --dump-fighters go with --level")) << r.err;
+}
+
+}  // namespace levelrun
