@@ -296,6 +296,8 @@ public:
         std::function<void()> skip;
         std::function<void()> clearOnSceneStart;
         std::function<void(GameObject* object)> runObjectScripts;
+        // Whether the object's script has an entry waiting on the mission.
+        std::function<bool(GameObject* object, int32_t missionID)> hasMissionTrigger;
     };
     static void setStoryHooks(StoryHooks hooks);
     static const StoryHooks& storyHooks();
@@ -350,6 +352,16 @@ public:
     void showTimeModeFailLayer();
     // Every scene object checks its mission markers again.
     void refreshMissionObjects();
+    // Leads the hero toward a mission's target: nothing in a level; in the
+    // hub and on the world map a walk in this scene, or a change to the
+    // mission's scene with the walk there (or, on the world map, the map
+    // items pointing at the entrance).
+    void MissionTrace(int32_t missionID);
+    // The hero walks to the mission's object, or to the object its actor's
+    // word 19 names; nothing without either.
+    void traceMissionInScene(int32_t missionID);
+    // The world map's items, in order, until one points at the entrance.
+    void pointMissionEntrance(int32_t missionID);
     int32_t getReviveOfferStage() const { return offers_.reviveOfferStage_; }
     void setReviveOfferStage(int32_t stage) { offers_.reviveOfferStage_ = stage; }
     void setDeathOfferKind(int32_t kind) { offers_.deathOfferKind_ = kind; }

@@ -28,6 +28,9 @@ void linkStoryScripts() {
     hooks.skip = [] { ScriptManager::instance().skip(); };
     hooks.clearOnSceneStart = [] { ScriptManager::instance().clearOnSceneStart(); };
     hooks.runObjectScripts = [](GameObject* object) { ScriptManager::instance().runObjectScripts(object); };
+    hooks.hasMissionTrigger = [](GameObject* object, int32_t missionID) {
+        return ScriptManager::instance().hasMissionTrigger(object, missionID);
+    };
     GameManager::setStoryHooks(std::move(hooks));
 }
 
