@@ -8,6 +8,7 @@
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UIServices.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -70,7 +71,7 @@ void GUIfinishLayer::onEnter() {
     label(kCopperValue, std::to_string(copper), 24);
     if (AniUIButton* close = button(kClose, true)) {
         close->setClickCallback([this](engine::Ref*) {
-            if (TWUIManageLayer* stack = GameManager::instance().getUIManager()) stack->removeUILayer(this);
+            if (TWUIManageLayer* stack = ui::screenStack()) stack->removeUILayer(this);
         });
     }
     buildRewardStrip();
@@ -121,7 +122,7 @@ void GUIfinishLayer::showFlourish(float) {
         if (AniPlayerUINode* node = flourish->getAniNode())
             if (AniPlayer* player = node->getPlayer()) player->setActionAtFrame(node->getAction(), 0, AniPlayer::kHold);
     }
-    SoundManager::instance().playSound(SoundManager::kStrike);
+    ui::playSound(SoundManager::kStrike);
 }
 
 void GUIfinishLayer::showGoodsWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,

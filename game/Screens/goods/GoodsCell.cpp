@@ -7,9 +7,9 @@
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UIServices.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIViews.h"
-#include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodsManager.h"
 
@@ -256,7 +256,7 @@ GoodsPopupParent* GoodsCell::findScreen(engine::Node*& screenNode) {
             for (int i = 0; listCell_ && i < 2 && screenNode; ++i) screenNode = screenNode->getParent();
             break;
         case Lookup::kStackChild:
-            if (TWUIManageLayer* stack = GameManager::instance().getUIManager())
+            if (TWUIManageLayer* stack = ui::screenStack())
                 screenNode = stack->getChildByTag(style_.screenTag);
             break;
     }
