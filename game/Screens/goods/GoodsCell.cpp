@@ -457,6 +457,12 @@ Style finish(int form, int element) {
     return s;
 }
 
+Style award(int form, int element) {
+    Style s = finish(form, element);
+    s.countElement = 37;
+    return s;
+}
+
 }  // namespace goodscell
 
 namespace {

@@ -229,6 +229,8 @@ GoodsCellStyle refine(int form, int element);
 GoodsCellStyle statement(int form, int element);
 // A reward good of the mission finish screen (form 41 element 9).
 GoodsCellStyle finish(int form, int element);
+// A reward good of the missions screen (form 23 element 31).
+GoodsCellStyle award(int form, int element);
 }  // namespace goodscell
 
 // The presets, under the names the screens use.

@@ -87,6 +87,31 @@ inline datafmt::UIFormFile goodsForms(const DemoUIArt& art) {
     f41[12] = R::make(R::kImage, 3, -1, 0, 0, 0, 300, 300, 640, 160);
     f41[13] = button(star, 3, 590, 40, 100, 100);
     f41[14] = R::make(R::kText, 5, -1, 0, 0, 0, 360, 400, 56, 24);
+    // The missions screen.
+    const int16_t checkbox = static_cast<int16_t>(demoart::uiAnimationId("ui.checkbox"));
+    std::vector<R>& f23 = form(23, 38);
+    f23[1] = R::make(R::kButton, 1, -1, 0, 0, 0, 140, 60, 1000, 600);
+    f23[3] = button(art.corner, 3, 1090, 70, 48, 48);
+    f23[4] = button(art.caption, 2, 170, 150, 360, 60);
+    f23[5] = button(art.caption, 2, 170, 220, 360, 60);
+    f23[6] = R::make(R::kCheckBox, 3, checkbox, 0, 0, 0, 170, 90, 120, 48);
+    f23[7] = R::make(R::kCheckBox, 3, checkbox, 0, 0, 0, 300, 90, 120, 48);
+    f23[8] = R::make(R::kText, 3, -1, 0, 0, 0, 190, 160, 200, 40);
+    f23[10] = R::make(R::kText, 3, -1, 0, 0, 0, 400, 160, 120, 40);
+    f23[16] = R::make(R::kText, 3, -1, 0, 0, 0, 560, 150, 540, 120);
+    f23[22] = R::make(R::kText, 5, -1, 0, 0, 0, 580, 480, 96, 24);
+    f23[25] = R::make(R::kText, 3, -1, 0, 0, 0, 660, 300, 120, 40);
+    f23[26] = R::make(R::kText, 3, -1, 0, 0, 0, 600, 300, 60, 40);
+    f23[27] = R::make(R::kText, 3, -1, 0, 0, 0, 900, 300, 120, 40);
+    f23[28] = R::make(R::kText, 3, -1, 0, 0, 0, 840, 300, 60, 40);
+    f23[29] = R::make(R::kImage, 2, -1, 0, 0, 0, 170, 150, 360, 480);
+    f23[30] = button(art.caption, 3, 860, 600, 200, 72);
+    f23[31] = button(art.cell, 4, 580, 380, 96, 96);
+    f23[32] = button(art.cell, 4, 700, 380, 96, 96);
+    f23[34] = R::make(R::kImage, 3, -1, 0, 0, 0, 560, 370, 540, 140);
+    f23[35] = button(star, 3, 800, 300, 40, 40);
+    f23[36] = button(star, 3, 560, 300, 40, 40);
+    f23[37] = R::make(R::kText, 5, -1, 0, 0, 0, 616, 452, 56, 24);
     for (int id : {3, 27, 32}) {
         std::vector<R>& growth = form(id, 36);
         growth[26] = button(art.cell, 4, 500, 200, 96, 96);
