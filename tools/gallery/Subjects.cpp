@@ -28,6 +28,7 @@
 #include "game/Component/Animation/SkeletonAnimation.h"
 #include "game/Screens/frontend/GameMainMenu.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/goods/GUIassignmentLayer.h"
 #include "game/Screens/goods/GUIfinishLayer.h"
 #include "game/Screens/goods/GoodsCell.h"
 #include "game/Component/UI/UIBuilders.h"
@@ -195,6 +196,29 @@ bool buildGoodsPopup(engine::Scene* scene, std::string& error) {
     return true;
 }
 
+// The missions screen with the road mission done and the camp one running.
+bool buildMissions(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    if (!MissionManager::instance().hasMission(1)) {
+        TWInputStream in(GameDataManager::kQuestVarFile);
+        if (!GameDataManager::instance().loadQuestVar(in, error)) return false;
+    }
+    MissionManager& missions = MissionManager::instance();
+    missions.resetAllMissions();
+    missions.setMissionCompleteTypeByID(1, 100, false);
+    missions.setMissionCompleteTypeByID(2, 2, false);
+    std::vector<int> icons;
+    for (int id : {1, 2})
+        for (const auto& good : game.getMissionRewardGoods(id))
+            if (good->getIcon().source == 0) icons.push_back(good->getIcon().animationId);
+    if (!loadLevelAnimations(icons, error)) return false;
+    GUIassignmentLayer* screen = GUIassignmentLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    if (!screen) return error = "the missions screen could not be made", false;
+    scene->addChild(screen);
+    return true;
+}
+
 // The finish screen of the road mission, its reward goods' icons loaded.
 bool buildFinish(engine::Scene* scene, std::string& error) {
     GameManager& game = GameManager::instance();
@@ -342,6 +366,8 @@ const std::vector<ScreenSubject>& screenSubjects() {
          [](engine::Scene* scene, std::string& error) { return buildGoodsCells(scene, error); }},
         {"goods_popup", "goods", "the goods information popup of a ruby in the bag: sell and compose",
          [](engine::Scene* scene, std::string& error) { return buildGoodsPopup(scene, error); }},
+        {"missions", "goods", "the missions screen: the camp mission running and selected, the road one done",
+         [](engine::Scene* scene, std::string& error) { return buildMissions(scene, error); }},
         {"mission_finish", "goods", "the finish screen of the road mission: experience, copper and its goods",
          [](engine::Scene* scene, std::string& error) { return buildFinish(scene, error); }},
     };
