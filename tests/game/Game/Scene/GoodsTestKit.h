@@ -112,6 +112,28 @@ inline datafmt::UIFormFile goodsForms(const DemoUIArt& art) {
     f23[35] = button(star, 3, 800, 300, 40, 40);
     f23[36] = button(star, 3, 560, 300, 40, 40);
     f23[37] = R::make(R::kText, 5, -1, 0, 0, 0, 616, 452, 56, 24);
+    // The reward screen.
+    std::vector<R>& f39 = form(39, 26);
+    f39[1] = R::make(R::kButton, 1, -1, 0, 0, 0, 140, 60, 1000, 600);
+    f39[2] = button(star, 2, 170, 80, 40, 40);
+    f39[3] = button(star, 3, 380, 80, 40, 40);
+    f39[4] = button(star, 3, 590, 80, 40, 40);
+    f39[5] = button(star, 3, 170, 80, 40, 40);
+    f39[6] = button(art.caption, 3, 220, 80, 120, 52);
+    f39[7] = button(art.caption, 3, 430, 80, 120, 52);
+    f39[8] = button(art.caption, 3, 640, 80, 120, 52);
+    f39[9] = R::make(R::kImage, 2, -1, 0, 0, 0, 170, 150, 900, 480);
+    f39[10] = R::make(R::kButton, 3, -1, 0, 0, 0, 170, 150, 900, 140);
+    f39[12] = R::make(R::kImage, 3, -1, 0, 0, 0, 170, 150, 900, 140);
+    f39[11] = R::make(R::kImage, 3, -1, 0, 0, 0, 170, 300, 900, 140);
+    f39[13] = button(art.cell, 4, 200, 180, 96, 96);
+    f39[14] = button(art.cell, 4, 320, 180, 96, 96);
+    f39[17] = R::make(R::kText, 4, -1, 0, 0, 0, 200, 155, 300, 24);
+    f39[18] = button(art.offer, 4, 880, 190, 168, 60);
+    f39[19] = button(star, 4, 940, 190, 60, 60);
+    f39[20] = button(art.corner, 4, 940, 190, 60, 60);
+    f39[23] = button(art.corner, 4, 1090, 70, 48, 48);
+    f39[25] = R::make(R::kText, 5, -1, 0, 0, 0, 236, 252, 56, 24);
     for (int id : {3, 27, 32}) {
         std::vector<R>& growth = form(id, 36);
         growth[26] = button(art.cell, 4, 500, 200, 96, 96);
