@@ -30,6 +30,7 @@
 #include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/goods/GUIassignmentLayer.h"
 #include "game/Screens/goods/GUIfinishLayer.h"
+#include "game/Screens/goods/GUIrewardLayer.h"
 #include "game/Screens/goods/GoodsCell.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "engine/base/Create.h"
@@ -219,6 +220,24 @@ bool buildMissions(engine::Scene* scene, std::string& error) {
     return true;
 }
 
+// The reward screen of a level-6 hero: the level-5 reward ready, the
+// level-10 one not yet.
+bool buildRewards(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    game.setHeroInfo(GameManager::kLevel, 6);
+    GoodsManager::instance().loadTables();
+    std::vector<int> icons;
+    for (const RewardInfo& reward : GoodsManager::instance().getRewardInfos())
+        for (const auto& good : reward.showGoods)
+            if (good->getIcon().source == 0) icons.push_back(good->getIcon().animationId);
+    if (!loadLevelAnimations(icons, error)) return false;
+    GUIrewardLayer* screen = GUIrewardLayer::create();
+    if (!screen) return error = "the reward screen could not be made", false;
+    scene->addChild(screen);
+    return true;
+}
+
 // The finish screen of the road mission, its reward goods' icons loaded.
 bool buildFinish(engine::Scene* scene, std::string& error) {
     GameManager& game = GameManager::instance();
@@ -368,6 +387,8 @@ const std::vector<ScreenSubject>& screenSubjects() {
          [](engine::Scene* scene, std::string& error) { return buildGoodsPopup(scene, error); }},
         {"missions", "goods", "the missions screen: the camp mission running and selected, the road one done",
          [](engine::Scene* scene, std::string& error) { return buildMissions(scene, error); }},
+        {"rewards", "goods", "the reward screen of a level-6 hero: one reward ready, one not yet",
+         [](engine::Scene* scene, std::string& error) { return buildRewards(scene, error); }},
         {"mission_finish", "goods", "the finish screen of the road mission: experience, copper and its goods",
          [](engine::Scene* scene, std::string& error) { return buildFinish(scene, error); }},
     };
