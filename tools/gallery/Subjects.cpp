@@ -8,6 +8,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
@@ -226,6 +227,9 @@ bool buildRewards(engine::Scene* scene, std::string& error) {
     GameManager& game = GameManager::instance();
     game.setHeroInfo(GameManager::kRole, 0);
     game.setHeroInfo(GameManager::kLevel, 6);
+    // The rewards' counts are drawn when the tables load: the same draw
+    // every time.
+    engine::RandomHelper::seed(30);
     GoodsManager::instance().loadTables();
     std::vector<int> icons;
     for (const RewardInfo& reward : GoodsManager::instance().getRewardInfos())
