@@ -1,8 +1,10 @@
 #include "game/Screens/ScreenRegistry.h"
 
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Screens/frontend/GameMainMenu.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/goods/GUIfinishLayer.h"
 
 namespace tw {
 
@@ -10,6 +12,8 @@ void registerScreens() {
     GameStateManager::setCreator(GameStateManager::kPreLoad, &GamePreLoadLayer::createScene);
     GameStateManager::setCreator(GameStateManager::kMainMenu, [] { return static_cast<engine::Scene*>(GameMainMenu::create()); });
     GameStateManager::setCreator(GameStateManager::kDeveloperMenu, &MainMenu::createScene);
+    ScreenTable& screens = screenTable();
+    screens.finish = [](int32_t missionID) -> TWUILayer* { return GUIfinishLayer::create(missionID); };
 }
 
 }  // namespace tw

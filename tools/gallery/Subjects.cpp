@@ -8,6 +8,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
@@ -28,6 +29,16 @@
 #include "game/Component/Animation/SkeletonAnimation.h"
 #include "game/Screens/frontend/GameMainMenu.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/goods/GUIassignmentLayer.h"
+#include "game/Screens/goods/GUIfinishLayer.h"
+#include "game/Screens/goods/GUIrewardLayer.h"
+#include "game/Screens/goods/GoodsCell.h"
+#include "game/Component/UI/UIBuilders.h"
+#include "engine/base/Create.h"
+#include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Mission/MissionManager.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
 #include "tools/gallery/Gallery.h"
 
 namespace tw::gallery {
@@ -112,6 +123,142 @@ bool demoGoods(const std::vector<std::pair<int, int>>& idsAndCounts, std::vector
         goods.push_back(std::move(good));
     }
     return loadLevelAnimations(icons, error);
+}
+
+
+// A goods screen of the bag's kind, as the popup's parent.
+class GalleryGoodsScreen : public TWUILayer, public GoodsPopupParent {
+public:
+    static GalleryGoodsScreen* create() {
+        return engine::createWith<GalleryGoodsScreen>(&GalleryGoodsScreen::init);
+    }
+    GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kBag; }
+    void onSubLayerClosed() override { popup_ = nullptr; }
+    GUIgoodWikiLayer* popup_ = nullptr;
+
+protected:
+    friend struct engine::Creator;
+    GalleryGoodsScreen() : TWUILayer(engine::Touch::DispatchMode::ONE_BY_ONE) {}
+};
+
+// One row of every goods cell preset, each on a good of another quality
+// (pills, iron, crystal, stones, mana pills, a talisman, refine stones),
+// and under it an empty strengthen slot with its hint.
+bool buildGoodsCells(engine::Scene* scene, std::string& error) {
+    std::vector<std::shared_ptr<BaseGood>> goods;
+    if (!demoGoods({{6, 3}, {4, 12}, {5, 1}, {3, 7}, {7, 2}, {8, 1}, {9, 4}, {6, 9}}, goods, error)) return false;
+    const int qualities[] = {1, 2, 3, 4, 5, 4, 5, 2};
+    for (size_t i = 0; i < goods.size(); ++i) {
+        goods[i]->setProperty(BaseGood::kQuality, qualities[i]);
+        goods[i]->setProperty(BaseGood::kNew, i % 3 == 0 ? 1 : 0);
+    }
+    GoodsManager& manager = GoodsManager::instance();
+    manager.createPackage(GoodsManager::kEquipmentBag, 1, 8);
+    manager.setPackageUnlockCellCount(GoodsManager::kEquipmentBag, 8);
+    std::shared_ptr<GoodPackage> bag = manager.getPackage(GoodsManager::kEquipmentBag);
+    for (int c = 0; c < 8; ++c) bag->addGood(0, c, goods[static_cast<size_t>(c)]);
+    const engine::Vec2 at(0, 0);
+    auto cell = [&](int c) { return engine::Vec2(0, static_cast<float>(c)); };
+    GoodsCell* cells[] = {
+        GoodCell::create(10, 54, cell(0), GoodsManager::kEquipmentBag, true),
+        StorageBox::createPackageCell(cell(1), GoodsManager::kEquipmentBag),
+        StorageBox::createStorageCell(at, goods[2]),
+        NolimitBox::create(goods[3]),
+        GoodBox::create(10, 54, cell(4), GoodsManager::kEquipmentBag, true, ""),
+        InlayBox::create(10, 54, cell(5), GoodsManager::kEquipmentBag, true, ""),
+        RefineCell::create(10, 54, cell(6), GoodsManager::kEquipmentBag, true),
+        StatementBox::create(10, 54, goods[7]),
+    };
+    TWUILayer* screen = GalleryGoodsScreen::create();
+    scene->addChild(screen);
+    for (int i = 0; i < 8; ++i) {
+        if (!cells[i]) return error = "goods cell preset " + std::to_string(i) + " could not be made", false;
+        cells[i]->setPosition(80.0f + 150.0f * static_cast<float>(i), 360);
+        screen->addChild(cells[i]);
+    }
+    GoodBox* slot = GoodBox::create(10, 61, engine::Vec2(-1, -1), GoodsManager::kEquipmentBag, false,
+                                    GameDataManager::instance().getConfigString(113));
+    if (!slot) return error = "the empty slot could not be made", false;
+    screen->addChild(slot);
+    return true;
+}
+
+// The popup over a bag-kind screen with a ruby: sell and compose.
+bool buildGoodsPopup(engine::Scene* scene, std::string& error) {
+    std::vector<std::shared_ptr<BaseGood>> goods;
+    if (!demoGoods({{10, 2}}, goods, error)) return false;
+    std::shared_ptr<BaseGood> good = goods[0];
+    if (good->getOperationTypes(BaseGood::eBagGUI).size() != 2)
+        return error = "the ruby offers no two operations in the bag", false;
+    GalleryGoodsScreen* screen = GalleryGoodsScreen::create();
+    scene->addChild(screen);
+    showGoodsPopup(screen, screen->popup_, BaseGood::eBagGUI, good, kPlaceInfo, true, true,
+                   getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
+    if (!screen->popup_) return error = "the popup could not be made", false;
+    return true;
+}
+
+// The missions screen with the road mission done and the camp one running.
+bool buildMissions(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    if (!MissionManager::instance().hasMission(1)) {
+        TWInputStream in(GameDataManager::kQuestVarFile);
+        if (!GameDataManager::instance().loadQuestVar(in, error)) return false;
+    }
+    MissionManager& missions = MissionManager::instance();
+    missions.resetAllMissions();
+    missions.setMissionCompleteTypeByID(1, 100, false);
+    missions.setMissionCompleteTypeByID(2, 2, false);
+    std::vector<int> icons;
+    for (int id : {1, 2})
+        for (const auto& good : game.getMissionRewardGoods(id))
+            if (good->getIcon().source == 0) icons.push_back(good->getIcon().animationId);
+    if (!loadLevelAnimations(icons, error)) return false;
+    GUIassignmentLayer* screen = GUIassignmentLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    if (!screen) return error = "the missions screen could not be made", false;
+    scene->addChild(screen);
+    return true;
+}
+
+// The reward screen of a level-6 hero: the level-5 reward ready, the
+// level-10 one not yet.
+bool buildRewards(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    game.setHeroInfo(GameManager::kLevel, 6);
+    // The rewards' counts are drawn when the tables load: the same draw
+    // every time.
+    engine::RandomHelper::seed(30);
+    GoodsManager::instance().loadTables();
+    std::vector<int> icons;
+    for (const RewardInfo& reward : GoodsManager::instance().getRewardInfos())
+        for (const auto& good : reward.showGoods)
+            if (good->getIcon().source == 0) icons.push_back(good->getIcon().animationId);
+    if (!loadLevelAnimations(icons, error)) return false;
+    GUIrewardLayer* screen = GUIrewardLayer::create();
+    if (!screen) return error = "the reward screen could not be made", false;
+    scene->addChild(screen);
+    return true;
+}
+
+// The finish screen of the road mission, its reward goods' icons loaded.
+bool buildFinish(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    constexpr int kRoadMission = 1;
+    if (!MissionManager::instance().hasMission(kRoadMission)) {
+        TWInputStream in(GameDataManager::kQuestVarFile);
+        if (!GameDataManager::instance().loadQuestVar(in, error)) return false;
+    }
+    std::vector<int> icons;
+    for (const auto& good : game.getMissionRewardGoods(kRoadMission))
+        if (good->getIcon().source == 0) icons.push_back(good->getIcon().animationId);
+    if (!loadLevelAnimations(icons, error)) return false;
+    GUIfinishLayer* screen = GUIfinishLayer::create(kRoadMission);
+    if (!screen) return error = "the finish screen could not be made", false;
+    scene->addChild(screen);
+    return true;
 }
 
 SkeletonAnimation* preloadLogo(engine::Node* layer) {
@@ -238,6 +385,16 @@ const std::vector<ScreenSubject>& screenSubjects() {
              scene->addChild(layer);
              return true;
          }},
+        {"goods_cells", "goods", "one row of every goods cell preset and an empty strengthen slot",
+         [](engine::Scene* scene, std::string& error) { return buildGoodsCells(scene, error); }},
+        {"goods_popup", "goods", "the goods information popup of a ruby in the bag: sell and compose",
+         [](engine::Scene* scene, std::string& error) { return buildGoodsPopup(scene, error); }},
+        {"missions", "goods", "the missions screen: the camp mission running and selected, the road one done",
+         [](engine::Scene* scene, std::string& error) { return buildMissions(scene, error); }},
+        {"rewards", "goods", "the reward screen of a level-6 hero: one reward ready, one not yet",
+         [](engine::Scene* scene, std::string& error) { return buildRewards(scene, error); }},
+        {"mission_finish", "goods", "the finish screen of the road mission: experience, copper and its goods",
+         [](engine::Scene* scene, std::string& error) { return buildFinish(scene, error); }},
     };
     return list;
 }

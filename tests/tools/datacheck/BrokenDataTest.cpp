@@ -313,6 +313,14 @@ const BrokenSet kCases[] = {
     {"UIFormOffTheScreen",
      [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[1][0].fields[11] = 1300; }); },
      "uiform.bin", "form 1 widget 0", "off the 1280 x 720 design screen"},
+    {"MissionFinishFormTooShort",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(42);
+             f.forms[41].assign(9, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         });
+     },
+     "uiform.bin", "form 41", "9 widgets, while the mission finish screen uses 15"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"HeroAnimationOutOfRange",

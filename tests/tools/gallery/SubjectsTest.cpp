@@ -14,7 +14,7 @@
 namespace {
 
 TEST(ScreenSubjects, EachHasANameAnAreaAndAGolden) {
-    const std::set<std::string> areas = {"frontend", "world", "settlement", "store", "growth", "bag", "boxes"};
+    const std::set<std::string> areas = {"frontend", "world", "settlement", "store", "growth", "bag", "goods", "boxes"};
     std::set<std::string> names;
     for (const auto& s : tw::gallery::screenSubjects()) {
         EXPECT_TRUE(names.insert(s.name).second) << s.name << " twice";

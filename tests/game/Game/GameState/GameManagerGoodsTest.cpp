@@ -70,7 +70,8 @@ protected:
                 row.list = {{2, GoodsTestData::kSword, 0, 0},
                             {2, GoodsTestData::kStaff, 1, 0},    // the other role's
                             {1, GoodsTestData::kCopper, 99, 0},  // pays its own amount, 100
-                            {1, GoodsTestData::kPotion, 3, 0}};
+                            {1, GoodsTestData::kPotion, 3, 0},
+                            {1, GoodsTestData::kStone, -4, 0}};  // a negative count gives one
             missions.rows.push_back(row);
         }
         GoodsTestData::load(tables);
@@ -144,7 +145,8 @@ TEST_F(GameManagerGoodsTest, ACompletedMissionPaysExperienceCopperAndGoods) {
     EXPECT_EQ(game().getHeroInfo(GameManager::kCopper), 1000 + 500 + 100);
     EXPECT_EQ(held(GoodsManager::kEquipmentBag), (std::map<int, int>{{GoodsTestData::kSword, 1}}))
         << "a count below 1 gives one; the other role's staff is left out";
-    EXPECT_EQ(held(GoodsManager::kItemBag), (std::map<int, int>{{GoodsTestData::kPotion, 3}}));
+    EXPECT_EQ(held(GoodsManager::kItemBag),
+              (std::map<int, int>{{GoodsTestData::kPotion, 3}, {GoodsTestData::kStone, 1}}));
     EXPECT_NE(std::find(audio_.calls.begin(), audio_.calls.end(), "effect getgold.mp3"), audio_.calls.end());
     EXPECT_TRUE(game().isSaveRequested());
 }
@@ -160,6 +162,33 @@ TEST_F(GameManagerGoodsTest, ACompletedMissionOpensItsFinishScreen) {
     engine::Node* finish = stack->getChildren().at(0);
     EXPECT_EQ(finish->getName(), "finish");
     EXPECT_EQ(finish->getLocalZOrder(), stack->getTopZOrder());
+}
+
+// Only the completed state with its grant pays and opens the finish screen;
+// the others (and the save loader's restore) change the state alone.
+TEST_F(GameManagerGoodsTest, OnlyACompletionWithItsGrantPays) {
+    uitest::FakeScreens screens;
+    TWUIManageLayer* stack = TWUIManageLayer::create();
+    scene_->addChild(stack);
+    struct Case {
+        int state;
+        bool grant;
+        bool pays;
+    };
+    for (const Case& c : {Case{0, true, false}, Case{1, true, false}, Case{2, true, false}, Case{100, false, false},
+                          Case{100, true, true}}) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + (c.grant ? " granted" : " restored"));
+        game().setHeroInfo(GameManager::kExperience, 0);
+        game().setHeroInfo(GameManager::kCopper, 1000);
+        goods().clearAllGoods(false);
+        screens.calls.clear();
+        MissionManager::instance().setMissionCompleteTypeByID(kMission, c.state, c.grant);
+        EXPECT_EQ(MissionManager::instance().getMissionCompleteTypeByID(kMission), c.state);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kExperience), c.pays ? 40 : 0);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kCopper), c.pays ? 1600 : 1000);
+        EXPECT_EQ(held(GoodsManager::kEquipmentBag).empty(), !c.pays);
+        EXPECT_EQ(screens.calls, c.pays ? std::vector<std::string>{"finish 3"} : std::vector<std::string>{});
+    }
 }
 
 }  // namespace

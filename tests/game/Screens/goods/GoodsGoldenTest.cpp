@@ -1,0 +1,86 @@
+// The goods cells, the goods popup and the mission finish screen as the
+// gallery draws them on the demo data set: golden images of the whole screen
+// and probe pixels of what each must show.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/ScreenGolden.h"
+
+namespace {
+
+struct Probe {
+    int x, y;  // design points, origin bottom left
+    int r, g, b;
+    const char* what;
+};
+
+struct GoodsCase {
+    const char* golden;  // area/name of the gallery subject
+    std::vector<Probe> probes;
+};
+
+void PrintTo(const GoodsCase& c, std::ostream* os) { *os << c.golden; }
+
+class GoodsGolden : public ::testing::TestWithParam<GoodsCase> {};
+
+TEST_P(GoodsGolden, DrawsLikeItsGolden) {
+    const GoodsCase& c = GetParam();
+    testsupport::ScreenShot shot;
+    EXPECT_TRUE(testsupport::matchesScreenGolden(c.golden, 2, &shot));
+    ASSERT_EQ(shot.width, 1280);
+    ASSERT_EQ(shot.height, 720);
+    for (const Probe& p : c.probes)
+        EXPECT_TRUE(testsupport::near(shot.at(p.x, p.y), p.r, p.g, p.b, 12)) << p.what << " at " << p.x << "," << p.y;
+}
+
+// The row of presets: a 96-point cell every 150 points from x 80 at y 360,
+// the frame's rim in its good's quality colour (1 white, 2 green, 3 blue,
+// 4 purple, 5 orange), the star glow of quality 4 in the middle.
+const Probe kBackdrop{640, 600, 41, 43, 51, "the backdrop"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, GoodsGolden,
+    ::testing::Values(
+        GoodsCase{"goods/goods_cells",
+                  {{83, 408, 230, 230, 230, "the bag cell, quality 1"},
+                   {233, 408, 76, 217, 76, "the storage screen's bag cell, quality 2"},
+                   {383, 408, 76, 140, 243, "the storage cell, quality 3"},
+                   {533, 408, 179, 89, 230, "the unlimited package cell, quality 4"},
+                   {578, 408, 255, 230, 76, "its quality-4 star"},
+                   {683, 408, 250, 153, 38, "the strengthen cell, quality 5"},
+                   {878, 408, 255, 230, 76, "the inlay cell's quality-4 star"},
+                   {983, 408, 250, 153, 38, "the refine cell, quality 5"},
+                   {1133, 408, 76, 217, 76, "the settlement cell, quality 2"},
+                   {83, 202, 115, 115, 115, "the empty slot's hint frame"},
+                   kBackdrop}},
+        GoodsCase{"goods/goods_popup",
+                  {{854, 576, 255, 255, 255, "the close button's cross"},
+                   {450, 154, 61, 151, 73, "the sell button in the left half"},
+                   {780, 154, 190, 134, 49, "the compose button in the right half"},
+                   {640, 154, 41, 43, 51, "nothing between them"}}},
+        GoodsCase{"goods/missions",
+                  {{350, 535, 71, 119, 199, "the selected row's frame (the running camp mission)"},
+                   {350, 465, 41, 43, 51, "no frame on the completed road mission's row"},
+                   {960, 120, 61, 147, 61, "the trace button of a running mission"},
+                   {584, 292, 76, 217, 76, "the first reward cell's rim"},
+                   {580, 400, 255, 230, 76, "the experience icon"}}},
+        GoodsCase{"goods/rewards",
+                  {{190, 610, 76, 191, 89, "the highlight under the first tab"},
+                   {240, 608, 50, 92, 84, "the first tab selected (frame 1)"},
+                   {500, 608, 76, 138, 126, "the second tab not selected"},
+                   {952, 480, 140, 140, 153, "the level-10 reward's not-yet mark"},
+                   {900, 330, 61, 151, 73, "the level-5 reward's receive button"},
+                   {204, 470, 76, 217, 76, "the first row's first good (the talisman)"}}},
+        GoodsCase{"goods/mission_finish",
+                  {{323, 342, 230, 230, 230, "the first reward box"},
+                   {443, 342, 230, 230, 230, "the second, one step on"},
+                   {563, 342, 41, 43, 51, "no third box"},
+                   {640, 170, 255, 230, 76, "the flourish, a tenth of a second in"},
+                   {994, 596, 255, 255, 255, "the close button"}}}),
+    [](const ::testing::TestParamInfo<GoodsCase>& i) {
+        return std::string(i.param.golden).substr(std::string(i.param.golden).find('/') + 1);
+    });
+
+}  // namespace
