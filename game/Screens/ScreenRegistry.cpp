@@ -1,8 +1,12 @@
 #include "game/Screens/ScreenRegistry.h"
 
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Screens/frontend/GameMainMenu.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/settlement/GUIreliveLayer.h"
+#include "game/Screens/settlement/GUIstatementLayer.h"
+#include "game/Screens/settlement/GUItimeModeFail.h"
 
 namespace tw {
 
@@ -10,6 +14,14 @@ void registerScreens() {
     GameStateManager::setCreator(GameStateManager::kPreLoad, &GamePreLoadLayer::createScene);
     GameStateManager::setCreator(GameStateManager::kMainMenu, [] { return static_cast<engine::Scene*>(GameMainMenu::create()); });
     GameStateManager::setCreator(GameStateManager::kDeveloperMenu, &MainMenu::createScene);
+
+    ScreenTable& t = screenTable();
+    t.settlement = [] {
+        return static_cast<TWUILayer*>(GUIstatementLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    t.revive = [] { return static_cast<TWUILayer*>(GUIreliveLayer::create(1)); };
+    t.timeModeFail = [] { return static_cast<TWUILayer*>(GUItimeModeFail::create()); };
+    t.resetRevivePrice = &GUIreliveLayer::resetRelivePrice;
 }
 
 }  // namespace tw
