@@ -4,6 +4,7 @@
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Screens/frontend/GameMainMenu.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/goods/GUIfinishLayer.h"
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
@@ -15,13 +16,14 @@ void registerScreens() {
     GameStateManager::setCreator(GameStateManager::kMainMenu, [] { return static_cast<engine::Scene*>(GameMainMenu::create()); });
     GameStateManager::setCreator(GameStateManager::kDeveloperMenu, &MainMenu::createScene);
 
-    ScreenTable& t = screenTable();
-    t.settlement = [] {
+    ScreenTable& screens = screenTable();
+    screens.finish = [](int32_t missionID) -> TWUILayer* { return GUIfinishLayer::create(missionID); };
+    screens.settlement = [] {
         return static_cast<TWUILayer*>(GUIstatementLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
     };
-    t.revive = [] { return static_cast<TWUILayer*>(GUIreliveLayer::create(1)); };
-    t.timeModeFail = [] { return static_cast<TWUILayer*>(GUItimeModeFail::create()); };
-    t.resetRevivePrice = &GUIreliveLayer::resetRelivePrice;
+    screens.revive = [] { return static_cast<TWUILayer*>(GUIreliveLayer::create(1)); };
+    screens.timeModeFail = [] { return static_cast<TWUILayer*>(GUItimeModeFail::create()); };
+    screens.resetRevivePrice = &GUIreliveLayer::resetRelivePrice;
 }
 
 }  // namespace tw

@@ -73,6 +73,9 @@ public:
     // Adds the side bar; call it once the view is in its parent and filled.
     // Does nothing while a bar exists.
     void initScrollBar();
+    // The current touch began inside the visible view (cells scrolled out
+    // of it ignore their taps).
+    bool isTouchHit() const { return hitted_; }
     // Removes the content and the side bar.
     void removeAllChildrenWithCleanup(bool cleanup) override;
 

@@ -21,6 +21,7 @@
 #include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Game/Wiki/GameInfoManager.h"
+#include "game/Screens/goods/GoodsCell.h"
 
 namespace tw {
 
@@ -471,8 +472,7 @@ void GUIstatementLayer::doGoodAction(std::shared_ptr<BaseGood> good) {
         return;
     }
     displaySettled_ = false;
-    // TODO(merge): the shared goods cell's StatementBox preset.
-    AniUIButton* cell = AniUIButton::create(kForm, kCell, false);
+    StatementBox* cell = StatementBox::create(kForm, kCell, good);
     if (!cell) {
         displayEnded();
         return;
@@ -481,18 +481,18 @@ void GUIstatementLayer::doGoodAction(std::shared_ptr<BaseGood> good) {
     cell->setPosition(middleInParent(openedBox_) - engine::Vec2(size.width / 2, size.height / 2));
     cell->setCascadeOpacityEnabled(true);
     cell->setOpacity(0);
-    addChild(cell, cell->getElementZOrder() + 100);
+    addChild(cell, cell->getItemZOrder() + 100);
     cell->runAction(engine::Sequence::create(engine::FadeIn::create(0.5f), call([this] { displayEnded(); }), nullptr));
 }
 
 void GUIstatementLayer::showGoodInfo(int32_t type, std::shared_ptr<BaseGood> good, int32_t placement) {
     const auto kind = static_cast<BaseGood::GoodOperationGUIType>(type);
-    (void)placement;
+    const auto place = static_cast<posType>(placement);
     if (GUIgoodWikiLayer* open = goodInfoLayer_.get()) {
-        open->setGoodAt(kind, good, engine::Vec2::ZERO);
+        open->setGood(kind, good, place);
         return;
     }
-    GUIgoodWikiLayer* popup = GUIgoodWikiLayer::create(kind, good, engine::Vec2::ZERO, false, true);
+    GUIgoodWikiLayer* popup = GUIgoodWikiLayer::create(kind, good, place, false, true);
     if (!popup) return;
     addChild(popup, static_cast<int>(kPopupZ));
     goodInfoLayer_ = popup;

@@ -10,6 +10,7 @@
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
 
 namespace engine {
 class LayerColor;
@@ -20,7 +21,6 @@ namespace tw {
 
 class AniPlayer;
 class AniUIButton;
-class GUIgoodWikiLayer;
 class StringUIButton;
 
 // Where a reward box stands: closed (its closed action plays), opening (the
@@ -43,7 +43,7 @@ BoxTouch decideBoxTouch(int32_t grade, int32_t openingsLeft, BoxState state, boo
 // stars land, then four small boxes and a big one arrive and the player
 // opens them for goods, free as the result allows or all at once for the
 // level's box price, and ends the screen with Finish. Tag 9 on the stack.
-class GUIstatementLayer : public TWUILayer {
+class GUIstatementLayer : public TWUILayer, public GoodsPopupParent {
 public:
     static constexpr int kForm = 36;
     static constexpr int kTag = 9;
@@ -118,6 +118,12 @@ public:
     void doGoodAction(std::shared_ptr<BaseGood> good);
     // Opens the goods popup, or shows the good in the open one.
     void showGoodInfo(int32_t type, std::shared_ptr<BaseGood> good, int32_t placement);
+    // The popup only closes here: the settlement offers no operation.
+    GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
+    void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
+                      posType place) override {
+        showGoodInfo(type, good, place);
+    }
 
     // What a test or tool sets before the screen enters: the record used
     // instead of the game manager's, and the draw used instead of its boxes.

@@ -17,6 +17,7 @@
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Sound/SoundManager.h"
+#include "game/Screens/goods/GoodsCell.h"
 #include "tests/game/Screens/settlement/SettlementTestKit.h"
 #include "tests/support/FrameStepper.h"
 
@@ -326,6 +327,45 @@ TEST_F(StatementTest, TheScreenClosesWhenTheLastBoxYieldsNothingAndChallengesGoB
         game.setChallengeMode(false);
         frames(1);
     }
+}
+
+TEST_F(StatementTest, ACellTappedShowsItsGoodInTheOnePopupUntilThePopupClosesItself) {
+    auto log = std::make_shared<std::vector<std::string>>();
+    auto sword = test::ScriptedGood::make({}, log, 2, 1, 1, "Sword");
+    auto shield = test::ScriptedGood::make({}, log, 4, 1, 1, "Shield");
+    goods = {sword, shield};
+    GUIstatementLayer* screen = open(1, 2);
+    ASSERT_GT(activate(screen), 0);
+    tap(middleOf(screen->getSmallBoxes()[0]));
+    tap(middleOf(screen->getSmallBoxes()[1]));
+    endOpenings(screen);
+    std::vector<StatementBox*> cells;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* cell = dynamic_cast<StatementBox*>(child)) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0]->getLocalZOrder(), cells[0]->getItemZOrder() + 100);
+    EXPECT_EQ(cells[0]->getOpacity(), 255) << "faded in";
+    // Each cell sits over the box it came from.
+    EXPECT_NEAR(middleOf(cells[0]).x, middleOf(screen->getSmallBoxes()[0]).x, 1);
+
+    tap(middleOf(cells[0]));
+    GUIgoodWikiLayer* popup = screen->getGoodInfoLayer();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getParent(), screen);
+    EXPECT_TRUE(popup->getOperationButtons().empty());
+    EXPECT_EQ(sword->wikiCalls, 1);
+    tap(middleOf(cells[1]));
+    EXPECT_EQ(screen->getGoodInfoLayer(), popup) << "the same popup shows the second good";
+    EXPECT_EQ(shield->wikiCalls, 1);
+
+    engine::WeakRef<GUIgoodWikiLayer> first(popup);
+    popup->close();
+    frames(1);
+    EXPECT_EQ(screen->getGoodInfoLayer(), nullptr);
+    EXPECT_EQ(first.get(), nullptr);
+    tap(middleOf(cells[0]));
+    ASSERT_NE(screen->getGoodInfoLayer(), nullptr);
+    EXPECT_EQ(sword->wikiCalls, 2);
 }
 
 TEST_F(StatementTest, TheBackKeyDoesNothing) {

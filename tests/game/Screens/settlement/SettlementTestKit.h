@@ -11,6 +11,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
 #include "tests/game/Component/UI/UITestKit.h"
+#include "tests/game/Game/Scene/GoodsTestKit.h"
 #include "tests/game/Game/Scene/ReminderTestKit.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/UIFormFormats.h"
@@ -20,7 +21,8 @@ namespace tw::uitest {
 
 // Forms 36 (settlement), 50 (revive) and 55 (time-out) laid out as the demo
 // data's, with the demo art's chests, badge, stars, panels and buttons,
-// beside the message boxes' forms.
+// beside the goods popup's forms (its wide place moved left of the boxes)
+// and the message boxes' buttons.
 inline datafmt::UIFormFile settlementForms(const test::DemoUIArt& art) {
     using R = datafmt::UIWidgetRecord;
     auto ui = [](const char* name) { return static_cast<int16_t>(demoart::uiAnimationId(name)); };
@@ -33,8 +35,10 @@ inline datafmt::UIFormFile settlementForms(const test::DemoUIArt& art) {
     auto text = [&](int16_t z, int16_t x, int16_t y, int16_t w, int16_t h) {
         return R::make(R::kText, z, -1, 0, 0, 0, x, y, w, h);
     };
-    datafmt::UIFormFile file = test::reminderForms(&art);
+    datafmt::UIFormFile file = test::goodsForms(art);
     file.forms.resize(62);
+    file.forms[61] = test::reminderForms(&art).forms[61];
+    file.forms[47][8] = R::make(R::kImage, 30, -1, 0, 0, 0, 40, 160, 500, 400);
     file.forms[36] = {
         img(0, nullptr, 0, 0, 1, 1),                   // 0
         img(4, "ui.box.light", 180, 470, 120, 120),     // 1 badge light
