@@ -681,6 +681,7 @@ void addSettlementArt(AniArchiveSpec& a) {
     addFrames(a, 160, 160, 4, {{0, 1, 2, 3}}, 4, [](cairo_t* cr, int k, double x, double y) {
         static const Rgb kFace[] = {{0.95, 0.7, 0.15}, {0.75, 0.3, 0.85}, {0.25, 0.5, 0.9}, {0.35, 0.65, 0.35}};
         static const char* kLetter[] = {"S", "A", "B", "C"};
+        cairo_new_path(cr);  // the last frame's text leaves a current point
         cairo_arc(cr, x + 80, y + 80, 70, 0, 2 * M_PI);
         colour(cr, kFace[k]);
         cairo_fill_preserve(cr);

@@ -498,9 +498,7 @@ void GUIstatementLayer::showGoodInfo(int32_t type, std::shared_ptr<BaseGood> goo
     goodInfoLayer_ = popup;
 }
 
-void GUIstatementLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
-    TWUILayer::visit(renderer, parentTransform, parentFlags);
-    // Each box grants its one draw in the frame its opening ends.
+void GUIstatementLayer::settleRewards() {
     auto reward = [this](AniUIButton* box, bool big) {
         if (!box || boxState(box) != BoxState::kOpening || !box->getAniNode()->isFinished()) return;
         box->setVisible(false);
@@ -511,6 +509,12 @@ void GUIstatementLayer::visit(engine::Renderer* renderer, const engine::Mat4& pa
     };
     for (AniUIButton* box : std::vector<AniUIButton*>(smallBoxes_)) reward(box, false);
     reward(bigBox_, true);
+}
+
+void GUIstatementLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
+    TWUILayer::visit(renderer, parentTransform, parentFlags);
+    // Each box grants its one draw in the frame its opening ends.
+    settleRewards();
 
     if (closePosted_ || !displaySettled_ || !finishRequested_ || openingsLeft_ >= 1) return;
     closePosted_ = true;

@@ -113,6 +113,9 @@ public:
     // the free openings used up).
     void openBoxes(bool finishRule);
     void openBoxes() { openBoxes(finishMode_); }
+    // Each box whose opening has played to its end is hidden and grants its
+    // one draw; run by every visit.
+    void settleRewards();
     // The cell of a drawn good over openedBox_; a box that drew nothing
     // just ends its display.
     void doGoodAction(std::shared_ptr<BaseGood> good);
