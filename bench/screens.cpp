@@ -76,6 +76,25 @@ void BM_CreateScreen(benchmark::State& state, const tw::gallery::ScreenSubject* 
     }
 }
 
+// One frame of the settlement in its box phase (every box open, the goods'
+// cells up): the chests' and lights' animations, the reward test, drawing.
+void BM_SettlementBoxFrame(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    const tw::gallery::ScreenSubject* subject = tw::gallery::findScreenSubject("settlement_open");
+    std::string error;
+    QuietStdout quiet;
+    tw::gallery::ScreenStage stage;
+    if (!subject || !subject->build(stage.scene(), error)) {
+        state.SkipWithError(subject ? error.c_str() : "no settlement subject");
+        return;
+    }
+    for (auto _ : state) stage.frames(1);
+}
+BENCHMARK(BM_SettlementBoxFrame)->Unit(benchmark::kMicrosecond);
+
 const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects())
         benchmark::RegisterBenchmark(("BM_CreateScreen/" + subject.name).c_str(), BM_CreateScreen, &subject)

@@ -2,6 +2,11 @@
 // its button goes to town, the back key pops it.
 #include "game/Screens/settlement/GUItimeModeFail.h"
 
+#include "game/Component/UI/ScreenTable.h"
+#include "game/Screens/ScreenRegistry.h"
+#include "game/Screens/settlement/GUIreliveLayer.h"
+#include "game/Screens/settlement/GUIstatementLayer.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -66,6 +71,25 @@ TEST_F(TimeFailTest, TheBackKeyPopsItAndTheFightScreenTakesTouchesAgain) {
     EXPECT_EQ(loadingScenes, 0) << "the player stays in the failed level";
     tap(middleOf(hudButton));
     EXPECT_EQ(hudTaps, 1);
+}
+
+// The game opens these through its screen table: the start-up registration
+// fills the entries with these screens.
+TEST(SettlementRegistration, TheScreenTableMakesTheseScreens) {
+    registerScreens();
+    ScreenTable& table = screenTable();
+    engine::RefPtr<TWUILayer> settlement(screen::settlement());
+    engine::RefPtr<TWUILayer> revive(screen::revive());
+    engine::RefPtr<TWUILayer> timeFail(screen::timeModeFail());
+    EXPECT_NE(dynamic_cast<GUIstatementLayer*>(settlement.get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIreliveLayer*>(revive.get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUItimeModeFail*>(timeFail.get()), nullptr);
+    EXPECT_TRUE(revive->isSwallowTouches());
+    EXPECT_EQ(settlement->getDispatchMode(), engine::Touch::DispatchMode::ONE_BY_ONE);
+    ASSERT_TRUE(static_cast<bool>(table.resetRevivePrice));
+    table = ScreenTable();
+    for (int state : {GameStateManager::kPreLoad, GameStateManager::kMainMenu, GameStateManager::kDeveloperMenu})
+        GameStateManager::setCreator(state, nullptr);
 }
 
 }  // namespace
