@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/HeadlessView.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/Subjects.h"
@@ -75,6 +76,29 @@ void BM_CreateScreen(benchmark::State& state, const tw::gallery::ScreenSubject* 
         }
     }
 }
+
+// One frame of the settlement in its box phase (every box open, the goods'
+// cells up): timers and actions, then the screen drawn (its visit runs the
+// reward test) and read back.
+void BM_SettlementBoxFrame(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    const tw::gallery::ScreenSubject* subject = tw::gallery::findScreenSubject("settlement_open");
+    std::string error;
+    QuietStdout quiet;
+    tw::gallery::ScreenStage stage;
+    if (!subject || !subject->build(stage.scene(), error)) {
+        state.SkipWithError(subject ? error.c_str() : "no settlement subject");
+        return;
+    }
+    for (auto _ : state) {
+        stage.frames(1);
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK(BM_SettlementBoxFrame)->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects())

@@ -5,6 +5,9 @@
 #include "game/Screens/frontend/GameMainMenu.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/goods/GUIfinishLayer.h"
+#include "game/Screens/settlement/GUIreliveLayer.h"
+#include "game/Screens/settlement/GUIstatementLayer.h"
+#include "game/Screens/settlement/GUItimeModeFail.h"
 
 namespace tw {
 
@@ -12,8 +15,15 @@ void registerScreens() {
     GameStateManager::setCreator(GameStateManager::kPreLoad, &GamePreLoadLayer::createScene);
     GameStateManager::setCreator(GameStateManager::kMainMenu, [] { return static_cast<engine::Scene*>(GameMainMenu::create()); });
     GameStateManager::setCreator(GameStateManager::kDeveloperMenu, &MainMenu::createScene);
+
     ScreenTable& screens = screenTable();
     screens.finish = [](int32_t missionID) -> TWUILayer* { return GUIfinishLayer::create(missionID); };
+    screens.settlement = [] {
+        return static_cast<TWUILayer*>(GUIstatementLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.revive = [] { return static_cast<TWUILayer*>(GUIreliveLayer::create(1)); };
+    screens.timeModeFail = [] { return static_cast<TWUILayer*>(GUItimeModeFail::create()); };
+    screens.resetRevivePrice = &GUIreliveLayer::resetRelivePrice;
 }
 
 }  // namespace tw

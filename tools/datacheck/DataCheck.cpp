@@ -909,6 +909,15 @@ private:
                     r.origin.x + r.size.width > 1280 || r.origin.y + r.size.height > 720)
                     report(name, where, "off the 1280 x 720 design screen");
             }
+        for (int box : settlementBoxes()) {
+            if (box >= ui.getWidgetCount(kSettlementForm)) continue;
+            const int animation = ui.getWidgetAnimationID(kSettlementForm, box);
+            const int opening = ui.getWidgetActionID(kSettlementForm, box) + 1;
+            if (animation < 0 || size_t(animation) >= facts_.uiActionCounts.size() ||
+                opening >= facts_.uiActionCounts[size_t(animation)])
+                report(name, "form " + std::to_string(kSettlementForm) + " widget " + std::to_string(box),
+                       "a settlement box whose animation has no opening action " + std::to_string(opening));
+        }
         for (const RequiredForm& f : requiredForms())
             if (ui.getWidgetCount(f.form) < f.widgets)
                 report(name, "form " + std::to_string(f.form),

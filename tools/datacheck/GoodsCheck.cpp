@@ -241,6 +241,25 @@ void checkGoods(const GameDataManager& data,
 
     checkRecords(data, report);
 
+    // The settlement's boxes and the kills draw from these lists: an entry
+    // the factory cannot make is a draw that yields nothing.
+    for (int row = 0; row < data.getRowCount(kReward); ++row)
+        for (int i = 0; i < data.getRowListSize(kReward, row); ++i) {
+            const int kind = data.getRowListItem0(kReward, row, i), id = data.getRowListItem1(kReward, row, i);
+            if (!makesGood(data, kind, id))
+                report(at(kReward, row) + " list entry " + std::to_string(i),
+                       "good " + good(kind, id) + " is no good the factory can make");
+        }
+    for (int k = 0; k < 3; ++k) {
+        const int column = config::kReviveBonusGood + k;
+        const std::vector<int>* pair = data.getPairData(kConfig, config::kRow, column);
+        const int kind = pair && pair->size() >= 2 ? (*pair)[0] : -1;
+        const int id = pair && pair->size() >= 2 ? (*pair)[1] : -1;
+        if (!makesGood(data, kind, id))
+            report(at(kConfig, config::kRow) + " column " + std::to_string(column),
+                   "revive bonus good " + good(kind, id) + " does not exist");
+    }
+
     for (int row = 0; row < std::min(3, data.getRowCount(kPackage)); ++row) {
         const int cells = data.getIntData(kPackage, row, package::kCells);
         const int free = data.getIntData(kPackage, row, package::kFreeCells);

@@ -411,8 +411,16 @@ const std::vector<RequiredForm>& requiredForms() {
         {14, 2, "monster HP bar"},
         {61, 14, "reminder boxes and the skip button"},
         {kBarForm, 12, "status-bar demo (gallery)"},
+        {36, 43, "settlement"},
+        {50, 14, "revive offer"},
+        {55, 3, "time-mode failure"},
     };
     return forms;
+}
+
+const std::vector<int>& settlementBoxes() {
+    static const std::vector<int> boxes = {10, 32, 33, 34, 35};
+    return boxes;
 }
 
 std::vector<RequiredFile> requiredFiles() {

@@ -73,6 +73,10 @@ struct RequiredForm {
     std::string screen;
 };
 const std::vector<RequiredForm>& requiredForms();
+// The settlement's boxes (form 36): each plays its action while closed and
+// the next one, once, while it opens.
+constexpr int kSettlementForm = 36;
+const std::vector<int>& settlementBoxes();
 
 // Configuration strings the code asks for, and system variables it reads by
 // a fixed index.

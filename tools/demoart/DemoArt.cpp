@@ -600,9 +600,106 @@ const std::vector<std::string>& uiNames() {
         for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
         n.push_back("ui.marker");
         for (const char* more : {"ui.dot.green", "ui.spinner"}) n.push_back(more);
+        for (const char* end : {"ui.box.small", "ui.box.big", "ui.box.light", "ui.badge", "ui.panel.row",
+                                "ui.panel.wide", "ui.panel.boxes", "ui.panel.big", "ui.panel.box"})
+            n.push_back(end);
         return n;
     }();
     return names;
+}
+
+// A reward chest w x h: frames 0 and 1 closed (a glint moves over the
+// lid), 2 to 5 the lid rising on a growing light.
+void chest(cairo_t* cr, int k, double x, double y, double w, double h, Rgb wood) {
+    const double open = k < 2 ? 0 : (k - 1) / 4.0;
+    const double bx = x + w * 0.1, bw = w * 0.8, top = y + h * 0.45, bh = h * 0.45;
+    if (open > 0) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(x + w / 2, top, 2, x + w / 2, top, w * 0.5);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.6, 0.9 * open);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.8, 0.3, 0);
+        cairo_set_source(cr, g);
+        cairo_paint(cr);
+        cairo_pattern_destroy(g);
+    }
+    roundRect(cr, bx, top, bw, bh, 6);
+    colour(cr, wood);
+    cairo_fill_preserve(cr);
+    colour(cr, shade(wood, 0.4));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, bx, top + bh * 0.35, bw, bh * 0.14);  // the band
+    colour(cr, {0.95, 0.78, 0.25});
+    cairo_fill(cr);
+    const double lidLift = open * h * 0.3;
+    roundRect(cr, bx - 2, top - h * 0.2 - lidLift, bw + 4, h * 0.22, 8);
+    colour(cr, shade(wood, 1.2));
+    cairo_fill_preserve(cr);
+    colour(cr, shade(wood, 0.4));
+    cairo_stroke(cr);
+    cairo_rectangle(cr, x + w / 2 - 6, top - 4, 12, 14);  // the lock
+    colour(cr, {0.95, 0.78, 0.25});
+    cairo_fill(cr);
+    if (k < 2) {
+        cairo_move_to(cr, bx + bw * (0.2 + 0.5 * k), top - h * 0.16);
+        cairo_line_to(cr, bx + bw * (0.3 + 0.5 * k), top - h * 0.04);
+        colour(cr, {1, 1, 1}, 0.8);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    }
+}
+
+// A translucent dark panel with a gold rim.
+void panel(cairo_t* cr, double x, double y, double w, double h) {
+    roundRect(cr, x + 2, y + 2, w - 4, h - 4, std::min(16.0, h / 4));
+    colour(cr, {0.08, 0.1, 0.16}, 0.85);
+    cairo_fill_preserve(cr);
+    colour(cr, {0.85, 0.68, 0.3});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// The end-of-level art: the reward chests (action 0 closed, looping; action
+// 1 opening, played once), their light, the grade badge (frame 0 the best
+// grade "S" to frame 3 "C") and the panels of the settlement, the revive box
+// and the time-out box, each drawn at its widget's size.
+void addSettlementArt(AniArchiveSpec& a) {
+    addFrames(a, 96, 96, 6, {{0, 1}, {2, 3, 4, 5}}, 4, [](cairo_t* cr, int k, double x, double y) {
+        chest(cr, k, x, y, 96, 96, {0.6, 0.36, 0.18});
+    });
+    addFrames(a, 160, 140, 6, {{0, 1}, {2, 3, 4, 5}}, 4, [](cairo_t* cr, int k, double x, double y) {
+        chest(cr, k, x, y, 160, 140, {0.55, 0.2, 0.45});
+    });
+    addEffect(a, 4, 120, [](cairo_t* cr, int k, double cx, double cy) {
+        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 4, cx, cy, 50 + 4 * k);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.9, 0.45, 0.55);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.8, 0.3, 0);
+        cairo_set_source(cr, g);
+        cairo_arc(cr, cx, cy, 58, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    addFrames(a, 160, 160, 4, {{0, 1, 2, 3}}, 4, [](cairo_t* cr, int k, double x, double y) {
+        static const Rgb kFace[] = {{0.95, 0.7, 0.15}, {0.75, 0.3, 0.85}, {0.25, 0.5, 0.9}, {0.35, 0.65, 0.35}};
+        static const char* kLetter[] = {"S", "A", "B", "C"};
+        cairo_new_path(cr);  // the last frame's text leaves a current point
+        cairo_arc(cr, x + 80, y + 80, 70, 0, 2 * M_PI);
+        colour(cr, kFace[k]);
+        cairo_fill_preserve(cr);
+        colour(cr, shade(kFace[k], 0.4));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke(cr);
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 96);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, kLetter[k], &e);
+        cairo_move_to(cr, x + 80 - e.width / 2 - e.x_bearing, y + 80 - e.height / 2 - e.y_bearing);
+        colour(cr, {1, 1, 1});
+        cairo_show_text(cr, kLetter[k]);
+    });
+    for (const auto& size : {std::pair{420, 72}, {480, 72}, {560, 160}, {240, 200}, {640, 400}})
+        addFrames(a, size.first, size.second, 1, {{0}}, 4, [size](cairo_t* cr, int, double x, double y) {
+            panel(cr, x, y, size.first, size.second);
+        });
 }
 
 }  // namespace
@@ -750,6 +847,7 @@ AniArchiveSpec uiArchive() {
         colour(cr, {0.55, 0.55, 0.6});
         cairo_stroke(cr);
     });
+    addSettlementArt(a);
     return a;
 }
 

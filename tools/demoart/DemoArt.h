@@ -48,7 +48,11 @@ datafmt::AniArchiveSpec levelArchive();
 // button), 9 "ui.buy" (an offer's button), 10 "ui.close" (a corner close
 // button), 11 "ui.cell" (a goods cell frame, one frame per quality 0 to 5);
 // 12 "ui.marker" (the mission markers: actions 0 main mission, 1 mission to
-// hand in, 2 side mission).
+// hand in, 2 side mission); 13 "ui.dot.green", 14 "ui.spinner"; then the
+// end of a level: "ui.box.small" and "ui.box.big" (reward chests: action 0
+// closed, 1 opening, played once), "ui.box.light", "ui.badge" (frame 0 the
+// best grade to 3 the worst) and the panels "ui.panel.row", ".wide",
+// ".boxes", ".big" and ".box", each drawn at its widget's size.
 // Buttons show frame 0 at rest and 1 held.
 datafmt::AniArchiveSpec uiArchive();
 // A UI animation's id by name; -1 when there is none.

@@ -10,6 +10,10 @@
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
+#include "engine/actions/ActionManager.h"
+#include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UINodes.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/Animation/AniData.h"
@@ -39,6 +43,9 @@
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Scene/GUIgoodWikiLayer.h"
+#include "game/Screens/settlement/GUIreliveLayer.h"
+#include "game/Screens/settlement/GUIstatementLayer.h"
+#include "game/Screens/settlement/GUItimeModeFail.h"
 #include "tools/gallery/Gallery.h"
 
 namespace tw::gallery {
@@ -259,6 +266,40 @@ bool buildFinish(engine::Scene* scene, std::string& error) {
     if (!screen) return error = "the finish screen could not be made", false;
     scene->addChild(screen);
     return true;
+// Runs the actions of the running scene for that many frames of the
+// game's pace: a screen's entrance without drawing it.
+void runActions(int frames) {
+    engine::ActionManager* actions = engine::Director::getInstance()->getActionManager();
+    for (int k = 0; k < frames; ++k) actions->update(kFrame);
+}
+
+// A level's settlement of the given grade (openings from a 70 % HP), its
+// price 10 ingots; the draws hand out the given goods in turn.
+GUIstatementLayer* settlement(engine::Scene* scene, int grade, std::vector<std::shared_ptr<BaseGood>> goods) {
+    GameManager& game = GameManager::instance();
+    MoneyInfo price;
+    price.kind = 1;
+    price.amount = 10;
+    price.icon = game.getMoneyIcon(1);
+    game.setLevelBoxPrice(price);
+    GameManager::StatementInfo info;
+    info.grade = grade;
+    info.stars = 3;
+    info.maxCombo = 27;
+    info.heroHitCount = 4;
+    info.hpPercent = 70;
+    GUIstatementLayer* screen = GUIstatementLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    if (!screen) return nullptr;
+    screen->presetStatementInfo(info);
+    auto queue = std::make_shared<std::vector<std::shared_ptr<BaseGood>>>(std::move(goods));
+    screen->setRewardDraw([queue](bool) {
+        if (queue->empty()) return std::shared_ptr<BaseGood>();
+        std::shared_ptr<BaseGood> good = queue->front();
+        queue->erase(queue->begin());
+        return good;
+    });
+    scene->addChild(screen);
+    return screen;
 }
 
 SkeletonAnimation* preloadLogo(engine::Node* layer) {
@@ -375,6 +416,55 @@ const std::vector<ScreenSubject>& screenSubjects() {
              GamePreLoadLayer::setStageRunner([](int, std::string&) { return true; });
              for (int call = 0; call < 70; ++call) layer->doLoading(0);
              GamePreLoadLayer::setStageRunner(nullptr);
+             return true;
+         }},
+        {"settlement_counting", "settlement", "the settlement counting in: figures, the grade badge, the stars landing",
+         [](engine::Scene* scene, std::string& error) {
+             GUIstatementLayer* screen = settlement(scene, 2, {});
+             if (!screen) return error = "the settlement could not be made", false;
+             runActions(52);  // the badge has landed, the second star lands
+             return true;
+         }},
+        {"settlement_open", "settlement", "the settlement with every box bought open and its goods shown",
+         [](engine::Scene* scene, std::string& error) {
+             std::vector<std::shared_ptr<BaseGood>> goods;
+             if (!demoGoods({{3, 2}, {6, 1}, {7, 1}, {9, 3}, {5, 1}}, goods, error)) return false;
+             GUIstatementLayer* screen = settlement(scene, 3, goods);
+             if (!screen) return error = "the settlement could not be made", false;
+             for (int k = 0; k < 300 && !screen->isBoxesActive(); ++k) runActions(1);
+             if (!screen->isBoxesActive()) return error = "the boxes never became active", false;
+             screen->openBoxes(false);
+             std::vector<AniUIButton*> boxes = screen->getSmallBoxes();
+             boxes.push_back(screen->getBigBox());
+             for (AniUIButton* box : boxes)
+                 if (AniPlayer* player = box->getAniNode()->getPlayer()) player->playFlags_ |= AniPlayer::kFinished;
+             screen->settleRewards();
+             runActions(25);  // the cells fade in
+             return true;
+         }},
+        {"revive_box", "settlement", "the revive offer: its price and the three bonus goods",
+         [](engine::Scene* scene, std::string& error) {
+             std::vector<int> icons;
+             GameDataManager& data = GameDataManager::instance();
+             for (int k = 0; k < 3; ++k)
+                 if (const std::vector<int>* pair = data.getPairData(tables::kConfig, tables::config::kRow,
+                                                                     tables::config::kReviveBonusGood + k);
+                     pair && pair->size() >= 2)
+                     if (std::shared_ptr<BaseGood> good = createGoodByType((*pair)[0], (*pair)[1]);
+                         good && good->getIcon().source == 0)
+                         icons.push_back(good->getIcon().animationId);
+             if (!loadLevelAnimations(icons, error)) return false;
+             GUIreliveLayer::resetRelivePrice();
+             GUIreliveLayer* box = GUIreliveLayer::create(1);
+             if (!box) return error = "the revive box could not be made", false;
+             scene->addChild(box);
+             return true;
+         }},
+        {"time_mode_fail", "settlement", "a timed level ran out of time: the panel and its way back to town",
+         [](engine::Scene* scene, std::string& error) {
+             GUItimeModeFail* screen = GUItimeModeFail::create();
+             if (!screen) return error = "the time-out box could not be made", false;
+             scene->addChild(screen);
              return true;
          }},
         {"main_menu", "frontend", "the main menu: start, options and about over the decorations",

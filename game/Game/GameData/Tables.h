@@ -63,7 +63,11 @@ enum Column : int32_t {
     kLevelUpEffect = 3,
     kCopperIcon = 9,
     kIngotIcon = 10,
+    kRevivePrice = 11,  // the first revive of a level
+    kRevivePriceStep = 12,  // added for every further offer
     kMarkers = 18,  // first: the animation of markers, stars and the screen effect
+    kReviveBonusGood = 21,  // 21 to 23: (goods kind, id) of the revive's three bonus goods
+    kReviveBonusCount = 24,  // 24 to 26: their shown counts
     kRiseIcon = 30,
     kFallIcon = 31,
     kStartRoleSwitch = 32,  // below 1: the start role of column 33 is fixed

@@ -276,6 +276,7 @@ public:
     // The hub's power-up screen and the world map's dungeon selection open
     // on the next frame.
     void requestPowerUpLayer() { hub_.pendingPowerUpLayer_ = true; }
+    bool isPowerUpLayerRequested() const { return hub_.pendingPowerUpLayer_; }
     void requestDungeonLayer(std::shared_ptr<std::vector<TranScript>> first,
                              std::shared_ptr<std::vector<TranScript>> second);
 
@@ -332,6 +333,10 @@ public:
     void resetLevelStats();
     StatementInfo getStatementInfo() const;
     void setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const std::string& name);
+    // What opening every box of the settlement costs (kept with the reward
+    // lists, charged in ingots).
+    void setLevelBoxPrice(const MoneyInfo& price);
+    MoneyInfo getLevelBoxPrice() const;
     std::shared_ptr<BaseGood> giveSmallBoxReward();
     std::shared_ptr<BaseGood> giveBigBoxReward();
     // A weighted pick from a reward list of game data table 17; null when
@@ -348,6 +353,9 @@ public:
     void onHeroDead();
     void reliveHero();
     void showStatementLayer();
+    // The settlement has gone: play resumes (the AI and the scripts take the
+    // level back), or a challenge level returns to the hub.
+    void settlementClosed();
     void showFirstGiftLayer();
     void showTimeModeFailLayer();
     // Every scene object checks its mission markers again.
@@ -617,6 +625,9 @@ private:
         int32_t heroHitCount_ = 0;
         int32_t smallBoxRewardID_ = 0;
         int32_t bigBoxRewardID_ = 0;
+        int32_t boxPriceKind_ = 1;
+        int32_t boxPriceAmount_ = 0;
+        CompactFrameID boxPriceIcon_;
         std::string levelName_;
         bool challengeMode_ = false;
         int32_t challengeGrade_ = 0;

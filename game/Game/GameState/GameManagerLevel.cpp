@@ -285,6 +285,20 @@ void GameManager::setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const
     level_.levelName_ = name;
 }
 
+void GameManager::setLevelBoxPrice(const MoneyInfo& price) {
+    level_.boxPriceKind_ = price.kind;
+    level_.boxPriceAmount_ = price.amount;
+    level_.boxPriceIcon_ = price.icon;
+}
+
+MoneyInfo GameManager::getLevelBoxPrice() const {
+    MoneyInfo price;
+    price.kind = level_.boxPriceKind_;
+    price.amount = level_.boxPriceAmount_;
+    price.icon = level_.boxPriceIcon_;
+    return price;
+}
+
 std::shared_ptr<BaseGood> GameManager::giveSmallBoxReward() {
     std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.smallBoxRewardID_, false);
     if (good) GoodsManager::instance().addGoodToPackage(good, true);
@@ -432,6 +446,15 @@ void GameManager::showStatementLayer() {
     TW_CHECK(stack != nullptr);
     screen::push(stack, screen::settlement());
     setLevelFlow(LevelFlow::kSettlement);
+}
+
+void GameManager::settlementClosed() {
+    level_.levelEndedForAI_ = false;
+    if (level_.challengeMode_) {
+        backToMainCity();
+        return;
+    }
+    setLevelFlow(LevelFlow::kPlaying);
 }
 
 void GameManager::showFirstGiftLayer() {

@@ -323,6 +323,30 @@ const BrokenSet kCases[] = {
      "uiform.bin", "form 41", "9 widgets, while the mission finish screen uses 15"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
+    {"SettlementFormMissing", [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
+     "uiform.bin", "form 36", "0 widgets, while the settlement uses 43"},
+    {"SettlementBoxWithoutItsOpening",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(37);
+             f.forms[36].assign(43, datafmt::UIWidgetRecord::make(1, 0, 0, 0, 0, 0, 0, 0, 10, 10));
+             f.forms[36][33].fields[3] = 4;  // the last of UI animation 0's five actions
+         });
+     },
+     "uiform.bin", "form 36 widget 33", "a settlement box whose animation has no opening action 5"},
+    {"RewardListGoodNoFactoryMakes",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/17-drops.json",
+                                 "\"list\": [[1, \"@sundry.stone\", 0, 0], [1, \"@sundry.hp_potion\"",
+                                 "\"list\": [[9, 0, 0, 0], [1, \"@sundry.hp_potion\""}});
+     },
+     "GameDataNew.bin", "table 17 row 3 list entry 0", "good 9/0 is no good the factory can make"},
+    {"ReviveBonusGoodMissing",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"reviveGood3\": [1, \"@sundry.mp_potion\"]",
+                                 "\"reviveGood3\": [1, 400]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 23", "revive bonus good 1/400 does not exist"},
     {"HeroAnimationOutOfRange",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});

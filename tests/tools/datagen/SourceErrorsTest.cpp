@@ -52,8 +52,9 @@ const BrokenSource kCases[] = {
     {"UIWidgetOffTheScreen", "uiforms.json", "\"rect\": [1120, 20, 140, 60]", "\"rect\": [1200, 20, 140, 60]",
      {"uiforms.json", "form 6 widget 9 rect width", "outside 1 to 80"}},
     {"UIWidgetAnimationBeyondUires", "uiforms.json", "\"animation\": 0, \"action\": 0, \"rect\": [600, 280",
-     "\"animation\": 30, \"action\": 0, \"rect\": [600, 280",
-     {"uiforms.json", "form 6 widget 2 animation (a UI animation id)", "30 is outside -1 to 14"}},
+     "\"animation\": 300, \"action\": 0, \"rect\": [600, 280",
+     // The upper bound grows with the demo art.
+     {"uiforms.json", "form 6 widget 2 animation (a UI animation id)", "300 is outside -1 to "}},
     {"UIWidgetAnimationNameNotDrawn", "uiforms.json", "\"animation\": \"ui.button.go\", \"rect\": [1040, 560",
      "\"animation\": \"ui.button.none\", \"rect\": [1040, 560",
      {"uiforms.json", "form 1 widget 12 animation", "draws no UI animation \"ui.button.none\""}},
