@@ -400,6 +400,7 @@ const std::vector<RequiredForm>& requiredForms() {
     static const std::vector<RequiredForm> forms = {
         {1, 15, "hero selection"},
         {6, 10, "main menu"},
+        {7, 18, "save slots"},
         {10, 66, "reminder boxes' goods cells"},
         {37, 9, "dialogue box"},
         {14, 2, "monster HP bar"},

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
 
@@ -600,6 +601,7 @@ const std::vector<std::string>& uiNames() {
         for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
         n.push_back("ui.marker");
         for (const char* more : {"ui.dot.green", "ui.spinner"}) n.push_back(more);
+        for (const std::string& more : frontendUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -750,7 +752,13 @@ AniArchiveSpec uiArchive() {
         colour(cr, {0.55, 0.55, 0.6});
         cairo_stroke(cr);
     });
+    addFrontendUI(a);
     return a;
+}
+
+void addUIFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::vector<int>>& actions, int ticks,
+                 const std::function<void(cairo_t*, int frame, double x, double y)>& draw) {
+    addFrames(a, w, h, n, actions, ticks, draw);
 }
 
 int uiAnimationId(const std::string& name) {

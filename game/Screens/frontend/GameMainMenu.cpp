@@ -17,6 +17,7 @@
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Game/Storage/StorageManager.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/frontend/SceneUIAnimations.h"
 
 namespace tw {
 
@@ -63,13 +64,7 @@ GameMainMenu* GameMainMenu::create() {
 
 void GameMainMenu::onEnter() {
     engine::Scene::onEnter();
-    UIResourceData& ui = UIResourceData::instance();
-    TWVectorT<int> keep;
-    keep.init(2);
-    keep[0] = 2;
-    keep[1] = 14;
-    ui.releaseUIAnimationsExcept(keep);
-    ui.loadUIAnimations(keep);
+    keepSceneUIAnimations({2, 14}, {GameMainMenuLayer::kForm, 61});
     if (GameMainMenuLayer* layer = GameMainMenuLayer::create()) addChild(layer);
     SoundManager::instance().playSound(kMenuMusic);
 }
