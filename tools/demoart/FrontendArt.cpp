@@ -1,5 +1,6 @@
-// The save-slot screen's pieces: the slot plate, the empty-slot mark, the
-// heroes' portraits (plain and chosen), the lock and the unlock effect.
+// The front end's pieces: the save slots' plate, empty-slot mark, portraits
+// (plain and chosen), lock and unlock effect; the panel of the options, about
+// and help boxes, the options' switch and tick, the help's highlight.
 #include "tools/demoart/FrontendArt.h"
 
 #include <cmath>
@@ -40,7 +41,8 @@ void padlock(cairo_t* cr, double cx, double cy, double s, bool open, Rgb body) {
 }  // namespace
 
 const std::vector<std::string>& frontendUINames() {
-    static const std::vector<std::string> names = {"ui.slot", "ui.slot.mark", "ui.portrait", "ui.lock", "ui.unlock"};
+    static const std::vector<std::string> names = {"ui.slot",  "ui.slot.mark", "ui.portrait", "ui.lock", "ui.unlock",
+                                                   "ui.panel", "ui.toggle",    "ui.tick",     "ui.entry"};
     return names;
 }
 
@@ -126,6 +128,48 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
             cairo_fill(cr);
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         }
+    });
+    // "ui.panel": the options, about and help boxes' panel.
+    addUIFrames(a, 720, 480, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
+        panelRect(cr, x + 4, y + 4, 712, 472, 24);
+        colour(cr, {0.1, 0.11, 0.16}, 0.96);
+        cairo_fill_preserve(cr);
+        colour(cr, {0.75, 0.62, 0.3});
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        panelRect(cr, x + 18, y + 18, 684, 444, 14);
+        colour(cr, {0.95, 0.85, 0.5}, 0.3);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    // "ui.toggle": an option's switch, frame 0 at rest, 1 pressed.
+    addUIFrames(a, 96, 48, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
+        panelRect(cr, x + 4, y + 4 + k, 88, 40 - k, 20);
+        colour(cr, k == 1 ? Rgb{0.2, 0.22, 0.28} : Rgb{0.28, 0.3, 0.38});
+        cairo_fill_preserve(cr);
+        colour(cr, {0.6, 0.62, 0.7});
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    // "ui.tick": an option's on mark, a green tick.
+    addUIFrames(a, 48, 48, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, x + 10, y + 25);
+        cairo_line_to(cr, x + 20, y + 36);
+        cairo_line_to(cr, x + 38, y + 12);
+        colour(cr, {0.4, 1, 0.45});
+        cairo_set_line_width(cr, 7);
+        cairo_stroke(cr);
+    });
+    // "ui.entry": the chosen help entry's highlight.
+    addUIFrames(a, 240, 52, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
+        panelRect(cr, x + 2, y + 2, 236, 48, 12);
+        colour(cr, {0.85, 0.62, 0.18}, 0.55);
+        cairo_fill_preserve(cr);
+        colour(cr, {1, 0.85, 0.4});
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
     });
 }
 

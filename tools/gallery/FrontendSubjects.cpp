@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "engine/2d/Scene.h"
+#include "game/Component/Animation/SkeletonAnimation.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/SQLite.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -9,6 +10,17 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/Storage/StorageManager.h"
+#include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UINodes.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Screens/frontend/GUIOptionLayer.h"
+#include "game/Screens/frontend/GUIabout.h"
+#include "game/Screens/frontend/GUIhelp.h"
+#include "game/Screens/frontend/GUIsuitShowLayer.h"
+#include "game/Screens/frontend/GameHeroSelect.h"
+#include "game/Screens/frontend/GameLogin.h"
 #include "game/Screens/frontend/GameOnfile.h"
 #include "tools/gallery/SubjectParts.h"
 #include "tools/gallery/Subjects.h"
@@ -51,6 +63,16 @@ bool loadHeroFigures(const std::vector<SavedGame>& games, std::string& error) {
     return loadLevelAnimations(ids, error);
 }
 
+GameHeroSelectLayer* addHeroSelect(engine::Scene* scene, std::string& error) {
+    GameHeroSelectLayer* layer = GameHeroSelectLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    if (!layer) return error = "the hero selection could not be made", nullptr;
+    scene->addChild(layer);
+    for (int hero = 0; hero < 3; ++hero)
+        if (layer->getSkeleton(hero) && layer->getSkeleton(hero)->isBroken())
+            return error = layer->getSkeleton(hero)->failure(), nullptr;
+    return layer;
+}
+
 GameOnfileLayer* addSlots(engine::Scene* scene, std::string& error) {
     GameOnfileLayer* layer = GameOnfileLayer::create();
     if (!layer) return error = "the save slots could not be made", nullptr;
@@ -90,6 +112,85 @@ std::vector<ScreenSubject> frontendSubjects() {
              if (!layer) return false;
              GameManager::instance().setSaveFileCount(2);
              layer->unlockRestoredSlots();
+             return true;
+         }},
+        {"hero_select", "frontend", "the hero selection as it opens: the mage on the stand, its description",
+         [](engine::Scene* scene, std::string& error) {
+             GameHeroSelectLayer* layer = addHeroSelect(scene, error);
+             if (!layer) return false;
+             layer->update(0);  // its first frame shows the chosen hero
+             // Half a second into the heroes' loop.
+             for (int hero = 0; hero < 3; ++hero) layer->getSkeleton(hero)->update(0.5f);
+             return true;
+         }},
+        {"hero_closed", "frontend", "the hero selection refusing the third hero: the kind-31 message box",
+         [](engine::Scene* scene, std::string& error) {
+             GameHeroSelectLayer* layer = addHeroSelect(scene, error);
+             if (!layer) return false;
+             // The third box chosen as a tap would, then start.
+             UICheckBox* third = layer->getHeroBox(2);
+             if (!third) return error = "no third hero box", false;
+             // The boxes' animations at rest, as after the frames a tap waits for.
+             auto settle = [&] {
+                 for (int hero = 0; hero < 3; ++hero) {
+                     UICheckBox* box = layer->getHeroBox(hero);
+                     if (box && box->getAniNode() && box->getAniNode()->getPlayer())
+                         box->getAniNode()->getPlayer()->playFlags_ |= AniPlayer::kFinished;
+                 }
+             };
+             for (int frame = 0; frame < 4; ++frame) {
+                 settle();
+                 layer->update(0);
+             }
+             settle();
+             third->clickCallback_(third);
+             layer->update(0);
+             if (layer->getSelectedHero() != 2) return error = "the third hero was not chosen", false;
+             AniUIButton* start = layer->getStartButton();
+             if (!start) return error = "no start button", false;
+             start->clickCallback_(start);
+             return true;
+         }},
+        {"options", "frontend", "the options over the main menu: effects and music on, joystick follow on, vibration off",
+         [](engine::Scene* scene, std::string& error) {
+             GameManager& game = GameManager::instance();
+             game.setJoyStickFollow(true);
+             game.setVibrationOn(false);
+             GUIOptionLayer* layer = GUIOptionLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+             if (!layer) return error = "the options could not be made", false;
+             scene->addChild(layer, 10);
+             return true;
+         }},
+        {"about", "frontend", "the about box: the game, its maker, version 1.0.0 and placeholder contacts",
+         [](engine::Scene* scene, std::string& error) {
+             GUIabout* box = GUIabout::create();
+             if (!box) return error = "the about box could not be made", false;
+             scene->addChild(box, 10);
+             return true;
+         }},
+        {"help", "frontend", "the help: the entries from the table's last row, the first shown",
+         [](engine::Scene* scene, std::string& error) {
+             GoodsManager::instance().loadTables();
+             if (GoodsManager::instance().getHelpInfos().empty()) return error = "no help rows in the tables", false;
+             GUIhelp* help = GUIhelp::create();
+             if (!help) return error = "the help could not be made", false;
+             scene->addChild(help, 10);
+             return true;
+         }},
+        {"suit_display", "frontend", "the suit display of the swordsman: its suits, three a page",
+         [](engine::Scene* scene, std::string& error) {
+             GoodsManager::instance().loadTables();
+             if (!loadLevelAnimations({GUIsuitShowLayer::kFigureAnimation}, error)) return false;
+             GUIsuitShowLayer* suits = GUIsuitShowLayer::create(0);
+             if (!suits) return error = "the suit display could not be made", false;
+             scene->addChild(suits);
+             return true;
+         }},
+        {"login", "frontend", "the login scene: a bare frame that shows nothing",
+         [](engine::Scene* scene, std::string& error) {
+             GameLoginSceneLayer* layer = GameLoginSceneLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+             if (!layer) return error = "the login layer could not be made", false;
+             scene->addChild(layer);
              return true;
          }},
     };

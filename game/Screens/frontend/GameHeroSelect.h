@@ -54,6 +54,7 @@ public:
     SkeletonAnimation* getSkeleton(int hero) const;
     UICheckBox* getHeroBox(int hero) const;
     AniUIButton* getDescriptionPanel() const { return descPanel_; }
+    AniUIButton* getStartButton() const { return startButton_; }
 
 protected:
     friend struct engine::Creator;

@@ -65,4 +65,58 @@ TEST(FrontendGolden, SaveSlotsWhileASlotUnlocks) {
     EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2 is still locked";
 }
 
+TEST(FrontendGolden, TheHeroSelectionOpensOnTheSecondHero) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/hero_select", 2, &shot));
+    const testsupport::RGBA torso = shot.at(560, 300);
+    EXPECT_GT(torso.r, 150) << "the second hero's red coat on the stand";
+    EXPECT_LT(torso.g, 90);
+}
+
+TEST(FrontendGolden, TheThirdHeroIsRefusedWithAMessage) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/hero_closed", 2, &shot));
+    EXPECT_GT(lightPixels(shot, 540, 390, 740, 420), 100) << "the kind-31 text in the box";
+    EXPECT_TRUE(isGold(shot.at(600, 340))) << "its button";
+}
+
+TEST(FrontendGolden, TheLoginSceneShowsNothing) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/login", 0, &shot));
+    for (int x = 0; x < 1280; x += 160)
+        for (int y = 0; y < 720; y += 120) EXPECT_TRUE(testsupport::near(shot.at(x, y), 41, 43, 51, 2)) << x << "," << y;
+}
+
+TEST(FrontendGolden, TheOptions) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/options", 2, &shot));
+    // Ticks: effects and music on (rows 0, 1), joystick follow on (row 2
+    // shows none), vibration off.
+    const int rowY[4] = {469, 389, 309, 229};
+    const bool ticked[4] = {true, true, false, false};
+    for (int row = 0; row < 4; ++row) {
+        const testsupport::RGBA p = shot.at(804, rowY[row]);
+        EXPECT_EQ(p.g > 200 && p.r < 150, ticked[row]) << "row " << row;
+    }
+}
+
+TEST(FrontendGolden, TheAboutBox) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/about", 2, &shot));
+    EXPECT_GT(lightPixels(shot, 400, 200, 880, 520), 1000) << "the centred lines";
+}
+
+TEST(FrontendGolden, TheHelp) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/help", 2, &shot));
+    const testsupport::RGBA top = shot.at(320, 720 - 176);
+    EXPECT_GT(top.r, 120) << "the top entry's highlight";
+}
+
+TEST(FrontendGolden, TheSuitDisplay) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/suit_display", 2, &shot));
+    EXPECT_GT(lightPixels(shot, 310, 180, 520, 220), 50) << "the first suit's name";
+}
+
 }  // namespace
