@@ -2,7 +2,10 @@
 
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/GameStateManager.h"
+#include "game/Screens/frontend/GameHeroSelect.h"
+#include "game/Screens/frontend/GameLogin.h"
 #include "game/Screens/frontend/GameMainMenu.h"
+#include "game/Screens/frontend/GameOnfile.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/goods/GUIfinishLayer.h"
 #include "game/Screens/settlement/GUIreliveLayer.h"
@@ -24,6 +27,9 @@ void registerScreens() {
     screens.revive = [] { return static_cast<TWUILayer*>(GUIreliveLayer::create(1)); };
     screens.timeModeFail = [] { return static_cast<TWUILayer*>(GUItimeModeFail::create()); };
     screens.resetRevivePrice = &GUIreliveLayer::resetRelivePrice;
+    GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
+    GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
+    GameStateManager::setCreator(GameStateManager::kSaveSlots, [] { return static_cast<engine::Scene*>(GameOnfile::create()); });
 }
 
 }  // namespace tw

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
 
@@ -603,6 +604,7 @@ const std::vector<std::string>& uiNames() {
         for (const char* end : {"ui.box.small", "ui.box.big", "ui.box.light", "ui.badge", "ui.panel.row",
                                 "ui.panel.wide", "ui.panel.boxes", "ui.panel.big", "ui.panel.box"})
             n.push_back(end);
+        for (const std::string& more : frontendUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -848,7 +850,13 @@ AniArchiveSpec uiArchive() {
         cairo_stroke(cr);
     });
     addSettlementArt(a);
+    addFrontendUI(a);
     return a;
+}
+
+void addUIFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::vector<int>>& actions, int ticks,
+                 const std::function<void(cairo_t*, int frame, double x, double y)>& draw) {
+    addFrames(a, w, h, n, actions, ticks, draw);
 }
 
 int uiAnimationId(const std::string& name) {

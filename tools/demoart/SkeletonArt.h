@@ -26,5 +26,8 @@ std::vector<SkeletonArtFile> skeletonArtFiles();
 datafmt::SkeletonSpec logoSkeleton();
 datafmt::SkeletonSpec heroSkeleton(int hero);  // 0 sj, 1 lh, 2 yh
 const std::vector<std::string>& heroFolders();  // "spine/sj", "spine/lh", "spine/yh"
+// How far above its feet a hero's origin lies: the hero selection places
+// the origins that far above the stand (290, 310 and 30 points).
+float heroFeetBelowOrigin(int hero);
 
 }  // namespace tw::demoart

@@ -47,6 +47,7 @@
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/SubjectParts.h"
 
 namespace tw::gallery {
 
@@ -81,32 +82,6 @@ bool addPopup(engine::Scene* scene, int kind, const std::string& text, std::stri
 }
 
 const auto nothing = [](engine::Ref*) {};
-
-// The level animations that goods icons come from, loaded as a level's are
-// (their images completed at once); kept until the resources go.
-bool loadLevelAnimations(const std::vector<int>& ids, std::string& error) {
-    GlobalResourceTables& global = ResourceLoader::globals();
-    if (global.levelAnimations.getSize() == 0) {
-        TWInputStream header(AniData::kSplitArchive);
-        const int count = header.readInt16();
-        const int images = header.readInt16();
-        if (header.failed() || count <= 0) return error = "no animation archive \"ani/ani.a\"", false;
-        global.levelAnimations.init(static_cast<uint32_t>(count));
-        global.levelMLGs.init(static_cast<uint32_t>(std::max(images, 1)));
-    }
-    AniData::IdList list;
-    list.init(static_cast<uint32_t>(ids.size()));
-    for (size_t i = 0; i < ids.size(); ++i) {
-        if (ids[i] < 0 || uint32_t(ids[i]) >= global.levelAnimations.getSize())
-            return error = "animation " + std::to_string(ids[i]) + " is not in \"ani/ani.a\"", false;
-        list[static_cast<uint32_t>(i)] = ids[i];
-    }
-    const bool deferred = deferMLGCompletion;
-    deferMLGCompletion = false;
-    AniData::loadAnimations(AniData::kSplitArchive, list, global.levelAnimations, global.levelMLGs, true);
-    deferMLGCompletion = deferred;
-    return true;
-}
 
 void releaseLevelAnimations() {
     GlobalResourceTables& global = ResourceLoader::globals();
@@ -310,8 +285,41 @@ SkeletonAnimation* preloadLogo(engine::Node* layer) {
 
 }  // namespace
 
+bool loadLevelAnimations(const std::vector<int>& ids, std::string& error) {
+    GlobalResourceTables& global = ResourceLoader::globals();
+    if (global.levelAnimations.getSize() == 0) {
+        TWInputStream header(AniData::kSplitArchive);
+        const int count = header.readInt16();
+        const int images = header.readInt16();
+        if (header.failed() || count <= 0) return error = "no animation archive \"ani/ani.a\"", false;
+        global.levelAnimations.init(static_cast<uint32_t>(count));
+        global.levelMLGs.init(static_cast<uint32_t>(std::max(images, 1)));
+    }
+    AniData::IdList list;
+    list.init(static_cast<uint32_t>(ids.size()));
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0 || uint32_t(ids[i]) >= global.levelAnimations.getSize())
+            return error = "animation " + std::to_string(ids[i]) + " is not in \"ani/ani.a\"", false;
+        list[static_cast<uint32_t>(i)] = ids[i];
+    }
+    const bool deferred = deferMLGCompletion;
+    deferMLGCompletion = false;
+    AniData::loadAnimations(AniData::kSplitArchive, list, global.levelAnimations, global.levelMLGs, true);
+    deferMLGCompletion = deferred;
+    return true;
+}
+
+namespace {
+
+std::vector<ScreenSubject> withFrontend(std::vector<ScreenSubject> list) {
+    for (ScreenSubject& s : frontendSubjects()) list.push_back(std::move(s));
+    return list;
+}
+
+}  // namespace
+
 const std::vector<ScreenSubject>& screenSubjects() {
-    static const std::vector<ScreenSubject> list = {
+    static const std::vector<ScreenSubject> list = withFrontend({
         {"box_timed", "boxes", "a message box that closes itself (mode 0): not enough copper",
          [](engine::Scene* scene, std::string& error) {
              return addBox(scene,
@@ -485,7 +493,7 @@ const std::vector<ScreenSubject>& screenSubjects() {
          [](engine::Scene* scene, std::string& error) { return buildRewards(scene, error); }},
         {"mission_finish", "goods", "the finish screen of the road mission: experience, copper and its goods",
          [](engine::Scene* scene, std::string& error) { return buildFinish(scene, error); }},
-    };
+    });
     return list;
 }
 

@@ -16,7 +16,10 @@
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Game/Storage/StorageManager.h"
+#include "game/Screens/frontend/GUIOptionLayer.h"
+#include "game/Screens/frontend/GUIabout.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
+#include "game/Screens/frontend/SceneUIAnimations.h"
 
 namespace tw {
 
@@ -26,6 +29,7 @@ constexpr int kNoFixedRole = 100;
 constexpr int kRechargeGiftKind = 6;
 constexpr int kPendingMenuStart = 4;
 constexpr SoundHandle kMenuMusic = 5001;
+constexpr int kMenuBoxZ = 10;
 
 }  // namespace
 
@@ -63,13 +67,7 @@ GameMainMenu* GameMainMenu::create() {
 
 void GameMainMenu::onEnter() {
     engine::Scene::onEnter();
-    UIResourceData& ui = UIResourceData::instance();
-    TWVectorT<int> keep;
-    keep.init(2);
-    keep[0] = 2;
-    keep[1] = 14;
-    ui.releaseUIAnimationsExcept(keep);
-    ui.loadUIAnimations(keep);
+    keepSceneUIAnimations({2, 14}, {GameMainMenuLayer::kForm, 61});
     if (GameMainMenuLayer* layer = GameMainMenuLayer::create()) addChild(layer);
     SoundManager::instance().playSound(kMenuMusic);
 }
@@ -102,10 +100,16 @@ void GameMainMenuLayer::onEnter() {
             engine::Sequence::create(engine::FadeTo::create(1.0f, 0), engine::FadeTo::create(1.0f, 255), nullptr)));
     }
 
-    // The options and about screens are not built yet: their buttons show
-    // and take the touch, and do nothing.
-    createAniButton(form, kOptions, this, true, true, false, true);
-    createAniButton(form, kAbout, this, true, true, false, true);
+    if (AniUIButton* options = createAniButton(form, kOptions, this, true, true, false, true))
+        options->setClickCallback([this](engine::Ref*) {
+            if (GUIOptionLayer* screen = GUIOptionLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE))
+                if (getParent()) getParent()->addChild(screen, kMenuBoxZ);
+        });
+    if (AniUIButton* about = createAniButton(form, kAbout, this, true, true, false, true))
+        about->setClickCallback([this](engine::Ref*) {
+            if (GUIabout* box = GUIabout::create())
+                if (getParent()) getParent()->addChild(box, kMenuBoxZ);
+        });
     // The platform button never shows on this system.
     if (GamePay::instance().hasExtraMenuButton()) createAniButton(form, kPlatform, this, true, true, false, true);
 

@@ -31,4 +31,92 @@ TEST(FrontendGolden, TheMainMenu) {
     EXPECT_LT(start.b, 120);
 }
 
+// Light pixels (text) in a rectangle, origin bottom left.
+int lightPixels(const testsupport::ScreenShot& shot, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+        for (int y = y0; y < y1; ++y) n += shot.at(x, y).r > 200 && shot.at(x, y).g > 200 && shot.at(x, y).b > 200;
+    return n;
+}
+
+bool isGold(const testsupport::RGBA& p) { return p.r > 150 && p.g > 110 && p.b < 130; }
+
+TEST(FrontendGolden, SaveSlotsOfANewInstallation) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/save_slots_empty", 2, &shot));
+    EXPECT_TRUE(isGold(shot.at(220, 400))) << "slot 0: the empty slot's plus";
+    EXPECT_TRUE(isGold(shot.at(694, 400))) << "slot 1: its lock's rim";
+    EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2: its lock's rim";
+}
+
+TEST(FrontendGolden, SaveSlotsUsedDamagedAndLocked) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/save_slots_used", 2, &shot));
+    EXPECT_TRUE(isGold(shot.at(166, 530))) << "slot 0 chosen: its portrait's gold frame";
+    EXPECT_GT(lightPixels(shot, 560, 435, 720, 465), 100) << "slot 1: the damaged line";
+    EXPECT_FALSE(isGold(shot.at(694, 400))) << "slot 1 is open";
+    EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2 is locked";
+}
+
+TEST(FrontendGolden, SaveSlotsWhileASlotUnlocks) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/save_slots_unlocking", 2, &shot));
+    EXPECT_FALSE(isGold(shot.at(694, 400))) << "slot 1: its lock has gone, the effect plays";
+    EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2 is still locked";
+}
+
+TEST(FrontendGolden, TheHeroSelectionOpensOnTheSecondHero) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/hero_select", 2, &shot));
+    const testsupport::RGBA torso = shot.at(560, 300);
+    EXPECT_GT(torso.r, 150) << "the second hero's red coat on the stand";
+    EXPECT_LT(torso.g, 90);
+}
+
+TEST(FrontendGolden, TheThirdHeroIsRefusedWithAMessage) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/hero_closed", 2, &shot));
+    EXPECT_GT(lightPixels(shot, 540, 390, 740, 420), 100) << "the kind-31 text in the box";
+    EXPECT_TRUE(isGold(shot.at(600, 340))) << "its button";
+}
+
+TEST(FrontendGolden, TheLoginSceneShowsNothing) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/login", 0, &shot));
+    for (int x = 0; x < 1280; x += 160)
+        for (int y = 0; y < 720; y += 120) EXPECT_TRUE(testsupport::near(shot.at(x, y), 41, 43, 51, 2)) << x << "," << y;
+}
+
+TEST(FrontendGolden, TheOptions) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/options", 2, &shot));
+    // Ticks: effects and music on (rows 0, 1), joystick follow on (row 2
+    // shows none), vibration off.
+    const int rowY[4] = {469, 389, 309, 229};
+    const bool ticked[4] = {true, true, false, false};
+    for (int row = 0; row < 4; ++row) {
+        const testsupport::RGBA p = shot.at(804, rowY[row]);
+        EXPECT_EQ(p.g > 200 && p.r < 150, ticked[row]) << "row " << row;
+    }
+}
+
+TEST(FrontendGolden, TheAboutBox) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/about", 2, &shot));
+    EXPECT_GT(lightPixels(shot, 400, 200, 880, 520), 1000) << "the centred lines";
+}
+
+TEST(FrontendGolden, TheHelp) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/help", 2, &shot));
+    const testsupport::RGBA top = shot.at(320, 720 - 176);
+    EXPECT_GT(top.r, 120) << "the top entry's highlight";
+}
+
+TEST(FrontendGolden, TheSuitDisplay) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/suit_display", 2, &shot));
+    EXPECT_GT(lightPixels(shot, 310, 180, 520, 220), 50) << "the first suit's name";
+}
+
 }  // namespace

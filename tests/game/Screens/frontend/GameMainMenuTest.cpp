@@ -15,6 +15,8 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Pay/PayManager.h"
+#include "game/Screens/frontend/GUIOptionLayer.h"
+#include "game/Screens/frontend/GUIabout.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Component/UI/UITestKit.h"
 #include "tests/support/Files.h"
@@ -71,6 +73,10 @@ protected:
         menu.push_back(Record::make(Record::kButton, 2, -1, 0, 0, 0, 520, 500, 240, 64));  // 7 options
         menu.push_back(Record::make(Record::kButton, 2, -1, 0, 0, 0, 520, 580, 240, 64));  // 8 about
         menu.push_back(Record::make(Record::kButton, 2, -1, 0, 0, 0, 1120, 20, 140, 60));  // 9 platform
+        // The options and about boxes the menu opens: places only.
+        forms.forms.resize(61);
+        forms.forms[38].assign(15, Record::make(Record::kImage, 0, -1, 0, 0, 0, 0, 0, 1, 1));
+        forms.forms[60].assign(4, Record::make(Record::kImage, 0, -1, 0, 0, 0, 0, 0, 1, 1));
         useForms(forms);
         for (int state : {GameStateManager::kHeroSelect, GameStateManager::kSaveSlots, GameStateManager::kLevelLoading})
             GameStateManager::setCreator(state, [this, state] {
@@ -148,6 +154,29 @@ TEST_F(MainMenuTest, DecorationsTakeNoTouchAndTheBackKeyAsksToQuitOncePerPress) 
     // The platform button never shows here.
     for (engine::Node* child : layer->getChildren())
         if (auto* button = dynamic_cast<AniUIButton*>(child)) EXPECT_NE(button->getElementId(), 9);
+}
+
+TEST_F(MainMenuTest, OptionsAndAboutOpenOverTheMenu) {
+    GameManager::instance().setPackMode(0);
+    GameManager::instance().setFixedHeroRole(100);
+    open();
+    auto opened = [this]<typename Screen>(Screen*) -> Screen* {
+        for (engine::Node* child : scene_->getChildren())
+            if (auto* s = dynamic_cast<Screen*>(child)) return s;
+        return nullptr;
+    };
+    tap(centreOf(520, 500, 240, 64));
+    frames(1);
+    GUIOptionLayer* options = opened(static_cast<GUIOptionLayer*>(nullptr));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->getLocalZOrder(), 10);
+    options->removeFromParent();
+    tap(centreOf(520, 580, 240, 64));
+    frames(1);
+    GUIabout* about = opened(static_cast<GUIabout*>(nullptr));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->getLocalZOrder(), 10);
+    EXPECT_TRUE(switched_.empty());
 }
 
 }  // namespace
