@@ -241,6 +241,8 @@ bool buildFinish(engine::Scene* scene, std::string& error) {
     if (!screen) return error = "the finish screen could not be made", false;
     scene->addChild(screen);
     return true;
+}
+
 // Runs the actions of the running scene for that many frames of the
 // game's pace: a screen's entrance without drawing it.
 void runActions(int frames) {

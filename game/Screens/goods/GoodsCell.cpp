@@ -31,12 +31,6 @@ GoodsCell* GoodsCell::create(const GoodsCellStyle& style, const GoodsCellSource&
     return make<GoodsCell>(style, source);
 }
 
-template <typename Cell>
-Cell* GoodsCell::make(const GoodsCellStyle& style, const GoodsCellSource& source) {
-    return engine::createWith<Cell>(
-        [&source](Cell* cell) { return static_cast<GoodsCell*>(cell)->initCell(source); }, style, source);
-}
-
 namespace {
 
 bool hasPackagePos(const engine::Vec2& p) { return p.x >= 0 && p.y >= 0; }

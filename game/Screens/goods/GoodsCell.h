@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Create.h"
 #include "engine/math/Vec2.h"
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Game/Goods/BaseGood.h"
@@ -180,7 +181,11 @@ protected:
     GoodsCell(const GoodsCellStyle& style, const GoodsCellSource& source);
     bool initCell(const GoodsCellSource& source);
     template <typename Cell>
-    static Cell* make(const GoodsCellStyle& style, const GoodsCellSource& source);
+    static Cell* make(const GoodsCellStyle& style, const GoodsCellSource& source) {
+        // In the header: the presets of other screens' files make their own.
+        return engine::createWith<Cell>(
+            [&source](Cell* cell) { return static_cast<GoodsCell*>(cell)->initCell(source); }, style, source);
+    }
 
 private:
     void makeCount(int32_t count);

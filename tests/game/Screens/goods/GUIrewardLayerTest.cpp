@@ -23,6 +23,7 @@
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "tests/game/Component/UI/UITestKit.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
