@@ -16,6 +16,7 @@ SkillWorld* SkillWorld::current() { return g_world; }
 void SkillWorld::install(SkillWorld* world) { g_world = world; }
 
 int32_t SkillWorld::heroValue(int32_t key) { return g_world ? g_world->getHeroInfo(key) : -1; }
+int32_t SkillWorld::heroMP() { return g_world ? g_world->getHeroMP() : -1; }
 
 // ---- the skill's record ----
 
