@@ -182,8 +182,8 @@ void SkillManager::createRoleSkills(int32_t heroRole) {
 
 void SkillManager::initHeroSkills(int32_t heroRole) {
     createRoleSkills(heroRole);
-    StorageManager& storage = StorageManager::instance();
-    if (storage.owners()) storage.loadSkillData();
+    // Without the game's save owners (tools, tests) there is no save to read.
+    if (StorageManager::exists() && StorageManager::instance().owners()) StorageManager::instance().loadSkillData();
     for (const auto& [id, skill] : skills_)
         if (skill->getSlot() != -1) setSlotSkill(skill->getSlot(), id);
 }
