@@ -29,6 +29,7 @@
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/GameData/SceneKeys.h"
 #include "tools/datacheck/GoodsCheck.h"
+#include "tools/datacheck/SkillCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/Requirements.h"
@@ -125,6 +126,7 @@ public:
         });
         pay();
         fighterAI();
+        skills();
         return std::move(problems_);
     }
 
@@ -309,6 +311,13 @@ private:
     void goods() {
         if (!facts_.tablesLoaded) return;
         checkGoods(facts_.data, [this](const std::string& where, const std::string& what) {
+            report("GameDataNew.bin", where, what);
+        });
+    }
+
+    void skills() {
+        if (!facts_.tablesLoaded) return;
+        checkSkills(facts_.data, facts_.aiGroups, [this](const std::string& where, const std::string& what) {
             report("GameDataNew.bin", where, what);
         });
     }

@@ -278,6 +278,7 @@ const std::vector<Reference>& references() {
         {kSkill, 8, 0, A, 0, true, "skill action 2", true},
         {kSkill, 12, 0, A, 0, true, "skill action 4", true},
         {kSkill, 38, 0, A, 0, true, "skill preview", true},
+        {kSkill, skill::kNextRow, 1, Target::TableRow, kSkill, true, "next level row"},
         {kBullet, bullet::kLaunchAnimation, 0, A, 0, true, "launch animation", true},
         {kBullet, bullet::kFlightAnimation, 0, A, 0, true, "flight animation", true},
         {kBullet, bullet::kEndAnimation, 0, A, 0, true, "end animation", true},
@@ -326,6 +327,14 @@ const std::vector<IndexUse>& stringUses() {
         {63, "four-piece header"}, {90, "attribute header"}, {93, "strengthen header"}, {110, "open gem slots"},
         {1001, "after a header"}, {1002, "between a label and its value"},
         {2012, "selling confirmation"},
+        // The skill texts.
+        {10, "skill not learnt"}, {11, "skill level label"}, {12, "skill maximum level label"},
+        {13, "skill cost label"}, {14, "skill percentage label"}, {15, "skill cooldown label"},
+        {16, "skill next level header"}, {17, "skill binding header"}, {18, "skill binding: not learnt"},
+        {19, "skill binding: a follow-up"}, {20, "skill level-up header"}, {21, "skill prerequisite, before its level"},
+        {22, "skill level, after it"}, {23, "skill hero level, before it"}, {24, "skill at its maximum"},
+        {25, "skill points short"}, {26, "skill copper short"}, {40, "soul skill fighter level"},
+        {1005, "before the not-learnt label"}, {1006, "after the not-learnt label"},
     };
     return uses;
 }
@@ -413,7 +422,8 @@ const std::vector<RequiredForm>& requiredForms() {
         {59, 6, "help"},
         {60, 4, "about"},
         {37, 9, "dialogue box"},
-        {14, 2, "monster HP bar"},
+        {14, 31, "monster HP bar (0, 1), the HUD's skill slots (19 to 23) and follow-up effect (30)"},
+        {16, 39, "skill screen's slot (38)"},
         {61, 14, "reminder boxes and the skip button"},
         {kBarForm, 12, "status-bar demo (gallery)"},
         {36, 43, "settlement"},

@@ -357,6 +357,16 @@ const std::vector<Subject>& subjects() {
              const std::string dump = o.count("--dump-fighters") ? o.at("--dump-fighters") : std::string();
              return drawn(renderArena(scene, frames, static_cast<uint32_t>(seed), float(view), dump, out, error, hit));
          }},
+        {"--skill-slot",
+         {},
+         "--skill-slot STATE              the fight HUD's key-1 skill slot: idle, cooldown (25 % left)\n"
+         "                                  or mp-short",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             const std::string& state = o.at("--skill-slot");
+             if (state != "idle" && state != "cooldown" && state != "mp-short")
+                 return misuse(error, "--skill-slot takes idle, cooldown or mp-short");
+             return drawn(renderSkillSlot(state, out, error));
+         }},
         {"--form",
          {"--percent", "--bar-image"},
          "--form ID [--percent P] [--bar-image F]\n"

@@ -50,6 +50,10 @@ bool renderMap(int scene, int dx, int dy, datafmt::RgbaImage& out, std::string& 
 bool renderForm(int form, float percent, const std::string& barImage, datafmt::RgbaImage& out, std::string& error);
 // The bar image --form uses unless told otherwise (a loose picture).
 constexpr const char* kBarImage = "heroXP.png";
+// The fight HUD's key-1 skill slot holding the swordsman's whirlwind, on
+// the design screen: "idle", "cooldown" (30 of its 120 frames left) or
+// "mp-short" (the hero lacks its MP).
+bool renderSkillSlot(const std::string& state, datafmt::RgbaImage& out, std::string& error);
 // Makes `root` the resource root, opening its resource database
 // ("encode.bin", when there is one) as the game does; false with the reason.
 bool useDataSet(const std::string& root, std::string& error);

@@ -3,11 +3,14 @@
 
 #include "game/Base/exit/Missing.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Skill/SkillManager.h"
 
 namespace tw {
 
 namespace {
+
+constexpr int32_t kMana = 2;
 
 class GameSkillWorld : public SkillWorld {
 public:
@@ -16,6 +19,10 @@ public:
     }
     void setHeroInfo(int32_t key, int32_t value) override {
         GameManager::instance().setHeroInfo(static_cast<GameManager::HeroInfo>(key), value);
+    }
+    int32_t getHeroMP() const override {
+        const SceneObject* hero = GameManager::instance().getHeroObject();
+        return hero ? hero->getObjPropertyValue(kMana) : -1;
     }
     // The companion's state and fighter come with the soul objects; no
     // scene makes a companion before then.

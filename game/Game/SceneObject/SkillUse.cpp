@@ -59,7 +59,7 @@ void Skill::start(GameObject* user) {
 
 void Skill::setStep(GameObject* user, int32_t step) {
     step_ = step;
-    const int32_t action = static_cast<int32_t>(actions_.at(static_cast<size_t>(step)).actionId.raw());
+    const int32_t action = static_cast<int32_t>(getActionRef(step).actionId.raw());
     user->actionID_ = action;
     if (AniPlayer* player = user->getAniPlayer()) player->setAction(action);
 }

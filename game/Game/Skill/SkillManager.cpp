@@ -16,6 +16,7 @@ SkillWorld* SkillWorld::current() { return g_world; }
 void SkillWorld::install(SkillWorld* world) { g_world = world; }
 
 int32_t SkillWorld::heroValue(int32_t key) { return g_world ? g_world->getHeroInfo(key) : -1; }
+int32_t SkillWorld::heroMP() { return g_world ? g_world->getHeroMP() : -1; }
 
 // ---- the skill's record ----
 
@@ -181,8 +182,8 @@ void SkillManager::createRoleSkills(int32_t heroRole) {
 
 void SkillManager::initHeroSkills(int32_t heroRole) {
     createRoleSkills(heroRole);
-    StorageManager& storage = StorageManager::instance();
-    if (storage.owners()) storage.loadSkillData();
+    // Without the game's save owners (tools, tests) there is no save to read.
+    if (StorageManager::exists() && StorageManager::instance().owners()) StorageManager::instance().loadSkillData();
     for (const auto& [id, skill] : skills_)
         if (skill->getSlot() != -1) setSlotSkill(skill->getSlot(), id);
 }

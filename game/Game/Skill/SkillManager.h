@@ -24,6 +24,8 @@ public:
     // Hero values by key (tw::heroinfo); -1 for a key never written.
     virtual int32_t getHeroInfo(int32_t key) const = 0;
     virtual void setHeroInfo(int32_t key, int32_t value) = 0;
+    // The MP of the hero in play (its object property 2); -1 without one.
+    virtual int32_t getHeroMP() const = 0;
     // Whether the scene's soul companion is merged with the hero.
     virtual bool isSoulMerged() const = 0;
     // The merged companion's fighter level; -1 without a fighter.
@@ -37,6 +39,8 @@ public:
     static SkillWorld* current();
     // The installed world's hero value; -1 without a world.
     static int32_t heroValue(int32_t key);
+    // The installed world's hero MP; -1 without a world.
+    static int32_t heroMP();
     static void install(SkillWorld* world);
 };
 

@@ -6,6 +6,7 @@
 #include "game/Game/Scene/GUIskip.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/game/Game/Script/ScriptTestSupport.h"
+#include "tests/game/Game/Skill/SkillTestSupport.h"
 
 namespace tw::test {
 namespace {
@@ -186,6 +187,32 @@ TEST_F(ScriptActionsTest, DialogueLines) {
     game().getDialog() = GameManager::DialogRecord();
     EXPECT_EQ(run("dialog 0 0 1 0 0"), ActionScriptBase::kGoOn);
     EXPECT_FALSE(game().getDialog().ready);
+}
+
+
+// A skill given by a script takes its row's level and data and goes to the
+// slot the script chose; a fresh start builds the skills anew, unbound.
+TEST_F(ScriptActionsTest, ASkillFromAScriptGoesToTheChosenSlot) {
+    auto tables = FighterTestData::tables();
+    tables[tables::kSkill] = SkillRows::table();
+    tables[tables::kRole].rows[0].list = SkillRows::roleList();
+    GoodsTestData::load(tables);
+    game().setHeroInfo(GameManager::kRole, 0);
+    SkillManager& skills = SkillManager::instance();
+    skills.initHeroSkills(0);
+    EXPECT_EQ(run("variable skillSlot 1 4"), 0);
+    EXPECT_EQ(run("addNewGoods 0 6 " + std::to_string(SkillRows::kPlainNext) + " 1"), 0);
+    std::shared_ptr<Skill> plain = skills.getSkill(SkillRows::kPlainID);
+    EXPECT_EQ(skills.getSlotSkill(4), plain);
+    EXPECT_EQ(plain->getLevel(), 5);
+    EXPECT_EQ(plain->getRowID(), SkillRows::kPlainNext);
+
+    EXPECT_EQ(run("variable freshStart 1 1"), 0);
+    plain = skills.getSkill(SkillRows::kPlainID);
+    EXPECT_EQ(skills.getSlotSkillID(4), -1);
+    EXPECT_EQ(plain->getLevel(), 0);
+    EXPECT_EQ(plain->getRowID(), SkillRows::kPlain);
+    skills.getSkills().clear();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Game/Fight/JoyStateManager.h"
+#include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Game/Skill/SkillTestSupport.h"
 
 namespace tw::test {
@@ -429,6 +430,29 @@ TEST_F(SkillTest, ResettingTheHeroSkillsEmptiesEverySlot) {
     EXPECT_EQ(skill(R::kPlainID)->getLevel(), 0);
     EXPECT_EQ(skill(R::kPlainID)->getSlot(), -1);
     EXPECT_EQ(slotIDs(), (std::vector<int32_t>{-1, -1, -1, -1, -1, -1, -1, -1, R::kGroupID}));
+}
+
+}  // namespace tw::test
+
+namespace tw::test {
+
+// The running skill is asked about the new skill's id: its own follow-up
+// may not cut it short, another skill may.
+TEST_F(SkillTest, AFighterGivesWayToAnotherSkillButNotToTheFollowUp) {
+    buildSkills();
+    SceneObject* hero = object(SceneObject::create()).runTime().unlisted();
+    for (const char* group : {"stand", "skill", "whirl"}) hero->getCurAIMachine().namePush(group);
+    hero->getCurAIMachine().setFirstGroup();
+    hero->setObjPropertyValue(3, 100);
+    hero->setObjPropertyValue(2, 100);
+    skill(R::kFollowID)->setLevel(1);
+    skills().setSlotSkill(0, R::kOpenerID);
+    skills().setSlotSkill(1, R::kPlainID);
+    ASSERT_TRUE(hero->useSkillBySlot(0));
+    ASSERT_EQ(skills().getSlotSkill(0), skill(R::kFollowID));
+    EXPECT_FALSE(hero->useSkillBySlot(0)) << "the opener's follow-up";
+    EXPECT_TRUE(hero->useSkillBySlot(1)) << "another skill";
+    EXPECT_FALSE(skill(R::kPlainID)->isReady());
 }
 
 }  // namespace tw::test

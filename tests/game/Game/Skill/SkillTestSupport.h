@@ -11,36 +11,10 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "tests/game/Game/SceneObject/ObjectTestSupport.h"
+#include "tests/game/Game/Skill/SkillFakes.h"
 #include "tools/datafmt/GameDataFormats.h"
 
 namespace tw::test {
-
-// The game as the skills see it: hero values the test writes, and a soul
-// companion that is merged or not with a list of soul skills.
-class FakeSkillWorld : public SkillWorld {
-public:
-    std::map<int32_t, int32_t> hero;
-    bool merged = false;
-    int32_t fighterLevel = -1;
-    std::vector<std::shared_ptr<Skill>> soulSkills;
-    int32_t soulUpdates = 0;
-
-    int32_t getHeroInfo(int32_t key) const override {
-        auto found = hero.find(key);
-        return found == hero.end() ? -1 : found->second;
-    }
-    void setHeroInfo(int32_t key, int32_t value) override { hero[key] = value; }
-    bool isSoulMerged() const override { return merged; }
-    int32_t getSoulFighterLevel() const override { return fighterLevel; }
-    std::shared_ptr<Skill> getSoulSkill(int32_t index) const override {
-        if (index < 0 || static_cast<size_t>(index) >= soulSkills.size()) return nullptr;
-        return soulSkills[static_cast<size_t>(index)];
-    }
-    void updateSoulSkills() override {
-        ++soulUpdates;
-        for (const auto& skill : soulSkills) skill->updateTimers();
-    }
-};
 
 // The skill rows of the tests (table 6), by meaning. Every row has its own
 // cooldown, cost and texts so that a field read from the wrong column or
