@@ -41,7 +41,8 @@ public:
     // ---- what it shows ----
     int32_t getState() const { return state_; }
     int32_t getHeading() const { return heading_; }
-    float getHeight() const { return height_; }
+    // Negative is higher, as every object's height.
+    float getHeight() const { return heightOffset_; }
     float getHeightLimit() const { return heightLimit_; }
     float getSpeed() const { return speed_; }
     float getHorizontalSpeed() const { return speedX_; }
@@ -62,6 +63,8 @@ protected:
     void touchTest();
     // Every frame: a hidden orb posts its arrival.
     void checkArrival();
+    // Posts the removal once, crediting the companion or not.
+    void postRemoval(bool credit);
 
     int32_t state_ = 0;
     float speed_ = 0;
@@ -75,8 +78,7 @@ protected:
     engine::WeakRef<GameObject> owner_;
     std::vector<CompactFrameID> aniGroupIDs_;
     AniPlayer* shadow_ = nullptr;  // a child: lives as long as the orb
-    float height_ = 0;
-    bool arrivalPosted_ = false;
+    bool removalPosted_ = false;
 };
 
 }  // namespace tw
