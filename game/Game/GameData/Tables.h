@@ -141,7 +141,53 @@ enum Column : int32_t {
     kCurveL1 = 25,
     kCurveConstant = 26,
 };
+// The row list names the role's skills: entries {6, skill row, 0, 0}.
+constexpr int32_t kSkillListKind = 6;
 }  // namespace role
+
+// One row per skill level; the level rows of a skill share its id.
+namespace skill {
+enum Column : int32_t {
+    kName = 0,
+    kDescription = 1,
+    kMaxLevel = 3,
+    kSkillID = 4,
+    kKind = 5,  // 1 charged, 2 group skill, other plain
+    // Action references 0 to 6 (animation, action): steps 0, 1 and 2, the
+    // picture, step 4, the HUD icon and the preview.
+    kAction0 = 6,
+    kAction1 = 7,
+    kAction2 = 8,
+    kLoopCount = 9,
+    kRowLevel = 10,
+    kPicture = 11,
+    kAction4 = 12,
+    kCooldown = 13,
+    kManaCost = 14,
+    kShownPercent = 15,
+    kNextRow = 17,  // second: the next level's row, -1 none
+    kPrerequisite = 18,  // a skill id, negative none
+    kPrerequisiteLevel = 19,
+    kFollowWindow = 25,
+    kIcon = 26,
+    kSkillPoints = 27,
+    kFollowSkill = 28,  // a skill id, -1 none
+    kReturnSkill = 29,  // a skill id, -1 none
+    kCostLabel = 30,
+    kInterruptible = 31,  // 0: a running use gives way
+    kGroup = 32,  // the AI group a group skill runs
+    kDamagePercent = 33,
+    kDamageFlat = 34,
+    kCopperCost = 35,
+    kSteering = 37,  // 1: the joystick steers the user
+    kPreview = 38,
+    kManaGain = 40,
+};
+constexpr int32_t kActionColumns[] = {kAction0, kAction1, kAction2, kPicture, kAction4, kIcon, kPreview};
+// Row-list entries {5, special effect row, 0, 0}: effects the user's
+// attack frames put on the user.
+constexpr int32_t kEffectListKind = 5;
+}  // namespace skill
 
 namespace monster {
 enum Column : int32_t {

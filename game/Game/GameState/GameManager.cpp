@@ -53,6 +53,8 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
     MissionManager::instance().setRefreshHook([] { GameManager::instance().refreshMissionObjects(); });
     hero_.goodsGame_ = makeGoodsGame();
     GoodsGame::install(hero_.goodsGame_.get());
+    hero_.skillWorld_ = makeSkillWorld();
+    SkillWorld::install(hero_.skillWorld_.get());
     offers_.payGame_ = makePayGame();
     PayGame::install(offers_.payGame_.get());
     setGainedGoodsMessage([] { GameManager::instance().showConfigTextMessage(127, {}, engine::Size(400, 200)); });
@@ -69,6 +71,7 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
 
 GameManager::~GameManager() {
     if (GoodsGame::current() == hero_.goodsGame_.get()) GoodsGame::install(nullptr);
+    if (SkillWorld::current() == hero_.skillWorld_.get()) SkillWorld::install(nullptr);
     if (PayGame::current() == offers_.payGame_.get()) PayGame::install(nullptr);
     setGainedGoodsMessage(nullptr);
     ResourceLoader::setGameModeHook(nullptr);

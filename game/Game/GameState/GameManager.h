@@ -35,6 +35,7 @@ class GoodsGame;
 class PayGame;
 class SaveOwners;
 class SceneObject;
+class SkillWorld;
 class TeachLayer;
 class TWUIManageLayer;
 struct MoneyInfo;
@@ -563,6 +564,8 @@ private:
         engine::WeakRef<GameObject> soulObject_;  // a tw::SoulObject
         // What the goods see of this game; installed for its lifetime.
         std::unique_ptr<GoodsGame> goodsGame_;
+        // What the skills see of this game; installed for its lifetime.
+        std::unique_ptr<SkillWorld> skillWorld_;
     };
 
     // The level run: the next scene, the camera lock, the fight (combo,
@@ -721,6 +724,7 @@ private:
     static bool moneyKey(int32_t kind, HeroInfo& key);
     static std::unique_ptr<GoodsGame> makeGoodsGame();
     static std::unique_ptr<PayGame> makePayGame();
+    static std::unique_ptr<SkillWorld> makeSkillWorld();
     // Pending action 4: on from the main menu's offer to the game.
     void continueToGame();
     static std::unique_ptr<SaveOwners> makeSaveOwners(GameManager& game);

@@ -325,7 +325,7 @@ bool SceneObject::useSkillBySlot(int32_t slot) {
     std::shared_ptr<Skill> skill = SkillManager::instance().getSlotSkill(slot);
     if (!skill) return false;
     bool ok = skill->canUse(this);
-    if (ok && isSkillRunning_ && curSkill_) ok = curSkill_->canBeInterruptedBy(skill->getRowID());
+    if (ok && isSkillRunning_ && curSkill_) ok = curSkill_->canBeInterruptedBy(skill->getSkillID());
     if (!ok) return false;
     curSkill_ = skill;
     curSkill_->start(this);

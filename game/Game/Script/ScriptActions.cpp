@@ -229,10 +229,7 @@ int32_t ActionScriptSetConditionSystemValue::operator()() {
             return retCode_;
         case 72:
             if (value == 1) {
-                SkillManager& skills = SkillManager::instance();
-                skills.initHeroSkills(game.getHeroInfo(GameManager::kRole));
-                for (auto& entry : skills.getSkills())
-                    if (entry.second) entry.second->setSlot(-1);
+                SkillManager::instance().resetHeroSkills();
                 GoodsManager::instance().clearAllGoods(false);
                 game.setHeroInfo(GameManager::kSkillPoints, 3);
                 game.setHeroInfo(GameManager::kIngots, 0);
@@ -353,7 +350,11 @@ int32_t ActionScriptMulitMoveObject::operator()() {
 }
 
 int32_t ActionScriptAddNewGoodsItem::operator()() {
-    if (p(1) == 6) TW_MISSING("tw::SkillManager::setSlotSkill (a skill from a script)");
+    if (p(1) == 6) {
+        // A skill: p2 is a skill table row, bound to the slot a script chose.
+        SkillManager::instance().learnSkillAtRow(p(2), GameManager::instance().getScriptSwitch(1));
+        return retCode_;
+    }
     std::shared_ptr<BaseGood> good = createGoodByType(p(1), p(2));
     if (!good) {
         engine::log("script: no goods of type %d id %d, skipped", p(1), p(2));
