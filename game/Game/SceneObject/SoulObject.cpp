@@ -5,7 +5,6 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/FighterData.h"
@@ -130,6 +129,7 @@ void SoulObject::doLogic() {
                 state_ = kSummoned;
                 if (SceneObject* hero = heroFighter()) {
                     hero->endCurrentSkill();
+                    SkillManager::instance().endAllSlotOverrides();
                     hero->getCurAIMachine().changeGroup("change1");
                 }
             }
@@ -211,7 +211,7 @@ void SoulObject::stopMerge() {
 void SoulObject::resetSoulSkills() {
     if (!fighter_) return;
     for (unsigned i = 0; i < unsigned(tables::soulfighter::kSkillColumns); ++i)
-        if (std::shared_ptr<SoulSkill> skill = fighter_->getSkill(i)) TW_MISSING("tw::Skill::reset (a soul skill)");
+        if (std::shared_ptr<SoulSkill> skill = fighter_->getSkill(i)) skill->reset();
 }
 
 std::shared_ptr<Skill> SoulObject::getSlotSoulSkill(int32_t index) const {
@@ -224,7 +224,7 @@ std::shared_ptr<Skill> SoulObject::getSlotSoulSkill(int32_t index) const {
 void SoulObject::updateSoulSkills() {
     if (state_ != kMerged || !fighter_) return;
     for (unsigned i = 0; i < unsigned(tables::soulfighter::kSkillColumns); ++i)
-        if (std::shared_ptr<SoulSkill> skill = fighter_->getSkill(i)) TW_MISSING("tw::Skill::updateTimers (a soul skill)");
+        if (std::shared_ptr<SoulSkill> skill = fighter_->getSkill(i)) skill->updateTimers();
 }
 
 SoulInfo SoulObject::storeSoulInfo() const {

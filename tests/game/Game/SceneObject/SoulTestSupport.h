@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/Game/GameState/GameManager.h"
@@ -42,6 +43,29 @@ protected:
             c[36] = p(int16_t(50 + k), 6);
             c[73] = p(int16_t(60 + k), 7);
         }
+        // Fighter r's soul skills: rows r + 1 and r of table 12 at indices 0
+        // and 2, none at 1 and 3.
+        for (size_t r = 0; r < fighters.rows.size(); ++r) {
+            auto& c = fighters.rows[r].cells;
+            c[53] = i(int32_t(r) + 1);
+            c[54] = i(-1);
+            c[55] = i(int32_t(r));
+            c[56] = i(-1);
+        }
+        datafmt::DataTable& soulSkills = t[12];
+        soulSkills.types = D::types(15);
+        soulSkills.types[0] = soulSkills.types[1] = 0;
+        soulSkills.types[2] = soulSkills.types[4] = soulSkills.types[14] = 2;
+        soulSkills.rows.clear();
+        for (int k = 0; k < 7; ++k) {
+            const int16_t n = static_cast<int16_t>(k);
+            soulSkills.rows.push_back(row(soulSkills, {{0, D::s("soul " + std::to_string(k))},
+                                                        {1, D::s("soul text " + std::to_string(k))},
+                                                        {2, p(0, int16_t(10 + n))}, {3, i(2 * k)},
+                                                        {4, p(int16_t(20 + n), 3)}, {5, i(30 + k)},
+                                                        {6, i(40 + k)}, {13, i(k == 1 ? 5 : -1)},
+                                                        {14, p(int16_t(50 + n), 4)}}));
+        }
         // The departure effect: an animation the test does not load.
         t[0].rows[0].cells[18] = p(1, 0);
         datafmt::DataTable& bullets = t[7];
@@ -57,7 +81,8 @@ protected:
 
     SoulTest() {
         GoodsTestData::load(soulTables());
-        loadFighterAI();
+        // The fighter groups and the group a skill runs in.
+        loadAI(aiFile({{"stand", {}}, {"die1", {}}, {"land", {}}, {"change1", {}}, {"change2", {}}, {"skill", {}}}));
         game().setGameMode(GameManager::kLevelMode);
         hero_ = hero({400, 500}, 0);
         game().setHeroObject(hero_);
