@@ -288,3 +288,30 @@ TEST_F(SoulTest, ScriptRaisesTheFighterToItsMaximumLevel) {
 
 }  // namespace
 }  // namespace tw::test
+
+namespace tw::test {
+namespace {
+
+TEST_F(SoulTest, PostedSwitchBackKeepsTheHeroItTouches) {
+    world_.soul = true;
+    world_.soulAI = 0;
+    SoulObject* soul = makeSoul(0);
+    driveTo(soul, State::kMerged);
+    soul->getInfo(SoulInfo{true, State::kMerged, 0, 0});
+    runPosted();
+    engine::WeakRef<SceneObject> hero(hero_);
+    soul->doLogic();  // the merge ends; the switch back is posted
+    ASSERT_EQ(soul->getState(), State::kCharging);
+    // The hero leaves the scene before the posted step runs.
+    manager().removeObject(hero_);
+    world_.hero = nullptr;
+    game().setHeroObject(nullptr);
+    hero_ = nullptr;
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    ASSERT_NE(hero.get(), nullptr) << "held by the posted step";
+    runPosted();
+    EXPECT_EQ(hero.get(), nullptr) << "let go once it ran";
+}
+
+}  // namespace
+}  // namespace tw::test
