@@ -1,9 +1,11 @@
 // What the skills see of the game: the hero values and the scene's soul
 // companion.
 
-#include "game/Base/exit/Missing.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/SoulObject.h"
+#include "game/Game/Skill/SoulSkill.h"
 #include "game/Game/Skill/SkillManager.h"
 
 namespace tw {
@@ -24,15 +26,30 @@ public:
         const SceneObject* hero = GameManager::instance().getHeroObject();
         return hero ? hero->getObjPropertyValue(kMana) : -1;
     }
-    // The companion's state and fighter come with the soul objects; no
-    // scene makes a companion before then.
     bool isSoulMerged() const override {
-        if (!GameManager::instance().getSoulObject()) return false;
-        TW_MISSING("tw::SoulObject state (the merged slots)");
+        const SoulObject* soul = companion();
+        return soul && soul->isMerged();
     }
-    int32_t getSoulFighterLevel() const override { TW_MISSING("tw::SoulObject fighter level"); }
-    std::shared_ptr<Skill> getSoulSkill(int32_t) const override { TW_MISSING("tw::SoulFighter::getSkill (merged slots)"); }
-    void updateSoulSkills() override { TW_MISSING("tw::SoulObject soul skill timers"); }
+    int32_t getSoulFighterLevel() const override {
+        const SoulObject* soul = companion();
+        return soul && soul->getSoulFighter() ? soul->getSoulFighter()->getProperty(BaseGood::kSoulLevel) : -1;
+    }
+    std::shared_ptr<Skill> getSoulSkill(int32_t index) const override {
+        const SoulObject* soul = companion();
+        if (!soul || !soul->getSoulFighter() || index < 0) return nullptr;
+        return soul->getSoulFighter()->getSkill(static_cast<unsigned>(index));
+    }
+    void updateSoulSkills() override {
+        if (SoulObject* soul = companion()) soul->updateSoulSkills();
+    }
+
+private:
+    // The game manager keeps only companions as its soul object.
+    static SoulObject* companion() {
+        GameObject* soul = GameManager::instance().getSoulObject();
+        return soul && soul->objCategory_ == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(soul)
+                                                                              : nullptr;
+    }
 };
 
 }  // namespace

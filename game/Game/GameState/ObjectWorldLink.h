@@ -55,6 +55,8 @@ public:
     bool isDebugDisplayOn() const override;
     void onHeroDead(SceneObject* hero) override;
     bool hasSoulObject() const override;
+    SoulObject* getSoulObject() const override;
+    bool getScriptPause() const override;
     void soulStopMerge() override;
     void soulStartTransform(GameObject* hero) override;
     void soulStartMerge() override;

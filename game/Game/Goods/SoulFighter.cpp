@@ -10,6 +10,7 @@
 #include "game/Game/Goods/GoodsData.h"
 #include "game/Game/Goods/GoodsGame.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Skill/SoulSkill.h"
 
 namespace tw {
 
@@ -69,6 +70,8 @@ void SoulFighter::initProperties(int32_t type, int32_t id) {
     }
     skillIds_.clear();
     for (int32_t k = 0; k < column::kSkillColumns; ++k) skillIds_.push_back(intCell(type, id, column::kFirstSkill + k));
+    skills_.clear();
+    for (int32_t row : skillIds_) skills_.push_back(row < 0 ? nullptr : SoulSkill::create(row));
 }
 
 int32_t SoulFighter::computeFightValue() {
@@ -241,8 +244,7 @@ int32_t SoulFighter::evolve() {
 }
 
 std::shared_ptr<SoulSkill> SoulFighter::getSkill(unsigned index) const {
-    if (index >= skillIds_.size() || skillIds_[index] < 0) return nullptr;
-    TW_MISSING("tw::SoulSkill::create (a soul fighter's skill)");
+    return index < skills_.size() ? skills_[index] : nullptr;
 }
 
 int32_t SoulFighter::getExtendSoulTime() const { return getProperty(kStage) >= 3 ? getProperty(kExtraSoulTime) : 0; }

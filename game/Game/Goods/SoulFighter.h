@@ -98,6 +98,8 @@ private:
     std::vector<int32_t> damageUp_;
     std::vector<int32_t> damageDown_;
     std::vector<int32_t> skillIds_;
+    // Built from the row with the fighter (a clone builds its own).
+    std::vector<std::shared_ptr<SoulSkill>> skills_;
 };
 
 }  // namespace tw

@@ -279,6 +279,11 @@ const BrokenSet kCases[] = {
                                  "{\"key\": \"bandit_archer\", \"actionCount\": 8,"}});
      },
      "config.bin", "actor type", "has 8 actions, without action 8 (2 and 3 airborne, 8 and 9 hit sparks)"},
+    {"SoulSkillThatIsNoRow",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"skill1\": \"@soulskill.pounce\"", "\"skill1\": 2"}});
+     },
+     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "2 is not a row of table 12 (0 to 1)"},
     {"MissionMarkerBeyondTheUIAnimation",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/00-config.json", "\"missionMarker\": [12, 0]", "\"missionMarker\": [12, 7]"}});
