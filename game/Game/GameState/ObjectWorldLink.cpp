@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "game/Base/exit/Missing.h"
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
@@ -117,12 +118,33 @@ bool ObjectWorldLink::isDebugDisplayOn() const {
 }
 void ObjectWorldLink::onHeroDead(SceneObject*) { GameManager::instance().onHeroDead(); }
 
+// ---- the fight ----
+
+void ObjectWorldLink::setSlowMotion(float factor, int32_t mode) { GameManager::instance().setSlowMotion(factor, mode); }
+void ObjectWorldLink::addComboHit() { GameManager::instance().addComboHit(); }
+void ObjectWorldLink::addHeroHitCount() { GameManager::instance().addHeroHitCount(); }
+void ObjectWorldLink::vibrate(int32_t duration) { GameManager::instance().vibrate(duration); }
+void ObjectWorldLink::playCriticalFlash() { GameManager::instance().playScreenEffect(); }
+void ObjectWorldLink::showFightTarget(SceneObject* target) { screen::setHudBoss(target); }
+
 // ---- the soul companion ----
 
 bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
 void ObjectWorldLink::soulStopMerge() { TW_MISSING("tw::SoulObject::stopMerge"); }
 void ObjectWorldLink::soulStartTransform(GameObject*) { TW_MISSING("tw::SoulObject::hideForMerge"); }
 void ObjectWorldLink::soulStartMerge() { TW_MISSING("tw::SoulObject::startMerge"); }
+bool ObjectWorldLink::isSoulEndure() const {
+    if (!hasSoulObject()) return false;
+    TW_MISSING("tw::SoulObject::isEndure");
+}
+int32_t ObjectWorldLink::getSoulDamageUp() const {
+    if (!hasSoulObject()) return 0;
+    TW_MISSING("tw::SoulObject::getSoulDamageUp");
+}
+int32_t ObjectWorldLink::getSoulDamageDown() const {
+    if (!hasSoulObject()) return 0;
+    TW_MISSING("tw::SoulObject::getSoulDamageDown");
+}
 
 // ---- the script manager ----
 

@@ -54,6 +54,15 @@ public:
     engine::EffectOutline* getOutlineEffect() const override;
     bool isDebugDisplayOn() const override;
     void onHeroDead(SceneObject* hero) override;
+    void setSlowMotion(float factor, int32_t mode) override;
+    void addComboHit() override;
+    void addHeroHitCount() override;
+    void vibrate(int32_t duration) override;
+    void playCriticalFlash() override;
+    void showFightTarget(SceneObject* target) override;
+    bool isSoulEndure() const override;
+    int32_t getSoulDamageUp() const override;
+    int32_t getSoulDamageDown() const override;
     bool hasSoulObject() const override;
     void soulStopMerge() override;
     void soulStartTransform(GameObject* hero) override;

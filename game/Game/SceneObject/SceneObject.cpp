@@ -370,13 +370,10 @@ void SceneObject::playSpecialSound(const std::string& file) {
     SoundManager::instance().playSoundFile(SoundManager::kEffect, file);
 }
 
-// Kill rewards, drops and effect texts come with the combat.
+// Kill rewards and drops come with the combat.
 void SceneObject::giveKillRewards(GameObject*) { TW_MISSING("tw::SceneObject::giveKillRewards"); }
 void SceneObject::createDropGoodTempObj(const std::shared_ptr<BaseGood>&, SceneObject*) {
     TW_MISSING("tw::SceneObject::createDropGoodTempObj");
-}
-void SceneObject::addEffectWiki(const std::string&, std::function<void(engine::Node*, engine::Node*)>) {
-    TW_MISSING("tw::SceneObject::addEffectWiki");
 }
 
 }  // namespace tw
