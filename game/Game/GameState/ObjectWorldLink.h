@@ -64,6 +64,8 @@ public:
     int32_t getSoulDamageUp() const override;
     int32_t getSoulDamageDown() const override;
     bool hasSoulObject() const override;
+    SoulObject* getSoulObject() const override;
+    bool getScriptPause() const override;
     void soulStopMerge() override;
     void soulStartTransform(GameObject* hero) override;
     void soulStartMerge() override;
