@@ -119,6 +119,10 @@ void ObjectWorldLink::onHeroDead(SceneObject*) { GameManager::instance().onHeroD
 
 // ---- the soul companion ----
 
+int32_t ObjectWorldLink::getBossDropRow() const { return GameManager::instance().getBossDropRow(); }
+std::shared_ptr<BaseGood> ObjectWorldLink::drawDropGood(int32_t row) {
+    return GameManager::instance().createDropGood(row);
+}
 bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
 void ObjectWorldLink::soulStopMerge() { TW_MISSING("tw::SoulObject::stopMerge"); }
 void ObjectWorldLink::soulStartTransform(GameObject*) { TW_MISSING("tw::SoulObject::hideForMerge"); }

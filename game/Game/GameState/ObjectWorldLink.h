@@ -54,6 +54,8 @@ public:
     engine::EffectOutline* getOutlineEffect() const override;
     bool isDebugDisplayOn() const override;
     void onHeroDead(SceneObject* hero) override;
+    int32_t getBossDropRow() const override;
+    std::shared_ptr<BaseGood> drawDropGood(int32_t row) override;
     bool hasSoulObject() const override;
     void soulStopMerge() override;
     void soulStartTransform(GameObject* hero) override;

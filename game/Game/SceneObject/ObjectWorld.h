@@ -92,6 +92,13 @@ public:
     // The hero has died and its die action has finished: the revive offer.
     virtual void onHeroDead(SceneObject* hero) = 0;
 
+    // ---- drops ----
+    // The row of the drop table a boss drops from besides its own roll
+    // (set by the story); negative when none.
+    virtual int32_t getBossDropRow() const = 0;
+    // One good drawn from a row of the drop table; null when none is.
+    virtual std::shared_ptr<BaseGood> drawDropGood(int32_t row) = 0;
+
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;
     // The merged state ends (the hero died while merged).
