@@ -7,6 +7,7 @@
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/SoulObject.h"
 #include "game/Base/exit/FatalCheck.h"
 
 namespace tw {
@@ -57,8 +58,14 @@ void ObjectWorldLink::setDirectionHint(int32_t hint) { GameManager::instance().s
 bool ObjectWorldLink::isLevelSummaryShowing() const { return GameManager::instance().isLevelEndedForAI(); }
 int32_t ObjectWorldLink::getGameMode() const { return GameManager::instance().getGameMode(); }
 int32_t ObjectWorldLink::getHeroRole() const { return GameManager::instance().getHeroInfo(GameManager::kRole); }
-// The soul companion comes with the soul fighters.
-bool ObjectWorldLink::getSoulMerge(int32_t&, int32_t&, int32_t&) const { TW_MISSING("tw::SoulObject merged form"); }
+bool ObjectWorldLink::getSoulMerge(int32_t& aiID, int32_t& animationID, int32_t& actionID) const {
+    SoulObject* soul = getSoulObject();
+    if (!soul) return false;
+    aiID = soul->getMergedAIID();
+    animationID = soul->getMergedForm().animationId;
+    actionID = static_cast<int32_t>(soul->getMergedForm().actionId.raw());
+    return true;
+}
 
 // ---- the fighters ----
 
@@ -124,9 +131,34 @@ std::shared_ptr<BaseGood> ObjectWorldLink::drawDropGood(int32_t row) {
     return GameManager::instance().createDropGood(row);
 }
 bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
-void ObjectWorldLink::soulStopMerge() { TW_MISSING("tw::SoulObject::stopMerge"); }
-void ObjectWorldLink::soulStartTransform(GameObject*) { TW_MISSING("tw::SoulObject::hideForMerge"); }
-void ObjectWorldLink::soulStartMerge() { TW_MISSING("tw::SoulObject::startMerge"); }
+SoulObject* ObjectWorldLink::getSoulObject() const {
+    GameObject* soul = GameManager::instance().getSoulObject();
+    // The game manager keeps only companions there.
+    return soul && soul->objCategory_ == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(soul) : nullptr;
+}
+
+bool ObjectWorldLink::getScriptPause() const { return GameManager::instance().getScriptPause(); }
+
+void ObjectWorldLink::soulStopMerge() {
+    if (SoulObject* soul = getSoulObject()) soul->stopMerge();
+}
+
+namespace {
+// The transformation bullet is one of the level's bullets, which come with
+// combat.
+void launchTransformBullet(GameObject*, int32_t) { TW_MISSING("tw::Bullet (the companion's transformation bullet)"); }
+}  // namespace
+
+void ObjectWorldLink::soulStartTransform(GameObject* hero) {
+    SoulObject* soul = getSoulObject();
+    if (!soul) return;
+    if (soul->getTransformBulletID() >= 0) launchTransformBullet(hero, soul->getTransformBulletID());
+    soul->hideForMerge();
+}
+
+void ObjectWorldLink::soulStartMerge() {
+    if (SoulObject* soul = getSoulObject()) soul->startMerge();
+}
 
 // ---- the script manager ----
 

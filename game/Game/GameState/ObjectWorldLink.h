@@ -57,6 +57,8 @@ public:
     int32_t getBossDropRow() const override;
     std::shared_ptr<BaseGood> drawDropGood(int32_t row) override;
     bool hasSoulObject() const override;
+    SoulObject* getSoulObject() const override;
+    bool getScriptPause() const override;
     void soulStopMerge() override;
     void soulStartTransform(GameObject* hero) override;
     void soulStartMerge() override;

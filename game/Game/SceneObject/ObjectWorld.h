@@ -17,6 +17,7 @@ namespace tw {
 class BaseGood;
 class GameObject;
 class SceneObject;
+class SoulObject;
 
 // What the objects of a level read and change of the game around them: the
 // game manager's frame state, the camera, the map and the script triggers.
@@ -101,6 +102,11 @@ public:
 
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;
+    // The scene's companion; null when it has none.
+    virtual SoulObject* getSoulObject() const { return nullptr; }
+    // Scripts, script delays or a cut scene hold the level: the merge's
+    // countdown waits.
+    virtual bool getScriptPause() const { return isScriptQueuePaused(); }
     // The merged state ends (the hero died while merged).
     virtual void soulStopMerge() = 0;
     // "change1" has finished: the transformation bullet leaves the hero and
