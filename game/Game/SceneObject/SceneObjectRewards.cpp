@@ -6,7 +6,6 @@
 #include "engine/base/Console.h"
 #include "engine/base/RefPtr.h"
 #include "game/Base/exit/FatalCheck.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
@@ -16,6 +15,8 @@
 #include "game/Game/SceneObject/GoodObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/SoulBullet.h"
+#include "game/Game/SceneObject/SoulObject.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw {
@@ -154,10 +155,13 @@ void dropGold(SceneObject& killed, SceneObject& killer) {
     }
 }
 
-// A soul orb for the companion, when the scene has one that is not merged.
-void fireSoulBullet(SceneObject&) {
-    if (!ObjectWorld::get().hasSoulObject()) return;
-    TW_MISSING("tw::SoulBullet::create");
+// A soul orb for the companion, when the scene has one that is not merged;
+// the orb carries the killed fighter's soul energy.
+void fireSoulBullet(SceneObject& killed) {
+    SoulObject* soul = ObjectWorld::get().getSoulObject();
+    if (!soul || soul->isMerged()) return;
+    SoulBullet* orb = SoulBullet::create(static_cast<uint32_t>(soul->getOrbObjectID()));
+    orb->initObjectData(&killed);
 }
 
 }  // namespace killrewards
