@@ -190,6 +190,10 @@ public:
     void registerBossID(int32_t actorID);
     void removeBossID(int32_t actorID);
     bool isBossID(int32_t actorID) const;
+    // The drop row a boss drops from besides its own roll; -1 at each
+    // scene's start.
+    int32_t getBossDropRow() const { return level_.bossDropRow_; }
+    void setBossDropRow(int32_t row) { level_.bossDropRow_ = row; }
 
     void setLockRect(const engine::Rect& rect) { level_.lockRect_ = rect; }
     void setLockMode(int32_t mode) { level_.lockMode_ = mode; }
@@ -596,6 +600,7 @@ private:
         engine::RefPtr<engine::EffectOutline> outlineEffect_;
         engine::WeakRef<AniPlayer> screenEffect_;  // in the game root node
         std::vector<int32_t> bossIDs_;
+        int32_t bossDropRow_ = -1;
         bool endEffectActive_ = false;
         bool levelEndedForAI_ = false;
         int32_t endEffectCounter_ = 0;

@@ -136,6 +136,10 @@ void ObjectWorldLink::showFightTarget(SceneObject* target) { screen::setHudBoss(
 
 // ---- the soul companion ----
 
+int32_t ObjectWorldLink::getBossDropRow() const { return GameManager::instance().getBossDropRow(); }
+std::shared_ptr<BaseGood> ObjectWorldLink::drawDropGood(int32_t row) {
+    return GameManager::instance().createDropGood(row);
+}
 bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
 SoulObject* ObjectWorldLink::getSoulObject() const {
     GameObject* soul = GameManager::instance().getSoulObject();

@@ -63,6 +63,8 @@ public:
     bool isSoulEndure() const override;
     int32_t getSoulDamageUp() const override;
     int32_t getSoulDamageDown() const override;
+    int32_t getBossDropRow() const override;
+    std::shared_ptr<BaseGood> drawDropGood(int32_t row) override;
     bool hasSoulObject() const override;
     SoulObject* getSoulObject() const override;
     bool getScriptPause() const override;

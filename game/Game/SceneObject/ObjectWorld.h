@@ -112,6 +112,13 @@ public:
     virtual int32_t getSoulDamageUp() const = 0;
     virtual int32_t getSoulDamageDown() const = 0;
 
+    // ---- drops ----
+    // The row of the drop table a boss drops from besides its own roll
+    // (set by the story); negative when none.
+    virtual int32_t getBossDropRow() const = 0;
+    // One good drawn from a row of the drop table; null when none is.
+    virtual std::shared_ptr<BaseGood> drawDropGood(int32_t row) = 0;
+
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;
     // The scene's companion; null when it has none.

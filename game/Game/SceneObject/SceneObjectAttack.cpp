@@ -10,7 +10,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
-#include "game/Base/exit/Missing.h"
+#include "game/Base/exit/FatalCheck.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -18,6 +18,7 @@
 #include "game/Game/SceneObject/CombatMath.h"
 #include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/GoodObject.h"
 #include "game/Game/SceneObject/MapHolder.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
@@ -101,10 +102,32 @@ void showHitMark(SceneObject* target, engine::Node* content, float scale) {
     });
 }
 
-// A heap of copper thrown out of the victim: a goods object on the ground,
-// which comes with the drops.
-void throwHitCopperHeap(SceneObject*, int32_t, int32_t, int32_t, int32_t) {
-    TW_MISSING("tw::GoodObject::setMoney (a copper heap)");
+// A heap of copper thrown out of the victim: a goods object, not in the
+// goods list (the pick-up never sees copper), added under the actors at the
+// end of the scheduler step.
+constexpr int32_t kCopperLookColumn = 4;  // table 0: 4 below 100, 5, 6, 7 from 1000
+void throwHitCopperHeap(SceneObject* from, int32_t amount, int32_t up, int32_t dx, int32_t dy) {
+    const int32_t column = kCopperLookColumn + (amount < 100 ? 0 : amount < 500 ? 1 : amount < 1000 ? 2 : 3);
+    const int32_t animation = fighterdata::pairCell(tables::kConfig, tables::config::kRow, kCopperLookColumn)[0];
+    const int32_t action = fighterdata::pairCell(tables::kConfig, tables::config::kRow, column)[1];
+    GameObjectManager::AniRef ani;
+    ani.aniId.setValue(static_cast<unsigned int>(animation));
+    GameObject* made = GameObjectManager::instance().createGameObject(
+        ani, IDBase<unsigned int>(static_cast<unsigned int>(action)), 0, GoodObject::kObjectType);
+    auto* heap = dynamic_cast<GoodObject*>(made);
+    TW_CHECK(heap != nullptr);
+    heap->setMoney(amount);
+    heap->initFloatingMotion(true, up, dx, dy);
+    heap->mapPos_ = from->mapPos_;
+    heap->heightOffset_ = from->heightOffset_;
+    heap->setPosition(Tools::ConvertPointToGL(from->mapPos_));
+    heap->runAction(engine::ScaleTo::create(0.1f, 1.0f));
+    engine::RefPtr<GoodObject> held(heap);
+    Tools::pushFunctionToEngineThread([held] {
+        engine::Node* actors = GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr;
+        if (actors) actors->addChild(held.get());
+        else dropUnplaced(held.get());
+    });
 }
 
 }  // namespace

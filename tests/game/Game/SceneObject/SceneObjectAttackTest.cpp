@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Game/SceneObject/GoodObject.h"
 #include "tests/game/Game/SceneObject/CombatTestSupport.h"
+#include "tests/game/Game/SceneObject/DropTestSupport.h"
 #include "tests/support/ParamNames.h"
 
 namespace tw::test {
@@ -380,6 +382,63 @@ TEST_F(CombatTest, AnInvulnerableTargetShowsTheSparkOnly) {
     runPosted();
     EXPECT_EQ(manager().getActorObjects().size(), listed + 1) << "the spark";
     EXPECT_EQ(manager().getActorsNode()->getChildrenCount(), holders + 1) << "no number beside it";
+}
+
+// ---- copper knocked out ----
+
+std::vector<GoodObject*> heapsIn(engine::Node* actors) {
+    std::vector<GoodObject*> heaps;
+    for (engine::Node* child : actors->getChildren())
+        if (auto* heap = dynamic_cast<GoodObject*>(child)) heaps.push_back(heap);
+    return heaps;
+}
+
+// 100 copper per hit: 95 to 105 in 10 to 15 heaps of 6 to 10, the
+// remainder lost.
+TEST_F(CombatTest, CopperKnockedOutOfABoss) {
+    DropTestData::load();
+    struct Case {
+        double heapsU, spreadU;
+        size_t heaps;
+        int each;
+    };
+    for (const Case& c : {Case{0.99, 0.0, 15, 6}, Case{0.0, 0.99, 10, 10}}) {
+        SCOPED_TRACE(c.heaps);
+        SceneObject* attacker = fighter(kNpc, {400, 500}, kHit);
+        SceneObject* boss = fighter(kMonster, {430, 500});
+        boss->monsterRank_ = SceneObject::kRankBoss;
+        world_.registerBossID(0);
+        boss->setObjPropertyValue(SceneObject::kCopperPerHit, 100);
+        rolls({c.heapsU, c.spreadU});
+        boss->dropGoldBeAttack(attacker);
+        EXPECT_TRUE(heapsIn(root_).empty()) << "added at the end of the step";
+        runPosted();
+        const std::vector<GoodObject*> heaps = heapsIn(root_);
+        EXPECT_EQ(heaps.size(), c.heaps);
+        for (GoodObject* heap : heaps) {
+            EXPECT_EQ(heap->getMoney(), c.each);
+            EXPECT_TRUE(heap->isFlying());
+            EXPECT_EQ(heap->getParent(), root_);
+        }
+        for (GoodObject* heap : heaps) heap->removeFromParent();
+        manager().removeObject(attacker);
+        manager().removeObject(boss);
+    }
+    // An ordinary monster throws 1 to 3 heaps away from an attacker on its
+    // right; none without copper per hit.
+    SceneObject* attacker = fighter(kNpc, {460, 500}, kHit);
+    SceneObject* grunt = fighter(kMonster, {430, 500});
+    grunt->setObjPropertyValue(SceneObject::kCopperPerHit, 40);
+    rolls({0.99});
+    grunt->dropGoldBeAttack(attacker);
+    runPosted();
+    const std::vector<GoodObject*> heaps = heapsIn(root_);
+    ASSERT_EQ(heaps.size(), 3u);
+    for (GoodObject* heap : heaps) EXPECT_LT(heap->hitSpeedX_, 0) << "away from the attacker";
+    grunt->setObjPropertyValue(SceneObject::kCopperPerHit, 0);
+    grunt->dropGoldBeAttack(attacker);
+    runPosted();
+    EXPECT_EQ(heapsIn(root_).size(), 3u);
 }
 
 // ---- pull and push ----
