@@ -233,6 +233,11 @@ public:
     // 0: every object follows the time factor; 1: only monsters; else none.
     int32_t getSlowMotionMode() const { return level_.slowMotionMode_; }
     void setSlowMotionMode(int32_t mode) { level_.slowMotionMode_ = mode; }
+    // An attack frame's slow motion: the time factor and who follows it.
+    void setSlowMotion(float factor, int32_t mode) {
+        level_.moveScale_ = factor;
+        level_.slowMotionMode_ = mode;
+    }
     // The hero's place kept for the next scene; false when none is.
     bool getStoredHeroPosition(engine::Vec2& position) const;
     int32_t getBossCount() const { return static_cast<int32_t>(level_.bossIDs_.size()); }

@@ -1,4 +1,5 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/MapHolder.h"
 
 #include <algorithm>
 #include <array>
@@ -237,6 +238,7 @@ void eraseFirst(std::vector<GameObject*>& list, GameObject* obj) {
 void GameObjectManager::addTo(std::vector<GameObject*>& list, GameObject* obj) {
     if (!actorsNode_) {
         engine::log("%s", kNoActorsNode);
+        dropUnplaced(obj);
         return;
     }
     if (!obj) return;

@@ -368,9 +368,4 @@ void SceneObject::playSpecialSound(const std::string& file) {
     SoundManager::instance().playSoundFile(SoundManager::kEffect, file);
 }
 
-// Effect texts come with the combat.
-void SceneObject::addEffectWiki(const std::string&, std::function<void(engine::Node*, engine::Node*)>) {
-    TW_MISSING("tw::SceneObject::addEffectWiki");
-}
-
 }  // namespace tw

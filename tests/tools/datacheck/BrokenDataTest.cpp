@@ -30,7 +30,7 @@ int demoAnimationCount() { return demoArchiveCount(0); }
 
 // An archive of stand-in records of one action of one frame each; the
 // record at `odd` plays `sound` on that frame. Its images stay the demo's.
-std::string archive(int records, int odd, int sound) {
+std::string archive(int records, int odd, int sound, std::vector<std::pair<int16_t, int16_t>> oddValues = {}) {
     datafmt::AniArchiveSpec spec;
     spec.declaredImageCount = static_cast<int16_t>(demoArchiveCount(2));
     for (int k = 0; k < records; ++k) {
@@ -45,6 +45,7 @@ std::string archive(int records, int odd, int sound) {
         r.sequenceFrames = {4 << 10, 0};
         r.details.resize(1);
         r.details[0].sound = static_cast<uint8_t>(k == odd ? sound : 254);
+        if (k == odd) r.details[0].values = oddValues;
         r.boxes1 = {{0, 0, 1, 1}};
         r.boxes2 = {{0, 0, 1, 1}};
         spec.records.push_back(r);
@@ -236,6 +237,14 @@ const BrokenSet kCases[] = {
     {"FighterAIWithoutDie1",
      [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"die1\"", "{\"name\": \"dead\""}}); },
      "AIData.bin", "state \"die1\"", "missing (a fighter of actor type"},
+    {"FighterAIWithoutHurt1",
+     [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"hurt1\"", "{\"name\": \"ouch\""}}); },
+     "AIData.bin", "state \"hurt1\"", "missing (a fighter of actor type"},
+    {"SlowMotionOfZero", [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), 3, 254, {{4, 0}}); },
+     "ani/ani.a", "animation 3 frame 0 value 4 (slow motion percent)", "0 is outside 1..100"},
+    {"SelfBufferOutsideTheAbilities",
+     [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), 3, 254, {{19, 999}}); },
+     "ani/ani.a", "animation 3 frame 0 value 19 (self buffer)", "999 is outside 0.."},
     {"HeroAIWithoutChange2",
      [](DataSet& s) {
          s = fromEditedSources({{"ai/hero_mage.json", "{\"name\": \"change2\"", "{\"name\": \"morph\""}});
