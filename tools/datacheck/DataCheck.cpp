@@ -27,6 +27,7 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/GameData/ScriptData.h"
+#include "tools/datacheck/DropCheck.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
@@ -118,6 +119,10 @@ public:
         references();
         fighterActions();
         goods();
+        checkDrops(set_, facts_.tablesLoaded ? &facts_.data : nullptr,
+                   [this](const std::string& file, const std::string& where, const std::string& what) {
+                       report(file, where, what);
+                   });
         checkSkeletons(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
             report(file, where, what);
         });

@@ -54,6 +54,8 @@ public:
     engine::EffectOutline* getOutlineEffect() const override;
     bool isDebugDisplayOn() const override;
     void onHeroDead(SceneObject* hero) override;
+    int32_t getBossDropRow() const override;
+    std::shared_ptr<BaseGood> drawDropGood(int32_t row) override;
     void setSlowMotion(float factor, int32_t mode) override;
     void addComboHit() override;
     void addHeroHitCount() override;
@@ -63,8 +65,6 @@ public:
     bool isSoulEndure() const override;
     int32_t getSoulDamageUp() const override;
     int32_t getSoulDamageDown() const override;
-    int32_t getBossDropRow() const override;
-    std::shared_ptr<BaseGood> drawDropGood(int32_t row) override;
     bool hasSoulObject() const override;
     SoulObject* getSoulObject() const override;
     bool getScriptPause() const override;

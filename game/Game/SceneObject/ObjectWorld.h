@@ -93,6 +93,13 @@ public:
     // The hero has died and its die action has finished: the revive offer.
     virtual void onHeroDead(SceneObject* hero) = 0;
 
+    // ---- drops ----
+    // The row of the drop table a boss drops from besides its own roll
+    // (set by the story); negative when none.
+    virtual int32_t getBossDropRow() const = 0;
+    // One good drawn from a row of the drop table; null when none is.
+    virtual std::shared_ptr<BaseGood> drawDropGood(int32_t row) = 0;
+
     // ---- the fight: what a landed hit tells the game ----
     // The time factor and who follows it (0 all, 1 monsters only).
     virtual void setSlowMotion(float factor, int32_t mode) = 0;
@@ -111,13 +118,6 @@ public:
     virtual bool isSoulEndure() const = 0;
     virtual int32_t getSoulDamageUp() const = 0;
     virtual int32_t getSoulDamageDown() const = 0;
-
-    // ---- drops ----
-    // The row of the drop table a boss drops from besides its own roll
-    // (set by the story); negative when none.
-    virtual int32_t getBossDropRow() const = 0;
-    // One good drawn from a row of the drop table; null when none is.
-    virtual std::shared_ptr<BaseGood> drawDropGood(int32_t row) = 0;
 
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;

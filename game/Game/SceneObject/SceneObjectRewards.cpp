@@ -177,6 +177,7 @@ void SceneObject::giveKillRewards(GameObject* killer) {
         killrewards::gainKillExperience(*fighter, *this, getObjPropertyValue(kExperienceReward), bonus);
         if (killrewards::abilitySucceeds(*fighter, killrewards::kHealOnKill)) {
             fighter->changeObjProperty(kHP, fighter->getSpecialValue(killrewards::kHealOnKill));
+            fighter->addSpecialEffectAndRemoveItWhenPlayEnd(killrewards::kHealOnKill);
             playSpecialSound(fighter->getSpecialData(killrewards::kHealOnKill).soundFile_);
         }
         killrewards::dropGold(*this, *fighter);

@@ -10,6 +10,7 @@
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/ParticleFormats.h"
 #include "tools/datafmt/UIFormFormats.h"
 #include "tools/demoart/DemoArt.h"
 
@@ -420,6 +421,25 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/44-props-pack.json", "\"payPoint\": \"@paypoint.ingots60\"", "\"payPoint\": 40"}});
      },
      "GameDataNew.bin", "table 44 row 0 column 3", "names pay-point row 40, which table 39 does not have"},
+    {"DropOfAGoodThatDoesNotExist",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/17-drops.json", "[[1, \"@sundry.hp_potion\", 0, 0], [1, \"@sundry.stone\"",
+                                 "[[1, 999, 0, 0], [1, \"@sundry.stone\""}});
+     },
+     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 1/999 is no good the factory can make"},
+    {"MissingGlowOfGoodsOnTheGround", [](DataSet& s) { s.files.erase("partical/goodBlueEffect.plist"); },
+     "partical/goodBlueEffect.plist", "", "missing (read by the goods on the ground"},
+    {"GlowWithoutItsTexture", [](DataSet& s) { s.files.erase("partical/glowDot.png"); },
+     "partical/goodBlueEffect.plist", "textureFileName", "\"partical/glowDot.png\" does not exist"},
+    {"GlowWithoutParticles",
+     [](DataSet& s) {
+         datafmt::ParticleSpec empty;
+         empty.maxParticles = 0;
+         s.files["partical/goodBlueEffect.plist"] = datafmt::writeParticlePlist(empty);
+     },
+     "partical/goodBlueEffect.plist", "maxParticles", "missing or below 1"},
+    {"GlowNotAPropertyList", [](DataSet& s) { s.files["partical/goodBlueEffect.plist"] = "<plist><dict>"; },
+     "partical/goodBlueEffect.plist", "", "not a property list with a dict"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

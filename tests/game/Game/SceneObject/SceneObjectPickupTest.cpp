@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "game/Component/UI/ScreenTable.h"
+#include "game/Game/SceneObject/MapHolder.h"
+#include "game/Game/Wiki/UIWiki.h"
 #include "tests/game/Game/SceneObject/DropTestSupport.h"
 
 namespace tw::test {
@@ -58,6 +61,70 @@ TEST_F(PickupTest, CurrencyGoodsBecomeHeroValues) {
     h->pickupNearestGood(20);
     EXPECT_EQ(heroCopper(), 30);
     EXPECT_TRUE(manager().getGoodObjects().empty());
+}
+
+// The effect texts that entered the level at the end of the step.
+std::vector<MapHolder*> textsUnder(engine::Node* root) {
+    std::vector<MapHolder*> out;
+    for (engine::Node* child : root->getChildren())
+        if (auto* h = dynamic_cast<MapHolder*>(child)) out.push_back(h);
+    return out;
+}
+
+// No room: the good jumps back up, the HUD marks the bag, a line rises over
+// the hero and the pick-up pauses; once there is room the same good goes in.
+TEST_F(PickupTest, AFullBagThrowsTheGoodBackUntilThereIsRoom) {
+    bool marked = false;
+    HudHooks hud;
+    hud.setPackageVisible = [&](bool v) { marked = v; };
+    screenTable().hud.open(root_, hud);
+    SceneObject* h = hero({500, 500});
+    std::shared_ptr<BaseGood> ring = make(BaseGood::eEquipment, GoodsTestData::kRing);
+    ASSERT_EQ(GoodsManager::instance().addGoodToPackage(ring, false), 0);
+    ASSERT_EQ(GoodsManager::instance().addGoodToPackage(make(BaseGood::eEquipment, GoodsTestData::kRing), false), 0);
+    std::shared_ptr<BaseGood> sword = make(BaseGood::eEquipment, GoodsTestData::kSword);
+    GoodObject* g = ground({505, 500}, sword);
+
+    h->pickupNearestGood(20);
+    EXPECT_EQ(manager().getGoodObjects(), std::vector<GameObject*>{g}) << "still on the ground";
+    EXPECT_TRUE(g->isFlying());
+    EXPECT_FLOAT_EQ(g->floatSpeedY_, -8 * 1.7f);
+    EXPECT_EQ(h->pickupCooldown_, 100);
+    EXPECT_TRUE(marked);
+    runPosted();
+    const std::vector<MapHolder*> texts = textsUnder(root_);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->mapPosition, h->mapPos_);
+    ASSERT_EQ(texts[0]->getChildrenCount(), 1);
+    engine::Node* line = texts[0]->getChildren().at(0);
+    EXPECT_NE(dynamic_cast<UIWiki*>(line), nullptr);
+    EXPECT_FLOAT_EQ(line->getPositionY(), 80.0f) << "at the top of the hero's body";
+    EXPECT_EQ(line->getNumberOfRunningActions(), 1) << "rising and fading";
+    h->doLogic();
+    EXPECT_EQ(h->pickupCooldown_, 99) << "counted down by the tick";
+
+    GoodsManager::instance().removeGood(ring);
+    h->pickupNearestGood(20);
+    EXPECT_TRUE(manager().getGoodObjects().empty());
+    EXPECT_EQ(bagCount(GoodsManager::kEquipmentBag), 2);
+    screenTable().hud.close(root_);
+}
+
+// A hero that is a fighter is told what it picked up.
+TEST_F(PickupTest, CopperTakenShowsItsLineOverTheHero) {
+    SceneObject* h = hero({500, 500});
+    GoodObject* heap = ground({500, 510}, nullptr, 45);
+    heap->doLogic();
+    EXPECT_EQ(heroCopper(), 45);
+    EXPECT_TRUE(textsUnder(root_).empty()) << "the line waits for the end of the step";
+    runPosted();
+    EXPECT_EQ(heap->getParent(), nullptr);
+    runPosted();
+    const std::vector<MapHolder*> texts = textsUnder(root_);
+    ASSERT_EQ(texts.size(), 1u);
+    engine::Node* line = texts[0]->getChildren().at(0);
+    EXPECT_FLOAT_EQ(line->getPositionY(), 80.0f);
+    EXPECT_EQ(line->getNumberOfRunningActions(), 1);
 }
 
 // A monster carries what it walks over and throws it out again when it dies.
