@@ -28,6 +28,7 @@
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/GameData/SceneKeys.h"
+#include "tools/datacheck/DropCheck.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkillCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
@@ -121,6 +122,10 @@ public:
         references();
         fighterActions();
         goods();
+        checkDrops(set_, facts_.tablesLoaded ? &facts_.data : nullptr,
+                   [this](const std::string& file, const std::string& where, const std::string& what) {
+                       report(file, where, what);
+                   });
         checkSkeletons(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
             report(file, where, what);
         });
@@ -498,7 +503,8 @@ private:
         }
         for (const auto& [ai, user] : users) {
             if (ai < 0 || ai >= int(facts_.aiGroups.size())) continue;  // reported by the references
-            std::vector<const char*> needed = {"die1", "land"};
+            // A hit changes the victim to its hurt groups.
+            std::vector<const char*> needed = {"die1", "land", "hurt1", "hurt2", "hurt_floating"};
             if (heroes.count(ai)) needed.insert(needed.end(), {"change1", "change2"});
             for (const char* group : needed)
                 if (!facts_.aiGroups[size_t(ai)].count(group))
@@ -832,8 +838,41 @@ private:
                 if ((key & 0xFFFF) == AniData::kBulletValueKind && bulletRows >= 0 && (value < 0 || value >= bulletRows))
                     report(name, at + " frame " + std::to_string(key >> 16) + " bullet",
                            "row " + std::to_string(value) + " is not a row of the bullet table");
+            frameValueRanges(name, at, data);
         }
         return count;
+    }
+
+    // The values a fighter's frame carries, each within what the combat
+    // reads sensibly: a slow motion of 0 would stop every object, a buffer
+    // row outside the ability table stops the game.
+    void frameValueRanges(const std::string& name, const std::string& at, const AniData& data) {
+        const int abilityRows = facts_.tablesLoaded ? facts_.data.getRowCount(tables::kRareAttribute) : -1;
+        struct Range {
+            int kind;
+            const char* what;
+            int low, high;  // high -1: an ability row
+        };
+        static const Range ranges[] = {
+            {3, "depth range", 0, 720},        {4, "slow motion percent", 1, 100},
+            {6, "invulnerable flag", 0, 1},    {7, "super armour flag", 0, 1},
+            {8, "damage percent", 0, 1000},    {9, "shake x", 0, 100},
+            {10, "shake y", 0, 100},           {11, "shake frames", 1, 200},
+            {12, "jump speed", -60, 60},       {14, "after-image life", 1, 200},
+            {15, "after-image damage percent", 0, 1000}, {16, "after-image delay", 1, 100},
+            {17, "hit buffer", 0, -1},         {19, "self buffer", 0, -1},
+        };
+        for (const auto& [key, value] : data.sequenceValues) {
+            const int kind = key & 0xFFFF;
+            for (const Range& r : ranges) {
+                if (r.kind != kind) continue;
+                const int high = r.high >= 0 ? r.high : abilityRows - 1;
+                if (r.high < 0 && abilityRows < 0) break;
+                if (value < r.low || value > high)
+                    report(name, at + " frame " + std::to_string(key >> 16) + " value " + std::to_string(kind) + " (" + r.what + ")",
+                           std::to_string(value) + " is outside " + std::to_string(r.low) + ".." + std::to_string(high));
+            }
+        }
     }
 
     void animations() {

@@ -78,5 +78,6 @@ bool buildFonts(Context& c, std::string& error);
 bool buildUIForms(Context& c, std::string& error);
 bool buildPay(Context& c, std::string& error);
 bool buildStories(Context& c, std::string& error);
+bool buildParticles(Context& c, std::string& error);
 
 }  // namespace tw::datagen

@@ -69,6 +69,7 @@ bool generate(const std::string& sourceDir, Outputs& outputs, std::string& error
               buildUIForms(c, error) && buildScenes(c, error) &&
               buildSounds(c, error) && buildFonts(c, error) && buildPictures(c, error) && buildPay(c, error) &&
               buildStories(c, error);
+    ok = ok && buildParticles(c, error);
     if (!ok) return false;
     outputs = std::move(c.outputs);
     return true;

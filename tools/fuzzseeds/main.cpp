@@ -33,6 +33,7 @@
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/ParticleFormats.h"
 #include "tools/datafmt/PayFormats.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datafmt/ResourceFormats.h"
@@ -670,7 +671,9 @@ int main(int argc, char** argv) {
     engineAndBaseSeeds();
     put("ui_form", uiFormFuzzSeeds());
     put("image", imageSeeds());
-    put("particle_plist", particleSeeds());
+    std::vector<std::string> particles = particleSeeds();
+    for (const auto& [target, seeds] : particleFuzzSeeds()) particles.insert(particles.end(), seeds.begin(), seeds.end());
+    put("particle_plist", particles);
     put("wiki_markup", wikiSeeds());
     put("skeleton_json", skeletonSeeds());
     put("skeleton_atlas", atlasSeeds());

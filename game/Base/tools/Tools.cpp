@@ -103,6 +103,11 @@ void split(std::string& text, std::string& delimiters, std::vector<std::string>*
 
 engine::Vec2 ConvertPointToGL(engine::Vec2 p) { return engine::Vec2(p.x, 720.0f - p.y); }
 
+engine::Color4F getColor4FFromRGB(int rgb) {
+    return engine::Color4F(float((rgb >> 16) & 0xFF) / 255.0f, float((rgb >> 8) & 0xFF) / 255.0f,
+                           float(rgb & 0xFF) / 255.0f, 1.0f);
+}
+
 void pushFunctionToEngineThread(const std::function<void()>& f) {
     if (!f) return;
     engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(f);

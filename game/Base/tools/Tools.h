@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/Create.h"
+#include "engine/base/Types.h"
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
 #include "game/Base/exit/GameLifetime.h"
@@ -138,6 +139,9 @@ void split(std::string& text, std::string& delimiters, std::vector<std::string>*
 
 // Top-left-origin design position to engine coordinates (720-point height).
 engine::Vec2 ConvertPointToGL(engine::Vec2 p);
+
+// 0xRRGGBB as an opaque colour of four floats.
+engine::Color4F getColor4FFromRGB(int rgb);
 
 // Runs f on the main thread at the start of the next scheduler update.
 void pushFunctionToEngineThread(const std::function<void()>& f);

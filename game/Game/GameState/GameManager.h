@@ -191,6 +191,10 @@ public:
     void registerBossID(int32_t actorID);
     void removeBossID(int32_t actorID);
     bool isBossID(int32_t actorID) const;
+    // The drop row a boss drops from besides its own roll; -1 at each
+    // scene's start.
+    int32_t getBossDropRow() const { return level_.bossDropRow_; }
+    void setBossDropRow(int32_t row) { level_.bossDropRow_ = row; }
 
     void setLockRect(const engine::Rect& rect) { level_.lockRect_ = rect; }
     void setLockMode(int32_t mode) { level_.lockMode_ = mode; }
@@ -230,6 +234,11 @@ public:
     // 0: every object follows the time factor; 1: only monsters; else none.
     int32_t getSlowMotionMode() const { return level_.slowMotionMode_; }
     void setSlowMotionMode(int32_t mode) { level_.slowMotionMode_ = mode; }
+    // An attack frame's slow motion: the time factor and who follows it.
+    void setSlowMotion(float factor, int32_t mode) {
+        level_.moveScale_ = factor;
+        level_.slowMotionMode_ = mode;
+    }
     // The hero's place kept for the next scene; false when none is.
     bool getStoredHeroPosition(engine::Vec2& position) const;
     int32_t getBossCount() const { return static_cast<int32_t>(level_.bossIDs_.size()); }
@@ -614,6 +623,7 @@ private:
         engine::RefPtr<engine::EffectOutline> outlineEffect_;
         engine::WeakRef<AniPlayer> screenEffect_;  // in the game root node
         std::vector<int32_t> bossIDs_;
+        int32_t bossDropRow_ = -1;
         bool endEffectActive_ = false;
         bool levelEndedForAI_ = false;
         int32_t endEffectCounter_ = 0;

@@ -206,6 +206,7 @@ void GameManager::initBeforeRunGame() {
     }
 
     level_.bossIDs_.clear();
+    level_.bossDropRow_ = -1;
     level_.levelEnded_ = level_.endEffectActive_ = false;
     level_.levelEndedForAI_ = false;
     story_.scriptQueue_.clear();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "game/Base/exit/Missing.h"
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
@@ -124,8 +125,21 @@ bool ObjectWorldLink::isDebugDisplayOn() const {
 }
 void ObjectWorldLink::onHeroDead(SceneObject*) { GameManager::instance().onHeroDead(); }
 
+// ---- the fight ----
+
+void ObjectWorldLink::setSlowMotion(float factor, int32_t mode) { GameManager::instance().setSlowMotion(factor, mode); }
+void ObjectWorldLink::addComboHit() { GameManager::instance().addComboHit(); }
+void ObjectWorldLink::addHeroHitCount() { GameManager::instance().addHeroHitCount(); }
+void ObjectWorldLink::vibrate(int32_t duration) { GameManager::instance().vibrate(duration); }
+void ObjectWorldLink::playCriticalFlash() { GameManager::instance().playScreenEffect(); }
+void ObjectWorldLink::showFightTarget(SceneObject* target) { screen::setHudBoss(target); }
+
 // ---- the soul companion ----
 
+int32_t ObjectWorldLink::getBossDropRow() const { return GameManager::instance().getBossDropRow(); }
+std::shared_ptr<BaseGood> ObjectWorldLink::drawDropGood(int32_t row) {
+    return GameManager::instance().createDropGood(row);
+}
 bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
 SoulObject* ObjectWorldLink::getSoulObject() const {
     GameObject* soul = GameManager::instance().getSoulObject();
@@ -154,6 +168,19 @@ void ObjectWorldLink::soulStartTransform(GameObject* hero) {
 
 void ObjectWorldLink::soulStartMerge() {
     if (SoulObject* soul = getSoulObject()) soul->startMerge();
+}
+
+bool ObjectWorldLink::isSoulEndure() const {
+    const SoulObject* soul = getSoulObject();
+    return soul && soul->isEndure();
+}
+int32_t ObjectWorldLink::getSoulDamageUp() const {
+    const SoulObject* soul = getSoulObject();
+    return soul ? soul->getSoulDamageUp() : 0;
+}
+int32_t ObjectWorldLink::getSoulDamageDown() const {
+    const SoulObject* soul = getSoulObject();
+    return soul ? soul->getSoulDamageDown() : 0;
 }
 
 // ---- the script manager ----

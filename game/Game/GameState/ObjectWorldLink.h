@@ -54,6 +54,17 @@ public:
     engine::EffectOutline* getOutlineEffect() const override;
     bool isDebugDisplayOn() const override;
     void onHeroDead(SceneObject* hero) override;
+    int32_t getBossDropRow() const override;
+    std::shared_ptr<BaseGood> drawDropGood(int32_t row) override;
+    void setSlowMotion(float factor, int32_t mode) override;
+    void addComboHit() override;
+    void addHeroHitCount() override;
+    void vibrate(int32_t duration) override;
+    void playCriticalFlash() override;
+    void showFightTarget(SceneObject* target) override;
+    bool isSoulEndure() const override;
+    int32_t getSoulDamageUp() const override;
+    int32_t getSoulDamageDown() const override;
     bool hasSoulObject() const override;
     SoulObject* getSoulObject() const override;
     bool getScriptPause() const override;

@@ -1,4 +1,5 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/MapHolder.h"
 
 #include <algorithm>
 #include <array>
@@ -10,9 +11,11 @@
 #include "game/Base/exit/Missing.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Game/Goods/BaseGood.h"
 #include "game/Game/SceneObject/ControlFieldObject.h"
 #include "game/Game/SceneObject/DismemberedBodyObject.h"
 #include "game/Game/SceneObject/GameObject.h"
+#include "game/Game/SceneObject/GoodObject.h"
 #include "game/Game/SceneObject/NetObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
@@ -30,7 +33,6 @@ struct FactoryEntry {
 
 // Classes of later work: their creators name what is missing.
 GameObject* createParticalObject() { TW_MISSING("tw::ParticalObject::create"); }
-GameObject* createGoodObject() { TW_MISSING("tw::GoodObject::create"); }
 GameObject* createMapObject() { TW_MISSING("tw::MapObject::create"); }
 GameObject* createTeleportObject() { TW_MISSING("tw::TeleportObject::create"); }
 
@@ -38,7 +40,7 @@ constexpr std::array<FactoryEntry, 9> kFactory = {{
     {0, [] { return static_cast<GameObject*>(SceneObject::create()); }},
     {100, createParticalObject},
     {101, [] { return static_cast<GameObject*>(ControlFieldObject::create()); }},
-    {102, createGoodObject},
+    {102, [] { return static_cast<GameObject*>(GoodObject::create()); }},
     {103, [] { return static_cast<GameObject*>(DismemberedBodyObject::create()); }},
     {104, createMapObject},
     {105, [] { return static_cast<GameObject*>(SceneObject::create()); }},
@@ -94,7 +96,11 @@ engine::Rect getLevelObjectRect(uint32_t levelIndex) {
     return engine::Rect(float(left), float(top), float(right - left), float(bottom - top));
 }
 
-int32_t goodsDetailType(GameObject*) { TW_MISSING("tw::GoodObject::getGood"); }
+int32_t goodsDetailType(GameObject* goods) {
+    auto* ground = dynamic_cast<GoodObject*>(goods);
+    TW_CHECK(ground != nullptr && ground->getLinkedGood() != nullptr);
+    return ground->getLinkedGood()->getDetailTypeOr(-1);
+}
 
 // ------------------------------------------------------------ the object root
 
@@ -232,6 +238,7 @@ void eraseFirst(std::vector<GameObject*>& list, GameObject* obj) {
 void GameObjectManager::addTo(std::vector<GameObject*>& list, GameObject* obj) {
     if (!actorsNode_) {
         engine::log("%s", kNoActorsNode);
+        dropUnplaced(obj);
         return;
     }
     if (!obj) return;

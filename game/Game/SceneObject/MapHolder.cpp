@@ -25,4 +25,10 @@ void MapHolder::visit(engine::Renderer* renderer, const engine::Mat4& parentTran
     engine::Node::visit(renderer, parentTransform, parentFlags);
 }
 
+void dropUnplaced(engine::Node* node) {
+    if (!node) return;
+    node->stopAllActions();
+    for (engine::Node* child : node->getChildren()) dropUnplaced(child);
+}
+
 }  // namespace tw

@@ -31,4 +31,9 @@ protected:
     int32_t zOrder_ = -1;
 };
 
+// A node whose posted add found no level (the level ended first): its
+// actions, and its children's, stop, since the action manager would
+// otherwise hold it for ever.
+void dropUnplaced(engine::Node* node);
+
 }  // namespace tw

@@ -93,6 +93,32 @@ public:
     // The hero has died and its die action has finished: the revive offer.
     virtual void onHeroDead(SceneObject* hero) = 0;
 
+    // ---- drops ----
+    // The row of the drop table a boss drops from besides its own roll
+    // (set by the story); negative when none.
+    virtual int32_t getBossDropRow() const = 0;
+    // One good drawn from a row of the drop table; null when none is.
+    virtual std::shared_ptr<BaseGood> drawDropGood(int32_t row) = 0;
+
+    // ---- the fight: what a landed hit tells the game ----
+    // The time factor and who follows it (0 all, 1 monsters only).
+    virtual void setSlowMotion(float factor, int32_t mode) = 0;
+    // A hero hit: the combo grows and its window restarts.
+    virtual void addComboHit() = 0;
+    // The hero was hit.
+    virtual void addHeroHitCount() = 0;
+    // Vibrates when the player's option is on.
+    virtual void vibrate(int32_t duration) = 0;
+    // The hero's critical hit flashes the screen.
+    virtual void playCriticalFlash() = 0;
+    // The fight HUD shows the monster the hero hit.
+    virtual void showFightTarget(SceneObject* target) = 0;
+    // The soul companion's endure and its damage up and down (percent);
+    // false and 0 without a merged companion.
+    virtual bool isSoulEndure() const = 0;
+    virtual int32_t getSoulDamageUp() const = 0;
+    virtual int32_t getSoulDamageDown() const = 0;
+
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;
     // The scene's companion; null when it has none.

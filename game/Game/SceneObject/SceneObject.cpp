@@ -349,8 +349,6 @@ void SceneObject::applyFrameMpGain() {
     changeObjProperty(kMP, aniPlayer_->getCurFrameValue(5));
 }
 
-void SceneObject::pickupNearestGood(int32_t) { TW_MISSING("tw::SceneObject::pickupNearestGood"); }
-
 void SceneObject::playSpecialSound(const std::string& file) {
     if (file.find('/') == std::string::npos) return;
     // Data names the file: it stays under the resource root.
@@ -368,15 +366,6 @@ void SceneObject::playSpecialSound(const std::string& file) {
         return;
     }
     SoundManager::instance().playSoundFile(SoundManager::kEffect, file);
-}
-
-// Kill rewards, drops and effect texts come with the combat.
-void SceneObject::giveKillRewards(GameObject*) { TW_MISSING("tw::SceneObject::giveKillRewards"); }
-void SceneObject::createDropGoodTempObj(const std::shared_ptr<BaseGood>&, SceneObject*) {
-    TW_MISSING("tw::SceneObject::createDropGoodTempObj");
-}
-void SceneObject::addEffectWiki(const std::string&, std::function<void(engine::Node*, engine::Node*)>) {
-    TW_MISSING("tw::SceneObject::addEffectWiki");
 }
 
 }  // namespace tw

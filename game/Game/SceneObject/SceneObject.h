@@ -155,6 +155,17 @@ public:
     bool useSkillBySlot(int32_t slot) override;
     // The hero's figure is its role's (table 3, column 19).
     void initAniID() override;
+    // An attack frame's hit on one target it reaches.
+    void doKeyFrameLogicTo(GameObject* target) override;
+    // The frame's contact effects on a candidate: pull, push and the hit
+    // buffers; the answer is unused.
+    bool isAttackHitTo(GameObject* target) override;
+    // The own frame events: steps, jumps, after-images, shake, the endure
+    // glow, self buffers, bullets and slow motion.
+    void doAniFrameEventLogic() override;
+    bool isInAttackDepth(GameObject* target) override;
+    // A black after-image of the current frame that fades out.
+    void addHeroCancelSkillEffect() override;
 
     // ---- appended virtual slots ----
     virtual AniInfo getIconAniInfo();
@@ -241,6 +252,21 @@ public:
     void pickupNearestGood(int32_t distance);
     // Plays a sound file named by data; only paths under the resource root.
     static void playSpecialSound(const std::string& file);
+
+    // ---- hits and damage ----
+    // The target's guard blocks this attacker (which then recoils).
+    bool isBlockedByGuard(GameObject* target);
+    bool isMiss(GameObject* target);
+    // Ends the running skill of a hurt fighter.
+    void onHurt();
+    // A monster with copper per hit throws heaps out when hit.
+    void dropGoldBeAttack(SceneObject* attacker);
+    // Spark, damage, number and the abilities of a landed hit.
+    void addAttackEffectAndMakeDamage(GameObject* target);
+    // Takes the damage off the target's HP and answers it.
+    int32_t makeDamage(GameObject* target);
+    // Plays the animation of this object's ability t once over it.
+    void addSpecialEffectAndRemoveItWhenPlayEnd(ObjectSpecialEffectType t);
 
     // ---- kill rewards and drops ----
     bool isBoss();

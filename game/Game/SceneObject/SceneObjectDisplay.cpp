@@ -230,8 +230,9 @@ void SceneObject::addDamageNumberEffect(int32_t number, const engine::Color3B& c
     // run while the scene is visited.
     engine::RefPtr<MapHolder> held(holder);
     Tools::pushFunctionToEngineThread([held] {
-        if (!GameObjectManager::exists()) return;
-        if (engine::Node* actors = GameObjectManager::instance().getActorsNode()) actors->addChild(held.get());
+        engine::Node* actors = GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr;
+        if (actors) actors->addChild(held.get());
+        else dropUnplaced(held.get());
     });
 }
 
@@ -298,12 +299,5 @@ void SceneObject::updateMissionMarker() {
         missionMarker_->setVisible(true);
     }
 }
-
-// ------------------------------------------------------------ still open
-
-void SceneObject::setEndureEffectVisible(bool, const engine::Color3B&) {
-    TW_MISSING("tw::SceneObject::setEndureEffectVisible");
-}
-void SceneObject::dismemberOnDeath(int32_t, int32_t) { TW_MISSING("tw::SceneObject::dismemberOnDeath"); }
 
 }  // namespace tw

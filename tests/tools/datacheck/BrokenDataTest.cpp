@@ -10,6 +10,7 @@
 #include "tools/datafmt/BinaryWriter.h"
 #include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/LogicFormats.h"
+#include "tools/datafmt/ParticleFormats.h"
 #include "tools/datafmt/UIFormFormats.h"
 #include "tools/demoart/DemoArt.h"
 
@@ -29,7 +30,7 @@ int demoAnimationCount() { return demoArchiveCount(0); }
 
 // An archive of stand-in records of one action of one frame each; the
 // record at `odd` plays `sound` on that frame. Its images stay the demo's.
-std::string archive(int records, int odd, int sound) {
+std::string archive(int records, int odd, int sound, std::vector<std::pair<int16_t, int16_t>> oddValues = {}) {
     datafmt::AniArchiveSpec spec;
     spec.declaredImageCount = static_cast<int16_t>(demoArchiveCount(2));
     for (int k = 0; k < records; ++k) {
@@ -44,6 +45,7 @@ std::string archive(int records, int odd, int sound) {
         r.sequenceFrames = {4 << 10, 0};
         r.details.resize(1);
         r.details[0].sound = static_cast<uint8_t>(k == odd ? sound : 254);
+        if (k == odd) r.details[0].values = oddValues;
         r.boxes1 = {{0, 0, 1, 1}};
         r.boxes2 = {{0, 0, 1, 1}};
         spec.records.push_back(r);
@@ -239,6 +241,14 @@ const BrokenSet kCases[] = {
     {"FighterAIWithoutDie1",
      [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"die1\"", "{\"name\": \"dead\""}}); },
      "AIData.bin", "state \"die1\"", "missing (a fighter of actor type"},
+    {"FighterAIWithoutHurt1",
+     [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"hurt1\"", "{\"name\": \"ouch\""}}); },
+     "AIData.bin", "state \"hurt1\"", "missing (a fighter of actor type"},
+    {"SlowMotionOfZero", [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), 3, 254, {{4, 0}}); },
+     "ani/ani.a", "animation 3 frame 0 value 4 (slow motion percent)", "0 is outside 1..100"},
+    {"SelfBufferOutsideTheAbilities",
+     [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), 3, 254, {{19, 999}}); },
+     "ani/ani.a", "animation 3 frame 0 value 19 (self buffer)", "999 is outside 0.."},
     {"HeroAIWithoutChange2",
      [](DataSet& s) {
          s = fromEditedSources({{"ai/hero_mage.json", "{\"name\": \"change2\"", "{\"name\": \"morph\""}});
@@ -472,6 +482,25 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/44-props-pack.json", "\"payPoint\": \"@paypoint.ingots60\"", "\"payPoint\": 40"}});
      },
      "GameDataNew.bin", "table 44 row 0 column 3", "names pay-point row 40, which table 39 does not have"},
+    {"DropOfAGoodThatDoesNotExist",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/17-drops.json", "[[1, \"@sundry.hp_potion\", 0, 0], [1, \"@sundry.stone\"",
+                                 "[[1, 999, 0, 0], [1, \"@sundry.stone\""}});
+     },
+     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 1/999 is no good the factory can make"},
+    {"MissingGlowOfGoodsOnTheGround", [](DataSet& s) { s.files.erase("partical/goodBlueEffect.plist"); },
+     "partical/goodBlueEffect.plist", "", "missing (read by the goods on the ground"},
+    {"GlowWithoutItsTexture", [](DataSet& s) { s.files.erase("partical/glowDot.png"); },
+     "partical/goodBlueEffect.plist", "textureFileName", "\"partical/glowDot.png\" does not exist"},
+    {"GlowWithoutParticles",
+     [](DataSet& s) {
+         datafmt::ParticleSpec empty;
+         empty.maxParticles = 0;
+         s.files["partical/goodBlueEffect.plist"] = datafmt::writeParticlePlist(empty);
+     },
+     "partical/goodBlueEffect.plist", "maxParticles", "missing or below 1"},
+    {"GlowNotAPropertyList", [](DataSet& s) { s.files["partical/goodBlueEffect.plist"] = "<plist><dict>"; },
+     "partical/goodBlueEffect.plist", "", "not a property list with a dict"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

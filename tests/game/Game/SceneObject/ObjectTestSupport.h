@@ -82,6 +82,25 @@ public:
     void showFightChangeNumber(int32_t change) override { fightChanges.push_back(change); }
     std::vector<std::array<int32_t, 3>> shakes;
     void shakeScreen(int32_t x, int32_t y, int32_t frames) override { shakes.push_back({x, y, frames}); }
+    // The fight as the game would count it.
+    int32_t slowMode = 0;
+    int32_t combo = 0, heroHits = 0, flashes = 0;
+    std::vector<int32_t> vibrations;
+    std::vector<SceneObject*> fightTargets;
+    bool soulEndure = false;
+    int32_t soulUp = 0, soulDown = 0;
+    void setSlowMotion(float factor, int32_t mode) override {
+        moveScale = factor;
+        slowMode = mode;
+    }
+    void addComboHit() override { ++combo; }
+    void addHeroHitCount() override { ++heroHits; }
+    void vibrate(int32_t duration) override { vibrations.push_back(duration); }
+    void playCriticalFlash() override { ++flashes; }
+    void showFightTarget(SceneObject* target) override { fightTargets.push_back(target); }
+    bool isSoulEndure() const override { return soulEndure; }
+    int32_t getSoulDamageUp() const override { return soulUp; }
+    int32_t getSoulDamageDown() const override { return soulDown; }
 
     engine::Rect getViewRect() const override { return realCameraAndMap ? ObjectWorldLink::getViewRect() : view; }
     engine::Vec2 getViewOrigin() const override {

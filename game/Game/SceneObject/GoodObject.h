@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "game/Game/SceneObject/GameObject.h"
+
+namespace engine {
+class Label;
+class ParticleSystemQuad;
+}  // namespace engine
+
+namespace tw {
+
+class BaseGood;
+class SceneObject;
+
+// Something lying on the ground for the hero: one good thrown out of a
+// monster, or a heap of copper. It flies, bounces and comes to rest slightly
+// lifted over its shadow, with the good's name under it. A copper heap
+// glides to a hero who comes near and credits itself on contact; a good is
+// taken by the pick-up action, which finds it in the manager's goods list.
+class GoodObject : public GameObject {
+public:
+    static constexpr int32_t kObjectType = 102;
+    // The state the pick-up asks of a goods object; set at creation, kept.
+    static constexpr int32_t kGoodsState = kCategoryGoods;
+    static constexpr const char* kGlowFile = "partical/goodBlueEffect.plist";
+    static constexpr const char* kLabelFont = "fonts/msyh.ttf";
+
+    static GoodObject* create();
+
+    // Makes the object a copper heap of that amount.
+    void setMoney(int32_t amount);
+    int32_t getMoney() const { return money_; }
+    // Shows the good: its name in its quality colour, a smaller icon, and a
+    // glow for equipment of quality 1 or more.
+    void setLinkedGood(std::shared_ptr<BaseGood> good);
+    const std::shared_ptr<BaseGood>& getLinkedGood() const { return linkedGood_; }
+    // Throws the object; ignored while it flies. An up of 1 or more throws
+    // it down at ten times that; sideways and depth speeds add up.
+    void initFloatingMotion(bool flying, int32_t up, int32_t dx, int32_t dy);
+    // Leaves the goods list at once, so that nothing picks it up twice; the
+    // scene-graph removal waits for the end of the scheduler step.
+    void removeFromGameObjManager();
+    // A yellow line over the hero that rises and fades (copper taken, bag
+    // full).
+    static void showTextOverHero(SceneObject* hero, const std::string& text);
+
+    bool isFlying() const { return flying_; }
+    float getLiftOffset() const { return liftOffset_; }
+    engine::Label* getNameLabel() const { return nameLabel_; }
+    AniPlayer* getShadow() const { return shadow_; }
+    engine::ParticleSystemQuad* getGlow() const { return glow_; }
+
+    // ---- overrides ----
+    void onExit() override;
+    void doLogic() override;
+    void initAfterCreate() override;
+    void updateScreenPosition() override;
+    void initObjectData() override {}
+
+    // The throw, in map points per tick.
+    float floatSpeedY_ = 0;  // added to the height; negative is upwards
+    float floatAccelY_ = 0;  // added to floatSpeedY_, itself growing
+    float hitSpeedX_ = 0;
+    float hitSpeedY_ = 0;  // along the depth
+
+protected:
+    friend struct engine::Creator;
+    GoodObject() = default;
+    ~GoodObject() override;
+
+    void doFloatingLogic();
+    void updateNameLabel();
+    void updateShadow();
+    void doCheckHeroAndAddMoneyLogic();
+    void updateAniSpeed();
+
+    // The children below are owned by this node.
+    engine::Label* nameLabel_ = nullptr;
+    std::shared_ptr<BaseGood> linkedGood_;
+    bool flying_ = false;
+    float liftOffset_ = 0;   // how far the icon rests above the ground line
+    float labelOffset_ = 0;  // from the icon down to the name label
+    AniPlayer* shadow_ = nullptr;
+    int32_t money_ = 0;
+    engine::ParticleSystemQuad* glow_ = nullptr;
+};
+
+}  // namespace tw

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+#include "game/Game/SceneObject/Effect.h"
+#include "tests/game/Game/SceneObject/CombatTestSupport.h"
+#include "tests/support/Files.h"
+
+namespace tw::test {
+namespace {
+
+using namespace combatframe;
+
+class FrameEventTest : public CombatTest {
+protected:
+    FrameEventTest() {
+        std::ifstream in(testsupport::dataPath("../../data/files/shader/example_outline.fsh"));
+        std::stringstream shader;
+        shader << in.rdbuf();
+        bundle_.put(engine::EffectOutline::kShader, shader.str());
+        GameManager::instance().setOutlineEffect(engine::EffectOutline::create());
+    }
+    ~FrameEventTest() override { GameManager::instance().setOutlineEffect(nullptr); }
+};
+
+// A frame held for six ticks steps, jumps and shakes once.
+TEST_F(FrameEventTest, AHeldFrameActsOnce) {
+    SceneObject* o = fighter(kNpc, {400, 500}, kEvents);
+    drawFrame(o);
+    EXPECT_TRUE(o->isJumping_);
+    EXPECT_FLOAT_EQ(o->floatSpeedY_, -8 * 1.7f) << "a negative jump is not scaled";
+    EXPECT_FLOAT_EQ(o->mapPos_.x, 407);
+    for (int tick = 1; tick < 6; ++tick) drawFrame(o);
+    EXPECT_FLOAT_EQ(o->mapPos_.x, 407) << "stepped once";
+    ASSERT_EQ(world_.shakes.size(), 1u);
+    EXPECT_EQ(world_.shakes[0], (std::array<int32_t, 3>{3, 2, 4}));
+
+    // Facing left steps left.
+    SceneObject* left = fighter(kNpc, {400, 500}, kEvents, kRecoils, true);
+    drawFrame(left);
+    EXPECT_FLOAT_EQ(left->mapPos_.x, 393);
+}
+
+TEST_F(FrameEventTest, SlowMotionAndTheSelfBuffer) {
+    SceneObject* o = fighter(kNpc, {400, 500}, kSlow);
+    o->doAniFrameEventLogic();
+    EXPECT_FLOAT_EQ(world_.getMoveScale(), 0.5f);
+    EXPECT_EQ(world_.slowMode, 1) << "monsters only";
+    play(o, kSelfBuffer);
+    o->doAniFrameEventLogic();
+    EXPECT_TRUE(o->hasBuffer(special::kRegeneration));
+}
+
+// The glow: red for an invulnerable frame whatever else holds, gold for
+// super armour, the armour buffer or the soul's endure, none otherwise.
+TEST_F(FrameEventTest, TheEndureGlow) {
+    struct Case {
+        const char* name;
+        int action;
+        bool soulEndure;
+        bool armourBuffer;
+        bool shown;
+        engine::Color3B colour;
+    };
+    const engine::Color3B red(255, 0, 0), gold(255, 215, 0), none(0, 0, 0);
+    const Case cases[] = {
+        {"invulnerable", kInvulnerable, false, false, true, red},
+        {"invulnerable beats the endure", kInvulnerable, true, true, true, red},
+        {"super armour", kArmour, false, false, true, gold},
+        {"values 0 with the soul's endure", kGlowOff, true, false, true, gold},
+        {"values 0 alone", kGlowOff, false, false, false, none},
+        {"the armour buffer", kStand, false, true, true, gold},
+        {"nothing", kStand, false, false, false, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* hero = fighter(kHero, {400, 500}, c.action, kRecoils, true);
+        world_.soulEndure = c.soulEndure;
+        if (c.armourBuffer) runBuffer(hero, special::kSuperArmour, 1);
+        hero->doAniFrameEventLogic();
+        AniPlayer* copy = hero->endureEffect_;
+        ASSERT_NE(copy, nullptr) << "heroes make their copy at set-up";
+        EXPECT_EQ(copy->isVisible(), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(copy->getColor(), c.colour);
+            EXPECT_EQ(copy->curAction(), c.action) << "held on the body's frame";
+            EXPECT_TRUE(copy->playFlags_ & AniPlayer::kFrozen);
+            EXPECT_TRUE(copy->isFlipX()) << "mirrored like the body";
+        }
+        manager().removeObject(hero);
+    }
+    // A monster's buffer glows too; an NPC makes its copy when first asked.
+    world_.soulEndure = true;
+    SceneObject* npc = fighter(kNpc, {400, 500}, kArmour);
+    EXPECT_EQ(npc->endureEffect_, nullptr);
+    npc->doAniFrameEventLogic();
+    ASSERT_NE(npc->endureEffect_, nullptr);
+    EXPECT_EQ(npc->endureEffect_->getColor(), gold);
+    play(npc, kStand);
+    npc->doAniFrameEventLogic();
+    EXPECT_FALSE(npc->endureEffect_->isVisible()) << "the soul's endure is only the hero's";
+}
+
+// The black after-image outlives its owner: it holds what it shows.
+TEST_F(FrameEventTest, TheSkillCancelAfterImageFadesBehindAndOutlivesItsOwner) {
+    SceneObject* o = fighter(kHero, {400, 500}, kArmour, kRecoils, true);
+    const size_t before = manager().getActorObjects().size();
+    o->addHeroCancelSkillEffect();
+    EXPECT_EQ(manager().getActorObjects().size(), before) << "added at the end of the step";
+    manager().removeObject(o);
+    runPosted();
+    ASSERT_EQ(manager().getActorObjects().size(), before);
+    GameObject* ghost = manager().getActorObjects().back();
+    EXPECT_NE(ghost, o);
+    EXPECT_EQ(ghost->getColor(), engine::Color3B(0, 0, 0));
+    EXPECT_EQ(ghost->getLocalZOrder(), 499) << "behind the owner's spot";
+    EXPECT_EQ(ghost->getAniPlayer()->curAction(), kArmour);
+    EXPECT_TRUE(ghost->getAniPlayer()->playFlags_ & AniPlayer::kFrozen);
+    EXPECT_TRUE(ghost->getAniPlayer()->isFlipX());
+    engine::RefPtr<GameObject> watch(ghost);
+    step(60);  // one second
+    EXPECT_GT(ghost->getOpacity(), 0);
+    EXPECT_LT(ghost->getOpacity(), 255);
+    EXPECT_NE(ghost->getParent(), nullptr);
+    step(70);
+    runPosted();
+    EXPECT_EQ(ghost->getParent(), nullptr) << "gone after its 2 s fade";
+    EXPECT_EQ(manager().getActorObjects().size(), before - 1);
+}
+
+// ---- effects over the fighter ----
+
+TEST_F(FrameEventTest, AnAbilityAnimationIsMadeOnceAndRestarts) {
+    SceneObject* o = fighter(kNpc, {400, 500});
+    ObjectSpecialData shown = ability(special::kLifeSteal, 100, 5);
+    shown.aniId_ = 0;
+    shown.aniAction_ = kSparkA;
+    shown.aniPosMode_ = 0;
+    o->specialDatas_[special::kLifeSteal] = shown;
+    o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kLifeSteal);
+    ASSERT_EQ(o->bufferEffects_.count(special::kLifeSteal), 1u);
+    AniPlayer* player = o->bufferEffects_[special::kLifeSteal];
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(player->getParent(), o->getAniPlayer());
+    EXPECT_EQ(player->getLocalZOrder(), special::kLifeSteal + 1000);
+    EXPECT_FLOAT_EQ(player->getPositionY(), 40) << "the body's centre: half its 80 height";
+    player->curFrame_.frameIndex.setValue(0);
+    player->playFlags_ |= AniPlayer::kFinished;
+    o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kLifeSteal);
+    EXPECT_EQ(o->bufferEffects_[special::kLifeSteal], player) << "reused";
+    EXPECT_FALSE(player->playFlags_ & AniPlayer::kFinished) << "restarted";
+
+    ObjectSpecialData hidden = ability(special::kReflect, 100, 5);
+    o->specialDatas_[special::kReflect] = hidden;  // no animation
+    o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kReflect);
+    o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kPoison);  // no such ability
+    EXPECT_EQ(o->bufferEffects_.size(), 1u);
+}
+
+TEST_F(FrameEventTest, AnEffectTextStandsOnTheObjectAndNeedsTextAndMotion) {
+    SceneObject* o = fighter(kNpc, {400, 500});
+    engine::Node* actors = manager().getActorsNode();
+    const size_t before = actors->getChildrenCount();
+    int calls = 0;
+    auto motion = [&calls](engine::Node* holder, engine::Node* text) {
+        ++calls;
+        EXPECT_EQ(text->getParent(), holder);
+    };
+    o->addEffectWiki("", motion);
+    o->addEffectWiki("[text<font-size:20;font-color:16777215;anchor:L;isrltLF:F> +5]", nullptr);
+    runPosted();
+    EXPECT_EQ(actors->getChildrenCount(), before);
+    EXPECT_EQ(calls, 0);
+    o->addEffectWiki("[text<font-size:20;font-color:16777215;anchor:L;isrltLF:F> +5]", motion);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(actors->getChildrenCount(), before) << "added at the end of the step";
+    runPosted();
+    ASSERT_EQ(actors->getChildrenCount(), before + 1);
+    engine::Node* holder = actors->getChildren().back();
+    EXPECT_EQ(holder->getLocalZOrder(), 501);
+}
+
+// A number or text posted in the level's last frame finds no actors node
+// and is dropped (the sanitizer pass checks nothing dangles).
+TEST_F(FrameEventTest, APostedEffectAfterTheLevelEndsIsDropped) {
+    SceneObject* o = fighter(kNpc, {400, 500});
+    SceneObject* target = fighter(kMonster, {430, 500}, kStand);
+    stats(o, 100, 0, 1, 0, -1);
+    engine::RefPtr<engine::Node> oldRoot(root_);
+    o->addEffectWiki("[text<font-size:20;font-color:16777215;anchor:L;isrltLF:F> +5]",
+                     [](engine::Node*, engine::Node*) {});
+    play(o, kDamageOnly);
+    o->addAttackEffectAndMakeDamage(target);
+    o->addDamageNumberEffect(5, engine::Color3B::WHITE, target, "", "");
+    manager().clearObjects();
+    manager().setObjectRoot(nullptr, nullptr);
+    root_->removeFromParent();
+    const size_t left = oldRoot->getChildrenCount();
+    testing::internal::CaptureStdout();
+    runPosted();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(oldRoot->getChildrenCount(), left) << "nothing reaches the old actors node";
+    // The next level's root, as a level start gives it.
+    scene_->addChild(root_);
+    manager().setObjectRoot(root_, nullptr);
+}
+
+}  // namespace
+}  // namespace tw::test

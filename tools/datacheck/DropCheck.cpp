@@ -1,0 +1,102 @@
+#include "tools/datacheck/DropCheck.h"
+
+#include <map>
+#include <set>
+
+#include "engine/platform/PropertyList.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
+#include "game/Game/SceneObject/GoodObject.h"
+
+namespace tw::datacheck {
+
+// Named: unity builds put this beside the goods checks.
+namespace dropcheck {
+
+constexpr const char* kTableFile = "GameDataNew.bin";
+
+bool makesGood(const GameDataManager& data, int kind, int id) {
+    using namespace tables;
+    const bool known = kind == kSundry || kind == kEquipment || kind == kSoulFighter || kind == kSoulScrap;
+    return known && id >= 0 && id < data.getRowCount(kind);
+}
+
+bool underRoot(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// One particle list as the engine's reader takes it.
+void checkParticleList(const DataSet& set, const std::string& name, const std::string& reader, const Report& report) {
+    const std::string* bytes = set.find(name);
+    if (!bytes || bytes->empty()) {
+        report(name, "", "missing (read by " + reader + ")");
+        return;
+    }
+    engine::Value root;
+    if (!engine::plist::parse(bytes->data(), bytes->size(), root) || root.getType() != engine::Value::Type::MAP) {
+        report(name, "", "not a property list with a dict");
+        return;
+    }
+    const engine::ValueMap& m = root.asValueMap();
+    auto value = [&](const char* key) -> const engine::Value* {
+        auto it = m.find(key);
+        return it == m.end() ? nullptr : &it->second;
+    };
+    const engine::Value* count = value("maxParticles");
+    if (!count || count->asInt() < 1) report(name, "maxParticles", "missing or below 1: the system shows nothing");
+    const engine::Value* type = value("emitterType");
+    if (!type || (type->asInt() != 0 && type->asInt() != 1))
+        report(name, "emitterType", "missing or neither 0 (gravity) nor 1 (radius): the reader refuses it");
+    const engine::Value* life = value("particleLifespan");
+    if (!life || !(life->asFloat() > 0)) report(name, "particleLifespan", "missing or not above 0");
+    const engine::Value* texture = value("textureFileName");
+    const std::string file = texture ? texture->asString() : "";
+    if (file.empty()) return;
+    if (!underRoot(file)) {
+        report(name, "textureFileName", "\"" + file + "\" is not under the resource root: the reader refuses it");
+        return;
+    }
+    // The reader looks for the texture in the list's own folder.
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    const size_t own = file.rfind('/');
+    const std::string beside = folder + (own == std::string::npos ? file : file.substr(own + 1));
+    if (!set.find(beside)) report(name, "textureFileName", "\"" + beside + "\" does not exist");
+}
+
+}  // namespace dropcheck
+
+void checkDrops(const DataSet& set, const GameDataManager* data, const Report& report) {
+    std::set<std::string> lists = {GoodObject::kGlowFile};
+    std::map<std::string, std::string> readers = {{GoodObject::kGlowFile, "the goods on the ground (equipment glow)"}};
+    if (data) {
+        using namespace tables;
+        for (int row = 0; row < data->getRowCount(kReward); ++row)
+            for (int i = 0; i < data->getRowListSize(kReward, row); ++i) {
+                const int kind = data->getRowListItem0(kReward, row, i), id = data->getRowListItem1(kReward, row, i);
+                if (!dropcheck::makesGood(*data, kind, id))
+                    report(dropcheck::kTableFile,
+                           "table 17 row " + std::to_string(row) + " list entry " + std::to_string(i),
+                           "good " + std::to_string(kind) + "/" + std::to_string(id) +
+                               " is no good the factory can make: the drop draws nothing for it");
+            }
+        for (int row = 0; row < data->getRowCount(kParticle); ++row) {
+            const std::string* cell = data->getStringData(kParticle, row, 0);
+            const std::string file = cell ? *cell : "";
+            if (file.empty() || lists.count(file)) continue;
+            lists.insert(file);
+            readers[file] = "table 8 row " + std::to_string(row);
+        }
+    }
+    for (const std::string& name : lists) dropcheck::checkParticleList(set, name, readers[name], report);
+}
+
+}  // namespace tw::datacheck
