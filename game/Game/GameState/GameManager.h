@@ -203,6 +203,7 @@ public:
     // The frame state the level objects read.
     bool isAIPaused() const { return level_.aiPaused_; }
     float getMoveScale() const { return level_.moveScale_; }
+    void setMoveScale(float scale) { level_.moveScale_ = scale; }
     int32_t getDirectionHint() const { return level_.directionHint_; }
     void setDirectionHint(int32_t hint) { level_.directionHint_ = hint; }
     // The running cut scene: id and frame (-1 none), ticks (two a frame),

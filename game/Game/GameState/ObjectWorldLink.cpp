@@ -2,6 +2,7 @@
 
 #include "engine/base/Director.h"
 #include "game/Base/exit/Missing.h"
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
@@ -117,9 +118,39 @@ bool ObjectWorldLink::isDebugDisplayOn() const {
 }
 void ObjectWorldLink::onHeroDead(SceneObject*) { GameManager::instance().onHeroDead(); }
 
+// ---- hits ----
+
+void ObjectWorldLink::setTimeFactor(float factor, int32_t slowMotionMode) {
+    GameManager& game = GameManager::instance();
+    game.setMoveScale(factor);
+    game.setSlowMotionMode(slowMotionMode);
+}
+int32_t ObjectWorldLink::getDepthZone(const engine::Vec2& p) const { return MapManager::instance().getColumnZone(p); }
+void ObjectWorldLink::vibrate(int32_t duration) { GameManager::instance().vibrate(duration); }
+void ObjectWorldLink::addComboHit() { GameManager::instance().addComboHit(); }
+void ObjectWorldLink::addHeroHitCount() { GameManager::instance().addHeroHitCount(); }
+void ObjectWorldLink::showBossOnHud(SceneObject* fighter) {
+    const auto& hud = screenTable().hud;
+    if (hud.isOpen() && hud.hooks().setBossObject) hud.hooks().setBossObject(fighter);
+}
+void ObjectWorldLink::playCriticalFlash() { GameManager::instance().playScreenEffect(); }
+
 // ---- the soul companion ----
 
 bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
+// The companion's own queries come with the companion.
+bool ObjectWorldLink::isSoulEndure() const {
+    if (!hasSoulObject()) return false;
+    TW_MISSING("tw::SoulObject::isEndure");
+}
+int32_t ObjectWorldLink::getSoulDamageUp() const {
+    if (!hasSoulObject()) return 0;
+    TW_MISSING("tw::SoulObject::getSoulDamageUp");
+}
+int32_t ObjectWorldLink::getSoulDamageDown() const {
+    if (!hasSoulObject()) return 0;
+    TW_MISSING("tw::SoulObject::getSoulDamageDown");
+}
 void ObjectWorldLink::soulStopMerge() { TW_MISSING("tw::SoulObject::stopMerge"); }
 void ObjectWorldLink::soulStartTransform(GameObject*) { TW_MISSING("tw::SoulObject::hideForMerge"); }
 void ObjectWorldLink::soulStartMerge() { TW_MISSING("tw::SoulObject::startMerge"); }

@@ -54,7 +54,17 @@ public:
     engine::EffectOutline* getOutlineEffect() const override;
     bool isDebugDisplayOn() const override;
     void onHeroDead(SceneObject* hero) override;
+    void setTimeFactor(float factor, int32_t slowMotionMode) override;
+    int32_t getDepthZone(const engine::Vec2& p) const override;
+    void vibrate(int32_t duration) override;
+    void addComboHit() override;
+    void addHeroHitCount() override;
+    void showBossOnHud(SceneObject* fighter) override;
+    void playCriticalFlash() override;
     bool hasSoulObject() const override;
+    bool isSoulEndure() const override;
+    int32_t getSoulDamageUp() const override;
+    int32_t getSoulDamageDown() const override;
     void soulStopMerge() override;
     void soulStartTransform(GameObject* hero) override;
     void soulStartMerge() override;

@@ -92,10 +92,32 @@ public:
     // The hero has died and its die action has finished: the revive offer.
     virtual void onHeroDead(SceneObject* hero) = 0;
 
+    // ---- hits ----
+    // A frame event sets the time factor and who follows it (the slow-motion
+    // mode); while the mode is not 0 the factor counts as fixed by the event.
+    virtual void setTimeFactor(float factor, int32_t slowMotionMode) = 0;
+    // Where a point lies across the walls of its map column: 1 the upper
+    // band, 2 the lower one, 0 between.
+    virtual int32_t getDepthZone(const engine::Vec2& p) const = 0;
+    // Only when the player's vibration option is on.
+    virtual void vibrate(int32_t duration) = 0;
+    // A hit of the hero: the combo grows and its window starts again.
+    virtual void addComboHit() = 0;
+    // The hero took a hit.
+    virtual void addHeroHitCount() = 0;
+    // The fight HUD shows the fighter's head and HP; nothing without a HUD.
+    virtual void showBossOnHud(SceneObject* fighter) = 0;
+    virtual void playCriticalFlash() = 0;
+
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;
     // The merged state ends (the hero died while merged).
     virtual void soulStopMerge() = 0;
+    // The companion's fight terms (false and 0 without a companion): its
+    // endure for the hero, and its damage up and down percentages.
+    virtual bool isSoulEndure() const = 0;
+    virtual int32_t getSoulDamageUp() const = 0;
+    virtual int32_t getSoulDamageDown() const = 0;
     // "change1" has finished: the transformation bullet leaves the hero and
     // the companion hides.
     virtual void soulStartTransform(GameObject* hero) = 0;

@@ -83,6 +83,26 @@ public:
     std::vector<std::array<int32_t, 3>> shakes;
     void shakeScreen(int32_t x, int32_t y, int32_t frames) override { shakes.push_back({x, y, frames}); }
 
+    // Hits: the time factor a frame event sets, the wall bands of every
+    // map column (zone 1 above `upperBand`, 2 below `lowerBand`) and the
+    // soul companion's terms.
+    int32_t slowMotion = 0;
+    float upperBand = -1e9f, lowerBand = 1e9f;
+    bool soulEndure = false;
+    int32_t soulUp = 0, soulDown = 0;
+    void setTimeFactor(float factor, int32_t mode) override {
+        moveScale = factor;
+        slowMotion = mode;
+    }
+    int32_t getSlowMotionMode() const override { return slowMotion; }
+    int32_t getDepthZone(const engine::Vec2& p) const override {
+        if (realCameraAndMap) return ObjectWorldLink::getDepthZone(p);
+        return p.y < upperBand ? 1 : (p.y > lowerBand ? 2 : 0);
+    }
+    bool isSoulEndure() const override { return soulEndure; }
+    int32_t getSoulDamageUp() const override { return soulUp; }
+    int32_t getSoulDamageDown() const override { return soulDown; }
+
     engine::Rect getViewRect() const override { return realCameraAndMap ? ObjectWorldLink::getViewRect() : view; }
     engine::Vec2 getViewOrigin() const override {
         return realCameraAndMap ? ObjectWorldLink::getViewOrigin() : view.origin;
