@@ -168,6 +168,9 @@ void Bullet::readFlight() {
         verticalSpeed_ = float(std::abs(static_cast<int32_t>(std::sin(accAngle) * startSpeed_)));
         heading_ = static_cast<int32_t>(Tools::randomFraction() * 181.0f - 90.0f);
         if (faceDirection_ == 0) heading_ += 180;
+        // Kept within 0 to 359 from the start: a negative heading would make
+        // the first turn towards a target a few degrees off go the long way.
+        if (heading_ < 0) heading_ += 360;
         const double h = rad(float(heading_));
         moveDelta_ = engine::Vec2(float(std::cos(h) * speed_), float(-std::sin(h) * speed_));
     } else {
@@ -259,15 +262,18 @@ bool Bullet::inTargetGroups(const GameObject* o) const {
 
 // ------------------------------------------------------------ the tick
 
-void Bullet::doLogic() {
-    if (hiddenByScript_) {
-        // Leaves the level at the end of the scheduler step.
-        if (!removalPosted_) {
-            removalPosted_ = true;
-            GameObjectManager::instance().postRemoveObject(this);
-        }
-        return;
+void Bullet::setHidden(bool hidden) {
+    GameObject::setHidden(hidden);
+    // Leaves the level at the end of the scheduler step: the list may be
+    // being walked now.
+    if (hidden && !removalPosted_) {
+        removalPosted_ = true;
+        GameObjectManager::instance().postRemoveObject(this);
     }
+}
+
+void Bullet::doLogic() {
+    if (hiddenByScript_) return;
     ObjectWorld& world = ObjectWorld::get();
     if (delayActive_) {
         const int32_t old = delay_--;

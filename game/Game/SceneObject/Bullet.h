@@ -41,6 +41,8 @@ public:
     void setState(int32_t state);
 
     void doLogic() override;
+    // Hiding posts the bullet's removal from the level.
+    void setHidden(bool hidden) override;
     void doKeyFrameLogicTo(GameObject* target) override;
     bool isAttackHitTo(GameObject* target) override;
     void doAniFrameEventLogic() override;
