@@ -15,8 +15,6 @@ namespace {
 
 using Rows = BulletRows;
 
-int hpOf(const GameObject* o) { return o->getObjPropertyValue(SceneObject::kHP); }
-
 // The signed turn from one heading to another, in (-180, 180].
 int turn(int from, int to) { return ((to - from) % 360 + 540) % 360 - 180; }
 

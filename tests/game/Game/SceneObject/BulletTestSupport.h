@@ -51,7 +51,7 @@ struct BulletAnimation {
         r.details[5].attributes = hit;
         r.details[5].values = {{2, kSubRow}};
         r.details[6].values = {{6, 1}};
-        r.details[7].rects = {{4, -30, -30, 60, 40}};
+        r.details[7].rects = {{4, -30, -60, 60, 70}};
         r.details[8].attributes = hit;
         r.details[8].values = {{8, 150}};
         r.boxes1 = {{-10, -10, 10, 10}};
@@ -171,6 +171,7 @@ protected:
         runPosted();
         return b;
     }
+    static int hpOf(const GameObject* o) { return o->getObjPropertyValue(SceneObject::kHP); }
     static void tick(Bullet* b, int n = 1) {
         for (int k = 0; k < n; ++k) b->doLogic();
     }
