@@ -17,6 +17,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameInfo/GameInfo.h"
+#include "game/Game/SceneObject/SoulInfo.h"
 
 namespace engine {
 class EffectOutline;
@@ -70,12 +71,7 @@ public:
     };
 
     // The soul fighter's state carried between the scenes of one level run.
-    struct SoulInfo {
-        bool valid = false;
-        int32_t state = -1;
-        int32_t charge = -1;
-        int32_t mergedTimeLeft = -1;
-    };
+    using SoulInfo = tw::SoulInfo;
     // The dialogue line a script step filled for the dialogue box.
     struct DialogRecord {
         bool ready = false;  // filled and not yet shown

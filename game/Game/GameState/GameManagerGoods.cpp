@@ -1,7 +1,6 @@
 // The game manager's operations on the player's goods.
 
 #include "engine/math/Geometry.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Component/UI/UIConstants.h"
@@ -33,8 +32,8 @@ std::string configText(int index, int size, int colour) {
 
 constexpr int32_t kExperienceProperty = 6;  // of the hero object
 
-// The soul companion comes with the skills and the soul object.
-void soulShowInBattle(GameObject*, bool) { TW_MISSING("tw::SoulObject::setVisible (soul fighter in battle)"); }
+// A fighter sent to battle, or called back, shows or hides the companion.
+void soulShowInBattle(GameObject* soul, bool show) { soul->setVisible(show); }
 
 // The game as the goods see it.
 class GameGoods : public GoodsGame {

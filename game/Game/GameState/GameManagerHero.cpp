@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "game/Base/exit/Missing.h"
 #include "game/Base/tools/ValueBias.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
@@ -14,29 +13,23 @@
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/SoulObject.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw {
 
-class SoulObject;
-
 namespace {
-
-// The soul fighter object comes with the scene objects' second share; its
-// operations stop the program naming themselves until then. Nothing reaches
-// them yet: no scene makes a soul fighter.
-SoulObject* soulCreate() { TW_MISSING("tw::SoulObject::create"); }
-void soulInitData(SoulObject*, int32_t) { TW_MISSING("tw::SoulObject::initSoulData"); }
-void soulSetFighter(SoulObject*, const std::shared_ptr<BaseGood>&) { TW_MISSING("tw::SoulObject::setSoulFighter"); }
-GameObject* soulAsObject(SoulObject*) { TW_MISSING("tw::SoulObject"); }
-void soulGetInfo(SoulObject*, const GameManager::SoulInfo&) { TW_MISSING("tw::SoulObject::getInfo"); }
-void soulStoreInfo(GameObject*) { TW_MISSING("tw::SoulObject::storeSoulInfo"); }
-void soulResetSkills(GameObject*) { TW_MISSING("tw::SoulObject::resetSoulSkills"); }
 
 // Properties of the hero object carried between scenes.
 constexpr int32_t kHeroHPProperty = 0;
 constexpr int32_t kHeroMPProperty = 2;
 constexpr int32_t kHeroCarriedProperty = 15;
+
+// The game manager keeps only companions as its soul object.
+SoulObject* soulObject(GameObject* object) {
+    return object && object->objCategory_ == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(object)
+                                                                                : nullptr;
+}
 
 int32_t wrapAdd(int32_t a, int32_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
@@ -180,12 +173,12 @@ void GameManager::storeHeroStateOnLeave() {
     GameObject* soul = getSoulObject();
     if (hub_.gameMode_ == kLevelMode && !level_.levelEnded_) {
         // The next scene of this level run goes on where this one stops.
-        if (soul) soulStoreInfo(soul);
+        if (SoulObject* companion = soulObject(soul)) hero_.soulInfo_ = companion->storeSoulInfo();
         setHeroInfo(kCarriedProperty15, hero->getObjPropertyValue(kHeroCarriedProperty));
     } else if (hub_.gameMode_ == kLevelMode) {
         level_.challengeMode_ = false;
         hero_.soulInfo_ = SoulInfo();
-        if (soul) soulResetSkills(soul);
+        if (SoulObject* companion = soulObject(soul)) companion->resetSoulSkills();
         setHeroInfo(kCarriedProperty15, 0);
     } else if (hub_.gameMode_ == kHubMode || hub_.gameMode_ == kWorldMapMode) {
         hub_.skillPage_ = 0;
@@ -201,17 +194,17 @@ void GameManager::createSoulObject() {
     const std::shared_ptr<BaseGood> good = getHeroEquipmentByDetailType(kSoulFighterSlot);
     // Without a soul fighter in battle only the hub has one, hidden.
     if (!good && hub_.gameMode_ != kHubMode) return;
-    SoulObject* soul = soulCreate();
+    SoulObject* soul = SoulObject::create();
+    if (!soul) return;
     // Without a fighter, the hub's hidden placeholder of the first row.
-    soulInitData(soul, good ? good->getProperty(BaseGood::kId) : tables::soulfighter::kPlaceholderRow);
-    if (good) soulSetFighter(soul, good);
-    GameObject* object = soulAsObject(soul);
-    object->initAfterCreate();
-    if (!good) object->setHidden(true);
-    object->mapPos_ = hero->mapPos_;
-    if (good && hub_.gameMode_ == kLevelMode) soulGetInfo(soul, hero_.soulInfo_);
-    GameObjectManager::instance().addObject(object);
-    hero_.soulObject_ = object;
+    soul->initSoulData(good ? good->getProperty(BaseGood::kId) : tables::soulfighter::kPlaceholderRow);
+    if (good) soul->setSoulFighter(good);
+    soul->initAfterCreate();
+    if (!good) soul->setHidden(true);
+    soul->mapPos_ = hero->mapPos_;
+    if (good && hub_.gameMode_ == kLevelMode) soul->getInfo(hero_.soulInfo_);
+    GameObjectManager::instance().addObject(soul);
+    hero_.soulObject_ = soul;
 }
 
 }  // namespace tw

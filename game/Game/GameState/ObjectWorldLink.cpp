@@ -8,6 +8,7 @@
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/SoulObject.h"
 #include "game/Base/exit/FatalCheck.h"
 
 namespace tw {
@@ -58,8 +59,14 @@ void ObjectWorldLink::setDirectionHint(int32_t hint) { GameManager::instance().s
 bool ObjectWorldLink::isLevelSummaryShowing() const { return GameManager::instance().isLevelEndedForAI(); }
 int32_t ObjectWorldLink::getGameMode() const { return GameManager::instance().getGameMode(); }
 int32_t ObjectWorldLink::getHeroRole() const { return GameManager::instance().getHeroInfo(GameManager::kRole); }
-// The soul companion comes with the soul fighters.
-bool ObjectWorldLink::getSoulMerge(int32_t&, int32_t&, int32_t&) const { TW_MISSING("tw::SoulObject merged form"); }
+bool ObjectWorldLink::getSoulMerge(int32_t& aiID, int32_t& animationID, int32_t& actionID) const {
+    SoulObject* soul = getSoulObject();
+    if (!soul) return false;
+    aiID = soul->getMergedAIID();
+    animationID = soul->getMergedForm().animationId;
+    actionID = static_cast<int32_t>(soul->getMergedForm().actionId.raw());
+    return true;
+}
 
 // ---- the fighters ----
 
@@ -138,22 +145,49 @@ void ObjectWorldLink::playCriticalFlash() { GameManager::instance().playScreenEf
 // ---- the soul companion ----
 
 bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().getSoulObject() != nullptr; }
-// The companion's own queries come with the companion.
+SoulObject* ObjectWorldLink::getSoulObject() const {
+    GameObject* soul = GameManager::instance().getSoulObject();
+    // The game manager keeps only companions there.
+    return soul && soul->objCategory_ == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(soul) : nullptr;
+}
+
+bool ObjectWorldLink::getScriptPause() const { return GameManager::instance().getScriptPause(); }
+
+void ObjectWorldLink::soulStopMerge() {
+    if (SoulObject* soul = getSoulObject()) soul->stopMerge();
+}
+
+namespace {
+// The transformation bullet is one of the level's bullets, which come with
+// combat.
+void launchTransformBullet(GameObject*, int32_t) { TW_MISSING("tw::Bullet (the companion's transformation bullet)"); }
+}  // namespace
+
+void ObjectWorldLink::soulStartTransform(GameObject* hero) {
+    SoulObject* soul = getSoulObject();
+    if (!soul) return;
+    if (soul->getTransformBulletID() >= 0) launchTransformBullet(hero, soul->getTransformBulletID());
+    soul->hideForMerge();
+}
+
+void ObjectWorldLink::soulStartMerge() {
+    if (SoulObject* soul = getSoulObject()) soul->startMerge();
+}
+
+// The companion's fight terms: none without a companion.
 bool ObjectWorldLink::isSoulEndure() const {
-    if (!hasSoulObject()) return false;
-    TW_MISSING("tw::SoulObject::isEndure");
+    SoulObject* soul = getSoulObject();
+    return soul && soul->isEndure();
 }
 int32_t ObjectWorldLink::getSoulDamageUp() const {
-    if (!hasSoulObject()) return 0;
-    TW_MISSING("tw::SoulObject::getSoulDamageUp");
+    SoulObject* soul = getSoulObject();
+    return soul ? soul->getSoulDamageUp() : 0;
 }
 int32_t ObjectWorldLink::getSoulDamageDown() const {
-    if (!hasSoulObject()) return 0;
-    TW_MISSING("tw::SoulObject::getSoulDamageDown");
+    SoulObject* soul = getSoulObject();
+    return soul ? soul->getSoulDamageDown() : 0;
 }
-void ObjectWorldLink::soulStopMerge() { TW_MISSING("tw::SoulObject::stopMerge"); }
-void ObjectWorldLink::soulStartTransform(GameObject*) { TW_MISSING("tw::SoulObject::hideForMerge"); }
-void ObjectWorldLink::soulStartMerge() { TW_MISSING("tw::SoulObject::startMerge"); }
+
 
 // ---- the script manager ----
 

@@ -65,6 +65,8 @@ public:
     bool isSoulEndure() const override;
     int32_t getSoulDamageUp() const override;
     int32_t getSoulDamageDown() const override;
+    SoulObject* getSoulObject() const override;
+    bool getScriptPause() const override;
     void soulStopMerge() override;
     void soulStartTransform(GameObject* hero) override;
     void soulStartMerge() override;

@@ -17,6 +17,7 @@ namespace tw {
 class BaseGood;
 class GameObject;
 class SceneObject;
+class SoulObject;
 
 // What the objects of a level read and change of the game around them: the
 // game manager's frame state, the camera, the map and the script triggers.
@@ -111,6 +112,11 @@ public:
 
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;
+    // The scene's companion; null when it has none.
+    virtual SoulObject* getSoulObject() const { return nullptr; }
+    // Scripts, script delays or a cut scene hold the level: the merge's
+    // countdown waits.
+    virtual bool getScriptPause() const { return isScriptQueuePaused(); }
     // The merged state ends (the hero died while merged).
     virtual void soulStopMerge() = 0;
     // The companion's fight terms (false and 0 without a companion): its

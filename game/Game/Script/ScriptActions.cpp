@@ -18,6 +18,7 @@
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/SoulObject.h"
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/Script/ScriptManager.h"
 #include "game/Game/Skill/SkillManager.h"
@@ -247,7 +248,8 @@ int32_t ActionScriptSetConditionSystemValue::operator()() {
             else if (value == 1) GoodsManager::instance().takeOutAllGoods();
             return retCode_;
         case 74:
-            if (game.getSoulObject()) TW_MISSING("tw::SoulObject goods record (script variable 74)");
+            if (GameObject* soul = game.getSoulObject(); soul && soul->objCategory_ == GameObject::kCategorySoulFighter)
+                static_cast<SoulObject*>(soul)->raiseFighterToMaxLevel();
             return retCode_;
         case 75:
             if (value == 0 || value == 1) game.setShowFightChange(value == 1);
