@@ -371,6 +371,10 @@ void SceneObject::playSpecialSound(const std::string& file) {
 }
 
 // Kill rewards, drops and effect texts come with the combat.
+// The fighters' own hits come with their attacks.
+void SceneObject::addAttackEffectAndMakeDamage(GameObject*) {
+    TW_MISSING("tw::SceneObject::addAttackEffectAndMakeDamage");
+}
 void SceneObject::giveKillRewards(GameObject*) { TW_MISSING("tw::SceneObject::giveKillRewards"); }
 void SceneObject::createDropGoodTempObj(const std::shared_ptr<BaseGood>&, SceneObject*) {
     TW_MISSING("tw::SceneObject::createDropGoodTempObj");

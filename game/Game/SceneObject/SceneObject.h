@@ -242,6 +242,11 @@ public:
     // Plays a sound file named by data; only paths under the resource root.
     static void playSpecialSound(const std::string& file);
 
+    // ---- attacks ----
+    // The spark, the damage and its number of a landed hit, with this
+    // object as the attacker.
+    void addAttackEffectAndMakeDamage(GameObject* target);
+
     // ---- kill rewards and drops ----
     bool isBoss();
     void giveKillRewards(GameObject* killer);
