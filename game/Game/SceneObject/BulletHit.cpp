@@ -160,7 +160,7 @@ bool Bullet::checkDefenceBreak(GameObject* target) {
 bool Bullet::isMissTo(GameObject* target) {
     if (SceneObject* fighter = asFighter(target))
         if (fighter->isFloating_) return false;
-    return float(roll(10000)) >= prop(this, SceneObject::kHit) - prop(target, SceneObject::kDodge);
+    return damage::misses(prop(this, SceneObject::kHit), prop(target, SceneObject::kDodge), Tools::randomFraction());
 }
 
 void Bullet::addAttackEffectAndMakeDamage(GameObject* target) {

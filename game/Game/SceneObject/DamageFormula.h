@@ -35,4 +35,8 @@ inline int32_t spread(int32_t damage, float u) {
     return static_cast<int32_t>(u * float(2 * s + 1)) - s + damage;
 }
 
+// A roll of 0 to 10000 (trunc(u x 10001)) misses when it reaches the hit
+// rating less the dodge rating.
+inline bool misses(float hit, float dodge, float u) { return float(static_cast<int32_t>(u * 10001.0f)) >= hit - dodge; }
+
 }  // namespace tw::damage

@@ -18,6 +18,7 @@ struct BulletAnimation {
         kInvulnerable = 4,  // a target's frame with value 6
         kGuard = 5,      // a target's frame with a guard rectangle
         kPercent = 6,    // flight with damage percent 150 (value 8)
+        kReact = 7,      // an attack frame with reaction 1 and no hit flag
         kCount
     };
     static constexpr int kSubRow = 0;
@@ -37,7 +38,7 @@ struct BulletAnimation {
         p.word = placementWord(0, 0);
         r.placements = {p};
         r.actionBytes = std::vector<int8_t>(kCount, 0);
-        r.actionFrameCounts = {2, 1, 2, 1, 1, 1, 1};
+        r.actionFrameCounts = {2, 1, 2, 1, 1, 1, 1, 1};
         r.actionFirstWord.push_back(0);
         for (int8_t n : r.actionFrameCounts) r.actionFirstWord.push_back(int16_t(r.actionFirstWord.back() + 2 * n));
         const int frames = r.actionFirstWord.back() / 2;
@@ -54,6 +55,7 @@ struct BulletAnimation {
         r.details[7].rects = {{4, -30, -60, 60, 70}};
         r.details[8].attributes = hit;
         r.details[8].values = {{8, 150}};
+        r.details[9].attributes = {1, 0, 0, 0, 0, 0};
         r.boxes1 = {{-10, -10, 10, 10}};
         r.boxes2 = {{-10, -10, 10, 10}};
         return r;
