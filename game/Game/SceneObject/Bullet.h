@@ -48,6 +48,10 @@ public:
     void doAniFrameEventLogic() override;
     bool isInAttackDepth(GameObject* target) override;
 
+    // The hit test of an attack key frame (every hit interval-th one):
+    // whether any object of the target group was hit.
+    bool hitTest();
+
     // ---- the hit (the target's side of it) ----
     // The target's guard stops the hit; the bullet then plays its own
     // "denfence_break" group.
@@ -87,8 +91,6 @@ private:
     void move();
     // Whether the bullet may hit this frame (a wall fade stops it).
     bool wallFade();
-    // The hit test of an attack key frame; whether anything was hit.
-    bool hitTest();
     // The object of the target group nearest below the map width; null
     // when there is none.
     GameObject* findHomingTarget() const;
