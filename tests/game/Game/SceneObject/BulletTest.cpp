@@ -175,6 +175,28 @@ TEST_F(BulletTest, LivedBulletEndsOnItsTwentyFirstFlightFrameAndLeaves) {
     EXPECT_LE(frames, 4) << "two end frames, then its removal at the next update";
 }
 
+// A key frame of the bullet steps it, shakes the screen and slows the game;
+// a slow motion set by a frame event leaves the bullets' own speed alone.
+TEST_F(BulletTest, FrameEventsStepShakeAndSlowTheGame) {
+    SceneObject* owner = shooter();
+    owner->setFaceDirection(0);
+    Bullet* b = fire(Rows::kEvents, owner);
+    ASSERT_NE(b, nullptr);
+    const engine::Vec2 from = b->mapPos_;
+    tick(b);
+    EXPECT_EQ(b->mapPos_ - from, engine::Vec2(-7, 0)) << "the step, mirrored for a bullet facing left";
+    ASSERT_EQ(world_.shakes.size(), 1u);
+    EXPECT_EQ(world_.shakes[0], (std::array<int32_t, 3>{3, 2, 5}));
+    EXPECT_FLOAT_EQ(world_.moveScale, 0.5f);
+    EXPECT_EQ(world_.slowMotion, 1);
+    tick(b);
+    EXPECT_FALSE(b->getAniPlayer()->ownSpeedEnabled_) << "fixed by the frame event";
+    world_.slowMotion = 0;
+    tick(b);
+    EXPECT_TRUE(b->getAniPlayer()->ownSpeedEnabled_);
+    EXPECT_FLOAT_EQ(b->getAniPlayer()->getSpeed(), 0.5f) << "the game's time factor";
+}
+
 // A single-target bullet gives the hurt reaction to the first object of a
 // test; later ones count as hit but get no key-frame logic at all.
 TEST_F(BulletTest, SingleTargetBulletHurtsOnlyItsFirstTarget) {

@@ -19,6 +19,7 @@ struct BulletAnimation {
         kGuard = 5,      // a target's frame with a guard rectangle
         kPercent = 6,    // flight with damage percent 150 (value 8)
         kReact = 7,      // an attack frame with reaction 1 and no hit flag
+        kEvents = 8,     // a step of 7, a shake (3, 2) for 5 frames, the game at half speed
         kCount
     };
     static constexpr int kSubRow = 0;
@@ -38,7 +39,7 @@ struct BulletAnimation {
         p.word = placementWord(0, 0);
         r.placements = {p};
         r.actionBytes = std::vector<int8_t>(kCount, 0);
-        r.actionFrameCounts = {2, 1, 2, 1, 1, 1, 1, 1};
+        r.actionFrameCounts = {2, 1, 2, 1, 1, 1, 1, 1, 1};
         r.actionFirstWord.push_back(0);
         for (int8_t n : r.actionFrameCounts) r.actionFirstWord.push_back(int16_t(r.actionFirstWord.back() + 2 * n));
         const int frames = r.actionFirstWord.back() / 2;
@@ -56,6 +57,8 @@ struct BulletAnimation {
         r.details[8].attributes = hit;
         r.details[8].values = {{8, 150}};
         r.details[9].attributes = {1, 0, 0, 0, 0, 0};
+        r.details[10].attributes = {0, 0, 7, 0, 0, 0};
+        r.details[10].values = {{4, 50}, {9, 3}, {10, 2}, {11, 5}};
         r.boxes1 = {{-10, -10, 10, 10}};
         r.boxes2 = {{-10, -10, 10, 10}};
         return r;
@@ -85,6 +88,7 @@ struct BulletRows {
         kUnloaded = 10,    // an animation that is not loaded
         kSingle = 11,      // still, single target, life 100
         kPercent = 12,     // still, damage percent 150, life 100
+        kEvents = 13,      // moves only by its frames' steps; life 100
         kCount
     };
 
@@ -115,6 +119,7 @@ struct BulletRows {
         t.rows.push_back(D::row(t, {{1, D::p(-1, -1)}, {2, D::p(5, 1)}, {3, D::p(5, 2)}}));
         row(none, 1, {{11, i(1)}, {13, i(100)}, {17, i(1)}});
         row(none, BulletAnimation::kPercent, {{11, i(1)}, {13, i(100)}});
+        row(none, BulletAnimation::kEvents, {{4, i(2)}, {11, i(1)}, {13, i(100)}});
         return t;
     }
 
