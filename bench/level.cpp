@@ -10,15 +10,18 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "bench/HeadlessView.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
@@ -136,6 +139,54 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * fighters);
 }
 BENCHMARK(BM_LevelFrame30Fighters)->ArgName("buffers")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The hit tests of one frame: 60 arrows of the hero in flight over the 30
+// fighters of the camp, each testing every fighter of its target group
+// (contact effects, depth, boxes) without landing a hit, so that the scan
+// is measured alone; it allocates nothing.
+void BM_HitTests30x60(benchmark::State& state) {
+    if (!bench::headlessView(true)) return state.SkipWithError("no headless OpenGL ES 2.0 context");
+    std::string error;
+    if (!tw::gallery::useDataSet(demoData(), error)) return state.SkipWithError(error.c_str());
+    {
+        tw::gallery::Arena arena;
+        if (!arena.open(3, 1, 0, error)) return state.SkipWithError(error.c_str());
+        addMonsters(false);
+        tw::GameObject* hero = tw::ObjectWorld::get().getHero();
+        if (!hero) return state.SkipWithError("the camp has no hero");
+        const int arrowRow = 0;
+        std::vector<engine::RefPtr<tw::Bullet>> bullets;
+        const std::vector<tw::GameObject*> fighters = tw::GameObjectManager::instance().getActorObjects();
+        for (int i = 0; i < 60; ++i) {
+            tw::Bullet* b = tw::Bullet::fire(arrowRow, hero);
+            if (!b) return state.SkipWithError("the arrow row makes no bullet");
+            bullets.emplace_back(b);
+        }
+        engine::Director::getInstance()->getScheduler()->update(0);
+        // Each over a fighter, far above its head: in depth, never touching.
+        for (size_t i = 0; i < bullets.size(); ++i) {
+            bullets[i]->mapPos_ = fighters[i % fighters.size()]->mapPos_;
+            bullets[i]->heightOffset_ = -2000;
+        }
+        int64_t hits = 0;
+        double total = 0;
+        const int64_t allocationsBefore = g_allocations.load();
+        for (auto _ : state) {
+            const double start = threadSeconds();
+            for (const auto& b : bullets) hits += b->hitTest();
+            const double spent = threadSeconds() - start;
+            total += spent;
+            state.SetIterationTime(spent);
+        }
+        state.counters["allocs/frame"] = double(g_allocations.load() - allocationsBefore) / double(state.iterations());
+        state.counters["hits"] = double(hits);
+        state.counters["fighters"] = double(fighters.size());
+        state.counters["hit test us/bullet"] = total * 1e6 / double(state.iterations()) / double(bullets.size());
+        for (const auto& b : bullets) b->setHidden(true);
+        engine::Director::getInstance()->getScheduler()->update(0);
+    }
+}
+BENCHMARK(BM_HitTests30x60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -107,6 +107,7 @@ public:
         requiredFiles();
         scrollBar();
         tables();
+        bullets();
         strings();
         quests();
         ai();
@@ -302,6 +303,25 @@ private:
             if (rows < use.rows)
                 report("GameDataNew.bin", "table " + std::to_string(use.table),
                        std::to_string(rows) + " rows; " + use.reader + " need at least " + std::to_string(use.rows));
+        }
+    }
+
+    // The game refuses a bullet none of whose states has an animation.
+    void bullets() {
+        if (!facts_.tablesLoaded) return;
+        const GameDataManager& d = facts_.data;
+        const int rows = d.getRowCount(tables::kBullet);
+        for (int row = 0; row < rows; ++row) {
+            bool animated = false;
+            for (int c = tables::bullet::kLaunchAnimation; c <= tables::bullet::kEndAnimation; ++c) {
+                const std::vector<int>* pair = d.getPairData(tables::kBullet, row, c);
+                animated = animated || (pair && pair->size() >= 2 && (*pair)[0] != -1 && (*pair)[1] != -1);
+            }
+            if (!animated)
+                report("GameDataNew.bin",
+                       "table " + std::to_string(tables::kBullet) + " row " + std::to_string(row) +
+                           " columns 1 to 3 (state animations)",
+                       "no state has an animation: the game refuses the bullet");
         }
     }
 

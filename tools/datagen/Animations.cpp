@@ -53,6 +53,51 @@ bool readAction(const Json& frames, const Names& names, std::vector<Frame>& out,
     return true;
 }
 
+// The attack data of some frames of one record: {"action": [frame, ...]},
+// frame by frame from the action's first, each {"attributes": [six small
+// numbers], "values": {"kind": value}}; values may name rows (@bullet.key).
+bool applyFrameData(const Json& data, const Names& names, datafmt::AniRecordSpec& r, const std::string& where,
+                    std::string& error) {
+    if (!data.is_object()) return refuse(error, where + ": an object of action index: frames");
+    for (auto it = data.begin(); it != data.end(); ++it) {
+        int action = -1;
+        if (!keyIndex(it.key(), action) || action + 1 >= static_cast<int>(r.actionFirstWord.size()))
+            return refuse(error, where + ": \"" + it.key() + "\" is not an action of the animation");
+        const int first = r.actionFirstWord[size_t(action)] / 2;
+        const int count = r.actionFrameCounts[size_t(action)];
+        const Json& frames = it.value();
+        if (!frames.is_array() || static_cast<int>(frames.size()) > count)
+            return refuse(error, where + " action " + it.key() + ": a list of at most " + std::to_string(count) + " frames");
+        for (size_t f = 0; f < frames.size(); ++f) {
+            const std::string at = where + " action " + it.key() + " frame " + std::to_string(f);
+            if (!onlyKeys(frames[f], {"attributes", "values"}, at, error)) return false;
+            const size_t s = size_t(first) + f;
+            if (s >= r.details.size()) return refuse(error, at + ": the record has no frame details there");
+            datafmt::AniSequenceDetail& d = r.details[s];
+            if (frames[f].contains("attributes")) {
+                const Json& a = frames[f]["attributes"];
+                if (!a.is_array() || a.size() != 6) return refuse(error, at + " attributes: six numbers");
+                for (size_t k = 0; k < 6; ++k) {
+                    int v = 0;
+                    if (!getInt(a[k], v, at + " attributes", error)) return false;
+                    if (v < -128 || v > 127) return refuse(error, at + " attributes: -128 to 127");
+                    d.attributes[k] = static_cast<int8_t>(v);
+                }
+            }
+            const Json& values = frames[f].value("values", Json::object());
+            if (!values.is_object()) return refuse(error, at + " values: an object of kind: value");
+            for (auto v = values.begin(); v != values.end(); ++v) {
+                int kind = -1, value = 0;
+                if (!keyIndex(v.key(), kind) || kind > 19) return refuse(error, at + " values: kinds are 0 to 19");
+                if (!names.resolve(v.value(), value, at + " value " + v.key(), error)) return false;
+                if (value < -32768 || value > 32767) return refuse(error, at + " value " + v.key() + ": 16 bits");
+                d.values.emplace_back(static_cast<int16_t>(kind), static_cast<int16_t>(value));
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool declareAnimations(Context& c, std::string& error) {
@@ -112,7 +157,8 @@ bool buildAnimations(Context& c, std::string& error) {
     for (size_t id = 0; id < drawn; ++id) filled[id] = true;
 
     auto makeRecord = [&](const Json& spec, const std::string& where, datafmt::AniRecordSpec& r) {
-        if (!onlyKeys(spec, {"key", "id", "actionCount", "box", "attackBox", "actions"}, where, error)) return false;
+        if (!onlyKeys(spec, {"key", "id", "actionCount", "box", "attackBox", "actions", "frameData"}, where, error))
+            return false;
         int actionCount = defaultActions;
         if (spec.contains("actionCount") && !getInt(spec["actionCount"], actionCount, where + " actionCount", error))
             return false;
@@ -163,11 +209,15 @@ bool buildAnimations(Context& c, std::string& error) {
         size_t id = static_cast<size_t>(a.ids[i]);
         std::string where = a.file.at("animation \"" + list[i]["key"].get<std::string>() + "\"");
         if (list[i].contains("drawn")) {
-            if (!onlyKeys(list[i], {"key", "drawn"}, where, error)) return false;  // its frames are drawn
-            continue;
+            // Its frames are drawn; only their attack data is given here.
+            if (!onlyKeys(list[i], {"key", "drawn", "frameData"}, where, error)) return false;
+        } else {
+            if (!makeRecord(list[i], where, archive.records[id])) return false;
+            filled[id] = true;
         }
-        if (!makeRecord(list[i], where, archive.records[id])) return false;
-        filled[id] = true;
+        if (list[i].contains("frameData") &&
+            !applyFrameData(list[i]["frameData"], c.names, archive.records[id], where + " frameData", error))
+            return false;
     }
     for (size_t id = 0; id < filled.size(); ++id)
         if (!filled[id] &&

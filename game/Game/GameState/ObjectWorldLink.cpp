@@ -133,6 +133,7 @@ void ObjectWorldLink::addHeroHitCount() { GameManager::instance().addHeroHitCoun
 void ObjectWorldLink::vibrate(int32_t duration) { GameManager::instance().vibrate(duration); }
 void ObjectWorldLink::playCriticalFlash() { GameManager::instance().playScreenEffect(); }
 void ObjectWorldLink::showFightTarget(SceneObject* target) { screen::setHudBoss(target); }
+int32_t ObjectWorldLink::getDepthZone(const engine::Vec2& p) const { return MapManager::instance().getColumnZone(p); }
 
 // ---- the soul companion ----
 

@@ -65,6 +65,7 @@ public:
     bool isSoulEndure() const override;
     int32_t getSoulDamageUp() const override;
     int32_t getSoulDamageDown() const override;
+    int32_t getDepthZone(const engine::Vec2& p) const override;
     bool hasSoulObject() const override;
     SoulObject* getSoulObject() const override;
     bool getScriptPause() const override;

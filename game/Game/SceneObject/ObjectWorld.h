@@ -118,6 +118,9 @@ public:
     virtual bool isSoulEndure() const = 0;
     virtual int32_t getSoulDamageUp() const = 0;
     virtual int32_t getSoulDamageDown() const = 0;
+    // Where a point lies across the walls of its map column: 1 the upper
+    // band, 2 the lower one, 0 between.
+    virtual int32_t getDepthZone(const engine::Vec2& p) const = 0;
 
     // ---- the soul companion ----
     virtual bool hasSoulObject() const = 0;

@@ -196,6 +196,11 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 0 row 16384 column 0", "integer pool passes 32,768"},
     {"TextOverLimit", [](DataSet& s) { s.files["GameDataNew.bin"] = oversizedTables(true); },
      "GameDataNew.bin", "table 0 row 0 column 0", "40000 bytes"},
+    {"BulletWithoutAnAnimation",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/07-bullets.json", "\"flight\": [\"@anim.arrow\", 0]", "\"flight\": [-1, -1]"}});
+     },
+     "GameDataNew.bin", "table 7 row 0 columns 1 to 3", "no state has an animation"},
     {"GapInMissionIds", [](DataSet& s) { s.files["questvar.bin"] = questvar({1, 2, 3, 5}); },
      "questvar.bin", "mission 4", "missing: mission ids run 1 to 4"},
     {"MissionWithoutItsRow", [](DataSet& s) { s.files["questvar.bin"] = questvar({1, 2, 3, 4, 5, 6}); },

@@ -102,6 +102,15 @@ public:
     int32_t getSoulDamageUp() const override { return soulUp; }
     int32_t getSoulDamageDown() const override { return soulDown; }
 
+    // The wall bands of every map column: zone 1 above `upperBand`, 2 below
+    // `lowerBand`.
+    float upperBand = -1e9f, lowerBand = 1e9f;
+    int32_t getSlowMotionMode() const override { return slowMode; }
+    int32_t getDepthZone(const engine::Vec2& p) const override {
+        if (realCameraAndMap) return ObjectWorldLink::getDepthZone(p);
+        return p.y < upperBand ? 1 : (p.y > lowerBand ? 2 : 0);
+    }
+
     engine::Rect getViewRect() const override { return realCameraAndMap ? ObjectWorldLink::getViewRect() : view; }
     engine::Vec2 getViewOrigin() const override {
         return realCameraAndMap ? ObjectWorldLink::getViewOrigin() : view.origin;

@@ -1,0 +1,330 @@
+// What a bullet does to an object it touches: contact effects, guard and
+// miss, the hurt reaction, the damage with its modifiers and the number or
+// mark shown over the target. Terms that come from the owner count as
+// absent once the owner has left, or when it is no fighter (a sub-bullet's
+// owner is a bullet).
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/RefPtr.h"
+#include "engine/label/Label.h"
+#include "game/Base/exit/Missing.h"
+#include "game/Base/tools/Tools.h"
+#include "game/Component/Animation/AniPlayer.h"
+#include "game/Game/SceneObject/AttackGeometry.h"
+#include "game/Game/SceneObject/Bullet.h"
+#include "game/Game/SceneObject/DamageFormula.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/MapHolder.h"
+#include "game/Game/SceneObject/ObjectWorld.h"
+#include "game/Game/SceneObject/SceneObject.h"
+
+namespace tw {
+
+namespace {
+
+constexpr const char* kDamageFont = "fonts/NumDamage.fnt";
+constexpr const char* kCriticalImage = "crit.png";
+constexpr const char* kMissImage = "miss.png";
+
+SceneObject* asFighter(GameObject* o) {
+    return o && o->objCategory_ == GameObject::kCategoryScene ? dynamic_cast<SceneObject*>(o) : nullptr;
+}
+
+// A property as a number in a formula: an absent one counts as 0.
+float prop(const GameObject* o, int32_t kind) {
+    return o->hasObjProperty(kind) ? float(o->getObjPropertyValue(kind)) : 0.0f;
+}
+
+int32_t frameValue(const GameObject* o, int32_t kind) {
+    const AniPlayer* p = o->getAniPlayer();
+    return p ? p->getCurFrameValue(kind) : 0;
+}
+
+// trunc(u x (n + 1)): 0 to n.
+int32_t roll(int32_t n) { return static_cast<int32_t>(Tools::randomFraction() * float(n + 1)); }
+
+const ObjectSpecialData* specialOf(SceneObject* o, ObjectSpecialEffectType t) {
+    return o && o->hasSpecialData(t) ? &o->getSpecialData(t) : nullptr;
+}
+
+// The hurt step after a reaction: the running skill ends.
+void afterHurt(SceneObject* target) { target->endCurrentSkill(); }
+
+void changeGroupIfAny(SceneObject* o, const char* group) {
+    GameObject::Machine& m = o->getCurAIMachine();
+    if (m.findGroup(group)) m.changeGroup(group);
+}
+
+// The skill terms of the hero's running skill come with the skills.
+int32_t skillDamageRate(SceneObject*) { TW_MISSING("tw::Skill damage rate"); }
+int32_t skillFlatDamage(SceneObject*) { TW_MISSING("tw::Skill flat damage"); }
+
+bool heroUsesSkill(SceneObject* o) { return o && o->isHero() && o->isSkillRunning_ && o->curSkill_; }
+
+}  // namespace
+
+ObjectSpecialData Bullet::makeSpecialEffectData(int32_t id) { return SceneObject::loadSpecialData(id); }
+
+// ------------------------------------------------------------ contact
+
+bool Bullet::isAttackHitTo(GameObject* target) {
+    AniPlayer* p = aniPlayer_;
+    if (!p || !isAttackFrameStart()) return false;
+    const engine::Rect body = target->getBodyBox();
+    const bool mirrored = faceDirection_ == 0;
+    if (p->hasCurFrameValue(0) && p->hasCurFrameRect(0)) {
+        const engine::Rect area = placeFrameRect(p->getCurFrameRect(0), mapPos_, mirrored);
+        if (Tools::isIntersectsRect(area, body)) {
+            const engine::Vec2 c =
+                p->hasCurFrameRect(1) ? placeFrameRect(p->getCurFrameRect(1), mapPos_, mirrored).origin : mapPos_;
+            const engine::Vec2 d = c - target->mapPos_;
+            const float degrees = float(std::atan2(double(d.x), double(d.y)) * 180.0 / double(3.14f));
+            const double angle = double(degrees * 0.017453292f);
+            const float v = float(p->getCurFrameValue(0));
+            target->moveDelta_.x += float(v * std::sin(angle));
+            target->moveDelta_.y += float(v * std::cos(angle));
+        }
+    }
+    const bool touches = (p->hasCurFrameValue(17) || p->hasCurFrameValue(1)) &&
+                         Tools::isIntersectsRect(getAttackBox(), body) && isInAttackDepth(target);
+    if (touches && p->hasCurFrameValue(17)) {
+        if (SceneObject* fighter = asFighter(target))
+            fighter->addBuffer(makeSpecialEffectData(p->getCurFrameValue(17)), 0);
+    }
+    if (touches && p->hasCurFrameValue(1)) {
+        const float v = float(p->getCurFrameValue(1));
+        target->moveDelta_.x += target->mapPos_.x > mapPos_.x ? v : -v;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ the hit
+
+void Bullet::doKeyFrameLogicTo(GameObject* target) {
+    if (checkDefenceBreak(target)) return;
+    if (isMissTo(target)) {
+        showMissMark(target);
+        return;
+    }
+    const int32_t pause = getCurFrameHitStop();
+    setAniFrameDelayOffset(pause);
+    target->setAniFrameDelayOffset(pause);
+
+    SceneObject* fighter = asFighter(target);
+    const int32_t reaction = aniPlayer_ ? aniPlayer_->getCurFrameAttr1() : 0;
+    if (fighter && reaction != 0) {
+        const bool endures = frameValue(target, 7) != 0 || (target->isHero() && ObjectWorld::get().isSoulEndure()) ||
+                             fighter->hasBuffer(special::kSuperArmour);
+        if (!endures && frameValue(target, 6) == 0) {
+            const int32_t sign = mapPos_.x > target->mapPos_.x ? -1 : 1;
+            const int32_t up = aniPlayer_->getCurFrameAttr6(), side = aniPlayer_->getCurFrameAttr5() * sign;
+            if (fighter->isFloating_) {
+                fighter->launch(true, up, side);
+            } else {
+                if (reaction == 3) {
+                    changeGroupIfAny(fighter, "hurt_floating");
+                    fighter->launch(true, up, side);
+                } else if (reaction == 2) {
+                    changeGroupIfAny(fighter, "hurt2");
+                } else if (reaction == 1) {
+                    changeGroupIfAny(fighter, "hurt1");
+                }
+                afterHurt(fighter);
+            }
+            if (!multiTarget_) firstTargetTaken_ = true;
+        }
+    }
+    if (getCurFrameHitFlag() == 1) addAttackEffectAndMakeDamage(target);
+}
+
+bool Bullet::checkDefenceBreak(GameObject* target) {
+    const AniPlayer* tp = target->getAniPlayer();
+    if (!tp || !tp->hasCurFrameRect(4)) return false;
+    // Only from the side the guard faces.
+    if (target->faceDirection_ == 1 && mapPos_.x < target->mapPos_.x) return false;
+    if (target->faceDirection_ == 0 && mapPos_.x > target->mapPos_.x) return false;
+    const engine::Rect guard = placeFrameRect(tp->getCurFrameRect(4), target->mapPos_, target->faceDirection_ == 0);
+    if (!Tools::isIntersectsRect(guard, getAttackBox())) return false;
+    Machine& machine = getCurAIMachine();
+    if (!machine.findGroup("denfence_break")) return false;
+    machine.changeGroup("denfence_break");
+    return true;
+}
+
+bool Bullet::isMissTo(GameObject* target) {
+    if (SceneObject* fighter = asFighter(target))
+        if (fighter->isFloating_) return false;
+    return damage::misses(prop(this, SceneObject::kHit), prop(target, SceneObject::kDodge), Tools::randomFraction());
+}
+
+void Bullet::addAttackEffectAndMakeDamage(GameObject* target) {
+    if (frameValue(target, 6) != 0) return;  // an invulnerable frame
+    const int32_t damage = makeDamageTo(target);
+    SceneObject* fighter = asFighter(target);
+    if (fighter && target->getObjPropertyValue(SceneObject::kHP) <= 0 && !fighter->isFloating_) {
+        const int32_t sign = mapPos_.x > target->mapPos_.x ? -1 : 1;
+        const int32_t up = static_cast<int32_t>(Tools::randomFraction() * 4.0f + 5.0f);
+        const int32_t side = static_cast<int32_t>(Tools::randomFraction() * 5.0f + 6.0f);
+        fighter->launch(true, up, side * sign);
+    }
+    showDamageNumber(target, damage);
+    if (SceneObject* owner = asFighter(owner_.get())) owner->makeSpercialEffectDamageTo(target);
+}
+
+int32_t Bullet::makeDamageTo(GameObject* target) {
+    ObjectWorld& world = ObjectWorld::get();
+    SceneObject* owner = asFighter(owner_.get());
+    SceneObject* victim = asFighter(target);
+
+    float D = prop(target, SceneObject::kDefence);
+    if (victim && victim->hasBuffer(special::kDefenceDown)) {
+        const ObjectSpecialData* resist = specialOf(victim, special::kResistDefenceDown);
+        D = damage::lowered(D, damage::debuffPercent(victim->getBufferValue(special::kDefenceDown),
+                                                     resist ? resist->value2_ : 0));
+    }
+    const float L = prop(this, SceneObject::kLevel);
+    float A = prop(this, SceneObject::kAttack);
+    if (owner && owner->hasBuffer(special::kAttackDown)) {
+        const ObjectSpecialData* resist = specialOf(victim, special::kResistAttackDown);
+        A = damage::lowered(A, damage::debuffPercent(owner->getBufferValue(special::kAttackDown),
+                                                     resist ? resist->value2_ : 0));
+    }
+    int32_t dmg = damage::baseDamage(A, D, L, prop(this, SceneObject::kPower));
+
+    if (float(roll(10000)) <= prop(this, SceneObject::kCritical)) {
+        critical_ = true;
+        world.vibrate(500);
+        const ObjectSpecialData* boost = specialOf(owner, special::kCriticalBonus);
+        if (boost && roll(100) < boost->chance_)
+            dmg = static_cast<int32_t>(float(dmg) * (float(boost->value_) / 100.0f + 1.25f));
+        else
+            dmg = static_cast<int32_t>(float(dmg) * 1.25f);
+    }
+    dmg = damage::spread(dmg, Tools::randomFraction());
+
+    if (aniPlayer_ && aniPlayer_->hasCurFrameValue(8)) {
+        int32_t m = aniPlayer_->getCurFrameValue(8);
+        const bool skill = heroUsesSkill(owner);
+        if (skill) m = skillDamageRate(owner) + (m >= 1 ? m : 100);
+        if (m >= 1) dmg = m * dmg / 100;
+        if (skill) dmg += std::max(skillFlatDamage(owner), 0);
+    }
+    if (owner && owner->isHero()) {
+        const int32_t up = world.getSoulDamageUp();
+        if (up >= 1) dmg = static_cast<int32_t>(float(dmg) + float(dmg) * float(up) / 100.0f);
+    }
+    const ObjectSpecialData* block = specialOf(victim, special::kDamageReduction);
+    if (block && roll(100) < block->chance_) dmg -= block->value_;
+    if (target->isHero()) {
+        const int32_t down = world.getSoulDamageDown();
+        if (down >= 1) dmg = static_cast<int32_t>(float(dmg) + float(dmg) * float(down) / -100.0f);
+    }
+    const int32_t taken = std::max(dmg, 1);
+    target->changeObjProperty(SceneObject::kHP, -taken);
+
+    const ObjectSpecialData* steal = specialOf(owner, special::kLifeSteal);
+    if (steal && roll(100) < steal->chance_)
+        owner->changeObjProperty(SceneObject::kHP, static_cast<int32_t>(float(steal->value_) * float(taken) / 100.0f));
+    if (victim && target->isEnemy()) victim->hpBarTimer_ = 0;
+    if (target->isHero()) world.addHeroHitCount();
+
+    if (owner && owner->isHero()) {
+        if (aniPlayer_ && aniPlayer_->hasCurFrameValue(5) && aniPlayer_->curAction() != energyAction_) {
+            energyAction_ = aniPlayer_->curAction();
+            owner->changeObjProperty(SceneObject::kMP, aniPlayer_->getCurFrameValue(5));
+        }
+        if (victim) {
+            if (target->getObjPropertyValue(SceneObject::kHP) <= 0) {
+                victim->lastAttacker_ = owner;
+                victim->needKillRewards_ = true;
+                victim->rewardDelay_ = 1;
+            }
+            const int32_t sign = mapPos_.x > target->mapPos_.x ? -1 : 1;
+            auto knockBack = [&] {
+                victim->lastAttacker_ = owner;
+                victim->dismemberForceY_ = aniPlayer_ ? aniPlayer_->getCurFrameAttr6() : 0;
+                victim->dismemberForceX_ = (aniPlayer_ ? aniPlayer_->getCurFrameAttr5() : 0) * sign;
+                victim->rewardDelay_ = 1;
+                victim->needDismember_ = true;
+            };
+            if (critical_) {
+                world.shakeScreen(5, 5, 6);
+                knockBack();
+            }
+            if (prop(target, SceneObject::kKnockBackImmunity) == 0 && !critical_) knockBack();
+        }
+        world.addComboHit();
+        if (victim && victim->getHeadIconAni().actionID != -1) world.showFightTarget(victim);
+    }
+    return taken;
+}
+
+// ------------------------------------------------------------ numbers and marks
+
+namespace {
+
+// The rising holder of a number or mark over the target: the inner node
+// grows, shrinks and rises while the holder fades, then removes itself.
+void showRising(GameObject* target, engine::Node* inner, float peakScale) {
+    const engine::Rect b = target->getBodyBox();
+    MapHolder* holder = MapHolder::create();
+    holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - 30);
+    holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
+    inner->setCascadeOpacityEnabled(true);
+    inner->setPosition(0, 0);
+    inner->setScale(1.0f);
+    inner->runAction(engine::Sequence::create(
+        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(0, 25)),
+                              engine::ScaleTo::create(0.05f, peakScale)),
+        engine::Spawn::create(engine::MoveTo::create(0.25f, engine::Vec2(0, 0)), engine::ScaleTo::create(0.25f, 0.5f)),
+        engine::MoveTo::create(0.7f, engine::Vec2(0, 70))));
+    holder->setCascadeColorEnabled(true);
+    holder->setCascadeOpacityEnabled(true);
+    holder->addChild(inner);
+    holder->runAction(engine::Sequence::create(engine::FadeTo::create(0.3f, 254), engine::FadeTo::create(0.7f, 50),
+                                               engine::CallFunc::create([holder] {
+                                                   engine::RefPtr<MapHolder> done(holder);
+                                                   Tools::pushFunctionToEngineThread(
+                                                       [done] { done->removeFromParentAndCleanup(true); });
+                                               })));
+    // Added at the end of the scheduler step, to the game root as it is
+    // then: none once the level has gone.
+    engine::RefPtr<MapHolder> held(holder);
+    Tools::pushFunctionToEngineThread([held] {
+        if (!GameObjectManager::exists()) return;
+        if (engine::Node* actors = GameObjectManager::instance().getActorsNode()) actors->addChild(held.get());
+    });
+}
+
+}  // namespace
+
+void Bullet::showDamageNumber(GameObject* target, int32_t damage) {
+    engine::Node* inner = engine::Node::create();
+    if (engine::Label* label = engine::Label::createWithBMFont(kDamageFont, std::to_string(damage),
+                                                               engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO)) {
+        label->setPosition(0, 0);
+        label->setColor(critical_ ? engine::Color3B(254, 0, 0) : engine::Color3B(254, 245, 0));
+        inner->addChild(label, 10);
+    }
+    if (critical_) {
+        if (engine::Sprite* mark = engine::Sprite::create(kCriticalImage)) inner->addChild(mark, 0);
+        SceneObject* owner = asFighter(owner_.get());
+        if (owner && owner->isHero()) ObjectWorld::get().playCriticalFlash();
+    }
+    showRising(target, inner, critical_ ? 3.0f : 2.0f);
+    critical_ = false;
+}
+
+void Bullet::showMissMark(GameObject* target) {
+    engine::Node* inner = engine::Node::create();
+    if (engine::Sprite* mark = engine::Sprite::create(kMissImage)) inner->addChild(mark);
+    showRising(target, inner, 3.0f);
+}
+
+}  // namespace tw

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "engine/2d/sprites/Sprite.h"
+#include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
+#include "engine/label/FontAtlasCache.h"
+#include "engine/label/FontFNT.h"
+#include "engine/label/Label.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/SceneObject/MapHolder.h"
+#include "tests/game/Game/SceneObject/BulletTestSupport.h"
+#include "tools/datafmt/ImageEncode.h"
+#include "tools/datafmt/FontFormats.h"
+
+namespace tw::test {
+namespace {
+
+using Rows = BulletRows;
+
+// The numbers' font and the two marks in the bundle.
+class BulletHitTest : public BulletTest {
+protected:
+    BulletHitTest() {
+        // The digits and minus of the fighters' number tests, page and all:
+        // a font cached under this name by either reads the same.
+        datafmt::FntSpec fnt;
+        fnt.lineHeight = 20;
+        fnt.base = 18;
+        fnt.scaleW = 128;
+        fnt.scaleH = 16;
+        fnt.page = "NumDamage.png";
+        for (uint32_t d = 0; d < 10; ++d) fnt.chars.push_back({'0' + d, uint16_t(d * 11), 0, 10, 16, 0, 2, 12, 0, 15});
+        fnt.chars.push_back({'-', 110, 6, 10, 4, 0, 8, 12, 0, 15});
+        bundle_.put("fonts/NumDamage.fnt", datafmt::writeFntText(fnt));
+        datafmt::RgbaImage page(128, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool glyph = x % 11 < 10 && (x < 110 || (y >= 6 && y < 10 && x < 120));
+                uint8_t* p = page.at(x, y);
+                p[0] = p[1] = p[2] = p[3] = glyph ? 255 : 0;
+            }
+        bundle_.put("fonts/NumDamage.png", datafmt::encodePNG(page));
+        bundle_.put("crit.png", datafmt::encodePNG(datafmt::RgbaImage(8, 8)));
+        bundle_.put("miss.png", datafmt::encodePNG(datafmt::RgbaImage(6, 6)));
+    }
+    // The font's parse and atlas are cached by file name for the process:
+    // another test's font of the same name must not find this one.
+    ~BulletHitTest() override {
+        engine::FontFNT::purgeCachedData();
+        engine::FontAtlasCache::purgeCachedData();
+    }
+
+    std::vector<MapHolder*> holders() const {
+        std::vector<MapHolder*> found;
+        for (engine::Node* child : root_->getChildren())
+            if (auto* h = dynamic_cast<MapHolder*>(child)) found.push_back(h);
+        return found;
+    }
+    template <typename T>
+    static std::vector<T*> inside(MapHolder* holder) {
+        std::vector<T*> found;
+        for (engine::Node* inner : holder->getChildren())
+            for (engine::Node* child : inner->getChildren())
+                if (auto* t = dynamic_cast<T*>(child)) found.push_back(t);
+        return found;
+    }
+    void resetWorld() {
+        world_.hero = nullptr;
+        world_.soulEndure = false;
+        world_.soulUp = world_.soulDown = 0;
+    }
+    // The damage the bullet does to the target with the seed.
+    static int damageWithSeed(Bullet* b, GameObject* target, uint32_t seed) {
+        engine::RandomHelper::seed(seed);
+        const int before = hpOf(target);
+        const int d = b->makeDamageTo(target);
+        EXPECT_EQ(before - hpOf(target), d) << "the HP drop is the damage";
+        return d;
+    }
+};
+
+// A = 100, D = 100, L = 1: 67 before the spread, 64..70 after it.
+TEST_F(BulletHitTest, DamageComesFromTheCopiedValuesAndSpreads) {
+    SceneObject* owner = shooter();
+    owner->setObjPropertyValue(SceneObject::kCritical, 7);
+    SceneObject* target = victim();
+    Bullet* b = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(b, nullptr);
+    const int kinds[] = {SceneObject::kLevel, SceneObject::kAttack, SceneObject::kPower, SceneObject::kCritical,
+                         SceneObject::kHit};
+    for (int k : kinds) EXPECT_EQ(b->getObjPropertyValue(k), owner->getObjPropertyValue(k)) << "property " << k;
+    EXPECT_FALSE(b->hasObjProperty(SceneObject::kDefence)) << "only the attack values";
+
+    b->setObjPropertyValue(SceneObject::kCritical, -1);
+    std::set<int> seen;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        const int d = damageWithSeed(b, target, seed);
+        EXPECT_GE(d, 64);
+        EXPECT_LE(d, 70);
+        seen.insert(d);
+    }
+    EXPECT_GE(seen.size(), 5u) << "the spread is drawn";
+}
+
+// Each modifier against the plain damage with the same draws.
+TEST_F(BulletHitTest, DamageModifiers) {
+    const uint32_t seed = 17;
+    struct Case {
+        const char* name;
+        int row;
+        bool heroShoots, heroIsHit;
+        std::function<void(TestWorld&, Bullet*, SceneObject*)> set;
+        std::function<bool(int plain, int d)> expect;
+    } cases[] = {
+        {"plain", Rows::kEvery3rd, true, false, [](TestWorld&, Bullet*, SceneObject*) {},
+         [](int p, int d) { return d == p; }},
+        {"frame damage percent 150", Rows::kPercent, true, false, [](TestWorld&, Bullet*, SceneObject*) {},
+         [](int p, int d) { return d == 150 * p / 100; }},
+        {"critical: 1.25 times", Rows::kEvery3rd, true, false,
+         [](TestWorld&, Bullet* b, SceneObject*) { b->setObjPropertyValue(SceneObject::kCritical, 10000); },
+         [](int, int d) { return d >= 79 && d <= 87; }},
+        {"soul up 50 for the hero's bullet", Rows::kEvery3rd, true, false,
+         [](TestWorld& w, Bullet*, SceneObject*) { w.soulUp = 50; }, [](int p, int d) { return d == int(float(p) * 1.5f); }},
+        {"soul up is the hero's only", Rows::kEvery3rd, false, false,
+         [](TestWorld& w, Bullet*, SceneObject*) { w.soulUp = 50; }, [](int p, int d) { return d == p; }},
+        {"soul down 50 for the hero hit", Rows::kEvery3rd, false, true,
+         [](TestWorld& w, Bullet*, SceneObject*) { w.soulDown = 50; }, [](int p, int d) { return d == int(float(p) * 0.5f); }},
+        {"a defence debuff above 100 % takes the whole defence", Rows::kEvery3rd, true, false,
+         [](TestWorld&, Bullet*, SceneObject* t) {
+             ObjectSpecialData down;
+             down.type_ = special::kDefenceDown;
+             down.value2_ = 150;
+             down.frames_ = 100;
+             t->addBuffer(down, 0);
+         },
+         [](int, int d) { return d >= 96 && d <= 106; }},
+        {"no defence and level 0", Rows::kEvery3rd, true, false,
+         [](TestWorld&, Bullet* b, SceneObject* t) {
+             t->setObjPropertyValue(SceneObject::kDefence, 0);
+             b->setObjPropertyValue(SceneObject::kLevel, 0);
+         },
+         [](int, int d) { return d >= 96 && d <= 106; }},
+        {"at least 1", Rows::kEvery3rd, true, false,
+         [](TestWorld&, Bullet* b, SceneObject*) { b->setObjPropertyValue(SceneObject::kAttack, -500); },
+         [](int, int d) { return d == 1; }},
+    };
+    int plain = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWorld();
+        SceneObject* owner = shooter(c.heroShoots, {400, 500});
+        SceneObject* target = c.heroIsHit ? fighter(kHero, {400, 500}, 0) : victim();
+        target->setObjPropertyValue(SceneObject::kMaxHP, 100000);
+        target->setObjPropertyValue(SceneObject::kHP, 100000);
+        target->setObjPropertyValue(SceneObject::kDefence, 100);
+        ASSERT_EQ(owner->isHero(), c.heroShoots);
+        ASSERT_EQ(target->isHero(), c.heroIsHit);
+        Bullet* b = fire(c.row, owner);
+        ASSERT_NE(b, nullptr);
+        c.set(world_, b, target);
+        const int d = damageWithSeed(b, target, seed);
+        if (plain < 0) plain = d;
+        EXPECT_TRUE(c.expect(plain, d)) << "plain " << plain << ", got " << d;
+        b->setHidden(true);
+        target->groupID_ = owner->groupID_ = 7;
+    }
+}
+
+// Bullet hit rating 9000 against dodge 0: a miss when the draw of 0..10000
+// is 9000 or more; a floating fighter is never missed.
+TEST_F(BulletHitTest, MissWhenTheDrawReachesHitLessDodge) {
+    SceneObject* owner = shooter();
+    owner->setObjPropertyValue(SceneObject::kHit, 9000);
+    SceneObject* target = victim();
+    Bullet* b = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(b, nullptr);
+    int misses = 0;
+    for (uint32_t seed = 1; seed <= 80; ++seed) {
+        engine::RandomHelper::seed(seed);
+        const bool expected = int(Tools::randomFraction() * 10001.0f) >= 9000;
+        engine::RandomHelper::seed(seed);
+        EXPECT_EQ(b->isMissTo(target), expected) << "seed " << seed;
+        misses += expected;
+    }
+    EXPECT_GT(misses, 0);
+    EXPECT_LT(misses, 40);
+
+    b->setObjPropertyValue(SceneObject::kHit, 0);  // would always miss
+    target->isFloating_ = true;
+    EXPECT_FALSE(b->isMissTo(target));
+}
+
+// The reaction and the damage of one hit, by what the target's frame and
+// state say.
+TEST_F(BulletHitTest, ReactionAndDamageByTheTargetsState) {
+    struct Case {
+        const char* name;
+        std::function<void(TestWorld&, SceneObject*)> set;
+        const char* group;  // after the hit
+        bool damaged;
+    } cases[] = {
+        {"an ordinary hit", [](TestWorld&, SceneObject*) {}, "hurt1", true},
+        {"an invulnerable frame", [](TestWorld&, SceneObject* t) {
+             t->getAniPlayer()->changeAnimation(0, 1, BulletAnimation::kInvulnerable, 0);
+         }, "stand", false},
+        {"the soul companion's endure", [](TestWorld& w, SceneObject*) { w.soulEndure = true; }, "stand", true},
+        {"floating: relaunched", [](TestWorld&, SceneObject* t) { t->isFloating_ = true; }, "stand", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWorld();
+        SceneObject* target = fighter(kHero, {400, 500}, 0);
+        target->setObjPropertyValue(SceneObject::kMaxHP, 1000);
+        target->setObjPropertyValue(SceneObject::kHP, 1000);
+        SceneObject* owner = shooter(false);
+        Bullet* b = fire(Rows::kEvery3rd, owner);
+        ASSERT_NE(b, nullptr);
+        c.set(world_, target);
+        const size_t numbers = holders().size();
+        b->doKeyFrameLogicTo(target);
+        runPosted();
+        EXPECT_EQ(target->getCurAIMachine().getCurGroupName(), c.group);
+        EXPECT_EQ(hpOf(target) < 1000, c.damaged);
+        EXPECT_EQ(holders().size(), numbers + (c.damaged ? 1 : 0)) << "a number per damage";
+        if (target->isFloating_) EXPECT_EQ(target->getAniPlayer()->curAction(), 5) << "the relaunch";
+        b->setHidden(true);
+        target->groupID_ = owner->groupID_ = 7;
+    }
+}
+
+// A guard blocks a bullet that has a "denfence_break" group (which it then
+// plays), from the side the guard faces only.
+TEST_F(BulletHitTest, GuardBlocksFromItsSideABulletWithTheBreakGroup) {
+    struct Case {
+        bool guardFacesLeft;
+        float bulletX;
+        bool breakGroup;
+        bool blocked;
+    } cases[] = {
+        {false, 420, true, true}, {false, 380, true, false}, {true, 380, true, true},
+        {true, 420, true, false}, {false, 420, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.guardFacesLeft ? "facing left" : "facing right") + ", bullet at " +
+                     std::to_string(int(c.bulletX)) + (c.breakGroup ? ", with the group" : ", without it"));
+        SceneObject* target = victim({400, 500}, 1);
+        target->getAniPlayer()->changeAnimation(0, 1, BulletAnimation::kGuard, 0);
+        target->setFaceDirection(c.guardFacesLeft ? 0 : 1);
+        Bullet* b = fire(Rows::kEvery3rd, shooter());
+        ASSERT_NE(b, nullptr);
+        if (c.breakGroup) {
+            b->initAIByID(0);
+            b->getCurAIMachine().setFirstGroup();
+        }
+        moveTo(b, {c.bulletX, 500});
+        EXPECT_EQ(b->checkDefenceBreak(target), c.blocked);
+        if (c.blocked) EXPECT_EQ(b->getCurAIMachine().getCurGroupName(), "denfence_break");
+        b->doKeyFrameLogicTo(target);
+        EXPECT_EQ(hpOf(target) == 100000, c.blocked);
+        b->setHidden(true);
+        target->groupID_ = 7;
+    }
+}
+
+TEST_F(BulletHitTest, NumbersAndMarksRiseOverTheTarget) {
+    SceneObject* owner = shooter();
+    SceneObject* target = victim({600, 500});
+    Bullet* b = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(b, nullptr);
+    moveTo(b, {600, 500});
+    struct Case {
+        const char* name;
+        int critical, hit;
+        bool label, sprite;
+        engine::Color3B colour;
+    } cases[] = {
+        {"normal: yellow", -1, 20000, true, false, {254, 245, 0}},
+        {"critical: red over the mark", 10000, 20000, true, true, {254, 0, 0}},
+        {"miss: the mark only", -1, -20000, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (MapHolder* h : holders()) h->removeFromParent();
+        b->setObjPropertyValue(SceneObject::kCritical, c.critical);
+        b->setObjPropertyValue(SceneObject::kHit, c.hit);
+        const int before = hpOf(target);
+        b->doKeyFrameLogicTo(target);
+        EXPECT_TRUE(holders().empty()) << "added at the end of the scheduler step";
+        runPosted();
+        ASSERT_EQ(holders().size(), 1u);
+        MapHolder* h = holders()[0];
+        const engine::Rect body = target->getBodyBox();
+        EXPECT_EQ(h->mapPosition, engine::Vec2(body.getMidX(), body.origin.y - 30));
+        EXPECT_EQ(h->getMapZOrder(), 501);
+        const auto labels = inside<engine::Label>(h);
+        ASSERT_EQ(labels.size(), c.label ? 1u : 0u);
+        if (c.label) {
+            EXPECT_EQ(labels[0]->getString(), std::to_string(before - hpOf(target)));
+            EXPECT_EQ(labels[0]->getColor(), c.colour);
+        }
+        EXPECT_EQ(inside<engine::Sprite>(h).size(), c.sprite ? 1u : 0u);
+    }
+}
+
+// The owner leaves the level while its bullet flies: the bullet hits all
+// the same, and what came from the owner (the hero's combo) counts as absent.
+TEST_F(BulletHitTest, OwnerRemovedMidFlight) {
+    SceneObject* owner = shooter();
+    SceneObject* target = victim({400, 500});
+    Bullet* first = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(first, nullptr);
+    tick(first, 3);
+    EXPECT_EQ(GameManager::instance().getComboCount(), 1) << "the hero's bullet counts a combo";
+    first->setHidden(true);
+
+    engine::RefPtr<Bullet> b(fire(Rows::kEvery3rd, owner));
+    ASSERT_NE(b, nullptr);
+    engine::WeakRef<SceneObject> gone(owner);
+    world_.hero = nullptr;
+    manager().removeObject(owner);
+    step();
+    ASSERT_EQ(gone.get(), nullptr) << "the owner is freed";
+    EXPECT_EQ(b->getOwner(), nullptr);
+    const int before = hpOf(target);
+    tick(b.get(), 3);
+    EXPECT_LT(hpOf(target), before) << "still hits";
+    EXPECT_EQ(GameManager::instance().getComboCount(), 1) << "no hero behind it any more";
+}
+
+// A bullet's frame fires a sub-bullet owned by the bullet, aimed at group 3;
+// it flies on when its parent has gone.
+TEST_F(BulletHitTest, SubBulletOutlivesItsParent) {
+    engine::RefPtr<Bullet> parent(fire(Rows::kSplitting, shooter()));
+    ASSERT_NE(parent, nullptr);
+    tick(parent.get());
+    runPosted();
+    Bullet* sub = nullptr;
+    for (GameObject* o : manager().getActorObjects())
+        if (auto* s = dynamic_cast<Bullet*>(o); s && s != parent.get()) sub = s;
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->getOwner(), parent.get());
+    EXPECT_EQ(sub->getTargetGroups(), (std::vector<GameObjGroupID>{3}));
+    engine::RefPtr<Bullet> held(sub);
+
+    engine::WeakRef<Bullet> gone(parent.get());
+    parent->setHidden(true);
+    runPosted();
+    parent = nullptr;
+    step();
+    ASSERT_EQ(gone.get(), nullptr);
+    EXPECT_EQ(held->getOwner(), nullptr);
+    const engine::Vec2 from = held->mapPos_;
+    step(5);
+    EXPECT_NE(held->mapPos_, from) << "it flies on";
+}
+
+// A number posted in a level's last frame finds no game root and is
+// dropped.
+TEST_F(BulletHitTest, NumberPostedAsTheLevelEndsIsDropped) {
+    SceneObject* target = victim();
+    Bullet* b = fire(Rows::kEvery3rd, shooter());
+    ASSERT_NE(b, nullptr);
+    engine::RefPtr<engine::Node> root(root_);
+    b->doKeyFrameLogicTo(target);
+    root_->removeFromParent();
+    runPosted();
+    EXPECT_EQ(manager().getActorsNode(), nullptr);
+    EXPECT_TRUE(holders().empty());
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
+#include "game/Game/SceneObject/GameShadowObject.h"
+#include "tests/game/Game/SceneObject/BulletTestSupport.h"
+
+namespace tw::test {
+namespace {
+
+class GameShadowObjectTest : public BulletTest {
+protected:
+    // A fighter of animation 1 standing on a frame without attributes,
+    // aiming at group 1.
+    SceneObject* owner(engine::Vec2 at = {100, 500}) {
+        SceneObject* o = object(SceneObject::create()).at(at).animation(1).group(0);
+        o->getAniPlayer()->setAction(BulletAnimation::kEnd);
+        o->setTargetGroups({1});
+        o->setObjPropertyValue(SceneObject::kHit, 20000);
+        return o;
+    }
+    GameShadowObject* image(GameObject* of, int32_t liveTime, int32_t delay = GameShadowObject::kDefaultDelay) {
+        GameShadowObject* s = GameShadowObject::create();
+        s->initAfterCreate();
+        s->initWithOwner(of, liveTime, delay);
+        root_->addChild(s);
+        return s;
+    }
+};
+
+// Delay 6: the owner's place of six ticks before, from tick 7 on; an attack
+// frame the owner starts on tick 3 strikes on tick 9; live time 10 queues
+// the removal on tick 11.
+TEST_F(GameShadowObjectTest, ReplaysSixTicksLateStrikesAndEnds) {
+    SceneObject* o = owner();
+    SceneObject* target = victim({130, 500});
+    GameShadowObject* s = image(o, 10);
+    EXPECT_EQ(s->objCategory_, GameObject::kCategoryAfterImage);
+    EXPECT_EQ(s->getObjPropertyValue(SceneObject::kHit), 20000) << "the owner's properties";
+    EXPECT_EQ(s->getAniPlayer()->getOpacity(), 120);
+    EXPECT_EQ(s->getAniPlayer()->getColor(), engine::Color3B(0, 0, 0));
+    for (int t = 1; t <= 11; ++t) {
+        SCOPED_TRACE("tick " + std::to_string(t));
+        moveTo(o, {100.0f + 10 * t, 500});
+        o->getAniPlayer()->setAction(t == 3 ? BulletAnimation::kReact : BulletAnimation::kEnd);
+        s->doLogic();
+        if (t <= 6) EXPECT_EQ(s->mapPos_, engine::Vec2(0, 0)) << "nothing shown yet";
+        else EXPECT_EQ(s->mapPos_, engine::Vec2(100.0f + 10 * (t - 6), 500));
+        EXPECT_EQ(target->getCurAIMachine().getCurGroupName(), t >= 9 ? "hurt1" : "stand");
+        EXPECT_EQ(s->isRemovalPosted(), t >= 11);
+    }
+    EXPECT_EQ(s->getLocalZOrder(), 499) << "behind whoever stands on its spot";
+    runPosted();
+    EXPECT_EQ(s->getParent(), nullptr);
+}
+
+// The owner leaves the level: the after-image records nothing more and ends.
+TEST_F(GameShadowObjectTest, EndsWhenItsOwnerIsGone) {
+    SceneObject* o = owner();
+    engine::RefPtr<GameShadowObject> s(image(o, 50));
+    s->doLogic();
+    s->doLogic();
+    engine::WeakRef<SceneObject> gone(o);
+    manager().removeObject(o);
+    step();
+    ASSERT_EQ(gone.get(), nullptr);
+    EXPECT_EQ(s->getOwner(), nullptr);
+    s->doLogic();
+    EXPECT_TRUE(s->isRemovalPosted()) << "its next tick ends it, long before its live time";
+    runPosted();
+    EXPECT_EQ(s->getParent(), nullptr);
+}
+
+}  // namespace
+}  // namespace tw::test
