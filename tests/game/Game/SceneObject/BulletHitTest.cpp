@@ -314,7 +314,7 @@ TEST_F(BulletHitTest, OwnerRemovedMidFlight) {
     Bullet* first = fire(Rows::kEvery3rd, owner);
     ASSERT_NE(first, nullptr);
     tick(first, 3);
-    EXPECT_EQ(GameManager::instance().getComboCount(), 1) << "the hero's bullet counts a combo";
+    EXPECT_EQ(world_.combo, 1) << "the hero's bullet counts a combo";
     first->setHidden(true);
 
     engine::RefPtr<Bullet> b(fire(Rows::kEvery3rd, owner));
@@ -328,7 +328,7 @@ TEST_F(BulletHitTest, OwnerRemovedMidFlight) {
     const int before = hpOf(target);
     tick(b.get(), 3);
     EXPECT_LT(hpOf(target), before) << "still hits";
-    EXPECT_EQ(GameManager::instance().getComboCount(), 1) << "no hero behind it any more";
+    EXPECT_EQ(world_.combo, 1) << "no hero behind it any more";
 }
 
 // A bullet's frame fires a sub-bullet owned by the bullet, aimed at group 3;
