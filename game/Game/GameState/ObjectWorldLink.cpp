@@ -1,12 +1,12 @@
 #include "game/Game/GameState/ObjectWorldLink.h"
 
 #include "engine/base/Director.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SoulObject.h"
 #include "game/Base/exit/FatalCheck.h"
@@ -154,16 +154,10 @@ void ObjectWorldLink::soulStopMerge() {
     if (SoulObject* soul = getSoulObject()) soul->stopMerge();
 }
 
-namespace {
-// The transformation bullet is one of the level's bullets, which come with
-// combat.
-void launchTransformBullet(GameObject*, int32_t) { TW_MISSING("tw::Bullet (the companion's transformation bullet)"); }
-}  // namespace
-
 void ObjectWorldLink::soulStartTransform(GameObject* hero) {
     SoulObject* soul = getSoulObject();
     if (!soul) return;
-    if (soul->getTransformBulletID() >= 0) launchTransformBullet(hero, soul->getTransformBulletID());
+    if (soul->getTransformBulletID() >= 0) Bullet::fire(soul->getTransformBulletID(), hero);
     soul->hideForMerge();
 }
 

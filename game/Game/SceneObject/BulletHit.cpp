@@ -18,6 +18,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/SceneObject/AttackGeometry.h"
 #include "game/Game/SceneObject/Bullet.h"
+#include "game/Game/Skill/Skill.h"
 #include "game/Game/SceneObject/DamageFormula.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/MapHolder.h"
@@ -61,9 +62,9 @@ void changeGroupIfAny(SceneObject* o, const char* group) {
     if (m.findGroup(group)) m.changeGroup(group);
 }
 
-// The skill terms of the hero's running skill come with the skills.
-int32_t skillDamageRate(SceneObject*) { TW_MISSING("tw::Skill damage rate"); }
-int32_t skillFlatDamage(SceneObject*) { TW_MISSING("tw::Skill flat damage"); }
+// The damage terms of the hero's running skill (heroUsesSkill holds).
+int32_t skillDamageRate(SceneObject* o) { return o->curSkill_->getDamagePercent(); }
+int32_t skillFlatDamage(SceneObject* o) { return o->curSkill_->getDamageFlat(); }
 
 bool heroUsesSkill(SceneObject* o) { return o && o->isHero() && o->isSkillRunning_ && o->curSkill_; }
 

@@ -33,7 +33,6 @@ constexpr const char* kHitDigitsFont = "fonts/NumDamage.fnt";
 constexpr const char* kHitMissImage = "miss.png";
 constexpr const char* kHitCritImage = "crit.png";
 constexpr const char* kHitRecoilGroup = "denfence_break";
-constexpr int32_t kHitSkillPercentColumn = 33, kHitSkillFlatColumn = 34;  // table 6
 constexpr int32_t kHitSkillAbilityKind = 5;                            // table 6 row list
 
 // Frame data of an object's current frame.
@@ -64,11 +63,6 @@ bool hitFrameStarts(const GameObject* o) {
 }
 int32_t hitSide(const GameObject* attacker, const GameObject* target) {
     return attacker->mapPos_.x > target->mapPos_.x ? -1 : 1;
-}
-
-// The running skill's bonuses (table 6 columns 33 and 34 of its row).
-int32_t hitSkillCell(const Skill& skill, int32_t column) {
-    return GameDataManager::instance().getIntData(tables::kSkill, skill.getRowID(), column, 0);
 }
 
 // A mark that jumps out of the target and fades (a number, "miss", a
@@ -351,9 +345,9 @@ int32_t SceneObject::makeDamage(GameObject* target) {
     const bool heroSkill = isHero() && isSkillRunning_ && curSkill_;
     if (hitHasValue(this, 8)) {
         int32_t q = hitValue(this, 8);
-        if (heroSkill) q = hitSkillCell(*curSkill_, kHitSkillPercentColumn) + (q < 1 ? 100 : q);
+        if (heroSkill) q = curSkill_->getDamagePercent() + (q < 1 ? 100 : q);
         if (q > 0) dmg = static_cast<int32_t>(float(q) * float(dmg) / 100);
-        if (heroSkill) dmg += std::max(0, hitSkillCell(*curSkill_, kHitSkillFlatColumn));
+        if (heroSkill) dmg += std::max(0, curSkill_->getDamageFlat());
     }
     if (damagePercent_ > 0) dmg = damagePercent_ * dmg / 100;
     if (isHero()) {

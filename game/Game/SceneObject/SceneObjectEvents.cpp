@@ -6,9 +6,12 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "game/Base/exit/Missing.h"
+#include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/GameShadowObject.h"
+#include "game/Game/SceneObject/MapHolder.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
 
@@ -43,9 +46,17 @@ void SceneObject::doAniFrameEventLogic() {
     }
 
     if (start && has(14)) {
-        // The after-image attacker is a class of its own that comes with the
-        // bullets.
-        TW_MISSING("tw::GameShadowObject::create");
+        GameShadowObject* shadow = GameShadowObject::create();
+        shadow->initAfterCreate();
+        shadow->initWithOwner(this, val(14), has(16) ? val(16) : GameShadowObject::kDefaultDelay);
+        if (has(15)) shadow->damagePercent_ = val(15);
+        // This tick runs inside the actors' visit: it joins them at the end
+        // of the scheduler step, held until then.
+        engine::RefPtr<GameShadowObject> held(shadow);
+        Tools::pushFunctionToEngineThread([held] {
+            if (engine::Node* actors = GameObjectManager::instance().getActorsNode()) actors->addChild(held.get());
+            else dropUnplaced(held.get());
+        });
     }
 
     if (start && has(11)) world.shakeScreen(val(9), val(10), val(11));
@@ -63,10 +74,7 @@ void SceneObject::doAniFrameEventLogic() {
 
     if (start && has(19)) addBuffer(loadSpecialData(val(19)), 0);
 
-    if (start && has(2)) {
-        // Bullets come with their own class.
-        TW_MISSING("tw::Bullet::create");
-    }
+    if (start && has(2)) Bullet::fire(val(2), this);
 
     if (start && has(4)) world.setSlowMotion(float(val(4)) / 100, 1);
 }

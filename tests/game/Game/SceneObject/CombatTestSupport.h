@@ -37,6 +37,7 @@ enum Action : int {
     kPush = 17,         // push 12
     kDamageOnly = 18,   // damage without a reaction
     kHitHurt2 = 19,     // reaction 2
+    kAfterImage = 20,   // an after-image attacker: live 10 ticks, 3 behind, half damage
     kCount
 };
 }  // namespace combatframe
@@ -82,6 +83,7 @@ inline datafmt::AniArchiveSpec combatArchive() {
     frames[kPush] = {1, 1, {}, {{1, 12}}, {}};
     frames[kDamageOnly] = {1, 1, {0, 2, 0, 1, 0, 0}, {}, {}};
     frames[kHitHurt2] = {1, 1, {2, 2, 0, 1, 0, 0}, {}, {}};
+    frames[kAfterImage].values = {{14, 10}, {15, 50}, {16, 3}};
     for (size_t a = 0; a < frames.size(); ++a) {
         r.actionBytes.push_back(0);
         r.actionFrameCounts.push_back(1);

@@ -7,6 +7,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "game/Game/SceneObject/Effect.h"
+#include "game/Game/SceneObject/GameShadowObject.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
 #include "tests/game/Game/SceneObject/CombatTestSupport.h"
 #include "tests/support/Files.h"
 
@@ -53,6 +55,26 @@ TEST_F(FrameEventTest, SlowMotionAndTheSelfBuffer) {
     play(o, kSelfBuffer);
     o->doAniFrameEventLogic();
     EXPECT_TRUE(o->hasBuffer(special::kRegeneration));
+}
+
+// Value 14 makes an after-image attacker of the fighter, which joins the
+// actors at the end of the scheduler step with its live time, delay and
+// damage percent.
+TEST_F(FrameEventTest, AnAfterImageAttackerJoinsTheActors) {
+    SceneObject* o = fighter(kNpc, {400, 500}, kAfterImage);
+    o->doAniFrameEventLogic();
+    auto shadows = [&] {
+        std::vector<GameShadowObject*> found;
+        for (engine::Node* child : GameObjectManager::instance().getActorsNode()->getChildren())
+            if (auto* s = dynamic_cast<GameShadowObject*>(child)) found.push_back(s);
+        return found;
+    };
+    EXPECT_TRUE(shadows().empty()) << "not inside the actors' visit";
+    engine::Director::getInstance()->getScheduler()->update(0);
+    const std::vector<GameShadowObject*> made = shadows();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->getOwner(), o);
+    EXPECT_EQ(made[0]->damagePercent_, 50);
 }
 
 // The glow: red for an invulnerable frame whatever else holds, gold for
