@@ -3,21 +3,17 @@
 #include <cstdint>
 #include <string>
 
+#include "game/Game/GameData/TableCells.h"
 #include "game/Game/GameData/Tables.h"
 
 namespace tw::goodsdata {
 
-// Cells of the game data tables as the goods read them. Every table, row
-// and column the goods name must exist (the data checker makes sure): a
-// missing cell or one of another kind is a fatal check, never a silent 0.
-
-int32_t intCell(int table, int row, int column);
-// The two values of a pair cell.
-int32_t pairFirst(int table, int row, int column);
-int32_t pairSecond(int table, int row, int column);
-const std::string& textCell(int table, int row, int column);
-// Whether the table has the row (for ids that come from outside the data:
-// saves).
-bool hasRow(int table, int row);
+// Cells of the game data tables as the goods read them (a missing one is a
+// fatal check).
+using tablecells::hasRow;
+using tablecells::intCell;
+using tablecells::pairFirst;
+using tablecells::pairSecond;
+using tablecells::textCell;
 
 }  // namespace tw::goodsdata

@@ -1,42 +1,10 @@
 #include "game/Game/Skill/SkillData.h"
 
-#include <vector>
-
-#include "game/Base/exit/FatalCheck.h"
-#include "game/Game/GameData/GameDataManager.h"
-
 namespace tw::skilldata {
 
-namespace {
-
-const std::vector<int>& pair(int table, int row, int column) {
-    const std::vector<int>* cell = GameDataManager::instance().getPairData(table, row, column);
-    TW_CHECK(cell != nullptr && cell->size() >= 2);
-    return *cell;
-}
-
-}  // namespace
-
-int32_t intCell(int table, int row, int column) {
-    const GameDataManager& data = GameDataManager::instance();
-    const int type = data.getColumnType(table, column);
-    TW_CHECK(type == kElementInt32 || type == kElementInt16 || type == kElementInt16B || type == kElementInt16C);
-    const void* cell = data.getData(table, row, column);
-    TW_CHECK(cell != nullptr);
-    return *static_cast<const int*>(cell);
-}
-
-int32_t pairSecond(int table, int row, int column) { return pair(table, row, column)[1]; }
-
-const std::string& textCell(int table, int row, int column) {
-    const std::string* cell = GameDataManager::instance().getStringData(table, row, column);
-    TW_CHECK(cell != nullptr);
-    return *cell;
-}
-
 CompactFrameID frameCell(int table, int row, int column) {
-    const std::vector<int>& cell = pair(table, row, column);
-    CompactFrameID frame(0, cell[0], static_cast<unsigned int>(cell[1]));
+    CompactFrameID frame(0, tablecells::pairFirst(table, row, column),
+                         static_cast<unsigned int>(tablecells::pairSecond(table, row, column)));
     frame.frameIndex.setValue(0);
     return frame;
 }

@@ -226,7 +226,9 @@ TEST_F(BulletHitTest, ReactionAndDamageByTheTargetsState) {
         EXPECT_EQ(target->getCurAIMachine().getCurGroupName(), c.group);
         EXPECT_EQ(hpOf(target) < 1000, c.damaged);
         EXPECT_EQ(holders().size(), numbers + (c.damaged ? 1 : 0)) << "a number per damage";
-        if (target->isFloating_) EXPECT_EQ(target->getAniPlayer()->curAction(), 5) << "the relaunch";
+        if (target->isFloating_) {
+            EXPECT_EQ(target->getAniPlayer()->curAction(), 5) << "the relaunch";
+        }
         b->setHidden(true);
         target->groupID_ = owner->groupID_ = 7;
     }
@@ -258,7 +260,9 @@ TEST_F(BulletHitTest, GuardBlocksFromItsSideABulletWithTheBreakGroup) {
         }
         moveTo(b, {c.bulletX, 500});
         EXPECT_EQ(b->checkDefenceBreak(target), c.blocked);
-        if (c.blocked) EXPECT_EQ(b->getCurAIMachine().getCurGroupName(), "denfence_break");
+        if (c.blocked) {
+            EXPECT_EQ(b->getCurAIMachine().getCurGroupName(), "denfence_break");
+        }
         b->doKeyFrameLogicTo(target);
         EXPECT_EQ(hpOf(target) == 100000, c.blocked);
         b->setHidden(true);

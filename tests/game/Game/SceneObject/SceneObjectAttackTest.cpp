@@ -324,7 +324,9 @@ TEST_F(CombatTest, ReactionsByFrame) {
         attacker->doKeyFrameLogicTo(target);
         EXPECT_EQ(group(target), c.group);
         EXPECT_EQ(target->hitSpeedX_ != 0, c.launched);
-        if (c.launched) EXPECT_FLOAT_EQ(target->hitSpeedX_, 5 * 1.5f) << "knock-back 5 away from the attacker";
+        if (c.launched) {
+            EXPECT_FLOAT_EQ(target->hitSpeedX_, 5 * 1.5f) << "knock-back 5 away from the attacker";
+        }
         EXPECT_EQ(hp(target) < 1000, c.damaged);
         EXPECT_EQ(target->getAniPlayer()->getFrameDelayOffset(), 2) << "hit-stop on the victim";
         EXPECT_EQ(attacker->getAniPlayer()->getFrameDelayOffset(), 2) << "and the attacker";

@@ -1,11 +1,11 @@
-#include "game/Game/Goods/GoodsData.h"
+#include "game/Game/GameData/TableCells.h"
 
 #include <vector>
 
 #include "game/Base/exit/FatalCheck.h"
 #include "game/Game/GameData/GameDataManager.h"
 
-namespace tw::goodsdata {
+namespace tw::tablecells {
 
 namespace {
 
@@ -37,4 +37,4 @@ const std::string& textCell(int table, int row, int column) {
 
 bool hasRow(int table, int row) { return row >= 0 && row < GameDataManager::instance().getRowCount(table); }
 
-}  // namespace tw::goodsdata
+}  // namespace tw::tablecells
