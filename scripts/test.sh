@@ -116,6 +116,9 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   # builds everything (the fuzz targets included, the benchmarks not).
   stage asan-configure sanitizer_build build-san -DVANTOR_FUZZ=ON -DFUZZ_SECONDS="$fuzz_seconds"
   mapfile -t fuzzers < <(cmake --build build-san --target help | sed -n 's/^fuzz_run_\([A-Za-z0-9_]*\):.*/\1/p')
+  # The build runs the data tools too: libraries' own leaks are set aside
+  # there as in the tests.
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   stage asan-build cmake --build build-san -j "$jobs"
 
   # A program that ends its GL display unloads Mesa's driver; the sanitizer
