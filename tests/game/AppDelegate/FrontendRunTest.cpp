@@ -1,0 +1,120 @@
+// The front end through the program: a slot bought once and a restore that
+// leaves the count alone; an option toggled and the process killed before
+// it could save on its way out.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+#include "tests/support/Programs.h"
+
+namespace frontendrun {
+
+namespace fs = std::filesystem;
+
+std::string program() { return testsupport::builtProgram("vantor2"); }
+std::string demoData() { return (fs::path(program()).parent_path().parent_path() / "data").string(); }
+
+// The rows of a save section, through a deciphered copy of the save.
+std::string sectionRows(const std::string& saveDir, const std::string& section, const std::string& columns) {
+    const std::string plain = saveDir + "/plain.db";
+    fs::remove(plain);
+    const testsupport::ProgramRun exported = testsupport::runProgram(
+        {testsupport::builtProgram("vantor2-resdb"), "--keys", demoData() + "/vantor2.keys", "export-plain",
+         saveDir + "/archives.bin", plain});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    const testsupport::ProgramRun rows =
+        testsupport::runProgram({"sqlite3", plain, "select " + columns + " from \"" + section + "\""});
+    EXPECT_EQ(rows.status, 0) << rows.err;
+    return rows.out;
+}
+
+std::vector<std::string> runArgs(const std::string& script, const std::string& saveDir, const char* frames) {
+    return {program(),  "--headless", "--turbo", "--store", "approve", "--input-script", script, "--frames",
+            frames,     "--data",     demoData(), "--save-dir", saveDir};
+}
+
+// The walk buys the second slot's lock once; a restore afterwards finds the
+// purchase and leaves the record as it was.
+TEST(FrontendRun, ASlotIsBoughtOnceAndARestoreKeepsTheCount) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    testsupport::TempDir dir;
+    const std::string save = dir / "save";
+    testsupport::RunOptions guard;
+    guard.hangGuardSeconds = 300;
+    testsupport::ProgramRun walk =
+        testsupport::runProgram(runArgs(testsupport::dataPath("../../scripts/frontend-walk.txt"), save, "560"), {}, guard);
+    ASSERT_EQ(walk.status, 0) << walk.err;
+    EXPECT_TRUE(testsupport::contains(walk.out, "pay: purchase 1 (CunDangJieSuo): success")) << walk.out;
+    const std::string bought = sectionRows(save, "SaveFileCount", "hex(value)");
+    // One row; the demo opens every slot with one purchase ("Itunes.include").
+    ASSERT_EQ(std::count(bought.begin(), bought.end(), '\n'), 1) << bought;
+    EXPECT_EQ(bought.substr(bought.size() - 9), "00000003\n") << bought;
+
+    testsupport::ProgramRun restore = testsupport::runProgram(
+        runArgs(testsupport::dataPath("../../scripts/frontend-restore.txt"), save, "600"), {}, guard);
+    ASSERT_EQ(restore.status, 0) << restore.err;
+    EXPECT_TRUE(testsupport::contains(restore.out, "restored")) << restore.out;
+    EXPECT_EQ(sectionRows(save, "SaveFileCount", "hex(value)"), bought);
+}
+
+// The options box saves each toggle at once: a process killed after the
+// toggle (the log line of a later toggle on the next frames proves the first
+// one's save has run) keeps it, with no way out that saves.
+TEST(FrontendRun, AKilledProgramKeepsTheToggleBeforeIt) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    testsupport::TempDir dir;
+    const std::string save = dir / "save";
+    // The main menu's options, the music switch, then the vibration switch.
+    const std::string script = dir.write("options.txt", "400 touch 640 532\n402 release 640 532\n"
+                                                        "430 touch 808 324\n432 release 808 324\n"
+                                                        "460 touch 808 484\n462 release 808 484\n");
+    std::vector<std::string> args = runArgs(script, save, "100000");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string seen;
+    bool signalled = false;
+    char buffer[4096];
+    // A hang guard, not a timing: the child signals with its log line.
+    pollfd p{out[0], POLLIN, 0};
+    while (!signalled && poll(&p, 1, 300000) > 0) {
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        seen.append(buffer, static_cast<size_t>(n));
+        signalled = testsupport::contains(seen, "vibrate open.");
+    }
+    kill(child, SIGKILL);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(signalled) << seen.substr(seen.size() > 2000 ? seen.size() - 2000 : 0);
+    ASSERT_TRUE(testsupport::contains(seen, "music stop."));
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the program left before the kill";
+    // Nothing else writes the section: its one row is the toggles' save.
+    const std::string rows = sectionRows(save, "GameConfigData", "count(*)");
+    EXPECT_EQ(rows, "1\n");
+}
+
+}  // namespace frontendrun
