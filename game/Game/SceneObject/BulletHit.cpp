@@ -298,8 +298,9 @@ void showRising(GameObject* target, engine::Node* inner, float peakScale) {
     // then: none once the level has gone.
     engine::RefPtr<MapHolder> held(holder);
     Tools::pushFunctionToEngineThread([held] {
-        if (!GameObjectManager::exists()) return;
-        if (engine::Node* actors = GameObjectManager::instance().getActorsNode()) actors->addChild(held.get());
+        engine::Node* actors = GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr;
+        if (actors) actors->addChild(held.get());
+        else dropUnplaced(held.get());  // its running fade would keep it for ever
     });
 }
 

@@ -164,21 +164,19 @@ void SceneObject::createEndureEffect() {
     copy->setCascadeOpacityEnabled(true);
     copy->setColor(engine::Color3B(255, 215, 0));
     endureEffect_ = copy;
-    copy->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::FadeTo::create(0.6f, 250), engine::FadeTo::create(0.6f, 255))));
     // Added behind the body at the end of the scheduler step; a machine
     // switch may have forgotten the copy by then, and a forgotten copy stays
     // out.
     engine::RefPtr<SceneObject> self(this);
     engine::RefPtr<AniPlayer> held(copy);
     Tools::pushFunctionToEngineThread([self, held] {
-        if (held->getParent()) return;
-        if (self->endureEffect_ != held.get()) {
-            // Forgotten: its fade would hold it in the action manager for ever.
-            held->stopAllActions();
-            return;
-        }
+        // Forgotten, or its object has left the level meanwhile: it stays out.
+        if (held->getParent() || self->endureEffect_ != held.get() || !self->getParent()) return;
         self->addChild(held.get(), -1);
+        // Its pulse starts once it is placed: a copy never placed leaves no
+        // action holding it.
+        held->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::FadeTo::create(0.6f, 250), engine::FadeTo::create(0.6f, 255))));
     });
 }
 

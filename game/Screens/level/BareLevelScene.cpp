@@ -8,6 +8,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
+#include "engine/base/WeakRef.h"
+#include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
@@ -56,6 +58,7 @@ bool BareLevelScene::load(int32_t sceneId, std::string& error) {
 
     // The level's animations (its actors', the hero's and the soul
     // fighter's).
+    AniData::IdList ids;
     {
         TWInputStream header(AniData::kSplitArchive);
         const int count = header.readInt16();
@@ -67,7 +70,7 @@ bool BareLevelScene::load(int32_t sceneId, std::string& error) {
         // effects are then those and no others.
         SoundManager& sounds = SoundManager::instance();
         sounds.clearPreloadList();
-        AniData::IdList ids = AniData::loadLevelAnimations(sceneId);
+        ids = AniData::loadLevelAnimations(sceneId);
         AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
         sounds.applyPreloadList();
     }
@@ -79,6 +82,16 @@ bool BareLevelScene::load(int32_t sceneId, std::string& error) {
     // The images read above become textures now, as after a loading screen.
     ContractionMLG::finishInitContractionMLG();
     maps.createMapNode();
+    // The level's animations and the map's images go with the game, before
+    // the managers that hold their tables (registered after them).
+    // The scene's nodes go first: no player is left on the animations.
+    engine::WeakRef<engine::Node> self(this);
+    GameLifetime::atShutdown("tw::BareLevelScene", [ids, self]() mutable {
+        if (engine::Node* scene = self.get()) scene->removeAllChildren();
+        GlobalResourceTables& tables = ResourceLoader::globals();
+        AniData::releaseAnimations(ids, tables.levelAnimations, tables.levelMLGs);
+        MapManager::instance().releaseMap();
+    });
 
     gameRoot_ = engine::Node::create();
     actors_ = engine::Node::create();
