@@ -41,9 +41,9 @@ struct ParticleSpec {
     std::string textureFileName;
 };
 
-// An XML property list with every key of the spec, keys in byte order, one
+// An XML property list with every key of the `ParticleSpec`, keys in byte order, one
 // tab deep; floats as the shortest text that reads back to the same float.
-// Only the keys of the spec's emitter mode are written.
+// Only the keys of its emitter mode are written.
 std::string writeParticlePlist(const ParticleSpec& spec);
 
 // Seed inputs for the particle reader's fuzz target.
