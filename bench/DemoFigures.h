@@ -39,8 +39,9 @@ inline bool useDemoArt(const char* folder) {
 // Room for every demo figure in the level tables, images completed at once.
 inline void openLevelAnimations() {
     auto& global = tw::ResourceLoader::globals();
-    global.levelAnimations.init(static_cast<uint32_t>(tw::demoart::levelFigures().size()));
-    global.levelMLGs.init(global.levelAnimations.getSize());
+    const tw::datafmt::AniArchiveSpec archive = tw::demoart::levelArchive();
+    global.levelAnimations.init(static_cast<uint32_t>(archive.records.size()));
+    global.levelMLGs.init(static_cast<uint32_t>(archive.images.size()));
     tw::deferMLGCompletion = false;
 }
 

@@ -1101,6 +1101,42 @@ private:
                 if (const std::vector<int>* pair = d.getPairData(tables::kRole, r, column))
                     need((*pair)[0], "GameDataNew.bin",
                          "table 3 row " + std::to_string(r) + " column " + std::to_string(column) + " (hero figure)");
+        // The merged hero is hit like any hero.
+        for (int r = 0; r < d.getRowCount(tables::kSoulFighter); ++r)
+            if (const std::vector<int>* pair = d.getPairData(tables::kSoulFighter, r, tables::soulfighter::kMergedForm))
+                need((*pair)[0], "GameDataNew.bin",
+                     "table 11 row " + std::to_string(r) + " column 30 (merged form)");
+        figureActions();
+    }
+
+    // Actions a figure is played on by number: the companion's appearing (2)
+    // and ready (3), and the suit display's pose (10) of animation 22 + role.
+    void figureActions() {
+        const GameDataManager& d = facts_.data;
+        auto need = [&](int animation, int action, const std::string& where, const std::string& what) {
+            if (animation < 0 || size_t(animation) >= facts_.actionCounts.size()) {
+                report("GameDataNew.bin", where, "animation " + std::to_string(animation) + " is not in ani/ani.a");
+                return;
+            }
+            const int actions = facts_.actionCounts[size_t(animation)];
+            if (action >= actions)
+                report("GameDataNew.bin", where, "animation " + std::to_string(animation) + " has " +
+                                                     std::to_string(actions) + " actions, without action " +
+                                                     std::to_string(action) + " (" + what + ")");
+        };
+        for (int r = 0; r < d.getRowCount(tables::kSoulFighter); ++r)
+            if (const std::vector<int>* pair = d.getPairData(tables::kSoulFighter, r, tables::soulfighter::kFigure)) {
+                const std::string at = "table 11 row " + std::to_string(r) + " column 2 (companion figure)";
+                need((*pair)[0], 2, at, "the companion appearing");
+                need((*pair)[0], 3, at, "the companion ready");
+            }
+        constexpr int kSuitFigure = 22, kSuitPose = 10;  // the suit display's figure: 22 + role, action 10
+        for (int r = 0; r < d.getRowCount(tables::kSuitDisplay); ++r) {
+            const int role = d.getIntData(tables::kSuitDisplay, r, tables::suitdisplay::kRole);
+            need(kSuitFigure + role, kSuitPose,
+                 "table 31 row " + std::to_string(r) + " column 1 (role " + std::to_string(role) + ")",
+                 "the suit display's figure of the role");
+        }
     }
 
     const DataSet& set_;

@@ -1,5 +1,6 @@
 // ani/ani.a and its images ani/%d.am: the demo art's drawn figures at the
-// ids it gives them, then stand-in records for everything not drawn yet.
+// ids it gives them, and stand-in records at every other id for everything
+// not drawn yet.
 // A stand-in has the actions its users ask for, each of one or more frames
 // with a duration and a sound, one body box and one attack box, and no
 // images.
@@ -151,10 +152,10 @@ bool buildAnimations(Context& c, std::string& error) {
         return false;
     const Json& list = doc.value("animations", Json::array());
     datafmt::AniArchiveSpec archive = demoart::levelArchive();
-    size_t drawn = archive.records.size();
     archive.records.resize(static_cast<size_t>(c.animationCount));
+    // The art's blank records between its figures are the stand-ins' places.
     std::vector<bool> filled(archive.records.size(), false);
-    for (size_t id = 0; id < drawn; ++id) filled[id] = true;
+    for (const auto& figure : demoart::levelFigures()) filled[static_cast<size_t>(figure.animationId)] = true;
 
     auto makeRecord = [&](const Json& spec, const std::string& where, datafmt::AniRecordSpec& r) {
         if (!onlyKeys(spec, {"key", "id", "actionCount", "box", "attackBox", "actions", "frameData"}, where, error))

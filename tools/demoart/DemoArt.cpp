@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/FrontendArt.h"
@@ -78,9 +79,8 @@ void spark(cairo_t* cr, double cx, double cy, double r) {
     cairo_pattern_destroy(g);
 }
 
-MlgSpec humanoidSheet(const Look& look, int16_t key) {
-    Canvas c(160, 48);
-    cairo_t* cr = c.cr();
+// The humanoid parts at kHumanoidParts' places on a sheet at least 160 wide.
+void paintHumanoid(cairo_t* cr, const Look& look) {
     part(cr, 2, 2, 20, 20, 8, look.skin);  // head
     colour(cr, look.accent);
     cairo_rectangle(cr, 2, 2, 20, 6);      // hair or helmet
@@ -112,6 +112,11 @@ MlgSpec humanoidSheet(const Look& look, int16_t key) {
     cairo_restore(cr);
     cairo_fill(cr);
     spark(cr, 143, 17, 15);
+}
+
+MlgSpec humanoidSheet(const Look& look, int16_t key) {
+    Canvas c(160, 48);
+    paintHumanoid(c.cr(), look);
     std::vector<MlgFrame> frames = kHumanoidParts;
     for (auto& f : frames) f.key = key;
     return sheetImage(c.image(), frames);
@@ -357,9 +362,299 @@ void buttonPlate(cairo_t* cr, int frame, double cx, double cy, double w, double 
     cairo_stroke(cr);
 }
 
+// ------------------------------------------------------------ the soul companion and the suits
+
+// Drawn figures keep fixed ids that the stand-ins fill around: the archive
+// is padded with blank records up to the figure's id. Its image goes after
+// the images already there.
+int16_t placeFigure(AniArchiveSpec& a, int id) {
+    if (static_cast<int>(a.records.size()) > id)
+        throw std::logic_error("demo figure " + std::to_string(id) + " placed after record " +
+                               std::to_string(a.records.size() - 1));
+    while (static_cast<int>(a.records.size()) < id) {
+        AniRecordSpec r;
+        r.version = 203;
+        r.frameBoxIndices = {0, 0};
+        r.framePlacementCounts = {0};
+        r.framePlacementStart = {0, 0};
+        r.boxes1 = {{-8, -8, 8, 8}};
+        r.boxes2 = {{0, 0, 0, 0}};
+        r.actionBytes = {0};
+        r.actionFrameCounts = {1};
+        r.actionFirstWord = {0, 2};
+        r.sequenceFrames = {controlWord(4), 0};
+        r.details.resize(1);
+        a.records.push_back(r);
+    }
+    return static_cast<int16_t>(a.images.size());
+}
+
+const Rgb kTigerFur{0.93, 0.55, 0.16};
+
+// A soft glow of colour c filling w x h at (x, y).
+void glow(cairo_t* cr, double x, double y, double w, double h, Rgb c, double alpha) {
+    cairo_save(cr);
+    cairo_translate(cr, x + w / 2, y + h / 2);
+    cairo_scale(cr, w / 2, h / 2);
+    cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0.1, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 0.6, c.r, c.g, c.b, alpha * 0.45);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
+// Dark stripes across a w x h part at (x, y), `n` of them.
+void stripes(cairo_t* cr, double x, double y, double w, double h, int n, bool across) {
+    colour(cr, {0.12, 0.08, 0.05}, 0.85);
+    cairo_set_line_width(cr, 2.5);
+    for (int k = 1; k <= n; ++k) {
+        const double t = double(k) / (n + 1);
+        if (across) {
+            cairo_move_to(cr, x + w * t, y + 1);
+            cairo_curve_to(cr, x + w * t - 3, y + h * 0.3, x + w * t + 3, y + h * 0.5, x + w * t - 1, y + h * 0.6);
+        } else {
+            cairo_move_to(cr, x + 1, y + h * t);
+            cairo_line_to(cr, x + w * 0.45, y + h * t + 2);
+        }
+        cairo_stroke(cr);
+    }
+}
+
+// The tiger spirit's sheet: body, head, leg, tail, shadow, aura, spark.
+constexpr int kTigerAura = 5;
+MlgSpec tigerSheet(int16_t key) {
+    Canvas c(330, 72);
+    cairo_t* cr = c.cr();
+    part(cr, 1, 1, 60, 26, 11, kTigerFur);  // body
+    colour(cr, {0.98, 0.92, 0.8});
+    cairo_rectangle(cr, 12, 20, 38, 5);  // pale belly
+    cairo_fill(cr);
+    stripes(cr, 1, 1, 60, 26, 6, true);
+    part(cr, 63, 7, 30, 22, 9, shade(kTigerFur, 1.05));  // head
+    for (double ex : {66.0, 82.0}) {                       // ears
+        cairo_move_to(cr, ex, 11), cairo_line_to(cr, ex + 4, 1), cairo_line_to(cr, ex + 9, 10);
+        cairo_close_path(cr);
+        colour(cr, shade(kTigerFur, 0.8));
+        cairo_fill(cr);
+    }
+    colour(cr, {0.98, 0.95, 0.88});
+    cairo_arc(cr, 86, 22, 6, 0, 2 * M_PI);  // muzzle
+    cairo_fill(cr);
+    colour(cr, {0.1, 0.1, 0.1});
+    cairo_arc(cr, 91, 20, 1.8, 0, 2 * M_PI);  // nose
+    cairo_fill(cr);
+    colour(cr, {0.35, 0.9, 0.45});
+    cairo_rectangle(cr, 80, 13, 4, 3);  // eye, facing right
+    cairo_fill(cr);
+    stripes(cr, 65, 8, 14, 12, 2, false);
+    part(cr, 95, 1, 10, 24, 4, shade(kTigerFur, 0.85));  // leg
+    colour(cr, {0.98, 0.95, 0.88});
+    cairo_rectangle(cr, 96, 20, 8, 4);  // paw
+    cairo_fill(cr);
+    part(cr, 107, 1, 34, 8, 4, kTigerFur);  // tail
+    stripes(cr, 107, 1, 34, 8, 4, true);
+    colour(cr, {0, 0, 0}, 0.35);
+    cairo_save(cr);
+    cairo_translate(cr, 171, 6);
+    cairo_scale(cr, 27, 4.5);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    glow(cr, 202, 0, 96, 72, {0.55, 0.85, 1.0}, 0.8);  // the ready aura
+    spark(cr, 314, 16, 15);
+    std::vector<MlgFrame> frames = {{0, 60, 28, 1, 0},   {0, 30, 30, 63, 0},  {0, 10, 24, 95, 1},  {0, 34, 8, 107, 1},
+                                    {0, 56, 12, 143, 0}, {0, 96, 72, 202, 0}, {0, 30, 30, 299, 1}};
+    for (auto& f : frames) f.key = key;
+    return sheetImage(c.image(), frames);
+}
+
+// One frame of the tiger: `lift` swings the legs, `head` and `tail` move
+// them, `reach` stretches it forward (the pounce); drawn at scale s, with
+// the aura behind it at aura's alpha (0: none).
+std::vector<AniPlacement> tigerFrame(float lift, float head, float tail, float reach, float s,
+                                     std::array<uint8_t, 4> tint, uint8_t aura = 0) {
+    std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    std::vector<AniPlacement> p;
+    if (aura) p.push_back(placed(kTigerAura, -48, -64, 0, s, {aura, 100, 100, 100}));
+    p.push_back(placed(4, -28, -6, 0, s, plain));
+    p.push_back(placed(2, -24 + reach * 0.3f, -22, lift * 4, s, tint));
+    p.push_back(placed(2, 12 + reach * 0.5f, -22, -lift * 4, s, tint));
+    p.push_back(placed(3, -56 + reach * 0.5f, -38 - tail, -12 - tail * 3, s, tint));
+    p.push_back(placed(0, -30 + reach * 0.5f, -44 + lift * 0.3f, -reach * 0.4f, s, tint));
+    p.push_back(placed(2, -18 + reach * 0.3f, -22, -lift * 4, s, tint));
+    p.push_back(placed(2, 18 + reach * 0.5f, -22, lift * 4, s, tint));
+    p.push_back(placed(1, 22 + head + reach * 0.5f, -56 + lift * 0.3f - reach * 0.3f, head * 2, s, tint));
+    return p;
+}
+
+// The tiger spirit, the soul companion. Its actions follow the fighters'
+// numbers but for 2 (appearing: growing out of a glow, played once) and 3
+// (ready: crouched in its aura), which the companion plays in place of the
+// airborne ones: it is never hit.
+void addTigerSpirit(AniArchiveSpec& a, int id) {
+    const int16_t mlg = placeFigure(a, id);
+    const std::array<uint8_t, 4> plain{100, 100, 100, 100}, hurt{100, 100, 55, 55}, fade{40, 90, 60, 60};
+    std::vector<std::vector<AniPlacement>> appearing;
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t alpha = static_cast<uint8_t>(25 + 25 * k);
+        appearing.push_back(tigerFrame(k % 2 ? 1.0f : -1.0f, 0, float(k), 0, 1, {alpha, 100, 100, 100}, 100));
+    }
+    std::vector<std::vector<std::vector<AniPlacement>>> actions = {
+        {tigerFrame(0, 0, 0, 0, 1, plain), tigerFrame(0, 0, 2, 0, 1, plain)},
+        {tigerFrame(3, 0, 1, 0, 1, plain), tigerFrame(0, 1, 0, 0, 1, plain), tigerFrame(-3, 0, 1, 0, 1, plain),
+         tigerFrame(0, 1, 0, 0, 1, plain)},
+        appearing,
+        {tigerFrame(-1, -2, 3, 0, 1, plain, 70), tigerFrame(-1, -2, 5, 0, 1, plain, 100)},
+        {tigerFrame(-2, -3, 2, -4, 1, plain), tigerFrame(4, 6, 4, 14, 1, plain), tigerFrame(1, 3, 1, 6, 1, plain)},
+        {tigerFrame(0, -2, 0, -3, 1, hurt)},
+        {tigerFrame(0, -2, 0, 0, 1, hurt), tigerFrame(0, -4, 0, 0, 1, fade)},
+        {tigerFrame(0, -4, 0, 0, 1, hurt)},
+        sparkFrames(false, 0, -32, 1),
+        sparkFrames(true, 0, -32, 1)};
+    AniRecordSpec r = recordOf(mlg, actions, {6, 3, 4, 6, 3, 5, 8, 6, 2, 2}, 7, {-44, -60, 44, 0}, kAttack, 41, -1);
+    r.boxes2 = {{0, 0, 0, 0}, {10, -70, 90, -10}};
+    a.records.push_back(r);
+    a.images.push_back(tigerSheet(static_cast<int16_t>(100 + id)));
+}
+
+// The hero merged with the tiger: striped, eared and clawed, in an orange
+// glow. Action 10 is the claw burst the hero launches as it changes.
+constexpr int kMergedClaw = 7, kMergedAura = 8;
+void addTigerMerged(AniArchiveSpec& a, int id) {
+    const int16_t mlg = placeFigure(a, id);
+    const Look look{{0.95, 0.8, 0.65}, kTigerFur, {0.2, 0.12, 0.06}, {0.97, 0.95, 0.88}};
+    Canvas c(320, 100);
+    cairo_t* cr = c.cr();
+    paintHumanoid(cr, look);
+    for (double ex : {3.0, 14.0}) {  // ears over the hair
+        cairo_move_to(cr, ex, 8), cairo_line_to(cr, ex + 3, 0.5), cairo_line_to(cr, ex + 7, 8);
+        cairo_close_path(cr);
+        colour(cr, kTigerFur);
+        cairo_fill(cr);
+    }
+    stripes(cr, 25, 1, 22, 18, 3, true);
+    stripes(cr, 49, 1, 8, 22, 2, false);
+    // The claw burst: three torn arcs.
+    for (int k = 0; k < 3; ++k) {
+        cairo_move_to(cr, 166 + 8 * k, 8 + 4 * k);
+        cairo_curve_to(cr, 200 + 8 * k, 14 + 4 * k, 206 + 6 * k, 36 + 4 * k, 188 + 8 * k, 58);
+        colour(cr, {1, 0.6, 0.15}, 0.6);
+        cairo_set_line_width(cr, 7);
+        cairo_stroke_preserve(cr);
+        colour(cr, {1, 0.97, 0.85});
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    glow(cr, 232, 0, 84, 100, {1.0, 0.62, 0.15}, 0.55);
+    std::vector<MlgFrame> frames = kHumanoidParts;
+    frames.push_back({0, 64, 64, 160, 0});
+    frames.push_back({0, 84, 100, 232, 0});
+    for (auto& f : frames) f.key = static_cast<int16_t>(100 + id);
+
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    std::vector<int> durations;
+    for (const auto& action : humanoidActions()) {
+        std::vector<std::vector<AniPlacement>> shown;
+        for (const Pose& p : action.poses) {
+            std::vector<AniPlacement> frame = humanoidFrame(p, 1);
+            frame.insert(frame.begin(), placed(kMergedAura, -42, -96 + p.bob, 0, 1, {80, 100, 100, 100}));
+            shown.push_back(frame);
+        }
+        if (action.spark) shown = sparkFrames(action.spark == 2, 0, -55, 1);
+        actions.push_back(shown);
+        durations.push_back(action.duration);
+    }
+    std::vector<std::vector<AniPlacement>> burst;
+    for (int k = 0; k < 3; ++k) {
+        const float grow = 0.8f + 0.25f * float(k);
+        const uint8_t alpha = static_cast<uint8_t>(100 - 25 * k);
+        burst.push_back({placed(kMergedClaw, (40 - 32 * grow) / grow, (-55 - 32 * grow) / grow, 0, grow,
+                                {alpha, 100, 100, 100})});
+    }
+    actions.push_back(burst);
+    durations.push_back(3);
+    a.records.push_back(recordOf(mlg, actions, durations, 9, {-16, -86, 16, 0}, kAttack, 41, 1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
+// Pieces of a suit figure: each equipment part slot is an image of its own
+// whose key is the slot, so that a worn piece's tint lights that piece
+// alone. Slots: 0 the body (head, shadow, spark), 1 the weapon, 2 the helm,
+// 3 the armour (torso and arms), 4 the boots (legs).
+constexpr int kSuitSlots = 5;
+constexpr int kSuitHelm = 7;
+
+// A hero as the suit display shows it: the fighter's actions, then action
+// 10, the display pose, weapon held up and breathing.
+void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
+    const int16_t first = placeFigure(a, id);
+    Canvas c(192, 48);
+    cairo_t* cr = c.cr();
+    paintHumanoid(cr, look);
+    part(cr, 162, 1, 26, 14, 6, shade(look.accent, 1.1));  // the helm
+    colour(cr, shade(look.accent, 0.6));
+    cairo_rectangle(cr, 162, 11, 26, 3);
+    cairo_fill(cr);
+    const RgbaImage sheet = c.image();
+    const MlgFrame head = kHumanoidParts[0], torso = kHumanoidParts[1], arm = kHumanoidParts[2],
+                   leg = kHumanoidParts[3], weapon = kHumanoidParts[4], shadow = kHumanoidParts[5],
+                   sparkPart = kHumanoidParts[6], helm{0, 28, 16, 161, 0};
+    const std::vector<std::vector<MlgFrame>> slots = {{head, shadow, sparkPart}, {weapon}, {helm}, {torso, arm}, {leg}};
+    for (int k = 0; k < kSuitSlots; ++k) {
+        std::vector<MlgFrame> frames = slots[size_t(k)];
+        for (auto& f : frames) f.key = static_cast<int16_t>(k);
+        a.images.push_back(sheetImage(sheet, frames));
+    }
+
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    std::vector<int> durations;
+    auto withHelm = [](const Pose& p) {
+        std::vector<AniPlacement> frame = humanoidFrame(p, 1);
+        // Over the head, which is the fifth placement.
+        frame.insert(frame.begin() + 5, placed(kSuitHelm, -14 + p.lean * 1.5f, -88 + p.bob, 0, 1, p.tint));
+        return frame;
+    };
+    for (const auto& action : humanoidActions()) {
+        std::vector<std::vector<AniPlacement>> shown;
+        for (const Pose& p : action.poses) shown.push_back(withHelm(p));
+        if (action.spark) shown = sparkFrames(action.spark == 2, 0, -55, 1);
+        actions.push_back(shown);
+        durations.push_back(action.duration);
+    }
+    std::vector<std::vector<AniPlacement>> display;
+    for (int k = 0; k < 4; ++k) {
+        Pose p;
+        p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
+        p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
+        display.push_back(withHelm(p));
+    }
+    actions.push_back(display);
+    durations.push_back(8);
+
+    AniRecordSpec r = recordOf(first, actions, durations, 7, {-16, -86, 16, 0}, kAttack, 3, 1);
+    // Refs 0-6 as the humanoid's, on the slot images; 7 the helm.
+    r.slotMLGIds.clear();
+    for (int k = 0; k < kSuitSlots; ++k) r.slotMLGIds.push_back(static_cast<int16_t>(first + k));
+    r.slotLists.assign(kSuitSlots, {});
+    r.slotAlternatives.assign(kSuitSlots, {});
+    r.imageRefs = {imageRef(first, 0),     imageRef(first + 3, 0), imageRef(first + 3, 1), imageRef(first + 4, 0),
+                   imageRef(first + 1, 0), imageRef(first, 1),     imageRef(first, 2),     imageRef(first + 2, 0)};
+    a.records.push_back(r);
+}
+
+// The swordsman and the mage, in the fight and in the suit display.
+const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.2}, {0.8, 0.85, 0.9}},
+                           {{0.95, 0.8, 0.65}, {0.45, 0.2, 0.6}, {0.9, 0.9, 0.95}, {0.5, 0.3, 0.15}, true}};
+
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
-                                          {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8}};
+                                          {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
+                                          {"soul.tiger", 20},      {"soul.tiger.merged", 21},
+                                          {"suit.swordsman", 22},  {"suit.mage", 23}};
 
 // The fighters' marks: action 0 the level-up light (five frames, rising),
 // action 1 the boss's ring at its feet (three frames, pulsing; its body box
@@ -500,8 +795,8 @@ int figureId(const std::string& name) {
 
 AniArchiveSpec levelArchive() {
     AniArchiveSpec a;
-    addHumanoid(a, {{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.2}, {0.8, 0.85, 0.9}}, 3);
-    addHumanoid(a, {{0.95, 0.8, 0.65}, {0.45, 0.2, 0.6}, {0.9, 0.9, 0.95}, {0.5, 0.3, 0.15}, true}, 5);
+    addHumanoid(a, kHeroLooks[0], 3);
+    addHumanoid(a, kHeroLooks[1], 5);
     addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3);
     addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
     addWolf(a);
@@ -523,6 +818,11 @@ AniArchiveSpec levelArchive() {
         cairo_pattern_destroy(g);
     });
     addMarks(a);
+    addTigerSpirit(a, figureId("soul.tiger"));
+    addTigerMerged(a, figureId("soul.tiger.merged"));
+    // The suit display shows animation 22 + hero role.
+    addSuitFigure(a, figureId("suit.swordsman"), kHeroLooks[0]);
+    addSuitFigure(a, figureId("suit.mage"), kHeroLooks[1]);
     return a;
 }
 

@@ -30,7 +30,11 @@ enum DemoAction {
     kActionCount = 10
 };
 
-// Level animations in id order (the archive's record order).
+// The drawn level animations and their ids (the archive's record index;
+// the records between them are blank, for stand-ins to fill). The tiger
+// spirit plays 2 appearing and 3 ready in place of the airborne actions;
+// the merged hero and the suit figures have an action 10 beyond the ten
+// (the claw burst; the suit display's pose).
 struct FigureInfo {
     std::string name;  // "hero.swordsman", "monster.bandit", ...
     int animationId;
@@ -39,7 +43,8 @@ const std::vector<FigureInfo>& levelFigures();
 // The animation id of a figure by name; -1 when there is none.
 int figureId(const std::string& name);
 
-// "ani/ani.a" with one MLG per figure (image id = animation id).
+// "ani/ani.a" and its MLGs: one per figure, in figure order (a suit figure
+// has one per equipment part slot, keyed by the slot).
 datafmt::AniArchiveSpec levelArchive();
 // "uires.bin": the UI animations: 0 "ui.star"; 1-6 the buttons of the
 // demo forms "ui.button.start", ".menu", ".corner", ".small", ".go",

@@ -16,27 +16,28 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/FighterDump.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/SoulObject.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/Subjects.h"
 
 namespace tw::gallery {
 
-// The game manager's world without the script manager, the level flow and
-// the soul companion, which are not in an arena.
+// The game manager's world without the script manager and the level flow,
+// which are not in an arena. The soul companion is there when one is added.
 class ArenaWorld : public ObjectWorldLink {
 public:
     bool isLevelSummaryShowing() const override { return false; }
-    bool getSoulMerge(int32_t&, int32_t&, int32_t&) const override { return false; }
     void runScriptTriggers(GameObject*) override {}
     void onHeroDead(SceneObject*) override {}
-    bool hasSoulObject() const override { return false; }
 };
 
 struct Arena::State {
@@ -156,6 +157,37 @@ bool Arena::markHit(int actorID, std::string& error) {
     return error = "no monster of actor id " + std::to_string(actorID), false;
 }
 
+bool Arena::addSoul(const std::string& key, bool merged, std::string& error) {
+    const GameDataManager& data = GameDataManager::instance();
+    const int rows = data.getRowCount(tables::kSoulFighter);
+    int row = -1;
+    if (!key.empty() && key.find_first_not_of("0123456789") == std::string::npos && key.size() < 6) row = std::stoi(key);
+    for (int r = 0; r < rows && row < 0; ++r)
+        if (const std::string* name = data.getStringData(tables::kSoulFighter, r, tables::soulfighter::kName))
+            if (*name == key) row = r;
+    if (row < 0 || row >= rows) return error = "no soul fighter \"" + key + "\" in table 11", false;
+    GameManager& game = GameManager::instance();
+    SceneObject* hero = game.getHeroObject();
+    if (!hero) return error = "no hero in the scene for the soul fighter", false;
+    game.setHeroEquipment(GameManager::kSoulFighterSlot, SoulFighter::create(BaseGood::eSoulFighter, row));
+    game.setSoulInfo(SoulInfo());
+    game.createSoulObject();
+    auto* soul = static_cast<SoulObject*>(game.getSoulObject());
+    if (!soul) return error = "the soul companion could not be made", false;
+    if (merged) {
+        // The record a scene change leaves while merged: the hero merges
+        // again on the posted call, for the whole time.
+        soul->getInfo({true, SoulObject::kMerged, 0, soul->getMergedDuration()});
+    } else {
+        // Charged full as the orbs would: it appears on its first tick and
+        // is ready once that action ends. (A restored ready record would
+        // lose its action to the AI's first entry into "stand".)
+        soul->addCharge(soul->getFullCharge());
+        soul->mapPos_ = hero->mapPos_ + engine::Vec2(hero->faceDirection_ == 0 ? 110.0f : -110.0f, 0);
+    }
+    return true;
+}
+
 int Arena::fighterCount() const {
     int n = 0;
     for (GameObject* o : GameObjectManager::instance().getActorObjects())
@@ -166,10 +198,12 @@ int Arena::fighterCount() const {
 std::string Arena::dumpFighters() const { return describeFighters(); }
 
 bool renderArena(int scene, int frames, uint32_t seed, float viewX, const std::string& dumpFile,
-                 datafmt::RgbaImage& out, std::string& error, int hitActor) {
+                 datafmt::RgbaImage& out, std::string& error, int hitActor, const std::string& soulKey,
+                 bool soulMerged) {
     Arena arena;
     if (!arena.open(scene, seed, viewX, error)) return false;
     if (hitActor >= 0 && !arena.markHit(hitActor, error)) return false;
+    if (!soulKey.empty() && !arena.addSoul(soulKey, soulMerged, error)) return false;
     for (int i = 0; i < frames; ++i) arena.frame();
     runPosted();
     if (!dumpFile.empty()) {

@@ -32,6 +32,12 @@ public:
     // its HP bar shows for the next 100 frames. False when no such monster
     // is in play.
     bool markHit(int actorID, std::string& error);
+    // The hero wears the soul fighter named by key (a row of table 11, by
+    // number or name) and its companion joins: charged full beside the hero
+    // (110 points behind it), appearing on the first frame and ready once
+    // that action ends; or merged for its whole time, as a scene entered
+    // merged restores it. False when there is no such fighter or no hero.
+    bool addSoul(const std::string& key, bool merged, std::string& error);
     // One line per fighter: actor id, HP, MP and map position.
     std::string dumpFighters() const;
     engine::Node* root() const;
@@ -45,8 +51,10 @@ private:
 
 // The arena after `frames` frames, drawn 1280 x 720; the fighters' dump
 // written to dumpFile when one is named; the monster of actor id hitActor
-// (-1 none) marked as hit before the first frame.
+// (-1 none) marked as hit before the first frame; the soul fighter soulKey
+// (none when empty) added, ready or merged, before the first frame.
 bool renderArena(int scene, int frames, uint32_t seed, float viewX, const std::string& dumpFile,
-                 datafmt::RgbaImage& out, std::string& error, int hitActor = -1);
+                 datafmt::RgbaImage& out, std::string& error, int hitActor = -1, const std::string& soulKey = {},
+                 bool soulMerged = false);
 
 }  // namespace tw::gallery

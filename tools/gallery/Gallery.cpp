@@ -336,13 +336,16 @@ const std::vector<Subject>& subjects() {
              return drawn(renderMap(scene, dx, dy, out, error));
          }},
         {"--arena",
-         {"--frames", "--seed", "--view", "--dump-fighters", "--hit"},
+         {"--frames", "--seed", "--view", "--dump-fighters", "--hit", "--soul", "--soul-state"},
          "--arena SCENE [--frames N] [--seed S] [--view X] [--dump-fighters FILE] [--hit ACTOR]\n"
+         "        [--soul KEY --soul-state ready|merged]\n"
          "                                  a level's map and fighters after N frames (0) of their AI,\n"
          "                                  scripts off, the generator seeded with S (1), the view's\n"
          "                                  left edge at X (0); FILE gets each fighter's actor id,\n"
          "                                  HP, MP and map position; the monster of actor id ACTOR\n"
-         "                                  is hit for 40 % of its HP first (its HP bar shows)",
+         "                                  is hit for 40 % of its HP first (its HP bar shows); the\n"
+         "                                  hero wears soul fighter KEY (row or name of table 11),\n"
+         "                                  its companion ready beside it or the hero merged with it",
          [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
              int scene = 0, frames = 0, seed = 1, view = 0;
              if (!parseInt(o.at("--arena"), scene)) return misuse(error, "--arena takes a scene id");
@@ -355,7 +358,14 @@ const std::vector<Subject>& subjects() {
              if (o.count("--hit") && (!parseInt(o.at("--hit"), hit) || hit < 0))
                  return misuse(error, "--hit takes an actor id");
              const std::string dump = o.count("--dump-fighters") ? o.at("--dump-fighters") : std::string();
-             return drawn(renderArena(scene, frames, static_cast<uint32_t>(seed), float(view), dump, out, error, hit));
+             const std::string soul = o.count("--soul") ? o.at("--soul") : std::string();
+             const std::string soulState = o.count("--soul-state") ? o.at("--soul-state") : std::string();
+             if (o.count("--soul") != o.count("--soul-state") || (o.count("--soul") && soul.empty()))
+                 return misuse(error, "--soul KEY goes with --soul-state");
+             if (!soul.empty() && soulState != "ready" && soulState != "merged")
+                 return misuse(error, "--soul-state takes ready or merged");
+             return drawn(renderArena(scene, frames, static_cast<uint32_t>(seed), float(view), dump, out, error, hit,
+                                      soul, soulState == "merged"));
          }},
         {"--skill-slot",
          {},

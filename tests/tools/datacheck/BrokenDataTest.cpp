@@ -294,6 +294,23 @@ const BrokenSet kCases[] = {
                                  "{\"key\": \"bandit_archer\", \"actionCount\": 8,"}});
      },
      "config.bin", "actor type", "has 8 actions, without action 8 (2 and 3 airborne, 8 and 9 hit sparks)"},
+    {"CompanionWithoutItsAppearing",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"figure\": [\"@anim.tiger_spirit\", 0]",
+                                 "\"figure\": [\"@anim.marks\", 0]"}});
+     },
+     "GameDataNew.bin", "table 11 row 0 column 2 (companion figure)",
+     "has 2 actions, without action 2 (the companion appearing)"},
+    {"MergedFormThatIsNoFighter",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"mergedForm\": [\"@anim.tiger_merged\", 0]",
+                                 "\"mergedForm\": [\"@anim.marks\", 0]"}});
+     },
+     "GameDataNew.bin", "table 11 row 0 column 30 (merged form)", "has 2 actions, without action 2"},
+    {"SuitFigureWithoutItsPose",
+     [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), -1, 254); },
+     "GameDataNew.bin", "table 31 row 1 column 1 (role 1)",
+     "animation 23 has 1 actions, without action 10 (the suit display's figure of the role)"},
     {"SoulSkillThatIsNoRow",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/11-soul-fighters.json", "\"skill1\": \"@soulskill.pounce\"", "\"skill1\": 2"}});

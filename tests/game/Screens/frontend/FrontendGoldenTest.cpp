@@ -117,6 +117,16 @@ TEST(FrontendGolden, TheSuitDisplay) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/suit_display", 2, &shot));
     EXPECT_GT(lightPixels(shot, 310, 180, 520, 220), 50) << "the first suit's name";
+    // The swordsman's figure (animation 22, action 10) stands in the box.
+    int coat = 0, helm = 0;
+    for (int x = 395; x < 435; ++x)
+        for (int y = 320; y < 430; ++y) {
+            const testsupport::RGBA p = shot.at(x, y);
+            coat += p.b > 150 && p.r < 100;
+            helm += p.r > 150 && p.g > 150 && p.b < 90;
+        }
+    EXPECT_GT(coat, 100) << "the figure's coat";
+    EXPECT_GT(helm, 50) << "the figure's helm";
 }
 
 }  // namespace
