@@ -60,6 +60,13 @@ struct TranScript {
     std::vector<std::shared_ptr<BaseGood>> dropGoods;
     std::vector<int32_t> missions;
 
+    // A mission's state and type; a mission the mission table lacks counts
+    // as never started, of no type (the data is outside input).
+    static int32_t missionStateOf(int32_t id);
+    static int32_t missionTypeOf(int32_t id);
+    // States 1 and 5: in progress.
+    static bool missionRuns(int32_t id) { return missionStateOf(id) == 1 || missionStateOf(id) == 5; }
+
     int32_t smallBoxRewardID() const { return smallBox.size() >= 2 ? smallBox[1] : -1; }
     int32_t bigBoxRewardID() const { return bigBox.size() >= 2 ? bigBox[1] : -1; }
 };
