@@ -16,6 +16,7 @@
 #include "game/Game/SceneObject/DismemberedBodyObject.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GoodObject.h"
+#include "game/Game/SceneObject/MapObject.h"
 #include "game/Game/SceneObject/NetObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
@@ -33,7 +34,7 @@ struct FactoryEntry {
 
 // Classes of later work: their creators name what is missing.
 GameObject* createParticalObject() { TW_MISSING("tw::ParticalObject::create"); }
-GameObject* createMapObject() { TW_MISSING("tw::MapObject::create"); }
+GameObject* createMapObject() { return MapObject::create(); }
 GameObject* createTeleportObject() { TW_MISSING("tw::TeleportObject::create"); }
 
 constexpr std::array<FactoryEntry, 9> kFactory = {{
