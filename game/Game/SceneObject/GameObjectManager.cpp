@@ -20,6 +20,7 @@
 #include "game/Game/SceneObject/NetObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/TeleportObject.h"
 
 namespace tw {
 
@@ -35,7 +36,7 @@ struct FactoryEntry {
 // Classes of later work: their creators name what is missing.
 GameObject* createParticalObject() { TW_MISSING("tw::ParticalObject::create"); }
 GameObject* createMapObject() { return MapObject::create(); }
-GameObject* createTeleportObject() { TW_MISSING("tw::TeleportObject::create"); }
+GameObject* createTeleportObject() { return TeleportObject::create(); }
 
 constexpr std::array<FactoryEntry, 9> kFactory = {{
     {0, [] { return static_cast<GameObject*>(SceneObject::create()); }},
