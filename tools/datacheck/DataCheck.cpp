@@ -31,6 +31,7 @@
 #include "tools/datacheck/DropCheck.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkillCheck.h"
+#include "tools/datacheck/WorldMapCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/Requirements.h"
@@ -133,6 +134,10 @@ public:
         pay();
         fighterAI();
         skills();
+        if (facts_.tablesLoaded)
+            checkWorldMap(set_, facts_.data, [this](const std::string& file, const std::string& where, const std::string& what) {
+                report(file, where, what);
+            });
         return std::move(problems_);
     }
 
@@ -637,6 +642,16 @@ private:
                 if (table >= 0 && facts_.tablesLoaded && (row < 0 || row >= facts_.data.getRowCount(table)))
                     report("scenes.bin", actor + " word 14",
                            "data row " + std::to_string(row) + " is not a row of table " + std::to_string(table));
+                // Map items and particle objects are rows of their own tables.
+                const int objectType = g.actorTypeObjectTypes[type];
+                const int own = objectType == 104 ? tables::kMapItem : objectType == 100 ? tables::kParticle : -1;
+                if (own >= 0 && row < 0)
+                    report("scenes.bin", actor + " word 14",
+                           "data row " + std::to_string(row) + " is negative: the object has no row of table " +
+                               std::to_string(own));
+                else if (own >= 0 && facts_.tablesLoaded && row >= facts_.data.getRowCount(own))
+                    report("scenes.bin", actor + " word 14",
+                           "data row " + std::to_string(row) + " is not a row of table " + std::to_string(own));
             }
             for (int t = 0; t < scene.trailerCount; ++t)
                 for (uint32_t i = 0; i < scene.trailerActorIDs[t].getSize(); ++i)

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/PropertyList.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
@@ -91,7 +92,8 @@ void checkDrops(const DataSet& set, const GameDataManager* data, const Report& r
         for (int row = 0; row < data->getRowCount(kParticle); ++row) {
             const std::string* cell = data->getStringData(kParticle, row, 0);
             const std::string file = cell ? *cell : "";
-            if (file.empty() || lists.count(file)) continue;
+            // A name the game refuses is reported with the world map's checks.
+            if (file.empty() || lists.count(file) || !engine::FileUtils::isResourceRelativePath(file)) continue;
             lists.insert(file);
             readers[file] = "table 8 row " + std::to_string(row);
         }

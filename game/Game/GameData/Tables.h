@@ -70,6 +70,8 @@ enum Column : int32_t {
     kReviveBonusCount = 24,  // 24 to 26: their shown counts
     kRiseIcon = 30,
     kFallIcon = 31,
+    kMarkerMain = 8,  // a map item's marker for a running main mission
+    kMarkerSide = 15,  // and for a side mission
     kStartRoleSwitch = 32,  // below 1: the start role of column 33 is fixed
     kStartRole = 33,  // second: the fixed hero role
     kFirstGiftSwitch = 34,
@@ -360,6 +362,53 @@ constexpr int32_t kPayPointPrice = 10;
 namespace challenge {  // 45
 enum Column : int32_t { kLevel = 0, kMoneyKind = 1, kPrice = 2, kTickets = 3, kText = 4, kScene = 5 };
 }  // namespace challenge
+
+namespace particle {  // 8
+enum Column : int32_t { kFile = 0 };
+}  // namespace particle
+
+// One row per map item of the world map (the item actor's data row).
+namespace mapitem {  // 18; list entries {-, mission, -, -}: the missions that mark it
+enum Column : int32_t {
+    kName = 0,
+    kUnlockMission = 2,
+    kFirstEntry = 3,  // 3 to 12, then 21 and 22: (table, dungeon) of the first list
+    kLastEntry = 12,
+    kSceneValue = 13,
+    kFirstSecondEntry = 14,  // 14 to 17: the second list
+    kLastSecondEntry = 17,
+    kKind = 18,  // 0 gate, 1 switch, 2 demon tower
+    kTowerCount = 19,
+    kTowerGood = 20,  // (goods kind, id)
+    kExtraEntry1 = 21,
+    kExtraEntry2 = 22,
+    kEntryFlag = 23,
+    kOfferKind = 24,
+    kOfferValue = 25,
+};
+enum Kind : int32_t { kGate = 0, kSwitch = 1, kTower = 2 };
+}  // namespace mapitem
+
+// One row per dungeon entry (the dungeon id).
+namespace dungeon {  // 19; list entries {goods kind, id, -, -}, kind 20 a mission
+enum Column : int32_t {
+    kName = 0,
+    kLinkMission = 1,
+    kScene = 2,
+    kBadge = 3,  // (table, row) whose column 3 holds the picture's animation pair
+    kPicture = 4,
+    kSmallBox = 5,  // second: the small box's reward list
+    kBigBox = 6,
+    kFlag = 7,
+    kTimeLimit = 8,  // seconds
+    kExtraValue = 9,
+    kCopper = 10,
+    kIngots = 11,  // above 0: the price is in ingots
+    kBoxPrice = 12,  // ingots
+};
+constexpr int32_t kMissionEntry = 20;
+constexpr int32_t kBadgeColumn = 3;
+}  // namespace dungeon
 
 }  // namespace tw::tables
 

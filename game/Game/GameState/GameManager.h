@@ -282,8 +282,22 @@ public:
     // on the next frame.
     void requestPowerUpLayer() { hub_.pendingPowerUpLayer_ = true; }
     bool isPowerUpLayerRequested() const { return hub_.pendingPowerUpLayer_; }
+    // The gate's two lists, the mission it was opened for (-1 tapped) and
+    // its entry flag.
     void requestDungeonLayer(std::shared_ptr<std::vector<TranScript>> first,
-                             std::shared_ptr<std::vector<TranScript>> second);
+                             std::shared_ptr<std::vector<TranScript>> second, int32_t entryMission = -1,
+                             bool entryFlag = false);
+    bool isDungeonLayerRequested() const { return hub_.pendingDungeonLayer_; }
+    int32_t getDungeonEntryMission() const { return hub_.dungeonEntryMission_; }
+    bool getDungeonEntryFlag() const { return hub_.dungeonEntryFlag_; }
+    // The pay-package offer of the dungeon entry or tower a map item opened
+    // (7 and 7: none).
+    void setDungeonOffer(int32_t kind, int32_t value) {
+        offers_.dungeonOfferKind_ = kind;
+        offers_.dungeonOfferValue_ = value;
+    }
+    int32_t getDungeonOfferKind() const { return offers_.dungeonOfferKind_; }
+    int32_t getDungeonOfferValue() const { return offers_.dungeonOfferValue_; }
 
     // What the frame logic and the scene start ask of the story scripts,
     // which sit above the game manager: set once at launch by
@@ -698,6 +712,7 @@ private:
         bool firstGiftGate_ = false;
         int32_t pendingAction_ = 0;
         int32_t dungeonOfferKind_ = 7;
+        int32_t dungeonOfferValue_ = 7;
         int32_t deathOfferKind_ = 7;
         int32_t reviveOfferStage_ = 0;
         MessageHandler messageHandler_;
@@ -716,6 +731,8 @@ private:
         bool pendingPowerUpLayer_ = false;
         bool pendingDungeonLayer_ = false;
         std::shared_ptr<std::vector<TranScript>> dungeonLists_[2];
+        int32_t dungeonEntryMission_ = -1;
+        bool dungeonEntryFlag_ = false;
         int32_t skillPage_ = 0;
         bool exitButtonVisible_ = true;
         bool joystickFollow_ = false;

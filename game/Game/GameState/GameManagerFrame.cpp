@@ -142,9 +142,12 @@ void GameManager::doGameTimerLogic() {
 }
 
 void GameManager::requestDungeonLayer(std::shared_ptr<std::vector<TranScript>> first,
-                                      std::shared_ptr<std::vector<TranScript>> second) {
+                                      std::shared_ptr<std::vector<TranScript>> second, int32_t entryMission,
+                                      bool entryFlag) {
     hub_.dungeonLists_[0] = std::move(first);
     hub_.dungeonLists_[1] = std::move(second);
+    hub_.dungeonEntryMission_ = entryMission;
+    hub_.dungeonEntryFlag_ = entryFlag;
     hub_.pendingDungeonLayer_ = true;
 }
 

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "game/Base/exit/FatalCheck.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Component/AI/AIMachine.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/MapObject.h"
 #include "game/Game/SceneObject/SceneObject.h"
 
 namespace tw {
@@ -85,8 +85,13 @@ void GameManager::traceMissionInScene(int32_t missionID) {
 
 void GameManager::pointMissionEntrance(int32_t missionID) {
     if (missionID == -1) return;
-    for (GameObject* object : GameObjectManager::instance().getActorObjects())
-        if (object->objCategory_ == GameObject::kCategoryMapItem) TW_MISSING("tw::MapObject::traceMission");
+    // A copy: opening a screen may change the list.
+    const std::vector<GameObject*> objects = GameObjectManager::instance().getActorObjects();
+    for (GameObject* object : objects) {
+        if (object->objCategory_ != GameObject::kCategoryMapItem) continue;
+        auto* item = dynamic_cast<MapObject*>(object);
+        if (item && item->traceMission(missionID)) return;
+    }
 }
 
 }  // namespace tw

@@ -9,6 +9,9 @@
 #include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SoulObject.h"
+#include "game/Game/SceneObject/TranScript.h"
+#include "game/Component/UI/TWUILayer.h"
+#include "game/Component/UI/UIConstants.h"
 #include "game/Base/exit/FatalCheck.h"
 
 namespace tw {
@@ -184,6 +187,50 @@ void ObjectWorldLink::runScriptTriggers(GameObject* object) {
     const auto& run = GameManager::storyHooks().runObjectScripts;
     TW_CHECK(run);
     run(object);
+}
+
+// ---- the world map and its dungeon entries ----
+
+int32_t ObjectWorldLink::getGoodsFilterValue() const { return GameManager::instance().getFixedHeroRole(); }
+CompactFrameID ObjectWorldLink::getMoneyIcon(int32_t kind) const { return GameManager::instance().getMoneyIcon(kind); }
+
+void ObjectWorldLink::showGameMessage(int32_t code, int32_t amount) {
+    GameManager::instance().showGameInfo(static_cast<GameInfo::info>(code), amount);
+}
+
+void ObjectWorldLink::setGameTimer(int32_t seconds) { GameManager::instance().setGameTimer(seconds); }
+void ObjectWorldLink::setDungeonEntered() { GameManager::instance().setFreshEntry(true); }
+void ObjectWorldLink::resetRevivePrice() { screen::resetRevivePrice(); }
+
+void ObjectWorldLink::setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const MoneyInfo& boxPrice,
+                                         const std::string& name) {
+    GameManager& game = GameManager::instance();
+    game.setLevelRewardInfo(smallBoxID, bigBoxID, name);
+    game.setLevelBoxPrice(boxPrice);
+}
+
+int32_t ObjectWorldLink::getDungeonEntryMission() const { return GameManager::instance().getDungeonEntryMission(); }
+
+void ObjectWorldLink::requestDungeonSelection(int32_t entryMission, Entries first, Entries second, bool entryFlag) {
+    GameManager::instance().requestDungeonLayer(std::move(first), std::move(second), entryMission, entryFlag);
+}
+
+void ObjectWorldLink::setDungeonOffer(int32_t kind, int32_t value) { GameManager::instance().setDungeonOffer(kind, value); }
+bool ObjectWorldLink::isFirstGiftGate() const { return GameManager::instance().isFirstGiftGate(); }
+int32_t ObjectWorldLink::getPackMode() const { return GameManager::instance().getPackMode(); }
+bool ObjectWorldLink::hasDelayedCallback() const { return GameManager::instance().hasDelayedCallback(); }
+
+void ObjectWorldLink::setCameraFixedPoint(const engine::Vec2& point, bool smooth) {
+    engine::Vec2 p = point;
+    CameraManager::instance().setFixedPoint(p, smooth);
+}
+
+void ObjectWorldLink::openDemonTower(const GoodsCountInfo& entryItem, int32_t sceneValue) {
+    TWUILayer* tower = screen::demonTower(entryItem, sceneValue);
+    if (!tower) return;
+    tower->setTag(kTagDemonTower);
+    // Without a screen stack the screen is made but not shown.
+    screen::push(GameManager::instance().getUIManager(), tower);
 }
 
 // ---- the camera and the map ----

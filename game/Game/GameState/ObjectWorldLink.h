@@ -75,6 +75,23 @@ public:
 
     void runScriptTriggers(GameObject* object) override;
 
+    int32_t getGoodsFilterValue() const override;
+    CompactFrameID getMoneyIcon(int32_t kind) const override;
+    void showGameMessage(int32_t code, int32_t amount) override;
+    void setGameTimer(int32_t seconds) override;
+    void setDungeonEntered() override;
+    void resetRevivePrice() override;
+    void setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const MoneyInfo& boxPrice,
+                            const std::string& name) override;
+    int32_t getDungeonEntryMission() const override;
+    void requestDungeonSelection(int32_t entryMission, Entries first, Entries second, bool entryFlag) override;
+    void setDungeonOffer(int32_t kind, int32_t value) override;
+    bool isFirstGiftGate() const override;
+    int32_t getPackMode() const override;
+    bool hasDelayedCallback() const override;
+    void setCameraFixedPoint(const engine::Vec2& point, bool smooth) override;
+    void openDemonTower(const GoodsCountInfo& entryItem, int32_t sceneValue) override;
+
     engine::Rect getViewRect() const override;
     engine::Vec2 getViewOrigin() const override;
     engine::Size getMapSize() const override;

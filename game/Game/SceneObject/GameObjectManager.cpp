@@ -8,7 +8,6 @@
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/Goods/BaseGood.h"
@@ -16,9 +15,12 @@
 #include "game/Game/SceneObject/DismemberedBodyObject.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GoodObject.h"
+#include "game/Game/SceneObject/MapObject.h"
 #include "game/Game/SceneObject/NetObject.h"
+#include "game/Game/SceneObject/ParticalObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/TeleportObject.h"
 
 namespace tw {
 
@@ -31,10 +33,9 @@ struct FactoryEntry {
     GameObject* (*create)();
 };
 
-// Classes of later work: their creators name what is missing.
-GameObject* createParticalObject() { TW_MISSING("tw::ParticalObject::create"); }
-GameObject* createMapObject() { TW_MISSING("tw::MapObject::create"); }
-GameObject* createTeleportObject() { TW_MISSING("tw::TeleportObject::create"); }
+GameObject* createParticalObject() { return ParticalObject::create(); }
+GameObject* createMapObject() { return MapObject::create(); }
+GameObject* createTeleportObject() { return TeleportObject::create(); }
 
 constexpr std::array<FactoryEntry, 9> kFactory = {{
     {0, [] { return static_cast<GameObject*>(SceneObject::create()); }},

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace tw {
 
 class BaseGood;
 class GameObject;
+struct CompactFrameID;
+struct GoodsCountInfo;
+struct MoneyInfo;
+struct TranScript;
 class SceneObject;
 class SoulObject;
 
@@ -140,6 +145,39 @@ public:
     // ---- the script manager ----
     // Tests the object's triggers and runs a fired one's commands.
     virtual void runScriptTriggers(GameObject* object) = 0;
+
+    // ---- the world map and its dungeon entries ----
+    // 100: every drop of an entry is listed; else the hero's role's only.
+    virtual int32_t getGoodsFilterValue() const = 0;
+    // The configured icon of money kind 0 (copper) or 1 (ingots).
+    virtual CompactFrameID getMoneyIcon(int32_t kind) const = 0;
+    // The message box of a game message code (tw::GameInfo) with an amount.
+    virtual void showGameMessage(int32_t code, int32_t amount) = 0;
+    // The level's timer in seconds; 0 is off.
+    virtual void setGameTimer(int32_t seconds) = 0;
+    // A dungeon is being entered (the next scene makes its soul companion).
+    virtual void setDungeonEntered() = 0;
+    // The revive offer's price starts again.
+    virtual void resetRevivePrice() = 0;
+    // The settlement's reward boxes and their price for the level entered.
+    virtual void setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const MoneyInfo& boxPrice,
+                                    const std::string& name) = 0;
+    // The mission the open dungeon selection was asked for; -1 when a gate
+    // was tapped.
+    virtual int32_t getDungeonEntryMission() const = 0;
+    // The dungeon selection opens on the next frame with the two lists
+    // (shared, not copied).
+    using Entries = std::shared_ptr<std::vector<TranScript>>;
+    virtual void requestDungeonSelection(int32_t entryMission, Entries first, Entries second, bool entryFlag) = 0;
+    // The pay-package offer of the screen a map item opens (7, 7: none).
+    virtual void setDungeonOffer(int32_t kind, int32_t value) = 0;
+    virtual bool isFirstGiftGate() const = 0;
+    virtual int32_t getPackMode() const = 0;
+    virtual bool hasDelayedCallback() const = 0;
+    // The camera eases (or jumps) to a fixed point of the map.
+    virtual void setCameraFixedPoint(const engine::Vec2& point, bool smooth) = 0;
+    // The demon tower's screen (tag 23) on the screen stack, when there is one.
+    virtual void openDemonTower(const GoodsCountInfo& entryItem, int32_t sceneValue) = 0;
 
     // ---- the camera ----
     // The view in map pixels and its top-left corner.

@@ -286,6 +286,10 @@ public:
     // Shows prefix + number + suffix over the target, rising.
     void addDamageNumberEffect(int32_t number, const engine::Color3B& colour, SceneObject* target,
                                const std::string& prefix, const std::string& suffix);
+    // The same number starting `rise` points over the target's body at
+    // `firstScale` for its first jump (a fighter's: 30 and 2).
+    void addFloatingNumber(int32_t number, const engine::Color3B& colour, SceneObject* target,
+                           const std::string& prefix, const std::string& suffix, float rise, float firstScale);
     // Launches a target whose HP has reached 0, away from this object.
     void flingOnDeath(SceneObject* target);
     // Bursts into body pieces when dead, then ends the death at once.

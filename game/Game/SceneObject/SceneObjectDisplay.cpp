@@ -192,12 +192,18 @@ void SceneObject::flingOnDeath(SceneObject* target) {
 
 void SceneObject::addDamageNumberEffect(int32_t number, const engine::Color3B& colour, SceneObject* target,
                                         const std::string& prefix, const std::string& suffix) {
+    addFloatingNumber(number, colour, target, prefix, suffix, 30.0f, 2.0f);
+}
+
+void SceneObject::addFloatingNumber(int32_t number, const engine::Color3B& colour, SceneObject* target,
+                                    const std::string& prefix, const std::string& suffix, float rise,
+                                    float firstScale) {
     if (!target) return;
     const std::string digits = std::to_string(number);
     flingOnDeath(target);
     const engine::Rect b = target->getBodyBox();
     MapHolder* holder = MapHolder::create();
-    holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - 30);
+    holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - rise);
     holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
     holder->setCascadeColorEnabled(true);
     holder->setCascadeOpacityEnabled(true);
@@ -214,7 +220,7 @@ void SceneObject::addDamageNumberEffect(int32_t number, const engine::Color3B& c
     }
     const float d = mapPos_.x > target->mapPos_.x ? -1.0f : mapPos_.x < target->mapPos_.x ? 1.0f : 0.0f;
     container->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(10 * d, 25)), engine::ScaleTo::create(0.05f, 2.0f)),
+        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(10 * d, 25)), engine::ScaleTo::create(0.05f, firstScale)),
         engine::Spawn::create(engine::MoveTo::create(0.25f, engine::Vec2(0, 0)), engine::ScaleTo::create(0.25f, 0.5f)),
         engine::MoveTo::create(0.7f, engine::Vec2(20 * d, 70))));
     holder->addChild(container);

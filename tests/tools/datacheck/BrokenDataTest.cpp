@@ -523,6 +523,43 @@ const BrokenSet kCases[] = {
      "partical/goodBlueEffect.plist", "maxParticles", "missing or below 1"},
     {"GlowNotAPropertyList", [](DataSet& s) { s.files["partical/goodBlueEffect.plist"] = "<plist><dict>"; },
      "partical/goodBlueEffect.plist", "", "not a property list with a dict"},
+    // ---- the world map, its entries and the particle objects ----
+    {"MapItemOfNoKind",
+     [](DataSet& s) { s = fromEditedSources({{"tables/18-map-items.json", "\"kind\": 1, ", "\"kind\": 3, "}}); },
+     "GameDataNew.bin", "table 18 row 5 column 18 (kind)", "3 is none of 0 (gate), 1 (switch), 2 (demon tower)"},
+    {"MapItemWithNegativeDataRow",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/1-worldmap.json", "\"data\": \"@mapitem.signpost\"", "\"data\": -1"}});
+     },
+     "scenes.bin", "actor 6 word 14", "data row -1 is negative: the object has no row of table 18"},
+    {"GateOfADungeonWithoutItsRow",
+     [](DataSet& s) {
+         s = fromEditedSources(
+             {{"tables/18-map-items.json", "\"second0\": [19, \"@dungeon.road_night\"]", "\"second0\": [19, 40]"}});
+     },
+     "GameDataNew.bin", "table 18 row 1 column 14 (dungeon entry)", "dungeon 40 has no row in table 19"},
+    {"SmallBoxNotAPair",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/19-dungeons.json", "\"5 smallBox:pair\"", "\"5 smallBox:int\""},
+                                {"tables/19-dungeons.json", "\"smallBox\": [17, \"@drop.small_box\"]", "\"smallBox\": 3"},
+                                {"tables/19-dungeons.json", "\"smallBox\": [-1, -1]", "\"smallBox\": -1"}});
+     },
+     "GameDataNew.bin", "table 19 row 0 column 5 (small box)", "not a pair"},
+    {"TowerWithoutItsEntryGood",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/18-map-items.json", "\"towerGood\": [1, \"@sundry.talisman\"]", "\"towerGood\": [-1, -1]"}});
+     },
+     "GameDataNew.bin", "table 18 row 4 column 20 (tower entry good)", "needs an entry good"},
+    {"ParticleFileAbsolute",
+     [](DataSet& s) { s = fromEditedSources({{"tables/08-particles.json", "\"partical/torch.plist\"", "\"/etc/torch.plist\""}}); },
+     "GameDataNew.bin", "table 8 row 6 column 0 (particle file)", "absolute or has a \"..\" component"},
+    {"ParticleFileClimbingOut",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/08-particles.json", "\"partical/embers.plist\"", "\"partical/../../embers.plist\""}});
+     },
+     "GameDataNew.bin", "table 8 row 7 column 0 (particle file)", "absolute or has a \"..\" component"},
+    {"ParticleFileMissing", [](DataSet& s) { s.files.erase("partical/torch.plist"); },
+     "GameDataNew.bin", "table 8 row 6 column 0 (particle file)", "\"partical/torch.plist\" does not exist"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

@@ -20,13 +20,16 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/Goods/BaseGood.h"
 #include "game/Game/SceneObject/ControlFieldObject.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
 #include "tests/game/Game/SceneObject/FighterTestData.h"
 #include "tools/datafmt/UIFormFormats.h"
+#include "tools/datafmt/FontFormats.h"
 #include "tools/datafmt/GameDataFormats.h"
+#include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/LogicFormats.h"
 
 namespace tw::test {
@@ -76,6 +79,31 @@ public:
         return soul;
     }
     void runScriptTriggers(GameObject* object) override { triggerRuns.push_back(object); }
+    // The settlement's boxes each entry left, then kept by the game.
+    struct LevelRewards {
+        int32_t small = 0, big = 0;
+        MoneyInfo price;
+        std::string name;
+    };
+    std::vector<LevelRewards> rewards;
+    // The world map: the selections asked for (their entry missions), the
+    // camera's fixed points (smooth or not), the towers opened (count,
+    // scene) and a pending delayed callback.
+    std::vector<int32_t> selections;
+    std::vector<std::pair<engine::Vec2, bool>> cameraPoints;
+    std::vector<std::pair<int32_t, int32_t>> towers;
+    bool delayedCallback = false;
+    void requestDungeonSelection(int32_t mission, Entries first, Entries second, bool flag) override {
+        selections.push_back(mission);
+        ObjectWorldLink::requestDungeonSelection(mission, std::move(first), std::move(second), flag);
+    }
+    void setCameraFixedPoint(const engine::Vec2& p, bool smooth) override { cameraPoints.push_back({p, smooth}); }
+    void openDemonTower(const GoodsCountInfo& item, int32_t scene) override { towers.push_back({item.count, scene}); }
+    bool hasDelayedCallback() const override { return delayedCallback; }
+    void setLevelRewardInfo(int32_t small, int32_t big, const MoneyInfo& price, const std::string& name) override {
+        rewards.push_back({small, big, price, name});
+        ObjectWorldLink::setLevelRewardInfo(small, big, price, name);
+    }
     std::vector<SceneObject*> heroDeaths;
     void onHeroDead(SceneObject* dead) override { heroDeaths.push_back(dead); }
     std::vector<int32_t> fightChanges;
@@ -473,6 +501,29 @@ protected:
         testing::internal::CaptureStdout();
         UIResourceData::instance().loadUIForm(1, 1, 1);
         testing::internal::GetCapturedStdout();
+    }
+
+    // The floating numbers' font: white digits 10 x 16 and a white 10 x 4
+    // minus on one page.
+    void putNumberFont() {
+        datafmt::FntSpec fnt;
+        fnt.lineHeight = 20;
+        fnt.base = 18;
+        fnt.scaleW = 128;
+        fnt.scaleH = 16;
+        fnt.page = "NumDamage.png";
+        for (uint32_t d = 0; d < 10; ++d)
+            fnt.chars.push_back({'0' + d, uint16_t(d * 11), 0, 10, 16, 0, 2, 12, 0, 15});
+        fnt.chars.push_back({'-', 110, 6, 10, 4, 0, 8, 12, 0, 15});
+        bundle_.put("fonts/NumDamage.fnt", datafmt::writeFntText(fnt));
+        datafmt::RgbaImage page(128, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const bool glyph = x % 11 < 10 && (x < 110 || (y >= 6 && y < 10 && x < 120));
+                uint8_t* p = page.at(x, y);
+                p[0] = p[1] = p[2] = p[3] = glyph ? 255 : 0;
+            }
+        bundle_.put("fonts/NumDamage.png", datafmt::encodePNG(page));
     }
 
     BundleDir bundle_;
