@@ -505,27 +505,7 @@ TEST_F(OutlineTest, BufferPlayersLeaveTheScreenOnAMachineSwitch) {
 
 class DamageNumberTest : public SceneObjectDisplayTest {
 protected:
-    DamageNumberTest() {
-        // White digits 10 x 16 and a white 10 x 4 minus on one page.
-        datafmt::FntSpec fnt;
-        fnt.lineHeight = 20;
-        fnt.base = 18;
-        fnt.scaleW = 128;
-        fnt.scaleH = 16;
-        fnt.page = "NumDamage.png";
-        for (uint32_t d = 0; d < 10; ++d)
-            fnt.chars.push_back({'0' + d, uint16_t(d * 11), 0, 10, 16, 0, 2, 12, 0, 15});
-        fnt.chars.push_back({'-', 110, 6, 10, 4, 0, 8, 12, 0, 15});
-        bundle_.put("fonts/NumDamage.fnt", datafmt::writeFntText(fnt));
-        datafmt::RgbaImage page(128, 16);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const bool glyph = x % 11 < 10 && (x < 110 || (y >= 6 && y < 10 && x < 120));
-                uint8_t* p = page.at(x, y);
-                p[0] = p[1] = p[2] = p[3] = glyph ? 255 : 0;
-            }
-        bundle_.put("fonts/NumDamage.png", datafmt::encodePNG(page));
-    }
+    DamageNumberTest() { putNumberFont(bundle_); }
 
     static MapHolder* holderIn(engine::Node* root) {
         for (engine::Node* child : root->getChildren())
