@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Files.h"
@@ -44,7 +45,8 @@ bool anyPixel(const std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, i
 }
 
 // The camp after 400 frames with the chief in view: its boss marker at its
-// feet and its endless regeneration's number over its head.
+// feet, its endless regeneration's number rising over its head and, its
+// standing frames armoured, the gold outline around it.
 TEST(GalleryArena, TheCampWithItsChief) {
     testsupport::TempDir dir;
     const std::string out = dir / "camp.png";
@@ -59,8 +61,17 @@ TEST(GalleryArena, TheCampWithItsChief) {
     ASSERT_EQ(h, 720);
     EXPECT_TRUE(anyPixel(rgba, w, 1160, 610, 1240, 632, [](int r, int g, int b) { return r > 200 && g > 40 && g < 170 && b < 90; }))
         << "the boss marker's ring";
-    EXPECT_TRUE(anyPixel(rgba, w, 1150, 445, 1245, 495, [](int r, int g, int b) { return g > 200 && r < 100 && b < 100; }))
-        << "the green number of its regeneration";
+    EXPECT_TRUE(anyPixel(rgba, w, 1150, 420, 1245, 460, [](int r, int g, int b) { return g > 120 && r < 60 && b < 60; }))
+        << "the green number of its regeneration, risen and fading";
+    // The outline: gold on either side of the chief (centre x 1197) at its
+    // head, its body and its legs, and nowhere else.
+    auto gold = [](int r, int g, int b) { return r > 220 && g >= 180 && g <= 235 && b < 60; };
+    for (auto [top, bottom] : {std::pair{495, 520}, {530, 570}, {575, 612}}) {
+        EXPECT_TRUE(anyPixel(rgba, w, 1150, top, 1197, bottom, gold)) << "left of the chief at " << top;
+        EXPECT_TRUE(anyPixel(rgba, w, 1198, top, 1250, bottom, gold)) << "right of the chief at " << top;
+    }
+    EXPECT_FALSE(anyPixel(rgba, w, 0, 0, 1140, 720, gold)) << "nobody else is endured";
+    EXPECT_FALSE(anyPixel(rgba, w, 1140, 0, 1280, 480, gold));
     EXPECT_FALSE(anyPixel(rgba, w, 0, 330, 1100, 720, [](int r, int g, int b) { return r + g + b > 60; }))
         << "nobody else in view: the archers are stand-ins without images";
     EXPECT_TRUE(testsupport::matchesGolden("fight/arena_camp", w, h, rgba, 2));
