@@ -143,6 +143,9 @@ bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
     state_->root->onEnter();
     state_->root->onEnterTransitionDidFinish();
     state_->entered = true;
+    // The tiles' drawing queued outside a frame names sprites the pool is
+    // about to free: it goes before anything is drawn.
+    engine::Director::getInstance()->getRenderer()->clean();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     return true;
 }

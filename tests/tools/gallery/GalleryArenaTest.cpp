@@ -77,6 +77,18 @@ TEST(GalleryArena, TheCampWithItsChief) {
     EXPECT_TRUE(testsupport::matchesGolden("fight/arena_camp", w, h, rgba, 2));
 }
 
+// Drawn before any frame: the level as it starts (the map's drawing queued
+// while the arena opened names sprites already freed by then).
+TEST(GalleryArena, NoFramesDrawsTheStart) {
+    testsupport::TempDir dir;
+    const std::string dump = dir / "start.txt";
+    testsupport::ProgramRun run = testsupport::runProgram({testsupport::builtProgram("vantor2-gallery"), "--arena", "3",
+                                                           "--frames", "0", "--dump-fighters", dump, "--out",
+                                                           dir / "start.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(testsupport::readFile(dump).find("actor 4 hp 5000 "), std::string::npos);
+}
+
 TEST(GalleryArena, OptionsAreChecked) {
     testsupport::TempDir dir;
     for (std::vector<std::string> bad : {std::vector<std::string>{"--arena", "x"},
