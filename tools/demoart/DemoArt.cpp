@@ -53,6 +53,9 @@ struct Look {
     Rgb skin, cloth, accent, weapon;
     bool staff = false;
     float scale = 1.0f;
+    // Super armour while standing, walking and attacking (frame value 7):
+    // the fighter shrugs off hits and glows gold.
+    bool armoured = false;
 };
 
 // Part frames of a humanoid sheet: head, torso, arm, leg, weapon, shadow,
@@ -214,10 +217,11 @@ std::vector<ActionFrames> humanoidActions() {
 }
 
 // A record whose actions are given as frames of placements. The attack's
-// second frame carries a hit (attribute 1), a sound and the attack box.
+// second frame carries a hit (attribute 1), a sound and the attack box; an
+// armoured record's standing, walking and attacking frames value 7 = 1.
 AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<AniPlacement>>>& actions,
                        const std::vector<int>& durations, int refCount, std::array<int16_t, 4> body,
-                       int attackAction, int16_t attackSound, int16_t walkSound) {
+                       int attackAction, int16_t attackSound, int16_t walkSound, bool armoured = false) {
     AniRecordSpec r;
     r.version = 203;
     r.slotMLGIds = {mlgId};
@@ -249,6 +253,7 @@ AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<
                 d.attributes = {0, 1, 0, 0, 0, 0};
                 d.sound = static_cast<uint8_t>(walkSound);
             }
+            if (armoured && (a == kStand || a == kWalk || int(a) == attackAction)) d.values.push_back({7, 1});
             r.details.push_back(d);
         }
     }
@@ -270,7 +275,7 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
     }
     auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
     a.records.push_back(recordOf(id, actions, durations, 7, {body(-16), body(-86), body(16), 0}, kAttack,
-                                 attackSound, 1));
+                                 attackSound, 1, look.armoured));
     a.images.push_back(humanoidSheet(look, static_cast<int16_t>(100 + id)));
 }
 
@@ -800,7 +805,7 @@ AniArchiveSpec levelArchive() {
     addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3);
     addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
     addWolf(a);
-    addHumanoid(a, {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.8, 0.1, 0.1}, {0.7, 0.7, 0.75}, false, 1.4f}, 4);
+    addHumanoid(a, {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.8, 0.1, 0.1}, {0.7, 0.7, 0.75}, false, 1.4f, true}, 4);
     addEffect(a, 4, 64, [](cairo_t* cr, int k, double cx, double cy) {
         cairo_set_line_width(cr, 6 - k);
         cairo_set_source_rgba(cr, 1, 1, 0.85, 1.0 - k * 0.2);

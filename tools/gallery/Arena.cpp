@@ -5,6 +5,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
@@ -24,6 +25,7 @@
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/FighterDump.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/SoulObject.h"
 #include "tools/gallery/Gallery.h"
@@ -42,15 +44,22 @@ public:
 
 struct Arena::State {
     ArenaWorld world;
-    engine::RefPtr<engine::Node> root;
+    // Entered like a running scene: scheduled updates (the HP bars' trail)
+    // and actions (numbers, the outline's pulse) run.
+    engine::RefPtr<engine::Scene> root;
     engine::RefPtr<engine::Node> actors;
     bool opened = false;
+    bool entered = false;
 };
 
 Arena::Arena() : state_(std::make_unique<State>()) {}
 
 Arena::~Arena() {
     if (!state_->opened) return;
+    if (state_->entered) {
+        state_->root->onExit();
+        state_->root->cleanup();
+    }
     GameObjectManager::instance().clearObjects();
     state_->root = nullptr;
     state_->actors = nullptr;
@@ -116,7 +125,7 @@ bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
     if (!maps.loadSceneMap(scene)) return error = "no map for scene " + std::to_string(scene), false;
     runPosted();
     maps.createMapNode();
-    state_->root = engine::Node::create();
+    state_->root = engine::Scene::create();
     state_->actors = engine::Node::create();
     state_->root->addChild(maps.getMapRoot(), -2);
     state_->root->addChild(state_->actors.get());
@@ -128,8 +137,16 @@ bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
     ObjectWorldLink::install(&state_->world);
     GameObjectManager& manager = GameObjectManager::instance();
     manager.setObjectRoot(state_->actors.get(), nullptr);
+    // The outline copies of the endured fighters share the scene's effect.
+    game.setOutlineEffect(engine::EffectOutline::create());
     engine::RandomHelper::seed(seed);
     manager.createLevelObjects();
+    state_->root->onEnter();
+    state_->root->onEnterTransitionDidFinish();
+    state_->entered = true;
+    // The tiles' drawing queued outside a frame names sprites the pool is
+    // about to free: it goes before anything is drawn.
+    engine::Director::getInstance()->getRenderer()->clean();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     return true;
 }

@@ -33,6 +33,7 @@ constexpr const char* kHitDigitsFont = "fonts/NumDamage.fnt";
 constexpr const char* kHitMissImage = "miss.png";
 constexpr const char* kHitCritImage = "crit.png";
 constexpr const char* kHitRecoilGroup = "denfence_break";
+const engine::Color3B kExtraDamageColour(254, 245, 0);
 constexpr int32_t kHitSkillAbilityKind = 5;                            // table 6 row list
 
 // Frame data of an object's current frame.
@@ -66,8 +67,10 @@ int32_t hitSide(const GameObject* attacker, const GameObject* target) {
 }
 
 // A mark that jumps out of the target and fades (a number, "miss", a
-// critical hit), added under the actors at the end of the scheduler step.
-void showHitMark(SceneObject* target, engine::Node* content, float scale) {
+// critical hit), added under the actors at the end of the scheduler step:
+// up `jump` and `scale` times its size, back down at half, then up to
+// `rise`.
+void showHitMark(SceneObject* target, engine::Node* content, float scale, float jump = 25, float rise = 70) {
     const engine::Rect b = target->getBodyBox();
     MapHolder* holder = MapHolder::create();
     holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - 30);
@@ -77,9 +80,9 @@ void showHitMark(SceneObject* target, engine::Node* content, float scale) {
     content->setCascadeOpacityEnabled(true);
     content->setScale(1.0f);
     content->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(0, 25)), engine::ScaleTo::create(0.05f, scale)),
+        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(0, jump)), engine::ScaleTo::create(0.05f, scale)),
         engine::Spawn::create(engine::MoveTo::create(0.25f, engine::Vec2(0, 0)), engine::ScaleTo::create(0.25f, 0.5f)),
-        engine::MoveTo::create(0.7f, engine::Vec2(0, 70))));
+        engine::MoveTo::create(0.7f, engine::Vec2(0, rise))));
     holder->addChild(content);
     holder->runAction(engine::Sequence::create(engine::FadeTo::create(0.3f, 254), engine::FadeTo::create(0.7f, 50),
                                                engine::CallFunc::create([holder] {
@@ -405,5 +408,45 @@ int32_t SceneObject::makeDamage(GameObject* target) {
     }
     return final;
 }
+
+void SceneObject::makeSpercialEffectDamageTo(GameObject* object) {
+    if (!object || object->objCategory_ != kCategoryScene) return;
+    auto* target = static_cast<SceneObject*>(object);
+    // A roll of 0..100 below the ability's chance.
+    auto acts = [this](ObjectSpecialEffectType t) {
+        return static_cast<int32_t>(Tools::randomFraction() * 101) < getSpecialData(t).chance_;
+    };
+    int32_t extra = 0;
+    if (hasSpecialData(special::kExtraDamage) && acts(special::kExtraDamage))
+        extra = getSpecialData(special::kExtraDamage).value_;
+    if (hasSpecialData(special::kExtraDamageAirborne) && target->heightOffset_ != 0 &&
+        acts(special::kExtraDamageAirborne))
+        extra += getSpecialData(special::kExtraDamageAirborne).value_;
+    if (hasSpecialData(special::kExtraDamageBehind) && faceDirection_ == target->faceDirection_) {
+        const bool behind = faceDirection_ == 1 ? mapPos_.x < target->mapPos_.x : mapPos_.x > target->mapPos_.x;
+        if (behind && acts(special::kExtraDamageBehind)) extra += getSpecialData(special::kExtraDamageBehind).value_;
+    }
+    if (extra >= 1) {
+        target->changeObjProperty(kHP, -extra);
+        if (target->isEnemy()) target->hpBarTimer_ = 0;
+        flingOnDeath(target);
+        // The extra shows apart from the hit's number: yellow, jumping higher.
+        engine::Node* content = engine::Node::create();
+        if (engine::Label* label = engine::Label::createWithBMFont(kHitDigitsFont, std::to_string(extra),
+                                                                   engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO)) {
+            label->setColor(kExtraDamageColour);
+            content->addChild(label, 10);
+        }
+        showHitMark(target, content, 3.0f, 40, 100);
+    }
+    static constexpr ObjectSpecialEffectType kTransfers[][2] = {
+        {special::kPoison, special::kResistPoison},         {special::kStun, special::kResistStun},
+        {special::kFreeze, special::kResistFreeze},         {special::kBurn, special::kResistBurn},
+        {special::kDefenceDown, special::kResistDefenceDown}, {special::kAttackDown, special::kResistAttackDown},
+        {special::kSlow, special::kResistSlow},             {special::kConfusion, special::kResistConfusion},
+        {special::kPetrify, special::kResistPetrify}};
+    for (const auto& pair : kTransfers) trySpecialEffect(target, pair[0], pair[1]);
+}
+
 
 }  // namespace tw

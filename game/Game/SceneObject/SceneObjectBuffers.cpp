@@ -104,34 +104,6 @@ void SceneObject::trySpecialEffect(SceneObject* target, ObjectSpecialEffectType 
     else if (target) target->addBuffer(d, reduction);
 }
 
-void SceneObject::makeSpercialEffectDamageTo(GameObject* object) {
-    if (!object || object->objCategory_ != kCategoryScene) return;
-    auto* target = static_cast<SceneObject*>(object);
-    auto acts = [this](ObjectSpecialEffectType t) { return roll100() < getSpecialData(t).chance_; };
-    int32_t extra = 0;
-    if (hasSpecialData(special::kExtraDamage) && acts(special::kExtraDamage))
-        extra = getSpecialData(special::kExtraDamage).value_;
-    if (hasSpecialData(special::kExtraDamageAirborne) && target->heightOffset_ != 0 &&
-        acts(special::kExtraDamageAirborne))
-        extra += getSpecialData(special::kExtraDamageAirborne).value_;
-    if (hasSpecialData(special::kExtraDamageBehind) && faceDirection_ == target->faceDirection_) {
-        const bool behind = faceDirection_ == 1 ? mapPos_.x < target->mapPos_.x : mapPos_.x > target->mapPos_.x;
-        if (behind && acts(special::kExtraDamageBehind)) extra += getSpecialData(special::kExtraDamageBehind).value_;
-    }
-    if (extra >= 1) {
-        target->changeObjProperty(kHP, -extra);
-        if (target->isEnemy()) target->hpBarTimer_ = 0;
-        flingOnDeath(target);
-    }
-    static constexpr ObjectSpecialEffectType kTransfers[][2] = {
-        {special::kPoison, special::kResistPoison},         {special::kStun, special::kResistStun},
-        {special::kFreeze, special::kResistFreeze},         {special::kBurn, special::kResistBurn},
-        {special::kDefenceDown, special::kResistDefenceDown}, {special::kAttackDown, special::kResistAttackDown},
-        {special::kSlow, special::kResistSlow},             {special::kConfusion, special::kResistConfusion},
-        {special::kPetrify, special::kResistPetrify}};
-    for (const auto& pair : kTransfers) trySpecialEffect(target, pair[0], pair[1]);
-}
-
 // ------------------------------------------------------------ buffers
 
 void SceneObject::addBuffer(const ObjectSpecialData& record, int32_t elapsed) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Files.h"
@@ -44,7 +45,8 @@ bool anyPixel(const std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, i
 }
 
 // The camp after 400 frames with the chief in view: its boss marker at its
-// feet and its endless regeneration's number over its head.
+// feet, its endless regeneration's number rising over its head and, its
+// standing frames armoured, the gold outline around it.
 TEST(GalleryArena, TheCampWithItsChief) {
     testsupport::TempDir dir;
     const std::string out = dir / "camp.png";
@@ -59,9 +61,22 @@ TEST(GalleryArena, TheCampWithItsChief) {
     ASSERT_EQ(h, 720);
     EXPECT_TRUE(anyPixel(rgba, w, 1160, 610, 1240, 632, [](int r, int g, int b) { return r > 200 && g > 40 && g < 170 && b < 90; }))
         << "the boss marker's ring";
-    EXPECT_TRUE(anyPixel(rgba, w, 1150, 445, 1245, 495, [](int r, int g, int b) { return g > 200 && r < 100 && b < 100; }))
-        << "the green number of its regeneration";
-    EXPECT_FALSE(anyPixel(rgba, w, 0, 330, 1100, 720, [](int r, int g, int b) { return r + g + b > 60; }))
+    EXPECT_TRUE(anyPixel(rgba, w, 1150, 420, 1245, 460, [](int r, int g, int b) { return g > 120 && r < 60 && b < 60; }))
+        << "the green number of its regeneration, risen and fading";
+    // The outline: gold on either side of the chief (centre x 1197) at its
+    // head, its body and its legs, and nowhere else.
+    auto gold = [](int r, int g, int b) { return r > 220 && g >= 180 && g <= 235 && b < 60; };
+    for (auto [top, bottom] : {std::pair{495, 520}, {530, 570}, {575, 612}}) {
+        EXPECT_TRUE(anyPixel(rgba, w, 1150, top, 1197, bottom, gold)) << "left of the chief at " << top;
+        EXPECT_TRUE(anyPixel(rgba, w, 1198, top, 1250, bottom, gold)) << "right of the chief at " << top;
+    }
+    EXPECT_FALSE(anyPixel(rgba, w, 0, 0, 1140, 720, gold)) << "nobody else is endured";
+    EXPECT_FALSE(anyPixel(rgba, w, 1140, 0, 1280, 480, gold));
+    // The camp fire's embers glow about x 640-760; nothing else stands there.
+    auto lit = [](int r, int g, int b) { return r + g + b > 60; };
+    EXPECT_TRUE(anyPixel(rgba, w, 640, 560, 760, 660, [](int r, int g, int b) { return r > 100 && r > g + 40 && b < 60; }))
+        << "the embers";
+    EXPECT_FALSE(anyPixel(rgba, w, 0, 330, 640, 720, lit) || anyPixel(rgba, w, 760, 330, 1100, 720, lit))
         << "nobody else in view: the archers are stand-ins without images";
     EXPECT_TRUE(testsupport::matchesGolden("fight/arena_camp", w, h, rgba, 2));
 }
@@ -95,13 +110,16 @@ TEST(GalleryArena, TheSoulCompanionReadyAndMerged) {
     }
 }
 
-// Drawing the arena before any frame has run stops with a segmentation
-// fault in the renderer (the first ticks' drawing, Arena.cpp renderArena).
-TEST(GalleryArena, DISABLED_AnArenaOfNoFramesIsDrawn) {
+// Drawn before any frame: the level as it starts (the map's drawing queued
+// while the arena opened names sprites already freed by then).
+TEST(GalleryArena, NoFramesDrawsTheStart) {
     testsupport::TempDir dir;
-    testsupport::ProgramRun run = testsupport::runProgram(
-        {testsupport::builtProgram("vantor2-gallery"), "--arena", "3", "--out", dir / "zero.png"});
-    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string dump = dir / "start.txt";
+    testsupport::ProgramRun run = testsupport::runProgram({testsupport::builtProgram("vantor2-gallery"), "--arena", "3",
+                                                           "--frames", "0", "--dump-fighters", dump, "--out",
+                                                           dir / "start.png"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(testsupport::readFile(dump).find("actor 4 hp 5000 "), std::string::npos);
 }
 
 TEST(GalleryArena, OptionsAreChecked) {

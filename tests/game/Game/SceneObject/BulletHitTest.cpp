@@ -25,25 +25,7 @@ using Rows = BulletRows;
 class BulletHitTest : public BulletTest {
 protected:
     BulletHitTest() {
-        // The digits and minus of the fighters' number tests, page and all:
-        // a font cached under this name by either reads the same.
-        datafmt::FntSpec fnt;
-        fnt.lineHeight = 20;
-        fnt.base = 18;
-        fnt.scaleW = 128;
-        fnt.scaleH = 16;
-        fnt.page = "NumDamage.png";
-        for (uint32_t d = 0; d < 10; ++d) fnt.chars.push_back({'0' + d, uint16_t(d * 11), 0, 10, 16, 0, 2, 12, 0, 15});
-        fnt.chars.push_back({'-', 110, 6, 10, 4, 0, 8, 12, 0, 15});
-        bundle_.put("fonts/NumDamage.fnt", datafmt::writeFntText(fnt));
-        datafmt::RgbaImage page(128, 16);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const bool glyph = x % 11 < 10 && (x < 110 || (y >= 6 && y < 10 && x < 120));
-                uint8_t* p = page.at(x, y);
-                p[0] = p[1] = p[2] = p[3] = glyph ? 255 : 0;
-            }
-        bundle_.put("fonts/NumDamage.png", datafmt::encodePNG(page));
+        putNumberFont(bundle_);
         bundle_.put("crit.png", datafmt::encodePNG(datafmt::RgbaImage(8, 8)));
         bundle_.put("miss.png", datafmt::encodePNG(datafmt::RgbaImage(6, 6)));
     }

@@ -26,6 +26,8 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
 #include "tests/game/Game/SceneObject/FighterTestData.h"
+#include "tools/datafmt/FontFormats.h"
+#include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/UIFormFormats.h"
 #include "tools/datafmt/FontFormats.h"
 #include "tools/datafmt/GameDataFormats.h"
@@ -448,6 +450,29 @@ inline GameObject* nextAreaOf(const ControlFieldObject* field) { return field->n
 inline GameObject* targetOf(const GameObject::Machine& m) { return m.context.target.get(); }
 inline void aimAt(GameObject::Machine& m, GameObject* target) { m.context.target = target; }
 
+// The fighters' number font "fonts/NumDamage.fnt" with its page: white
+// digits 10 x 16 and a white 10 x 4 minus. Every test that shows numbers
+// writes this same font, since a font stays cached by name for the process.
+inline void putNumberFont(BundleDir& bundle) {
+    datafmt::FntSpec fnt;
+    fnt.lineHeight = 20;
+    fnt.base = 18;
+    fnt.scaleW = 128;
+    fnt.scaleH = 16;
+    fnt.page = "NumDamage.png";
+    for (uint32_t d = 0; d < 10; ++d) fnt.chars.push_back({'0' + d, uint16_t(d * 11), 0, 10, 16, 0, 2, 12, 0, 15});
+    fnt.chars.push_back({'-', 110, 6, 10, 4, 0, 8, 12, 0, 15});
+    bundle.put("fonts/NumDamage.fnt", datafmt::writeFntText(fnt));
+    datafmt::RgbaImage page(128, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool glyph = x % 11 < 10 && (x < 110 || (y >= 6 && y < 10 && x < 120));
+            uint8_t* p = page.at(x, y);
+            p[0] = p[1] = p[2] = p[3] = glyph ? 255 : 0;
+        }
+    bundle.put("fonts/NumDamage.png", datafmt::encodePNG(page));
+}
+
 // A running scene with the game root in it, the test world installed and
 // animation 0 (two actions with body and attack boxes) loaded. The game's
 // managers go down before the director ends.
@@ -503,28 +528,6 @@ protected:
         testing::internal::GetCapturedStdout();
     }
 
-    // The floating numbers' font: white digits 10 x 16 and a white 10 x 4
-    // minus on one page.
-    void putNumberFont() {
-        datafmt::FntSpec fnt;
-        fnt.lineHeight = 20;
-        fnt.base = 18;
-        fnt.scaleW = 128;
-        fnt.scaleH = 16;
-        fnt.page = "NumDamage.png";
-        for (uint32_t d = 0; d < 10; ++d)
-            fnt.chars.push_back({'0' + d, uint16_t(d * 11), 0, 10, 16, 0, 2, 12, 0, 15});
-        fnt.chars.push_back({'-', 110, 6, 10, 4, 0, 8, 12, 0, 15});
-        bundle_.put("fonts/NumDamage.fnt", datafmt::writeFntText(fnt));
-        datafmt::RgbaImage page(128, 16);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 128; ++x) {
-                const bool glyph = x % 11 < 10 && (x < 110 || (y >= 6 && y < 10 && x < 120));
-                uint8_t* p = page.at(x, y);
-                p[0] = p[1] = p[2] = p[3] = glyph ? 255 : 0;
-            }
-        bundle_.put("fonts/NumDamage.png", datafmt::encodePNG(page));
-    }
 
     BundleDir bundle_;
     LevelTables tables_{8, 8};

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/label/Label.h"
 #include "game/Game/SceneObject/GoodObject.h"
+#include "game/Game/SceneObject/MapHolder.h"
 #include "tests/game/Game/SceneObject/CombatTestSupport.h"
 #include "tests/game/Game/SceneObject/DropTestSupport.h"
 #include "tests/support/ParamNames.h"
@@ -468,6 +470,100 @@ TEST_F(CombatTest, PullAndPushMoveTheCandidateUnlessArmoured) {
     pusher->getAniPlayer()->elapsed_ = 1;
     pusher->isAttackHitTo(late);
     EXPECT_FLOAT_EQ(late->moveDelta_.x, 0);
+}
+
+
+// ---- the abilities' extra damage ----
+
+class ExtraDamageTest : public CombatTest {
+protected:
+    ExtraDamageTest() { putNumberFont(bundle_); }
+    std::vector<MapHolder*> holders() const {
+        std::vector<MapHolder*> found;
+        for (engine::Node* child : manager().getActorsNode()->getChildren())
+            if (auto* h = dynamic_cast<MapHolder*>(child)) found.push_back(h);
+        return found;
+    }
+    // A chance above 100 acts on every roll.
+    static void give(SceneObject* o, ObjectSpecialEffectType t, int value) {
+        o->specialDatas_[t] = ability(t, 101, value);
+    }
+};
+
+// Extra damage always, against a target in the air, or from behind; never
+// from the front nor face to face.
+TEST_F(ExtraDamageTest, TheAbilitiesAddDamageByWhereTheTargetIs) {
+    struct Case {
+        const char* name;
+        ObjectSpecialEffectType type;
+        float attackerX;
+        bool attackerLeft, targetLeft;
+        float targetHeight;
+        int extra;
+    } cases[] = {
+        {"always", special::kExtraDamage, 400, false, false, 0, 25},
+        {"airborne ability, target on the ground", special::kExtraDamageAirborne, 400, false, false, 0, 0},
+        {"airborne ability, target in the air", special::kExtraDamageAirborne, 400, false, false, -30, 25},
+        {"behind, both facing right", special::kExtraDamageBehind, 400, false, false, 0, 25},
+        {"behind, both facing left", special::kExtraDamageBehind, 460, true, true, 0, 25},
+        {"in front, both facing right", special::kExtraDamageBehind, 460, false, false, 0, 0},
+        {"face to face", special::kExtraDamageBehind, 400, false, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (MapHolder* h : holders()) h->removeFromParent();
+        SceneObject* attacker = fighter(kNpc, {c.attackerX, 500}, kStand, kRecoils, c.attackerLeft);
+        SceneObject* target = fighter(kMonster, {430, 500}, kStand, kRecoils, c.targetLeft);
+        stats(target, 0, 0, 1, 0, -1, 1000);
+        target->heightOffset_ = c.targetHeight;
+        give(attacker, c.type, 25);
+        attacker->makeSpercialEffectDamageTo(target);
+        EXPECT_EQ(1000 - hp(target), c.extra);
+        EXPECT_EQ(target->hpBarTimer_, c.extra ? 0 : 100) << "a hit monster shows its bar";
+        runPosted();
+        EXPECT_EQ(holders().size(), c.extra ? 1u : 0u) << "a text only for damage";
+    }
+    SceneObject* attacker = fighter(kNpc, {400, 500});
+    SceneObject* target = fighter(kMonster, {430, 500});
+    stats(target, 0, 0, 1, 0, -1, 1000);
+    target->heightOffset_ = -30;
+    for (ObjectSpecialEffectType t : {special::kExtraDamage, special::kExtraDamageAirborne, special::kExtraDamageBehind})
+        give(attacker, t, 10 + t);
+    attacker->makeSpercialEffectDamageTo(target);
+    EXPECT_EQ(1000 - hp(target), 20 + 21 + 22) << "the three add up";
+}
+
+// The extra floats in yellow: up 40 at three times its size, back down at
+// half, then up to 100 while it fades, and leaves after a second.
+TEST_F(ExtraDamageTest, TheExtraRisesInYellow) {
+    SceneObject* attacker = fighter(kNpc, {400, 500});
+    SceneObject* target = fighter(kMonster, {430, 500});
+    stats(target, 0, 0, 1, 0, -1, 1000);
+    give(attacker, special::kExtraDamage, 37);
+    attacker->makeSpercialEffectDamageTo(target);
+    EXPECT_TRUE(holders().empty()) << "added at the end of the scheduler step";
+    runPosted();
+    ASSERT_EQ(holders().size(), 1u);
+    MapHolder* holder = holders()[0];
+    const engine::Rect body = target->getBodyBox();
+    EXPECT_EQ(holder->mapPosition, engine::Vec2(body.getMidX(), body.origin.y - 30));
+    engine::Node* content = holder->getChildren().at(0);
+    auto* label = dynamic_cast<engine::Label*>(content->getChildren().at(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), "37");
+    EXPECT_EQ(label->getColor(), engine::Color3B(254, 245, 0));
+
+    step(4);  // its actions start on the first frame: 0.05 s
+    EXPECT_NEAR(content->getPositionY(), 40, 0.5);
+    EXPECT_NEAR(content->getScale(), 3.0f, 0.01f);
+    step(15);  // 0.3 s
+    EXPECT_NEAR(content->getPositionY(), 0, 0.5);
+    EXPECT_NEAR(content->getScale(), 0.5f, 0.01f);
+    step(39);  // 0.95 s: most of the way to 100
+    EXPECT_NEAR(content->getPositionY(), 100 * 0.65f / 0.7f, 1.5);
+    EXPECT_LT(holder->getOpacity(), 100) << "fading";
+    step(10);
+    EXPECT_TRUE(holders().empty()) << "gone after a second";
 }
 
 }  // namespace

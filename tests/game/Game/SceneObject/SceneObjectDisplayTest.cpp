@@ -505,7 +505,7 @@ TEST_F(OutlineTest, BufferPlayersLeaveTheScreenOnAMachineSwitch) {
 
 class DamageNumberTest : public SceneObjectDisplayTest {
 protected:
-    DamageNumberTest() { putNumberFont(); }
+    DamageNumberTest() { putNumberFont(bundle_); }
 
     static MapHolder* holderIn(engine::Node* root) {
         for (engine::Node* child : root->getChildren())

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Game/SceneObject/FighterTestSupport.h"
 
@@ -123,6 +126,238 @@ TEST_F(FighterTickTest, InvisibleAndFrozenFightersRunPartOfTheTick) {
     o->addBuffer(SceneObject::loadSpecialData(FighterTestData::kFreeze), 0);
     o->doLogic();
     EXPECT_EQ(o->getCurAIMachine().context.runCounter, runs + 1) << "a freeze stops the AI";
+}
+
+
+// The world as the tick meets it: every call it gets, named, with what the
+// watched fighter shows at that moment, so the steps between two calls show
+// in what changed.
+class RecordingWorld : public TestWorld {
+public:
+    struct Seen {
+        int32_t cooldown = 0, lastMpGain = 0, rewardDelay = 0, hpBarTimer = 0, aiRuns = 0, poisonLeft = 0;
+        size_t effectPlayers = 0;
+        bool shadow = false, bossMarker = false, bar = false;
+        float height = 0;
+        engine::Vec2 at;
+        std::string group;
+    };
+    struct Call {
+        std::string name;
+        Seen seen;
+    };
+    SceneObject* watched = nullptr;
+    mutable std::vector<Call> calls;
+
+    Seen look() const {
+        Seen s;
+        SceneObject* o = watched;
+        s.cooldown = o->pickupCooldown_;
+        s.lastMpGain = o->lastMpGainFrame_;
+        s.rewardDelay = o->rewardDelay_;
+        s.hpBarTimer = o->hpBarTimer_;
+        s.aiRuns = o->getCurAIMachine().context.runCounter;
+        auto poison = o->bufferDatas_.find(special::kPoison);
+        s.poisonLeft = poison == o->bufferDatas_.end() ? -1 : poison->second.remainFrames_;
+        s.effectPlayers = o->bufferEffects_.size();
+        s.shadow = o->shadow_ != nullptr;
+        s.bossMarker = o->bossMarker_ != nullptr;
+        s.bar = o->hpBar_ != nullptr;
+        s.height = o->heightOffset_;
+        s.at = o->mapPos_;
+        s.group = o->getCurAIMachine().getCurGroupName();
+        return s;
+    }
+    void note(const char* name) const {
+        if (watched) calls.push_back({name, look()});
+    }
+    // The calls in order, a run of the same call counted once.
+    std::vector<std::string> order() const {
+        std::vector<std::string> names;
+        for (const Call& c : calls)
+            if (names.empty() || names.back() != c.name) names.push_back(c.name);
+        return names;
+    }
+    // What the fighter showed at the first call of that name.
+    Seen at(const std::string& name) const {
+        for (const Call& c : calls)
+            if (c.name == name) return c.seen;
+        ADD_FAILURE() << "no call " << name;
+        return {};
+    }
+
+    void runScriptTriggers(GameObject* o) override {
+        note("triggers");
+        TestWorld::runScriptTriggers(o);
+    }
+    bool isBossID(int32_t id) const override {
+        note("boss");
+        return TestWorld::isBossID(id);
+    }
+    int32_t getHeroInfo(int32_t key) const override {
+        note("heroInfo");
+        return TestWorld::getHeroInfo(key);
+    }
+    void onHeroDead(SceneObject* o) override {
+        note("heroDead");
+        TestWorld::onHeroDead(o);
+    }
+    bool isDebugDisplayOn() const override {
+        note("debugLabel");
+        return TestWorld::isDebugDisplayOn();
+    }
+    bool isAIPaused() const override {
+        note("aiPaused");
+        return TestWorld::isAIPaused();
+    }
+    bool hasSoulObject() const override {
+        note("soul");
+        return TestWorld::hasSoulObject();
+    }
+    bool isSoulEndure() const override {
+        note("soulEndure");
+        return TestWorld::isSoulEndure();
+    }
+    int32_t getSlowMotionMode() const override {
+        note("slowMode");
+        return TestWorld::getSlowMotionMode();
+    }
+    engine::Size getMapSize() const override {
+        note("mapSize");
+        return TestWorld::getMapSize();
+    }
+    float findWallX(float from, float to, float y) const override {
+        note("wallX");
+        return TestWorld::findWallX(from, to, y);
+    }
+    float findWallY(float from, float to, float x) const override {
+        note("wallY");
+        return TestWorld::findWallY(from, to, x);
+    }
+    engine::Vec2 getViewOrigin() const override {
+        note("viewOrigin");
+        return TestWorld::getViewOrigin();
+    }
+};
+
+class FighterTickOrderTest : public FighterTickTest {
+protected:
+    FighterTickOrderTest() { ObjectWorldLink::install(&recorder_); }
+    // The base's teardown still runs posted work against a world.
+    ~FighterTickOrderTest() override { ObjectWorldLink::install(&world_); }
+
+    // One tick of the fighter, recorded.
+    void recordTick(SceneObject* o) {
+        recorder_.hero = world_.hero;
+        recorder_.calls.clear();
+        recorder_.watched = o;
+        o->doLogic();
+        recorder_.watched = nullptr;
+    }
+    RecordingWorld recorder_;
+};
+
+// The hero's tick: the cooldown before the triggers, the buffers and their
+// players before the level-up check, the MP mark and the shadow before the
+// debug label, the AI before the transformation groups before the frame
+// events, the speed before the move, and the HP bar's count last.
+TEST_F(FighterTickOrderTest, TheHerosTickRunsItsStepsInOrder) {
+    SceneObject* h = hero({400, 500}, 0);
+    h->setObjPropertyValue(SceneObject::kHP, 500);
+    h->setObjPropertyValue(SceneObject::kMaxHP, 500);
+    h->pickupCooldown_ = 5;
+    h->lastMpGainFrame_ = 7;
+    h->addBuffer(SceneObject::loadSpecialData(FighterTestData::kPoison), 0);
+    h->getCurAIMachine().changeGroup("change1");
+    h->getAniPlayer()->playFlags_ |= AniPlayer::kFinished;
+    requestMove(h, {-10, 0});
+    const engine::Vec2 start = h->mapPos_;
+
+    recordTick(h);
+    const std::vector<std::string> expected = {"triggers",   "heroInfo", "debugLabel", "aiPaused",   "soul",
+                                               "soulEndure", "slowMode", "mapSize",    "wallX",      "wallY",
+                                               "viewOrigin"};
+    EXPECT_EQ(recorder_.order(), expected);
+
+    const RecordingWorld::Seen triggers = recorder_.at("triggers");
+    EXPECT_EQ(triggers.cooldown, 4) << "step 1 before the triggers";
+    EXPECT_EQ(triggers.poisonLeft, 30) << "buffers after them";
+    EXPECT_EQ(triggers.effectPlayers, 0u);
+
+    const RecordingWorld::Seen levelUp = recorder_.at("heroInfo");
+    EXPECT_EQ(levelUp.poisonLeft, 29) << "the buffer tick before the level-up check";
+    EXPECT_EQ(levelUp.effectPlayers, 1u) << "and its effect player";
+    EXPECT_EQ(levelUp.lastMpGain, 7) << "the MP mark after it";
+    EXPECT_FALSE(levelUp.shadow);
+
+    const RecordingWorld::Seen label = recorder_.at("debugLabel");
+    EXPECT_EQ(label.lastMpGain, -1) << "the MP mark and the shadow before the label";
+    EXPECT_TRUE(label.shadow);
+
+    const RecordingWorld::Seen ai = recorder_.at("aiPaused"), soul = recorder_.at("soul");
+    EXPECT_EQ(ai.group, "change1");
+    EXPECT_EQ(soul.aiRuns, ai.aiRuns + 1) << "the AI ran before the transformation groups";
+    EXPECT_EQ(soul.group, "change2");
+    EXPECT_EQ(recorder_.at("soulEndure").group, "change2") << "frame events after them";
+
+    EXPECT_EQ(recorder_.at("slowMode").at, start) << "the speed before the move";
+    const RecordingWorld::Seen last = recorder_.at("viewOrigin");
+    EXPECT_EQ(last.hpBarTimer, 100) << "the HP bar's count after the move";
+    EXPECT_EQ(h->hpBarTimer_, 101);
+    EXPECT_FLOAT_EQ(h->mapPos_.x, start.x - 10);
+}
+
+// A launched boss: the dismemberment count before the boss marker, the
+// marker before the buffers, the flight between the label and the AI, and
+// its HP bar made after the move.
+TEST_F(FighterTickOrderTest, ALaunchedBossTicksInOrder) {
+    LevelData level({{0, 0, 4}}, {actorWords(0, {400, 500}, {}, {{22, 2}})});
+    SceneObject* o = SceneObject::create();
+    o->actorKind_ = kMonster;
+    object(o).fromActor(0).at({400, 500}).shown().ai(0).group(0).build();
+    ASSERT_TRUE(o->isBoss());
+    o->setObjPropertyValue(SceneObject::kHP, 500);
+    o->setObjPropertyValue(SceneObject::kMaxHP, 500);
+    o->needDismember_ = true;
+    o->rewardDelay_ = 3;
+    o->addBuffer(SceneObject::loadSpecialData(FighterTestData::kPoison), 0);
+    o->launch(true, -10, 0);
+    o->hpBarTimer_ = 0;
+
+    recordTick(o);
+    const std::vector<std::string> expected = {"triggers", "boss",  "debugLabel", "mapSize",   "aiPaused",
+                                               "slowMode", "mapSize", "wallX",    "wallY",     "viewOrigin"};
+    EXPECT_EQ(recorder_.order(), expected);
+
+    EXPECT_EQ(recorder_.at("triggers").rewardDelay, 3);
+    const RecordingWorld::Seen boss = recorder_.at("boss");
+    EXPECT_EQ(boss.rewardDelay, 2) << "the pending dismemberment counts before the marker";
+    EXPECT_FALSE(boss.bossMarker);
+    EXPECT_EQ(boss.poisonLeft, 30) << "buffers after the marker";
+
+    const RecordingWorld::Seen label = recorder_.at("debugLabel");
+    EXPECT_TRUE(label.bossMarker);
+    EXPECT_EQ(label.poisonLeft, 29);
+    EXPECT_EQ(label.height, 0) << "the flight after the label";
+    EXPECT_FLOAT_EQ(recorder_.at("aiPaused").height, -17) << "and before the AI";
+
+    EXPECT_FALSE(recorder_.at("viewOrigin").bar) << "the bar comes last";
+    EXPECT_NE(o->hpBar_, nullptr);
+}
+
+// The end of a death is checked before the dying step: a fighter dead in
+// "stand" whose action has finished goes to "die1" on its first tick and is
+// hidden only on the next.
+TEST_F(FighterTickOrderTest, TheDeathEndIsCheckedBeforeTheDying) {
+    SceneObject* o = fighter(kMonster, FighterTestData::kGrunt, {400, 500}, 0);
+    o->setObjPropertyValue(SceneObject::kHP, 0);
+    o->getAniPlayer()->playFlags_ = AniPlayer::kFinished;
+    o->doLogic();
+    EXPECT_EQ(group(o), "die1");
+    EXPECT_TRUE(o->isVisible());
+    o->getAniPlayer()->playFlags_ = AniPlayer::kFinished;
+    o->doLogic();
+    EXPECT_FALSE(o->isVisible());
 }
 
 }  // namespace

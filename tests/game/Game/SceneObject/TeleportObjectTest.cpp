@@ -21,7 +21,7 @@ namespace {
 class TeleportObjectTest : public ObjectTest {
 protected:
     TeleportObjectTest() {
-        putNumberFont();
+        putNumberFont(bundle_);
         std::vector<datafmt::DataTable> t = DungeonTestData::tables();
         t[0].types[18] = 2;
         t[0].rows[0].cells[18] = DungeonTestData::p(0, 1);
