@@ -658,6 +658,7 @@ const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
                                           {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
+                                          {"ui.portraits", 9},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
                                           {"suit.swordsman", 22},  {"suit.mage", 23}};
 
@@ -788,6 +789,158 @@ MlgSpec objectSheet() {
     return sheetImage(c.image(), frames);
 }
 
+
+// ------------------------------------------------------------ portraits
+
+// The dialogue box's portraits, one action each in kPortraitOrder: a bust
+// on a 200 x 280 frame, its origin at the frame's centre (the box places
+// it by its body box).
+struct PortraitLook {
+    Rgb skin, cloth, trim, hair;
+    enum Headwear { kTopknot, kHood, kCap, kBandana, kHelmet, kBald } headwear;
+    bool beard = false;
+};
+
+constexpr int kPortraitW = 200, kPortraitH = 280;
+
+void drawPortrait(cairo_t* cr, double x0, const PortraitLook& look) {
+    const double cx = x0 + kPortraitW / 2.0;
+    // Shoulders and chest, with a collar in the trim colour.
+    colour(cr, look.cloth);
+    cairo_move_to(cr, x0 + 14, kPortraitH);
+    cairo_curve_to(cr, x0 + 14, 196, cx - 60, 178, cx, 178);
+    cairo_curve_to(cr, cx + 60, 178, x0 + kPortraitW - 14, 196, x0 + kPortraitW - 14, kPortraitH);
+    cairo_close_path(cr);
+    cairo_fill_preserve(cr);
+    colour(cr, shade(look.cloth, 0.55));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    colour(cr, look.trim);
+    cairo_move_to(cr, cx - 30, 182), cairo_line_to(cr, cx, 236), cairo_line_to(cr, cx + 30, 182);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    part(cr, cx - 16, 150, 32, 36, 6, shade(look.skin, 0.85));  // neck
+    // Head.
+    cairo_save(cr);
+    cairo_translate(cr, cx, 108);
+    cairo_scale(cr, 1.0, 1.2);
+    cairo_arc(cr, 0, 0, 46, 0, 2 * M_PI);
+    cairo_restore(cr);
+    colour(cr, look.skin);
+    cairo_fill_preserve(cr);
+    colour(cr, shade(look.skin, 0.55));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    // Eyes and brows, looking to the right (the other side is mirrored).
+    for (double ex : {cx - 14, cx + 20}) {
+        colour(cr, {1, 1, 1});
+        cairo_arc(cr, ex, 106, 7, 0, 2 * M_PI);
+        cairo_fill(cr);
+        colour(cr, {0.1, 0.08, 0.06});
+        cairo_arc(cr, ex + 2, 106, 3.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+        colour(cr, shade(look.hair, 0.8));
+        cairo_set_line_width(cr, 4);
+        cairo_move_to(cr, ex - 9, 94), cairo_line_to(cr, ex + 9, 92);
+        cairo_stroke(cr);
+    }
+    colour(cr, shade(look.skin, 0.6));
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, cx - 8, 142), cairo_line_to(cr, cx + 14, 140);
+    cairo_stroke(cr);
+    if (look.beard) {
+        colour(cr, look.hair);
+        cairo_move_to(cr, cx - 36, 124);
+        cairo_curve_to(cr, cx - 30, 190, cx + 30, 190, cx + 38, 124);
+        cairo_curve_to(cr, cx + 20, 150, cx - 20, 150, cx - 36, 124);
+        cairo_fill(cr);
+    }
+    // Hair or headwear over the top of the head.
+    colour(cr, look.hair);
+    switch (look.headwear) {
+        case PortraitLook::kTopknot:
+            cairo_arc(cr, cx, 92, 48, M_PI * 1.05, M_PI * 1.95);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_arc(cr, cx, 40, 16, 0, 2 * M_PI);
+            cairo_fill(cr);
+            colour(cr, look.trim);
+            cairo_rectangle(cr, cx - 18, 52, 36, 7);
+            cairo_fill(cr);
+            break;
+        case PortraitLook::kHood:
+            cairo_move_to(cr, cx - 60, 170);
+            cairo_curve_to(cr, cx - 66, 30, cx + 66, 30, cx + 60, 170);
+            cairo_line_to(cr, cx + 46, 170);
+            cairo_curve_to(cr, cx + 50, 70, cx - 50, 70, cx - 46, 170);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case PortraitLook::kCap:
+            cairo_arc(cr, cx, 90, 48, M_PI, 2 * M_PI);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            colour(cr, look.trim);
+            cairo_move_to(cr, cx, 30), cairo_line_to(cr, cx + 30, 10), cairo_line_to(cr, cx + 12, 44);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case PortraitLook::kBandana:
+            cairo_arc(cr, cx, 92, 48, M_PI * 1.05, M_PI * 1.95);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            colour(cr, look.trim);
+            cairo_rectangle(cr, cx - 48, 70, 96, 14);
+            cairo_fill(cr);
+            cairo_move_to(cr, cx - 46, 76), cairo_line_to(cr, cx - 70, 64), cairo_line_to(cr, cx - 66, 90);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case PortraitLook::kHelmet:
+            part(cr, cx - 52, 42, 104, 46, 18, look.trim);
+            part(cr, cx - 6, 18, 12, 30, 4, look.hair);
+            break;
+        case PortraitLook::kBald:
+            colour(cr, look.hair);
+            cairo_arc(cr, cx - 44, 104, 10, 0, 2 * M_PI);
+            cairo_arc(cr, cx + 44, 104, 10, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+    }
+}
+
+const std::vector<std::pair<std::string, PortraitLook>>& portraitLooks() {
+    using L = PortraitLook;
+    static const std::vector<std::pair<std::string, PortraitLook>> looks = {
+        {"swordsman", {{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.2}, {0.12, 0.1, 0.1}, L::kTopknot}},
+        {"mage", {{0.95, 0.8, 0.65}, {0.45, 0.2, 0.6}, {0.9, 0.9, 0.95}, {0.35, 0.15, 0.45}, L::kHood}},
+        {"archer", {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.3, 0.2, 0.1}, L::kCap}},
+        {"bandit", {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.15, 0.12, 0.1}, L::kBandana, true}},
+        {"chief", {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.6, 0.6, 0.65}, {0.8, 0.1, 0.1}, L::kHelmet, true}},
+        {"elder", {{0.93, 0.78, 0.64}, {0.55, 0.5, 0.4}, {0.8, 0.7, 0.4}, {0.92, 0.92, 0.9}, L::kBald, true}},
+    };
+    return looks;
+}
+
+void addPortraits(AniArchiveSpec& a) {
+    const int16_t id = static_cast<int16_t>(a.records.size());
+    const auto& looks = portraitLooks();
+    const int n = static_cast<int>(looks.size());
+    Canvas c(kPortraitW * n, kPortraitH);
+    std::vector<MlgFrame> frames;
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    for (int k = 0; k < n; ++k) {
+        drawPortrait(c.cr(), kPortraitW * k, looks[static_cast<size_t>(k)].second);
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(kPortraitW), int16_t(kPortraitH), int16_t(kPortraitW * k), 0});
+        actions.push_back({{placed(k, -kPortraitW / 2.0f, -kPortraitH / 2.0f, 0, 1, {100, 100, 100, 100})}});
+    }
+    a.records.push_back(recordOf(id, actions, std::vector<int>(static_cast<size_t>(n), 4), n,
+                                 {int16_t(-kPortraitW / 2), int16_t(-kPortraitH / 2), int16_t(kPortraitW / 2),
+                                  int16_t(kPortraitH / 2)},
+                                 -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
 }  // namespace
 
 const std::vector<FigureInfo>& levelFigures() { return kFigures; }
@@ -823,6 +976,7 @@ AniArchiveSpec levelArchive() {
         cairo_pattern_destroy(g);
     });
     addMarks(a);
+    addPortraits(a);
     addTigerSpirit(a, figureId("soul.tiger"));
     addTigerMerged(a, figureId("soul.tiger.merged"));
     // The suit display shows animation 22 + hero role.

@@ -39,6 +39,9 @@ struct FigureInfo {
     std::string name;  // "hero.swordsman", "monster.bandit", ...
     int animationId;
 };
+// "ui.portraits" is no fighter: the dialogue box's busts, one 200 x 280
+// frame per action (0 swordsman, 1 mage, 2 archer, 3 bandit, 4 chief,
+// 5 elder), centred on the figure's origin.
 const std::vector<FigureInfo>& levelFigures();
 // The animation id of a figure by name; -1 when there is none.
 int figureId(const std::string& name);

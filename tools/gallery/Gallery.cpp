@@ -377,6 +377,18 @@ const std::vector<Subject>& subjects() {
                  return misuse(error, "--skill-slot takes idle, cooldown or mp-short");
              return drawn(renderSkillSlot(state, out, error));
          }},
+        {"--story",
+         {},
+         "--story STATE                   what a level's story shows: portrait (a dialogue line with a\n"
+         "                                  portrait), text-only (a line without), story-text (a story\n"
+         "                                  text at full opacity), teach (a tutorial step's mask) or skip",
+         [](const Options& o, datafmt::RgbaImage& out, std::string& error) {
+             const std::string& state = o.at("--story");
+             if (state != "portrait" && state != "text-only" && state != "story-text" && state != "teach" &&
+                 state != "skip")
+                 return misuse(error, "--story takes portrait, text-only, story-text, teach or skip");
+             return drawn(renderStory(state, out, error));
+         }},
         {"--form",
          {"--percent", "--bar-image"},
          "--form ID [--percent P] [--bar-image F]\n"

@@ -54,6 +54,12 @@ constexpr const char* kBarImage = "heroXP.png";
 // the design screen: "idle", "cooldown" (30 of its 120 frames left) or
 // "mp-short" (the hero lacks its MP).
 bool renderSkillSlot(const std::string& state, datafmt::RgbaImage& out, std::string& error);
+// What a level's story puts over the game (a plain backdrop), on the design screen: "portrait"
+// (the road's bandit speaks, his portrait on the other side), "text-only"
+// (the road's narration), "story-text" (the road's first story text at full
+// opacity), "teach" (the road's first tutorial step, its mask closed in) or
+// "skip" (the skip-story button).
+bool renderStory(const std::string& state, datafmt::RgbaImage& out, std::string& error);
 // Makes `root` the resource root, opening its resource database
 // ("encode.bin", when there is one) as the game does; false with the reason.
 bool useDataSet(const std::string& root, std::string& error);

@@ -1,5 +1,7 @@
 #include "game/Game/Script/ScriptManager.h"
 
+#include <array>
+
 #include "engine/2d/Scene.h"
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
@@ -15,6 +17,7 @@
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/GameData/ScriptData.h"
+#include "game/Game/GameData/TriggerReader.h"
 
 namespace tw {
 
@@ -125,22 +128,24 @@ void ScriptManager::testTriggers(GameObject* object) {
 }
 
 bool ScriptManager::evalTrigger(GameObject* object, const Bytes& trigger) {
-    int32_t cursor = object->scriptCursor_;
+    // Read through the reader the fighters' marker scan uses, so both agree
+    // on widths and on where a cut-short list stops.
+    uint32_t cursor = static_cast<uint32_t>(std::max<int32_t>(0, object->scriptCursor_));
     int32_t count = 0;
-    bool holds = readAt(trigger, cursor, 1, count);
+    bool holds = TriggerReader::readParam(trigger, cursor, 1, count);
     for (int32_t t = 0; holds && t < count; ++t) {
         int32_t type = 0;
-        if (!readAt(trigger, cursor, 1, type)) {
-            holds = false;
-            break;
-        }
-        if (type != 0 && type != 2 && type != 6) continue;  // holds, carries no bytes
-        int32_t id = 0, key = 0, code = 0, value = 0;
-        if (type == 6) holds = readAt(trigger, cursor, 2, id) && readAt(trigger, cursor, 2, key);
-        else holds = readAt(trigger, cursor, 2, key);
-        holds = holds && readAt(trigger, cursor, 1, code) && readAt(trigger, cursor, 2, value);
+        holds = TriggerReader::readParam(trigger, cursor, 1, type);
+        if (!holds) break;
+        const std::vector<int32_t>& widths = TriggerReader::paramWidths(type);
+        if (widths.empty()) continue;  // holds, carries no bytes
+        std::array<int32_t, 4> v{};
+        for (size_t i = 0; holds && i < widths.size(); ++i) holds = TriggerReader::readParam(trigger, cursor, widths[i], v[i]);
+        if (!holds) break;
+        // Type 6 leads with a field it does not use.
+        const size_t at = type == 6 ? 1 : 0;
         int32_t actual = 0;
-        holds = holds && actualValue(type, key, actual) && compareByCode(actual, code, value);
+        holds = actualValue(type, v[at], actual) && compareByCode(actual, v[at + 1], v[at + 2]);
     }
     object->scriptCursor_ = static_cast<int16_t>(cursor);
     return holds;
@@ -173,26 +178,15 @@ bool ScriptManager::hasMissionTrigger(GameObject* object, int32_t missionID) {
     ScriptData& data = ScriptData::instance();
     if (object->scriptIndex_ >= data.scriptTriggers_.getSizeInt32()) return false;
     const auto& triggers = data.scriptTriggers_[object->scriptIndex_];
+    std::vector<TriggerReader::Test> tests;
     for (int32_t i = std::max(0, object->scriptEntry_); i < triggers.getSizeInt32(); ++i) {
-        const Bytes& trigger = triggers[i];
-        int32_t cursor = 1, count = 0;
-        if (!readAt(trigger, cursor, 1, count)) continue;
-        for (int32_t t = 0; t < count; ++t) {
-            int32_t type = 0;
-            if (!readAt(trigger, cursor, 1, type)) break;
-            if (type != 0 && type != 2 && type != 6) continue;
-            int32_t skip = 0, key = 0, code = 0, value = 0;
-            bool ok = (type != 6 || readAt(trigger, cursor, 2, skip)) && readAt(trigger, cursor, 2, key) &&
-                      readAt(trigger, cursor, 1, code) && readAt(trigger, cursor, 2, value);
-            if (!ok) break;
-            if (type == 0 && key == missionID) {
-                int32_t state = 0;
-                if (actualValue(0, key, state) && compareByCode(state, code, value)) {
-                    object->scriptCursor_ = static_cast<int16_t>(cursor);
-                    return true;
-                }
-                break;
-            }
+        // A list cut short is read up to its last whole test.
+        TriggerReader::readTests(triggers[i], tests);
+        for (const TriggerReader::Test& t : tests) {
+            if (t.type != 0 || t.params[0] != missionID) continue;
+            int32_t state = 0;
+            if (actualValue(0, missionID, state) && compareByCode(state, t.params[1], t.params[2])) return true;
+            break;
         }
     }
     return false;

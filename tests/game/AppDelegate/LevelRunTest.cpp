@@ -32,7 +32,7 @@ std::vector<std::string> flowNames(const std::string& out) {
     return names;
 }
 
-// The road's opening (story text, dialogue, pause, tutorial) played to its
+// The road's opening (story text, cut scene, dialogue, pause, tutorial) played to its
 // end by the taps of the input script, twice with the same result.
 TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
     ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
@@ -51,9 +51,10 @@ TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
         EXPECT_EQ(flowNames(r.out), (std::vector<std::string>{"preparing", "loaded", "story", "playing"})) << r.out;
         dumps[run] = testsupport::readFile(dump);
     }
-    // The hero and the road's five monsters, the hero where it started.
+    // The hero, the road's five monsters and its cut scene's director (a
+    // scene object too), the hero where it started.
     EXPECT_TRUE(dumps[0].rfind("actor 0 hp 600 mp 600 x 200.000 y 620.000\n", 0) == 0) << dumps[0];
-    EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 6) << dumps[0];
+    EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 7) << dumps[0];
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 
