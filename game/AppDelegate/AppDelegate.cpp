@@ -62,6 +62,7 @@ AppDelegate::AppDelegate() { g_quitRequested = false; }
 
 void AppDelegate::setTurbo(bool on) { g_turbo = on; }
 void AppDelegate::setLevelRun(const LevelRun& run) { g_levelRun = run; }
+void AppDelegate::clearLevelRun() { g_levelRun.reset(); }
 bool AppDelegate::isTurbo() { return g_turbo; }
 
 AppDelegate::~AppDelegate() = default;
@@ -124,6 +125,9 @@ bool AppDelegate::startLevelRun() {
     }
     GameManager& game = GameManager::instance();
     game.startNewGame(0, run.role);
+    // No dungeon entry is passed through: the settlement's boxes and price
+    // come from the entry that leads to the scene, as entering would set them.
+    game.setLevelRewardsOfScene(sceneId);
     game.setLevelFlowHook([](GameManager::LevelFlow, GameManager::LevelFlow to) {
         std::printf("level %s frame %u\n", GameManager::levelFlowName(to),
                     engine::Director::getInstance()->getTotalFrames());

@@ -47,6 +47,8 @@ public:
         std::string dumpFile;
     };
     static void setLevelRun(const LevelRun& run);
+    // Back to the ordinary start (a process that launches more than once).
+    static void clearLevelRun();
 
     // The director's statistics overlay (off unless asked for).
     void setShowStats(bool show) { showStats_ = show; }

@@ -73,6 +73,45 @@ void checkParticleList(const DataSet& set, const std::string& name, const std::s
     if (!set.find(beside)) report(name, "textureFileName", "\"" + beside + "\" does not exist");
 }
 
+// What a settlement box's draw gives an entry of its list (any hero: no
+// role filter).
+int boxWeight(const GameDataManager& data, int kind, int id) {
+    using namespace tables;
+    if (!makesGood(data, kind, id)) return 0;
+    switch (kind) {
+        case kSundry: return data.getIntData(kSundry, id, sundry::kDropWeight);
+        case kEquipment: return data.getIntData(kEquipment, id, equipment::kDropWeight);
+        case kSoulScrap: return data.getIntData(kSoulScrap, id, soulscrap::kDropWeight);
+        default: return 0;
+    }
+}
+
+// The settlement draws each box's good from the list its dungeon entry
+// names: a list that weighs nothing leaves the box empty. (A row that does
+// not exist is reported with the table references.)
+void checkDungeonBoxes(const GameDataManager& data, const Report& report) {
+    using namespace tables;
+    const struct {
+        int column;
+        const char* what;
+    } boxes[] = {{5, "small box"}, {6, "big box"}};
+    for (int row = 0; row < data.getRowCount(kDungeon); ++row)
+        for (const auto& box : boxes) {
+            const std::vector<int>* pair = data.getPairData(kDungeon, row, box.column);
+            // No box list, or one the references report.
+            if (!pair || pair->size() < 2 || (*pair)[1] < 0 || (*pair)[1] >= data.getRowCount(kReward)) continue;
+            const int list = (*pair)[1];
+            int total = 0;
+            for (int i = 0; i < data.getRowListSize(kReward, list); ++i)
+                total += boxWeight(data, data.getRowListItem0(kReward, list, i), data.getRowListItem1(kReward, list, i));
+            if (total <= 0)
+                report(kTableFile,
+                       "table 19 row " + std::to_string(row) + " column " + std::to_string(box.column) + " (" +
+                           box.what + ")",
+                       "table 17 row " + std::to_string(list) + " weighs nothing: the box draws nothing");
+        }
+}
+
 }  // namespace dropcheck
 
 void checkDrops(const DataSet& set, const GameDataManager* data, const Report& report) {
@@ -89,6 +128,7 @@ void checkDrops(const DataSet& set, const GameDataManager* data, const Report& r
                            "good " + std::to_string(kind) + "/" + std::to_string(id) +
                                " is no good the factory can make: the drop draws nothing for it");
             }
+        dropcheck::checkDungeonBoxes(*data, report);
         for (int row = 0; row < data->getRowCount(kParticle); ++row) {
             const std::string* cell = data->getStringData(kParticle, row, 0);
             const std::string file = cell ? *cell : "";

@@ -182,7 +182,7 @@ const std::vector<SpecialVariable>& specialVariables() {
         {75, "showFightChange", "0 or 1: show the fight value's change"},
         {76, "storyTitle", "shows storytitle/<value>.png"},
         {77, "save", "2 saves, 1 allows saving, 0 forbids it"},
-        {80, "dropSwitch", "the drop switch of scene objects"},
+        {80, "dropSwitch", "the drop row (table 17) of the level's bosses, besides their own roll"},
         {85, "firstGift", "the first-purchase gift screen, then the variable is set"},
         {92, "exitButton", "0 hides the HUD's exit button, else shows it"},
         {93, "storyText", "shows story/<value>.xml"},

@@ -192,7 +192,7 @@ public:
     void removeBossID(int32_t actorID);
     bool isBossID(int32_t actorID) const;
     // The drop row a boss drops from besides its own roll; -1 at each
-    // scene's start.
+    // scene's start, set by the story (script variable 80).
     int32_t getBossDropRow() const { return level_.bossDropRow_; }
     void setBossDropRow(int32_t row) { level_.bossDropRow_ = row; }
 
@@ -356,6 +356,11 @@ public:
     // lists, charged in ingots).
     void setLevelBoxPrice(const MoneyInfo& price);
     MoneyInfo getLevelBoxPrice() const;
+    // The reward lists and box price of the first dungeon entry (data table
+    // 19) that leads to the scene, as entering it sets them, for a level
+    // started without passing through its entry; false, and nothing set,
+    // when no entry leads there.
+    bool setLevelRewardsOfScene(int32_t sceneID);
     std::shared_ptr<BaseGood> giveSmallBoxReward();
     std::shared_ptr<BaseGood> giveBigBoxReward();
     // A weighted pick from a reward list of game data table 17; null when
@@ -443,8 +448,6 @@ public:
     void setScriptSwitch(int32_t index, int32_t value) { story_.scriptSwitches_[index] = value; }
     bool isShowFightChange() const { return story_.showFightChange_; }
     void setShowFightChange(bool on) { story_.showFightChange_ = on; }
-    int32_t getDropSwitch() const { return story_.dropSwitch_; }
-    void setDropSwitch(int32_t value) { story_.dropSwitch_ = value; }
 
     // Empties what of the story belongs to a scene (queue, pause, dialogue,
     // delay, skipping, moves, fades, animation changes, story texts and
@@ -688,7 +691,6 @@ private:
         bool autoUseGoods_ = false;
         int32_t scriptSwitches_[5] = {0, 0, 0, 0, 0};
         bool showFightChange_ = true;
-        int32_t dropSwitch_ = -1;
         // Story texts and the tutorial; the nodes belong to the scene.
         engine::WeakRef<TeachLayer> teachLayer_;
         engine::WeakRef<engine::Node> teachMask_;  // an engine::ClippingNode

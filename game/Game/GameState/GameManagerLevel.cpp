@@ -233,7 +233,6 @@ void GameManager::initBeforeRunGame() {
     story_.showFightChange_ = true;
     level_.timeFailShown_ = false;
     story_.keepUIHidden_ = false;
-    story_.dropSwitch_ = -1;
 
     level_.fadeIn_.reset();
     if (engine::Node* parent = root ? root->getParent() : nullptr) {
@@ -298,6 +297,28 @@ MoneyInfo GameManager::getLevelBoxPrice() const {
     price.amount = level_.boxPriceAmount_;
     price.icon = level_.boxPriceIcon_;
     return price;
+}
+
+bool GameManager::setLevelRewardsOfScene(int32_t sceneID) {
+    using namespace tables::dungeon;
+    const GameDataManager& data = GameDataManager::instance();
+    const int32_t rows = data.getRowCount(tables::kDungeon);
+    for (int32_t row = 0; row < rows; ++row) {
+        if (data.getIntData(tables::kDungeon, row, kScene, -1) != sceneID) continue;
+        auto listOf = [&](int column) {
+            const std::vector<int>* pair = data.getPairData(tables::kDungeon, row, column);
+            return pair && pair->size() >= 2 ? (*pair)[1] : -1;
+        };
+        const std::string* name = data.getStringData(tables::kDungeon, row, kName);
+        setLevelRewardInfo(listOf(kSmallBox), listOf(kBigBox), name ? *name : std::string());
+        MoneyInfo price;
+        price.kind = 1;  // every box price is in ingots
+        price.amount = data.getIntData(tables::kDungeon, row, kBoxPrice);
+        price.icon = getMoneyIcon(1);
+        setLevelBoxPrice(price);
+        return true;
+    }
+    return false;
 }
 
 std::shared_ptr<BaseGood> GameManager::giveSmallBoxReward() {

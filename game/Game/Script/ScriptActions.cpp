@@ -259,7 +259,9 @@ int32_t ActionScriptSetConditionSystemValue::operator()() {
             else if (value == 1) game.setSaveAllowed(true);
             else if (value == 0) game.setSaveAllowed(false);
             return retCode_;
-        case 80: game.setDropSwitch(value); return retCode_;
+        // The story's drop switch is the boss drop row: one value, which
+        // the bosses' drop reads.
+        case 80: game.setBossDropRow(value); return retCode_;
         case 85:
             if (game.getHeroInfo(GameManager::kPaidTotal) < 20) TW_MISSING("tw::GUIFirstGiftLayer (script variable 85)");
             data.setSystemVariateValue(85, value);

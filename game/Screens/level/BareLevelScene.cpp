@@ -24,6 +24,14 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Sound/SoundManager.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
+#include "game/Game/Scene/GUIskip.h"
+#include "game/Game/Script/GUIDilogLayer.h"
+#include "game/Screens/frontend/SceneUIAnimations.h"
+#include "game/Screens/goods/GUIfinishLayer.h"
+#include "game/Screens/settlement/GUIreliveLayer.h"
+#include "game/Screens/settlement/GUIstatementLayer.h"
+#include "game/Screens/settlement/GUItimeModeFail.h"
 
 namespace tw {
 
@@ -33,6 +41,10 @@ namespace {
 // in among them the screen stack.
 constexpr int kBoxZ = 200;
 constexpr int kStackZ = 0;
+// Forms of the goods cells' marks and of the purchase and message boxes'
+// pictures.
+constexpr int kGoodsMarkForm = 53;
+constexpr int kBoxPictureForm = 47;
 
 }  // namespace
 
@@ -74,6 +86,17 @@ bool BareLevelScene::load(int32_t sceneId, std::string& error) {
         AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
         sounds.applyPreloadList();
     }
+
+    // The pictures of what a level shows over the fight: the dialogue box
+    // and the skip button, the settlement and its goods, the revive and
+    // time-out boxes, a finished mission, and the money icons of their
+    // prices; without them their buttons draw nothing and a chest never
+    // plays its opening.
+    const int copper = std::max(game.getMoneyIcon(0).animationId, 0);
+    const int ingots = std::max(game.getMoneyIcon(1).animationId, 0);
+    keepSceneUIAnimations({copper, ingots}, {GUIDilogLayer::kForm, GUIskip::kForm, GUIstatementLayer::kForm,
+                               GUIgoodWikiLayer::kForm, kGoodsMarkForm, kBoxPictureForm, GUIreliveLayer::kForm,
+                               GUItimeModeFail::kForm, GUIfinishLayer::kForm});
 
     MapManager& maps = MapManager::instance();
     maps.releaseMap();

@@ -510,6 +510,15 @@ const BrokenSet kCases[] = {
                                  "[[1, 999, 0, 0], [1, \"@sundry.stone\""}});
      },
      "GameDataNew.bin", "table 17 row 0 list entry 0", "good 1/999 is no good the factory can make"},
+    {"DungeonBoxListThatWeighsNothing",
+     [](DataSet& s) {
+         // The healer's herb has no drop weight.
+         s = fromEditedSources({{"tables/17-drops.json",
+                                 "[[1, \"@sundry.crystal\", 0, 0], [2, \"@equip.black_wind_blade\", 0, 0], "
+                                 "[2, \"@equip.jade_pendant\", 0, 0],\n              [2, \"@equip.spirit_bead\", 0, 0]]",
+                                 "[[1, \"@sundry.herb\", 0, 0]]"}});
+     },
+     "GameDataNew.bin", "table 19 row 2 column 6 (big box)", "weighs nothing: the box draws nothing"},
     {"MissingGlowOfGoodsOnTheGround", [](DataSet& s) { s.files.erase("partical/goodBlueEffect.plist"); },
      "partical/goodBlueEffect.plist", "", "missing (read by the goods on the ground"},
     {"GlowWithoutItsTexture", [](DataSet& s) { s.files.erase("partical/glowDot.png"); },

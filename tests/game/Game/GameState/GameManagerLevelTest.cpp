@@ -23,6 +23,7 @@
 #include "game/Game/GameState/GameUILink.h"
 #include "game/Game/Script/StoryLink.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
@@ -76,6 +77,22 @@ std::vector<datafmt::DataTable> levelTables() {
     list({{2, GoodsTestData::kHeavyBlade, 0, 0}});
     list({});
     list({{1, GoodsTestData::kCopper, 0, 0}});
+
+    // Dungeon entries: name, scene, the boxes' lists and the box price.
+    datafmt::DataTable& entries = t[19];
+    entries.types = GoodsTestData::types(13);
+    entries.types[0] = 0;
+    for (int c : {3, 4, 5, 6}) entries.types[size_t(c)] = 2;
+    auto entry = [&](const char* name, int scene, int16_t small, int16_t big, int price) {
+        entries.rows.push_back(GoodsTestData::row(entries, {{0, GoodsTestData::s(name)},
+                                                            {2, GoodsTestData::i(scene)},
+                                                            {5, GoodsTestData::p(17, small)},
+                                                            {6, GoodsTestData::p(17, big)},
+                                                            {12, GoodsTestData::i(price)}}));
+    };
+    entry("gate", 3, kOnlyHeavy, kEmpty, 12);
+    entry("pass", 4, kEmpty, kOnlyHeavy, 7);
+    entry("pass again", 4, kOnlyHeavy, kOnlyHeavy, 99);
     return t;
 }
 
@@ -243,6 +260,38 @@ TEST_F(GameManagerLevelTest, RewardPicksWithNothingToPickGiveNothing) {
     EXPECT_FALSE(game().createDropGood(kWeightless));
     game().setHeroInfo(GameManager::kRole, 1);
     EXPECT_FALSE(game().createDropGood(kOnlyHeavy)) << "another role's equipment does not drop";
+}
+
+// A level entered without its entry takes the first entry leading to its
+// scene; a scene no entry leads to keeps what was set.
+TEST_F(GameManagerLevelTest, ALevelTakesTheBoxesAndPriceOfTheEntryLeadingToItsScene) {
+    game().setFixedHeroRole(100);
+    for (int type : {GoodsManager::kEquipmentBag, GoodsManager::kItemBag}) {
+        GoodsManager::instance().createPackage(type, 5, 4);
+        GoodsManager::instance().setPackageUnlockCellCount(type, 8);
+    }
+    const struct {
+        int scene;
+        bool found;
+        bool smallDraws, bigDraws;
+        int price;
+    } cases[] = {
+        {3, true, true, false, 12},
+        {4, true, false, true, 7},  // the first of the two entries
+        {9, false, false, true, 7},  // as the last case left it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("scene " + std::to_string(c.scene));
+        EXPECT_EQ(game().setLevelRewardsOfScene(c.scene), c.found);
+        EXPECT_EQ(game().giveSmallBoxReward() != nullptr, c.smallDraws);
+        EXPECT_EQ(game().giveBigBoxReward() != nullptr, c.bigDraws);
+        const MoneyInfo price = game().getLevelBoxPrice();
+        EXPECT_EQ(price.kind, 1);
+        EXPECT_EQ(price.amount, c.price);
+        EXPECT_EQ(price.icon.animationId, game().getMoneyIcon(1).animationId);
+        EXPECT_EQ(price.icon.actionId.raw(), game().getMoneyIcon(1).actionId.raw());
+    }
+    EXPECT_NE(game().getMoneyIcon(1).animationId, -1) << "the ingot icon is configured";
 }
 
 TEST_F(GameManagerLevelTest, AFirstDeathOffersTheGiftUnderTheReviveScreenASecondOnlyTheRevive) {

@@ -66,7 +66,7 @@ TEST_F(ScriptActionsTest, SpecialVariables) {
         {78, 1, 2, plain(78, 2)},
         {78, 0, 3, plain(78, 5)},
         {79, 0, 1, plain(79, 1)},
-        {80, 1, 9, [&] { return game().getDropSwitch() == 9 && data().getSystemVariateValue(80) == 0; }},
+        {80, 1, 9, [&] { return game().getBossDropRow() == 9 && data().getSystemVariateValue(80) == 0; }},
         {81, 1, 4, plain(81, 4)},
         {85, 1, 2, plain(85, 2)},
         {86, 1, 4, plain(86, 4)},

@@ -1,0 +1,199 @@
+// The camp level run in this process on the built demo data (its keys are
+// the codec's for the whole program), as the program's --level option runs
+// it: the chief falls, the end effect plays, the settlement's boxes are
+// opened by taps through the view, and the goods and ingots it leaves are
+// those a reload of the save finds.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Director.h"
+#include "engine/base/Random.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/desktop/FileUtilsDesktop.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "game/AppDelegate/AppDelegate.h"
+#include "game/Base/exit/GameLifetime.h"
+#include "game/Base/file/FileManager.h"
+#include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIManageLayer.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/SceneObject/GameObject.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/Storage/StorageManager.h"
+#include "game/Screens/frontend/StartupStages.h"
+#include "game/Screens/goods/GoodsCell.h"
+#include "game/Screens/settlement/GUIstatementLayer.h"
+#include "tests/support/FrameStepper.h"
+#include "tests/support/GLTest.h"
+#include "tests/support/Files.h"
+#include "tests/support/Programs.h"
+#include "tests/support/Touches.h"
+
+namespace tw {
+namespace {
+
+namespace fs = std::filesystem;
+using Flow = GameManager::LevelFlow;
+
+std::string demoData() {
+    return (fs::path(testsupport::builtProgram("vantor2")).parent_path().parent_path() / "data").string();
+}
+
+// Goods by (kind, id) with their summed counts, over the three bags.
+using Holdings = std::map<std::pair<int32_t, int32_t>, int32_t>;
+Holdings holdings() {
+    Holdings held;
+    GoodsManager& goods = GoodsManager::instance();
+    for (int32_t bag : {GoodsManager::kEquipmentBag, GoodsManager::kItemBag, GoodsManager::kSoulPackage}) {
+        std::shared_ptr<GoodPackage> package = goods.getPackage(bag);
+        if (!package) continue;
+        for (const GoodsCountInfo& info : package->getGoodsCountInfos())
+            held[{info.good->getType(), info.good->getProperty(BaseGood::kId)}] += info.count;
+    }
+    return held;
+}
+
+// The middle of a widget in design points, whatever its anchor.
+engine::Vec2 middleOf(engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+}
+
+void tap(engine::Node* node) {
+    testsupport::touchDown(middleOf(node));
+    testsupport::touchUp(middleOf(node));
+}
+
+// The game launched straight into a level on the shared headless view, on
+// the demo data with a save folder of its own; everything it set taken
+// back afterwards.
+class CampSettlementTest : public ::testing::Test {
+protected:
+    CampSettlementTest() {
+        GameLifetime::shutdown();
+        engine::FileUtilsDesktop* files = testsupport::freshFileUtils(demoData());
+        files->setWritablePath(save_.path());
+        view_ = testsupport::HeadlessGL::viewOnDirector();
+        stepper_ = std::make_unique<testsupport::FrameStepper>();
+    }
+    ~CampSettlementTest() override {
+        AppDelegate::clearLevelRun();
+        AppDelegate::setTurbo(false);
+        GameLifetime::shutdown();
+        stepper_.reset();
+        engine::FileUtils::destroyInstance();
+    }
+    // Frames of the game's pacer until `done` holds; false when it never
+    // does within `limit` frames.
+    bool stepUntil(const std::function<bool()>& done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            stepper_->step(1, 0.025);
+        }
+        return done();
+    }
+
+    testsupport::TempDir save_;
+    engine::GLViewImpl* view_ = nullptr;
+    std::unique_ptr<testsupport::FrameStepper> stepper_;
+};
+
+TEST_F(CampSettlementTest, TheChiefFallsTheBoxesAreOpenedAndTheSaveKeepsWhatTheyGave) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    ASSERT_NE(view_, nullptr);
+    // The draws on a fixed seed, as the program's --seed gives.
+    engine::RandomHelper::seed(1);
+    AppDelegate::setTurbo(true);
+    AppDelegate::setLevelRun({"camp", 0, ""});
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching()) << app.launchError();
+    }
+    GameManager& game = GameManager::instance();
+    ASSERT_TRUE(stepUntil([&] { return game.getLevelFlow() == Flow::kPlaying; }, 1500))
+        << "flow " << GameManager::levelFlowName(game.getLevelFlow());
+    // The camp's entry sets the boxes' price: 12 ingots.
+    EXPECT_EQ(game.getLevelBoxPrice().kind, 1);
+    EXPECT_EQ(game.getLevelBoxPrice().amount, 12);
+    game.setHeroInfo(heroinfo::kIngots, 30);
+
+    // The chief's HP to 0 through the fighter's own setter: its death
+    // takes the other bandits along and starts the end effect.
+    SceneObject* chief = nullptr;
+    for (GameObject* object : GameObjectManager::instance().getActorObjects())
+        if (object->objCategory_ == GameObject::kCategoryScene &&
+            static_cast<SceneObject*>(object)->monsterRank_ == SceneObject::kRankBoss)
+            chief = static_cast<SceneObject*>(object);
+    ASSERT_NE(chief, nullptr) << "the camp has its chief";
+    chief->setObjPropertyValue(SceneObject::kHP, 0);
+    ASSERT_TRUE(stepUntil([&] { return game.getLevelFlow() == Flow::kSettlement; }, 1500))
+        << "flow " << GameManager::levelFlowName(game.getLevelFlow());
+
+    TWUIManageLayer* stack = game.getUIManager();
+    ASSERT_NE(stack, nullptr);
+    auto* screen = dynamic_cast<GUIstatementLayer*>(stack->getChildByTag(GUIstatementLayer::kTag));
+    ASSERT_NE(screen, nullptr) << "the settlement is on the stack";
+    engine::WeakRef<GUIstatementLayer> watch(screen);
+    // The hero never took a hit: grade 3, three free openings.
+    EXPECT_EQ(screen->getStatementInfo().grade, 3);
+    ASSERT_TRUE(stepUntil([&] { return screen->isBoxesActive(); }, 400)) << "the boxes never became active";
+    const Holdings before = holdings();
+
+    // One box free, then the other four at once for the price.
+    ASSERT_EQ(screen->getSmallBoxes().size(), 4u);
+    tap(screen->getSmallBoxes()[0]);
+    EXPECT_EQ(screen->getOpeningsLeft(), 2);
+    ASSERT_TRUE(stepUntil([&] { return screen->getDisplaysRunning() == 0; }, 400));
+    ASSERT_TRUE(screen->getBuyButton()->isVisible());
+    tap(screen->getBuyButton());
+    EXPECT_EQ(game.getHeroInfo(heroinfo::kIngots), 18);
+    EXPECT_FALSE(screen->anyBoxClosed());
+    ASSERT_TRUE(stepUntil([&] { return screen->getDisplaysRunning() == 0; }, 400));
+
+    // What the cells show is what the boxes drew.
+    Holdings drawn;
+    int cells = 0;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* cell = dynamic_cast<StatementBox*>(child)) {
+            std::shared_ptr<BaseGood> good = cell->getGood();
+            ASSERT_TRUE(good);
+            // One piece a box: a cell's good may be the bag's stack that
+            // a later draw of the same good joined.
+            ++drawn[{good->getType(), good->getProperty(BaseGood::kId)}];
+            ++cells;
+        }
+    EXPECT_EQ(cells, 5) << "every camp box draws a good";
+    Holdings expected = before;
+    for (const auto& [good, count] : drawn) expected[good] += count;
+    EXPECT_EQ(holdings(), expected);
+
+    tap(screen->getFinishButton());
+    ASSERT_TRUE(stepUntil([&] { return !watch.get(); }, 100)) << "the settlement did not close";
+    EXPECT_EQ(game.getLevelFlow(), Flow::kPlaying);
+    EXPECT_FALSE(game.isLevelEndedForAI());
+
+    // A save, the game down, and the slot read back.
+    ASSERT_TRUE(StorageManager::instance().saveAll());
+    GameLifetime::shutdown();
+    std::string error;
+    ASSERT_TRUE(FileManager::instance().init(AppDelegate::kGameName, error)) << error;
+    ASSERT_TRUE(loadStartupData(error)) << error;
+    GameManager::instance().loadSavedGame(0);
+    EXPECT_EQ(GameManager::instance().getHeroInfo(heroinfo::kIngots), 18);
+    EXPECT_EQ(holdings(), expected);
+}
+
+}  // namespace
+}  // namespace tw
