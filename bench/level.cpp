@@ -317,7 +317,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
         std::vector<tw::GameObject*> gone;
         engine::WeakRef<tw::SceneObject> victim;
         int nextVictim = 0;
-        int64_t merges = 0, casts = 0, kills = 0;
+        int64_t merges = 0, casts = 0, kills = 0, mergedFrames = 0;
         int frameNo = 0;
         // Between frames: refills, keys, the companion's button, arrows and
         // replacements.
@@ -331,8 +331,18 @@ void BM_LevelFrameFight(benchmark::State& state) {
                 if (frameNo % 40 == 0) tw::KeyStateManager::instance().setTouchState(key, 1);
                 if (frameNo % 40 == 2) tw::KeyStateManager::instance().setTouchState(key, 2);
             }
-            if (soul->getState() == tw::SoulObject::kCharging) soul->addCharge(soul->getFullCharge());
+            // Phases of 600 frames: the hero alone with its skills (the orbs
+            // of kills charging the companion), then the companion filled,
+            // summoned and merged for its time.
+            if (soul->getState() == tw::SoulObject::kCharging && (frameNo / 600) % 2 == 1)
+                soul->addCharge(soul->getFullCharge());
             if (soul->getState() == tw::SoulObject::kReady && soul->pressSoulButton()) ++merges;
+            // A blow taken during "change1" ends the transformation and leaves
+            // the companion summoned for good: the bench starts it again.
+            if (soul->getState() == tw::SoulObject::kSummoned) {
+                const std::string group = hero->getCurAIMachine().getCurGroupName();
+                if (group != "change1" && group != "change2") hero->getCurAIMachine().changeGroup("change1");
+            }
 
             std::erase_if(arrows, [](const engine::RefPtr<tw::Bullet>& b) { return !b->getParent() || b->hiddenByScript_; });
             // The arrows over the heads turn back before the map's edges: they
@@ -468,6 +478,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
             const bool changed =
                 objectCount() != objectsBefore || dyingBefore || anyDying() || flying() < flyingBefore;
             casts += !skillBefore && hero->isSkillRunning_;
+            mergedFrames += soul->getState() == tw::SoulObject::kMerged;
             kills += died;
             // A frame right after an event is charged to it: a number or a
             // text made in a tick is laid out when first drawn, on the next
@@ -498,6 +509,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
         state.counters["kills"] = double(kills);
         state.counters["casts"] = double(casts);
         state.counters["summons"] = double(merges);
+        state.counters["merged %"] = 100.0 * double(mergedFrames) / frames;
         state.counters["arrows"] = double(arrowsInFlight) / frames;
         state.counters["hero deaths"] = double(world.heroDeaths);
 
