@@ -1,30 +1,45 @@
 // The level frame: the camp's map and 30 fighters (the hero and 29 demo
 // monsters with their AI, buffers, shadows and HP bars) ticking and drawn
-// into a 1 x 1 viewport, so that the GL driver's rasterising is left out.
-// Times are the thread's CPU time.
+// into a 1 x 1 viewport, so that the GL driver's rasterising is left out;
+// idle (nobody hit) and in a fight (skills, the companion, arrows, kills).
+// Times are the thread's CPU time; allocations are counted by this
+// program's operator new.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <ctime>
 #include <filesystem>
 #include <new>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/HeadlessView.h"
+#include "engine/2d/Node.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/WeakRef.h"
 #include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Game/Fight/JoyStateManager.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/SoulObject.h"
+#include "game/Game/Skill/SkillManager.h"
+#include "game/Game/Sound/SoundManager.h"
 #include "tools/gallery/Arena.h"
 #include "tools/gallery/Gallery.h"
 
@@ -32,6 +47,20 @@ namespace {
 
 // Every allocation of the program through operator new, counted.
 std::atomic<int64_t> g_allocations{0};
+// With VANTOR_BENCH_TRACE_ALLOCS=N, the stacks of the first N allocations of
+// the measured frames go to stderr (addresses for addr2line), to find them.
+std::atomic<int> g_traceLeft{-1};
+std::atomic<bool> g_traceOn{false};
+thread_local bool t_tracing = false;
+
+void startTrace() {
+    if (g_traceLeft < 0) {
+        const char* n = std::getenv("VANTOR_BENCH_TRACE_ALLOCS");
+        g_traceLeft = n ? std::atoi(n) : 0;
+    }
+    g_traceOn = g_traceLeft > 0;
+}
+void stopTrace() { g_traceOn = false; }
 
 double threadSeconds() {
     timespec t{};
@@ -52,30 +81,58 @@ int abilityOfType(int type) {
     return 0;
 }
 
+// What a monster copy takes from the camp's own.
+struct MonsterModel {
+    tw::IDBase<unsigned int> objDataID;
+    int32_t actorKind = 0, dataRow = 0, animationID = 0;
+    tw::AIID aiID = -1;
+};
+
+MonsterModel modelOf(const tw::GameObject* o) {
+    return {o->objDataID_, o->actorKind_, o->dataRow_, o->animationID_, o->aiID_};
+}
+
+tw::SceneObject* spawnMonster(const MonsterModel& model, engine::Vec2 at) {
+    tw::SceneObject* o = tw::SceneObject::create();
+    o->objDataID_ = model.objDataID;
+    o->actorKind_ = model.actorKind;
+    o->dataRow_ = model.dataRow;
+    o->animationID_ = model.animationID;
+    o->fallbackDataID_ = 0;
+    o->addStateFlags(tw::GameObject::kVisibleFlag);
+    o->mapPos_ = o->spawnPos_ = at;
+    o->initAfterCreate();
+    o->groupID_ = 1;
+    o->initAIByID(model.aiID);
+    o->getCurAIMachine().setFirstGroup();
+    o->hpBarTimer_ = 0;
+    tw::GameObjectManager::instance().addObject(o);
+    return o;
+}
+
 // 25 more monsters of the camp's kinds, in rows over the first two screens,
 // copies of its bandit (actor 1) and archers (actor 2) with their AI; some
 // carry a slow, some an endless regeneration.
 void addMonsters(bool buffers) {
     tw::GameObjectManager& manager = tw::GameObjectManager::instance();
-    tw::GameObject* bandit = manager.getLevelObject(1);
-    tw::GameObject* archer = manager.getLevelObject(2);
+    const MonsterModel bandit = modelOf(manager.getLevelObject(1));
+    const MonsterModel archer = modelOf(manager.getLevelObject(2));
     for (int i = 0; i < 25; ++i) {
-        tw::GameObject* model = i % 3 == 0 ? archer : bandit;
-        tw::SceneObject* o = tw::SceneObject::create();
-        o->objDataID_ = model->objDataID_;
-        o->actorKind_ = model->actorKind_;
-        o->dataRow_ = model->dataRow_;
-        o->animationID_ = model->animationID_;
-        o->fallbackDataID_ = 0;
-        o->addStateFlags(tw::GameObject::kVisibleFlag);
-        o->mapPos_ = o->spawnPos_ = engine::Vec2(float(300 + (i % 10) * 200), float(500 + (i / 10) * 60));
-        o->initAfterCreate();
-        o->groupID_ = 1;
-        o->initAIByID(model->aiID_);
-        o->getCurAIMachine().setFirstGroup();
+        tw::SceneObject* o = spawnMonster(i % 3 == 0 ? archer : bandit,
+                                          engine::Vec2(float(300 + (i % 10) * 200), float(500 + (i / 10) * 60)));
         if (buffers && i % 4 == 0) o->addBuffer(tw::SceneObject::loadSpecialData(abilityOfType(i % 8 == 0 ? 27 : 41)), 0);
-        o->hpBarTimer_ = 0;
-        manager.addObject(o);
+    }
+}
+
+// Every buffer of every fighter gone, its effect player off the screen.
+void dropAllBuffers() {
+    for (tw::GameObject* o : tw::GameObjectManager::instance().getActorObjects()) {
+        if (o->objCategory_ != tw::GameObject::kCategoryScene) continue;
+        auto* fighter = static_cast<tw::SceneObject*>(o);
+        for (auto& [type, player] : fighter->bufferEffects_)
+            if (player) player->removeFromParent();
+        fighter->bufferEffects_.clear();
+        fighter->bufferDatas_.clear();
     }
 }
 
@@ -88,11 +145,17 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         tw::gallery::Arena arena;
         if (!arena.open(3, 1, 0, error)) return state.SkipWithError(error.c_str());
         addMonsters(state.range(0) != 0);
-        // Without buffers also the chief's own endless regeneration ends:
-        // nothing then shows a number.
-        if (state.range(0) == 0)
-            for (tw::GameObject* o : tw::GameObjectManager::instance().getActorObjects())
-                if (o->objCategory_ == tw::GameObject::kCategoryScene) static_cast<tw::SceneObject*>(o)->endAllBuffers();
+        // Without buffers also the chief's own endless regeneration goes
+        // (an endless buffer outlives endAllBuffers): nothing then shows a
+        // number.
+        if (state.range(0) == 0) dropAllBuffers();
+        // Nobody hit: the hero at the far end of the map, out of every
+        // monster's sight, so that they walk and patrol with their machines
+        // running and nobody attacks.
+        if (state.range(0) == 0) {
+            tw::GameObject* hero = tw::ObjectWorld::get().getHero();
+            hero->mapPos_.x = tw::ObjectWorld::get().getMapSize().width - 100;
+        }
         fighters = arena.fighterCount();
         engine::Director* director = engine::Director::getInstance();
         engine::Renderer* renderer = director->getRenderer();
@@ -109,11 +172,13 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         const int64_t allocationsBefore = g_allocations.load();
+        startTrace();
         for (auto _ : state) {
             const double start = threadSeconds();
             frame();
             state.SetIterationTime(threadSeconds() - start);
         }
+        stopTrace();
         const double frames = double(state.iterations());
         state.counters["allocs/frame"] = double(g_allocations.load() - allocationsBefore) / frames;
         state.counters["fighters"] = double(fighters);
@@ -139,6 +204,349 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * fighters);
 }
 BENCHMARK(BM_LevelFrame30Fighters)->ArgName("buffers")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The camp's world with the game manager's companion (the arena has none),
+// counting the hits landed: on the hero, and by the hero's side.
+class FightWorld : public tw::ObjectWorldLink {
+public:
+    bool isLevelSummaryShowing() const override { return false; }
+    void runScriptTriggers(tw::GameObject*) override {}
+    void onHeroDead(tw::SceneObject*) override { ++heroDeaths; }
+    void addComboHit() override {
+        ++hits;
+        tw::ObjectWorldLink::addComboHit();
+    }
+    void addHeroHitCount() override {
+        ++hits;
+        tw::ObjectWorldLink::addHeroHitCount();
+    }
+    int64_t hits = 0;
+    int64_t heroDeaths = 0;
+};
+
+// The nodes under a node: a new one is something new shown (a hit's mark
+// or number, an effect).
+size_t countNodes(const engine::Node* node) {
+    size_t n = 1;
+    for (const engine::Node* child : node->getChildren()) n += countNodes(child);
+    return n;
+}
+
+bool isMonster(const tw::GameObject* o) {
+    return o->objCategory_ == tw::GameObject::kCategoryScene && o->groupID_ == 1;
+}
+
+// The allocations of a run of frames and the events they held.
+struct Bucket {
+    int64_t frames = 0, allocations = 0, events = 0;
+    double perFrame() const { return frames ? double(allocations) / double(frames) : 0; }
+    double perEvent() const { return events ? double(allocations) / double(events) : 0; }
+};
+
+// The camp in a fight: the 29 monsters go for the hero (its HP and MP kept
+// up so that the fight lasts), the hero casts its skills on a cycle through
+// the key records, about 60 of its arrows fly over the monsters, the tiger
+// companion charges, is summoned and merges, a monster is killed about
+// every 45 frames (the others kept whole), drops copper and goods (the
+// goods glow) and is replaced by a fresh copy. A frame is
+// the scheduler step, the skills' and keys' update of the game's frame, the
+// objects' ticks by the visit and the render into the 1 x 1 viewport. What
+// the benchmark itself does between frames (the arrows, the replacements,
+// the refills, the keys) is outside the time and the count.
+void BM_LevelFrameFight(benchmark::State& state) {
+    if (!bench::headlessView(true)) return state.SkipWithError("no headless OpenGL ES 2.0 context");
+    std::string error;
+    if (!tw::gallery::useDataSet(demoData(), error)) return state.SkipWithError(error.c_str());
+    constexpr int kArrowRow = 0;
+    constexpr size_t kArrows = 60;
+    constexpr int kLanding = 6;
+    // Over every figure's head, yet on the map (an arrow whose height takes
+    // it past the map's top has left it).
+    constexpr float kOverHeads = -400;
+    const bool withKills = state.range(0) != 0;
+    constexpr int kMonsters = 29;
+    FightWorld world;
+    {
+        tw::gallery::Arena arena;
+        if (!arena.open(3, 1, 0, error)) return state.SkipWithError(error.c_str());
+        // No buffers: a buffer's number is a new node like a hit's, and the
+        // frames would not be told apart.
+        addMonsters(false);
+        dropAllBuffers();
+        tw::ObjectWorldLink::install(&world);
+        tw::GameObjectManager& manager = tw::GameObjectManager::instance();
+        auto* hero = static_cast<tw::SceneObject*>(world.getHero());
+        if (!hero) return state.SkipWithError("the camp has no hero");
+        const MonsterModel bandit = modelOf(manager.getLevelObject(1));
+        const MonsterModel archer = modelOf(manager.getLevelObject(2));
+
+        // The swordsman's skills in their slots, the key records the
+        // keyboard writes, and the tiger worn: the scene's companion.
+        tw::GameManager& game = tw::GameManager::instance();
+        tw::SkillManager& skills = tw::SkillManager::instance();
+        skills.initHeroSkills(0);
+        {
+            // A fresh hero has learnt none: each of the role's skills at its
+            // first level, in the slots in table order.
+            const tw::GameDataManager& data = tw::GameDataManager::instance();
+            int slot = 0;
+            for (int r = 0; r < data.getRowCount(tw::tables::kSkill) && slot < 8; ++r) {
+                const int id = data.getIntData(tw::tables::kSkill, r, tw::tables::skill::kSkillID);
+                if (data.getIntData(tw::tables::kSkill, r, tw::tables::skill::kRowLevel) != 1) continue;
+                const auto skill = skills.getSkill(id);
+                if (!skill || skill->getSlot() != -1) continue;
+                skills.learnSkillAtRow(r, slot++);
+            }
+        }
+        std::vector<int> skillKeys;
+        for (int slot = 0; slot < 8; ++slot)
+            if (tw::SkillManager::instance().getSlotSkill(slot)) skillKeys.push_back(slot + 1);
+        if (tw::KeyStateManager::instance().getKeyCount() < 10) tw::KeyStateManager::instance().resize(16);
+        game.setHeroEquipment(tw::GameManager::kSoulFighterSlot, tw::SoulFighter::create(tw::BaseGood::eSoulFighter, 0));
+        game.createSoulObject();
+        auto* soul = static_cast<tw::SoulObject*>(game.getSoulObject());
+        if (!soul) return state.SkipWithError("the tiger makes no companion");
+        // The sound manager, made now (it takes the frames' sounds when
+        // made), plays none here: the arena loads no sounds.
+        tw::SoundManager::instance();
+        tw::AniData::setPlaySoundHook([](int) {});
+
+        std::mt19937 random(7);
+        std::vector<engine::RefPtr<tw::Bullet>> arrows;
+        arrows.reserve(kArrows * 2);
+        std::vector<tw::GameObject*> gone;
+        engine::WeakRef<tw::SceneObject> victim;
+        int nextVictim = 0;
+        int64_t merges = 0, casts = 0, kills = 0, mergedFrames = 0;
+        int frameNo = 0;
+        // Between frames: refills, keys, the companion's button, arrows and
+        // replacements.
+        auto prepare = [&] {
+            hero->changeObjProperty(tw::SceneObject::kHP, hero->getObjPropertyValue(tw::SceneObject::kMaxHP) -
+                                                              hero->getObjPropertyValue(tw::SceneObject::kHP));
+            hero->changeObjProperty(tw::SceneObject::kMP, hero->getObjPropertyValue(tw::SceneObject::kMaxMP) -
+                                                              hero->getObjPropertyValue(tw::SceneObject::kMP));
+            if (!skillKeys.empty()) {
+                const int key = skillKeys[size_t(frameNo / 40) % skillKeys.size()];
+                if (frameNo % 40 == 0) tw::KeyStateManager::instance().setTouchState(key, 1);
+                if (frameNo % 40 == 2) tw::KeyStateManager::instance().setTouchState(key, 2);
+            }
+            // Phases of 600 frames: the hero alone with its skills (the orbs
+            // of kills charging the companion), then the companion filled,
+            // summoned and merged for its time.
+            if (soul->getState() == tw::SoulObject::kCharging && (frameNo / 600) % 2 == 1)
+                soul->addCharge(soul->getFullCharge());
+            if (soul->getState() == tw::SoulObject::kReady && soul->pressSoulButton()) ++merges;
+            // A blow taken during "change1" ends the transformation and leaves
+            // the companion summoned for good: the bench starts it again.
+            if (soul->getState() == tw::SoulObject::kSummoned) {
+                const std::string group = hero->getCurAIMachine().getCurGroupName();
+                if (group != "change1" && group != "change2") hero->getCurAIMachine().changeGroup("change1");
+            }
+
+            std::erase_if(arrows, [](const engine::RefPtr<tw::Bullet>& b) { return !b->getParent() || b->hiddenByScript_; });
+            // The arrows over the heads turn back before the map's edges: they
+            // stay in flight for good.
+            for (const auto& b : arrows)
+                if (b->heightOffset_ <= kOverHeads && (b->mapPos_.x < 100 || b->mapPos_.x > 2300)) b->mapPos_.x = 1200;
+            const int face = hero->faceDirection_;
+            const engine::Vec2 heroAt = hero->mapPos_;
+            std::uniform_real_distribution<float> x(100, 2300), y(480, 640);
+            int landing = 0;
+            for (const auto& b : arrows) landing += b->heightOffset_ > kOverHeads;
+            while (arrows.size() < kArrows) {
+                hero->setFaceDirection(int(random() % 2));
+                tw::Bullet* b = tw::Bullet::fire(kArrowRow, hero);
+                if (!b) break;
+                b->mapPos_ = engine::Vec2(x(random), y(random));
+                // Most fly over the heads, tested against every fighter on
+                // every frame and landing nothing; kLanding fly at body
+                // height.
+                if (landing < kLanding) ++landing;
+                else b->heightOffset_ = kOverHeads;
+                arrows.emplace_back(b);
+            }
+            hero->setFaceDirection(face);
+            hero->mapPos_ = heroAt;
+            // A monster hidden at the end of its death leaves for good, so
+            // that the lists keep their length.
+            gone.clear();
+            for (tw::GameObject* o : manager.getActorObjects())
+                if (isMonster(o) && !o->isVisible() &&
+                    static_cast<tw::SceneObject*>(o)->getObjPropertyValue(tw::SceneObject::kHP) < 1)
+                    gone.push_back(o);
+            for (tw::GameObject* o : gone) manager.removeObject(o);
+            // The monsters stay whole but one at a time, left at 1 HP for the
+            // next hit to kill, so that kills come about every 45 frames.
+            int alive = 0;
+            bool victimAlive = false;
+            for (tw::GameObject* o : manager.getActorObjects()) {
+                if (!isMonster(o)) continue;
+                auto* m = static_cast<tw::SceneObject*>(o);
+                const int hp = m->getObjPropertyValue(tw::SceneObject::kHP);
+                if (hp < 1) continue;
+                ++alive;
+                if (m == victim.get()) {
+                    victimAlive = true;
+                    continue;
+                }
+                m->changeObjProperty(tw::SceneObject::kHP, m->getObjPropertyValue(tw::SceneObject::kMaxHP) - hp);
+            }
+            if (withKills && !victimAlive && frameNo >= nextVictim) {
+                for (tw::GameObject* o : manager.getActorObjects())
+                    if (isMonster(o) && o->isVisible() && random() % 4 == 0) {
+                        auto* m = static_cast<tw::SceneObject*>(o);
+                        if (m->getObjPropertyValue(tw::SceneObject::kHP) < 1) continue;
+                        victim = m;
+                        m->changeObjProperty(tw::SceneObject::kHP, 1 - m->getObjPropertyValue(tw::SceneObject::kHP));
+                        nextVictim = frameNo + 45;
+                        break;
+                    }
+            }
+            // The goods on the ground no more than 12: the oldest go (the
+            // hero standing picks up none far off).
+            while (manager.getGoodObjects().size() > 12) manager.removeGoodObject(manager.getGoodObjects().front());
+            for (int i = alive; i < kMonsters; ++i)
+                spawnMonster(i % 3 == 0 ? archer : bandit, engine::Vec2(x(random), y(random)));
+            tw::gallery::runPosted();
+        };
+        engine::Director* director = engine::Director::getInstance();
+        engine::Renderer* renderer = director->getRenderer();
+        engine::Scheduler* scheduler = director->getScheduler();
+        auto frame = [&] {
+            scheduler->update(1.0f / 60);
+            tw::SkillManager::instance().update();
+            tw::KeyStateManager::instance().update();
+            arena.root()->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
+            renderer->render();
+        };
+        auto objectCount = [&] { return manager.getActorObjects().size() + manager.getGoodObjects().size(); };
+        // A monster between its death and its end (rewards, drops, pieces).
+        auto anyDying = [&] {
+            for (tw::GameObject* o : manager.getActorObjects())
+                if (isMonster(o) && o->isVisible() &&
+                    static_cast<tw::SceneObject*>(o)->getObjPropertyValue(tw::SceneObject::kHP) < 1)
+                    return true;
+            return false;
+        };
+        auto flying = [&] {
+            int n = 0;
+            for (const auto& b : arrows) n += b->getParent() && !b->hiddenByScript_;
+            return n;
+        };
+        auto aliveMonsters = [&] {
+            int n = 0;
+            for (tw::GameObject* o : manager.getActorObjects())
+                n += isMonster(o) && static_cast<tw::SceneObject*>(o)->getObjPropertyValue(tw::SceneObject::kHP) >= 1;
+            return n;
+        };
+        renderer->clean();
+        glViewport(0, 0, 1, 1);
+        for (; frameNo < 120; ++frameNo) {
+            prepare();
+            frame();
+        }
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+
+        // Frames by what happened in them: none of the below (quiet), hits
+        // landed (or anything new shown) and nothing else, or busy: a monster dying (rewards,
+        // drops, pieces) or objects coming or going (drops and goods,
+        // pick-ups, bullets of attacks, arrows ending).
+        Bucket quiet, hitFrames, busyFrames;
+        Bucket* previous = nullptr;
+        int64_t allFrames = 0, allAllocations = 0, arrowsInFlight = 0, allHits = 0;
+        for (auto _ : state) {
+            prepare();
+            const bool skillBefore = hero->isSkillRunning_;
+            const int64_t hitsBefore = world.hits;
+            const size_t objectsBefore = objectCount();
+            const int aliveBefore = aliveMonsters();
+            const bool dyingBefore = anyDying();
+            const int flyingBefore = flying();
+            const size_t nodesBefore = countNodes(arena.root());
+            const int64_t allocationsBefore = g_allocations.load();
+            startTrace();
+            const double start = threadSeconds();
+            frame();
+            state.SetIterationTime(threadSeconds() - start);
+            stopTrace();
+            const int64_t allocations = g_allocations.load() - allocationsBefore;
+            const int64_t landed = world.hits - hitsBefore;
+            // A mark shown without damage (a guard, a miss) counts as a hit.
+            const int64_t hits = landed > 0 ? landed : countNodes(arena.root()) > nodesBefore ? 1 : 0;
+            const int died = std::max(0, aliveBefore - aliveMonsters());
+            const bool changed =
+                objectCount() != objectsBefore || dyingBefore || anyDying() || flying() < flyingBefore;
+            casts += !skillBefore && hero->isSkillRunning_;
+            mergedFrames += soul->getState() == tw::SoulObject::kMerged;
+            kills += died;
+            // A frame right after an event is charged to it: a number or a
+            // text made in a tick is laid out when first drawn, on the next
+            // frame.
+            Bucket* bucket = died || changed ? &busyFrames : hits ? &hitFrames : previous ? previous : &quiet;
+            if (g_traceLeft > 0) fprintf(stderr, "-- frame %s\n", bucket == &quiet ? "quiet" : "busy");
+            bucket->frames++;
+            bucket->allocations += allocations;
+            if (bucket == &hitFrames) bucket->events += hits;
+            previous = bucket == &quiet || (!died && !changed && !hits) ? nullptr : bucket;
+            allHits += hits;
+            allFrames++;
+            allAllocations += allocations;
+            arrowsInFlight += flying();
+            ++frameNo;
+        }
+        const double frames = double(allFrames);
+        state.counters["allocs/frame"] = double(allAllocations) / frames;
+        state.counters["allocs/quiet frame"] = quiet.perFrame();
+        state.counters["quiet frames %"] = 100.0 * double(quiet.frames) / frames;
+        state.counters["allocs/hit"] = hitFrames.perEvent();
+        // What the hits do not explain, by the kills (the quiet frames'
+        // share being 0).
+        if (withKills && kills > 0)
+            state.counters["allocs/kill"] =
+                (double(allAllocations) - hitFrames.perEvent() * double(allHits)) / double(kills);
+        state.counters["hits/frame"] = double(allHits) / frames;
+        state.counters["kills"] = double(kills);
+        state.counters["casts"] = double(casts);
+        state.counters["summons"] = double(merges);
+        state.counters["merged %"] = 100.0 * double(mergedFrames) / frames;
+        state.counters["arrows"] = double(arrowsInFlight) / frames;
+        state.counters["hero deaths"] = double(world.heroDeaths);
+
+        // The machines, the arrows' hit tests and the map's collision on
+        // their own, per fighter.
+        std::vector<tw::GameObject*> fighters;
+        for (tw::GameObject* o : manager.getActorObjects())
+            if (o->objCategory_ == tw::GameObject::kCategoryScene) fighters.push_back(o);
+        const int rounds = 50;
+        double start = threadSeconds();
+        for (int r = 0; r < rounds; ++r)
+            for (tw::GameObject* o : fighters) o->doAILogic();
+        state.counters["AI us/fighter"] = (threadSeconds() - start) * 1e6 / rounds / double(fighters.size());
+        for (const auto& b : arrows) b->heightOffset_ = kOverHeads;
+        start = threadSeconds();
+        int64_t landed = 0;
+        for (int r = 0; r < rounds; ++r)
+            for (const auto& b : arrows) landed += b->hitTest();
+        benchmark::DoNotOptimize(landed);
+        state.counters["hit test us/fighter"] = (threadSeconds() - start) * 1e6 / rounds / double(fighters.size());
+        start = threadSeconds();
+        float sink = 0;
+        for (int r = 0; r < rounds; ++r)
+            for (tw::GameObject* o : fighters) {
+                sink += world.findWallX(o->mapPos_.x, o->mapPos_.x + 4, o->mapPos_.y);
+                sink += world.findWallY(o->mapPos_.y, o->mapPos_.y + 2, o->mapPos_.x);
+            }
+        benchmark::DoNotOptimize(sink);
+        state.counters["map us/fighter"] = (threadSeconds() - start) * 1e6 / rounds / double(fighters.size());
+        state.counters["fighters"] = double(fighters.size());
+        for (const auto& b : arrows) b->setHidden(true);
+        arrows.clear();
+        tw::gallery::runPosted();
+        tw::ObjectWorld::install(nullptr);
+    }
+}
+BENCHMARK(BM_LevelFrameFight)->ArgName("kills")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The hit tests of one frame: 60 arrows of the hero in flight over the 30
 // fighters of the camp, each testing every fighter of its target group
@@ -192,6 +600,16 @@ BENCHMARK(BM_HitTests30x60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_traceOn.load(std::memory_order_relaxed) && !t_tracing) {
+        t_tracing = true;
+        if (g_traceLeft.fetch_sub(1) > 0) {
+            void* frames[24];
+            const int n = backtrace(frames, 24);
+            fprintf(stderr, "-- allocation of %zu bytes\n", size);
+            backtrace_symbols_fd(frames, n, 2);
+        }
+        t_tracing = false;
+    }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }

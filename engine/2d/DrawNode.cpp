@@ -265,19 +265,21 @@ void DrawNode::clear() {
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer) return;
+    drawTransform_ = transform;
+    drawFlags_ = flags;
     if (bufferCount_) {
         customCommand_.init(globalZOrder_);
-        customCommand_.func = [this, transform, flags] { onDraw(transform, flags); };
+        customCommand_.func = [this] { onDraw(drawTransform_, drawFlags_); };
         renderer->addCommand(&customCommand_);
     }
     if (bufferCountGLPoint_) {
         customCommandGLPoint_.init(globalZOrder_);
-        customCommandGLPoint_.func = [this, transform, flags] { onDrawGLPoint(transform, flags); };
+        customCommandGLPoint_.func = [this] { onDrawGLPoint(drawTransform_, drawFlags_); };
         renderer->addCommand(&customCommandGLPoint_);
     }
     if (bufferCountGLLine_) {
         customCommandGLLine_.init(globalZOrder_);
-        customCommandGLLine_.func = [this, transform, flags] { onDrawGLLine(transform, flags); };
+        customCommandGLLine_.func = [this] { onDrawGLLine(drawTransform_, drawFlags_); };
         renderer->addCommand(&customCommandGLLine_);
     }
 }

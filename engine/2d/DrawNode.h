@@ -88,6 +88,10 @@ protected:
     V2F_C4B_T2F* bufferGLLine_ = nullptr;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     CustomCommand customCommand_, customCommandGLPoint_, customCommandGLLine_;
+    // What the queued commands draw with (kept here so that their functions
+    // capture no more than fits without allocating).
+    Mat4 drawTransform_;
+    uint32_t drawFlags_ = 0;
     bool dirty_ = false, dirtyGLPoint_ = false, dirtyGLLine_ = false;
     bool useVAO_ = false;
 };

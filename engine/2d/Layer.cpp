@@ -200,7 +200,9 @@ void LayerColor::updateColor() {
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     customCommand_.init(globalZOrder_);
-    customCommand_.func = [this, transform, flags] { onDraw(transform, flags); };
+    drawTransform_ = transform;
+    drawFlags_ = flags;
+    customCommand_.func = [this] { onDraw(drawTransform_, drawFlags_); };
     if (renderer) renderer->addCommand(&customCommand_);
 
     for (int i = 0; i < 4; ++i) {

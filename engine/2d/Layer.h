@@ -144,6 +144,10 @@ protected:
     Vec2 squareVertices_[4];
     Color4F squareColors_[4];
     CustomCommand customCommand_;
+    // What the queued command draws with (kept here so that the command's
+    // function captures no more than fits without allocating).
+    Mat4 drawTransform_;
+    uint32_t drawFlags_ = 0;
     Vec3 noMVPVertices_[4];
 };
 

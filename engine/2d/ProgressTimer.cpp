@@ -256,7 +256,9 @@ void ProgressTimer::updateBar() {
 void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (!renderer || !vertexData_ || !sprite_) return;
     customCommand_.init(globalZOrder_);
-    customCommand_.func = [this, transform, flags] { onDraw(transform, flags); };
+    drawTransform_ = transform;
+    drawFlags_ = flags;
+    customCommand_.func = [this] { onDraw(drawTransform_, drawFlags_); };
     renderer->addCommand(&customCommand_);
 }
 

@@ -75,6 +75,10 @@ protected:
     int vertexDataCount_ = 0;
     V2F_C4B_T2F* vertexData_ = nullptr;
     CustomCommand customCommand_;
+    // What the queued command draws with: a capture this large would make
+    // the command's function allocate on every draw.
+    Mat4 drawTransform_;
+    uint32_t drawFlags_ = 0;
     bool reverseDirection_ = false;
 };
 

@@ -216,7 +216,7 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     nodePriorityMap_.erase(target);
-    dirtyNodes_.erase(target);
+    std::erase(dirtyNodes_, target);
 
     // Releasing a listener can free a node (its callback may own one) whose
     // destructor removes listeners too: the target's listeners are held
@@ -754,7 +754,13 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::setDirtyForNode(Node* node) {
-    if (nodeListenersMap_.count(node)) dirtyNodes_.insert(node);
+    if (nodeListenersMap_.count(node)) {
+        if (dirtyNodes_.size() == dirtyNodes_.capacity()) {
+            std::sort(dirtyNodes_.begin(), dirtyNodes_.end());
+            dirtyNodes_.erase(std::unique(dirtyNodes_.begin(), dirtyNodes_.end()), dirtyNodes_.end());
+        }
+        dirtyNodes_.push_back(node);
+    }
     for (Node* child : node->getChildren()) setDirtyForNode(child);
 }
 

@@ -116,7 +116,10 @@ protected:
     std::unordered_map<Node*, int> nodePriorityMap_;
     std::unordered_map<float, std::vector<Node*>> globalZOrderNodeMap_;
     std::vector<EventListener*> toAddedListeners_;
-    std::set<Node*> dirtyNodes_;
+    // Nodes whose listeners' order must be looked at again. A vector whose
+    // room is kept (a moving node marks itself every frame): it may hold a
+    // node twice and is squeezed when full.
+    std::vector<Node*> dirtyNodes_;
     int inDispatch_ = 0;
     // Listener ids whose vectors a dispatch under way is walking, outermost
     // first; their order must not change until that walk ends.

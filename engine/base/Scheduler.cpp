@@ -379,14 +379,21 @@ void Scheduler::update(float dt) {
 
     // Posted functions: taken out under the lock so that they may post again;
     // those run on the next frame.
-    std::vector<std::function<void()>> functions;
+    // The two lists trade places and keep their room, so that a frame that
+    // posts allocates no list; a step run from a posted function uses a
+    // list of its own.
+    const bool nested = performingPosted_;
+    std::vector<std::function<void()>> own;
+    std::vector<std::function<void()>>& functions = nested ? own : performing_;
     {
         std::lock_guard<std::mutex> lock(performMutex_);
         if (functionsToPerform_.empty()) return;
         functions.swap(functionsToPerform_);
-        functionsToPerform_.reserve(30);
     }
+    performingPosted_ = true;
     for (const auto& function : functions) function();
+    functions.clear();
+    performingPosted_ = nested;
 }
 
 }  // namespace engine

@@ -130,6 +130,9 @@ private:
     bool currentTargetSalvaged_ = false;
     bool updateHashLocked_ = false;
     std::vector<std::function<void()>> functionsToPerform_;
+    // The posted functions being run (engine thread only).
+    std::vector<std::function<void()>> performing_;
+    bool performingPosted_ = false;
     std::mutex performMutex_;
 };
 

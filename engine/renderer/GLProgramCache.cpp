@@ -89,7 +89,7 @@ const char* GLProgramCache::keyForType(int type) {
     return type >= 0 && type < kShaderType_MAX ? builtIns()[type].key : nullptr;
 }
 
-GLProgram* GLProgramCache::getGLProgram(const std::string& key) const {
+GLProgram* GLProgramCache::getGLProgram(std::string_view key) const {
     auto it = programs_.find(key);
     return it == programs_.end() ? nullptr : it->second;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
@@ -45,7 +47,9 @@ public:
     GLProgramCache();
     ~GLProgramCache() override;
 
-    GLProgram* getGLProgram(const std::string& key) const;
+    // A view key: a lookup by a built-in name makes no string (the renderer
+    // looks one up every frame).
+    GLProgram* getGLProgram(std::string_view key) const;
     void loadDefaultGLPrograms();
     void loadDefaultGLProgram(GLProgram* program, int type);
     std::string getShaderMacrosForLight() const;
@@ -55,7 +59,11 @@ public:
 private:
     void addGLProgram(GLProgram* program, const std::string& key);
 
-    std::unordered_map<std::string, GLProgram*> programs_;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    std::unordered_map<std::string, GLProgram*, KeyHash, std::equal_to<>> programs_;
 };
 
 }  // namespace engine

@@ -47,6 +47,9 @@ TrailerKey trailerKey(const TWVectorT<signed char>& bytes, uint32_t k) {
 GameObject::GameObject() {
     aiMachines_[0].context.owner = this;
     aiMachines_[1].context.owner = this;
+    // An attack sets the groups on every swing: room made here keeps a
+    // fighter's first swing in a level from allocating.
+    targetGroups_.reserve(4);
 }
 
 GameObject::~GameObject() {

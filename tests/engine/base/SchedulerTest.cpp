@@ -261,6 +261,26 @@ TEST_F(SchedulerTest, FunctionPostedDuringDrainRunsOneFrameLater) {
     EXPECT_EQ(log.size(), 3u);
 }
 
+// The lists of posted functions are kept from frame to frame: a step run
+// from inside a posted function (a tool draining what is posted) runs the
+// newer posts without touching the list being walked.
+TEST_F(SchedulerTest, StepFromPostedFunctionRunsNewerPostsAndKeepsTheWalk) {
+    scheduler->performFunctionInEngineThread([&] {
+        log.push_back("outer");
+        scheduler->performFunctionInEngineThread([&] { log.push_back("inner"); });
+        scheduler->update(0.0f);
+        log.push_back("outer-end");
+    });
+    scheduler->performFunctionInEngineThread([&] { log.push_back("next"); });
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner", "outer-end", "next"}));
+    // Nothing is left or run twice, and the lists work on after it.
+    scheduler->update(0.1f);
+    scheduler->performFunctionInEngineThread([&] { log.push_back("later"); });
+    scheduler->update(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner", "outer-end", "next", "later"}));
+}
+
 TEST_F(SchedulerTest, FunctionPostedByPerFrameCallbackRunsAtEndOfSameStep) {
     scheduler->scheduleUpdate(&a, 0, false);
     a.onUpdate = [&] {
