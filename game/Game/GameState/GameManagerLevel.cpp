@@ -12,6 +12,7 @@
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
@@ -25,7 +26,6 @@
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Storage/StorageManager.h"
 
-#include "game/Game/SceneObject/Effect.h"
 
 namespace tw {
 

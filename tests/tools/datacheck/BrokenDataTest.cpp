@@ -551,7 +551,9 @@ const BrokenSet kCases[] = {
      [](DataSet& s) {
          s = fromEditedSources({{"tables/19-dungeons.json", "\"5 smallBox:pair\"", "\"5 smallBox:int\""},
                                 {"tables/19-dungeons.json", "\"smallBox\": [17, \"@drop.small_box\"]", "\"smallBox\": 3"},
-                                {"tables/19-dungeons.json", "\"smallBox\": [-1, -1]", "\"smallBox\": -1"}});
+                                {"tables/19-dungeons.json", "\"smallBox\": [-1, -1]", "\"smallBox\": -1"},
+                                {"tables/19-dungeons.json", "\"smallBox\": [17, \"@drop.road_small_box\"]", "\"smallBox\": 3"},
+                                {"tables/19-dungeons.json", "\"smallBox\": [17, \"@drop.camp_small_box\"]", "\"smallBox\": 3"}});
      },
      "GameDataNew.bin", "table 19 row 0 column 5 (small box)", "not a pair"},
     {"TowerWithoutItsEntryGood",
