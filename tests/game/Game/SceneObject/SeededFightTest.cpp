@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -548,11 +549,23 @@ protected:
     }
 
     // The whole fight from the seed; answers its log.
-    std::string run(const Fight& fight) {
+    // What a fight came to, beside its log: that it was one.
+    struct Outcome {
+        std::string log;
+        int heroStartHp = 0, heroLowestHp = 0;
+        int monstersHit = 0, monstersFallen = 0;
+        std::set<int> soulStates;
+        int soulStateAtEnd = -1;
+        std::set<std::string> casts;
+    };
+
+    Outcome run(const Fight& fight) {
         combat::setDrawSource(nullptr);  // every roll from the one engine
         engine::RandomHelper::seed(7);
         buildLevel(fight);
-        std::string log;
+        Outcome out;
+        std::string& log = out.log;
+        out.heroStartHp = out.heroLowestHp = hero_->getObjPropertyValue(SceneObject::kHP);
         // The first pass after a start may be skipped by the director: the
         // fight starts on a clock that already runs.
         step();
@@ -561,14 +574,24 @@ protected:
             frame(fight, f);
             // Every cast as it starts, between the snapshots.
             const Skill* now = hero_->isSkillRunning_ ? hero_->curSkill_.get() : nullptr;
-            if (now && now != casting) log += "frame " + std::to_string(f) + " casts " + now->getName() + "\n";
+            if (now && now != casting) {
+                log += "frame " + std::to_string(f) + " casts " + now->getName() + "\n";
+                out.casts.insert(now->getName());
+            }
             casting = now;
+            out.heroLowestHp = std::min(out.heroLowestHp, hero_->getObjPropertyValue(SceneObject::kHP));
+            if (soul_) out.soulStates.insert(soul_->getState());
             if (f % fight.logEvery == 0 || f == fight.frames - 1) log += snapshot(f);
         }
+        for (SceneObject* m : monsters_) {
+            out.monstersHit += m->getObjPropertyValue(SceneObject::kHP) < m->getObjPropertyValue(SceneObject::kMaxHP);
+            out.monstersFallen += !m->isVisible();
+        }
+        if (soul_) out.soulStateAtEnd = soul_->getState();
         hero_ = nullptr;
         soul_ = nullptr;
         clearFight();
-        return log;
+        return out;
     }
 
     FightWorld fightWorld_;
@@ -599,10 +622,27 @@ protected:
 
 TEST_P(SeededFightTest, TheSameSeedAndInputGiveTheStoredLogTwice) {
     const Fight& fight = GetParam();
-    const std::string first = run(fight);
-    EXPECT_TRUE(matchesStoredLog(fight.name, first));
-    const std::string second = run(fight);
-    EXPECT_EQ(second, first) << "a second run in the same process";
+    const Outcome first = run(fight);
+    // A real fight: both sides landed hits and the hero brought monsters
+    // down (their souls and experience go to him).
+    EXPECT_LT(first.heroLowestHp, first.heroStartHp);
+    EXPECT_EQ(first.monstersHit, 3);
+    EXPECT_GE(first.monstersFallen, 2);
+    if (fight.soul) {
+        // Both skills of the hero and both of the tiger, merged.
+        for (const SkillSpec& s : kSkills)
+            if (s.role == fight.hero.role) EXPECT_EQ(first.casts.count(s.name), 1u) << s.name;
+        EXPECT_EQ(first.casts.count("roar"), 1u);
+        EXPECT_EQ(first.casts.count("pounce"), 1u);
+        // Charged by the kills' orbs, summoned, merged, and the merge ran out.
+        EXPECT_EQ(first.soulStates, (std::set<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(first.soulStateAtEnd, SoulObject::kCharging);
+    } else {
+        EXPECT_TRUE(first.casts.empty());
+    }
+    EXPECT_TRUE(matchesStoredLog(fight.name, first.log));
+    const Outcome second = run(fight);
+    EXPECT_EQ(second.log, first.log) << "a second run in the same process";
 }
 
 std::vector<Fight> fights() {
