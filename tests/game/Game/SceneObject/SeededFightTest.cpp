@@ -227,7 +227,7 @@ struct Hero {
 const Hero kHeroes[] = {{"swordsman", 0, kSwordsmanAI}, {"mage", 1, kMageAI}};
 
 // Skill rows: two per role, a plain one and a charged one that loops its
-// hit twice; the companion's two soul skills follow in their own table.
+// hit; the companion's two soul skills are in their own table.
 struct SkillSpec {
     const char* name;
     int id, role, kind, cooldown, mana, loops, action;
@@ -255,8 +255,8 @@ datafmt::DataTable skillTable() {
         put(col::kMaxLevel, D::integer(2));
         put(col::kSkillID, D::integer(s.id));
         put(col::kKind, D::integer(s.kind));
-        // A charged skill winds up in its stand, loops its action and ends
-        // on the slash; a plain one is the slash alone.
+        // A charged skill winds up in the change action, loops its action
+        // and ends on the slash; a plain one plays its action alone.
         put(col::kAction0, D::pair(0, fightaction::kChange));
         put(col::kAction1, D::pair(0, int16_t(s.action)));
         put(col::kAction2, D::pair(0, fightaction::kSlash));
@@ -294,7 +294,8 @@ std::vector<datafmt::DataTable> fightTables() {
             if (kSkills[r].role == role) roles.rows[size_t(role)].list.push_back({6, int16_t(r), 0, 0});
     }
 
-    // The monsters: rows 0 to 2 fight, drop nothing but their soul.
+    // The monsters: rows 0 to 2, each its own HP and attack; a kill gives
+    // experience and a soul orb, no goods or copper.
     datafmt::DataTable& monsters = t[tables::kMonster];
     for (int m = 0; m < 3; ++m) {
         auto& c = monsters.rows[size_t(m)].cells;
@@ -340,8 +341,8 @@ std::vector<datafmt::DataTable> fightTables() {
     datafmt::DataTable& bullets = t[tables::kBullet];
     bullets.types = D::types(18);
     bullets.types[2] = bullets.types[3] = 2;
-    const auto orb = D::row(bullets, {{2, D::p(0, fightaction::kStand)}, {3, D::p(0, fightaction::kOrb)}, {6, D::i(80)}, {8, D::i(300)}, {15, D::i(0)},
-                                      {17, D::i(40)}});
+    const auto orb = D::row(bullets, {{2, D::p(0, fightaction::kStand)}, {3, D::p(0, fightaction::kOrb)},
+                                      {6, D::i(80)}, {8, D::i(300)}, {15, D::i(0)}, {17, D::i(40)}});
     bullets.rows = {orb, orb};
     return t;
 }
@@ -548,7 +549,6 @@ protected:
         return out;
     }
 
-    // The whole fight from the seed; answers its log.
     // What a fight came to, beside its log: that it was one.
     struct Outcome {
         std::string log;
@@ -559,6 +559,7 @@ protected:
         std::set<std::string> casts;
     };
 
+    // The whole fight from the seed.
     Outcome run(const Fight& fight) {
         combat::setDrawSource(nullptr);  // every roll from the one engine
         engine::RandomHelper::seed(7);
