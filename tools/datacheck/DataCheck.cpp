@@ -92,6 +92,8 @@ struct Facts {
     std::vector<int> actionCounts;  // per level animation
     std::vector<int> uiActionCounts;  // per UI animation
     std::vector<std::set<std::string>> aiGroups;  // group names per AI type
+    // Per AI type: (state, group id) of each "setGroupId" action.
+    std::vector<std::vector<std::pair<std::string, int>>> aiGroupIds;
 };
 
 // A music row a script plays, and the command that plays it.
@@ -406,6 +408,7 @@ private:
     static constexpr int32_t kCondAlways = 0;
     static constexpr int32_t kActionChangeGroup = 0;
     static constexpr int32_t kActionBreak = 3;
+    static constexpr int32_t kActionSetGroupId = 12;
 
     static std::string valuePools(const std::vector<AIElementType>& codes) {
         std::string pools;
@@ -446,8 +449,19 @@ private:
         facts_.aiTypeCount = static_cast<int>(loader.vecAITypes_.size());
         for (const AIType& type : loader.vecAITypes_) {
             std::set<std::string> groups;
-            for (const AIState& s : type.states) groups.insert(s.name);
+            std::vector<std::pair<std::string, int>> ids;
+            for (const AIState& s : type.states) {
+                groups.insert(s.name);
+                for (const AICondActionBlock& b : s.blocks)
+                    for (const auto* list : {&b.actions, &b.elseActions})
+                        for (const AIAction& a : *list) {
+                            if (a.typeID_ != kActionSetGroupId || a.vectorData.empty()) continue;
+                            auto v = loader.pool_.ints.find(a.vectorData[0]);
+                            if (v != loader.pool_.ints.end()) ids.emplace_back(s.name, v->second);
+                        }
+            }
             facts_.aiGroups.push_back(std::move(groups));
+            facts_.aiGroupIds.push_back(std::move(ids));
         }
         checkDeclared(loader.mapCondTypes_, aiConditionUses(), "condition");
         checkDeclared(loader.mapActionTypes_, aiActionUses(), "action");
@@ -506,13 +520,14 @@ private:
     // goes through "change1" and "change2". A missing group stops the game.
     void fighterAI() {
         std::map<int, std::string> users;  // AI id -> who uses it
-        std::set<int> heroes;
+        std::set<int> heroes, enemies;
         if (facts_.globalLoaded) {
             const auto& g = facts_.global;
             for (uint32_t t = 0; t < g.actorTypeCount; ++t) {
                 const int kind = g.actorTypeKinds[t], objectType = g.actorTypeObjectTypes[t];
                 if ((kind == 1 || kind == 3 || kind == 4) && objectType >= 1 && objectType < 101)
                     users.emplace(objectType - 1, "actor type " + std::to_string(t));
+                if (kind == 4 && objectType >= 1 && objectType < 101) enemies.insert(objectType - 1);
             }
         }
         if (facts_.tablesLoaded) {
@@ -524,6 +539,7 @@ private:
             for (int r = 0; r < facts_.data.getRowCount(tables::kMonster); ++r) {
                 const int ai = facts_.data.getIntData(tables::kMonster, r, tables::monster::kAI, -1);
                 if (ai >= 0) users.emplace(ai, "monster " + std::to_string(r));
+                if (ai >= 0) enemies.insert(ai);
             }
         }
         for (const auto& [ai, user] : users) {
@@ -535,6 +551,16 @@ private:
                 if (!facts_.aiGroups[size_t(ai)].count(group))
                     report("AIData.bin", "AI type " + std::to_string(ai) + " state \"" + group + "\"",
                            "missing (a fighter of " + user + " changes to it)");
+            // A bullet aims by its owner's group: a group-1 owner's at
+            // group 2, any other's at group 1. Heroes and enemies in other
+            // groups shoot past each other.
+            const int want = heroes.count(ai) ? 1 : enemies.count(ai) ? 2 : 0;
+            if (want == 0 || size_t(ai) >= facts_.aiGroupIds.size()) continue;
+            for (const auto& [state, id] : facts_.aiGroupIds[size_t(ai)])
+                if (id != want)
+                    report("AIData.bin", "AI type " + std::to_string(ai) + " state \"" + state + "\" setGroupId",
+                           "group " + std::to_string(id) + ": " + (want == 1 ? "a hero" : "an enemy") + " (" + user +
+                               ") joins group " + std::to_string(want) + ", which bullets aim by");
         }
     }
 
@@ -874,6 +900,15 @@ private:
                     report(name, at + " frame " + std::to_string(key >> 16) + " bullet",
                            "row " + std::to_string(value) + " is not a row of the bullet table");
             frameValueRanges(name, at, data);
+            // The player draws a placement by its record's image references;
+            // one past them stops the game on the frame that shows it.
+            for (uint32_t j = 0; j < data.placementWords.getSize(); ++j) {
+                const int ref = static_cast<int>((static_cast<uint32_t>(data.placementWords[j]) >> 18) & 0x3FF);
+                if (ref >= data.imageRefCount)
+                    report(name, at + " placement " + std::to_string(j),
+                           "image reference " + std::to_string(ref) + ", the record has " +
+                               std::to_string(data.imageRefCount));
+            }
         }
         return count;
     }

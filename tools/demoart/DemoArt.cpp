@@ -63,7 +63,8 @@ struct Look {
 const std::vector<MlgFrame> kHumanoidParts = {{0, 24, 24, 0, 0},  {0, 24, 32, 24, 0}, {0, 10, 24, 48, 0},
                                               {0, 10, 28, 58, 0}, {0, 8, 44, 68, 0},  {0, 40, 10, 76, 0},
                                               {0, 30, 30, 128, 2}};
-constexpr int kSparkRef = 6;
+constexpr int kSparkRef = 6;      // a humanoid sheet's spark
+constexpr int kWolfSparkRef = 5;  // the wolf sheet's
 
 // A white-hot star of eight rays centred on (cx, cy).
 void spark(cairo_t* cr, double cx, double cy, double r) {
@@ -155,15 +156,16 @@ std::vector<AniPlacement> humanoidFrame(const Pose& p, float s) {
             placed(2, 4 + l, -56 + b, p.armFront, s, p.tint)};
 }
 
-// The hit sparks: the spark part alone, centred on (cx, cy) of the figure
-// at scale s, growing and turning; the heavy one is larger and redder.
-std::vector<std::vector<AniPlacement>> sparkFrames(bool heavy, float cx, float cy, float s) {
+// The hit sparks: the spark part alone (image reference `ref` of the
+// figure's own sheet), centred on (cx, cy) of the figure at scale s, growing
+// and turning; the heavy one is larger and redder.
+std::vector<std::vector<AniPlacement>> sparkFrames(bool heavy, int ref, float cx, float cy, float s) {
     std::vector<std::vector<AniPlacement>> frames;
     const std::array<uint8_t, 4> tint = heavy ? std::array<uint8_t, 4>{100, 100, 45, 30}
                                               : std::array<uint8_t, 4>{100, 100, 100, 100};
     for (int k = 0; k < 3; ++k) {
         const float grow = s * (heavy ? 1.2f : 0.8f) * (0.7f + 0.3f * float(k));
-        frames.push_back({placed(kSparkRef, (cx * s - 15 * grow) / grow, (cy * s - 15 * grow) / grow, 25.0f * float(k),
+        frames.push_back({placed(ref, (cx * s - 15 * grow) / grow, (cy * s - 15 * grow) / grow, 25.0f * float(k),
                                  grow, tint)});
     }
     return frames;
@@ -217,8 +219,10 @@ std::vector<ActionFrames> humanoidActions() {
 }
 
 // A record whose actions are given as frames of placements. The attack's
-// second frame carries a hit (attribute 1), a sound and the attack box; an
-// armoured record's standing, walking and attacking frames value 7 = 1.
+// second frame carries a hit, a sound and the attack box: attribute 1 the
+// victim's reaction (1: "hurt1"), 2 the hit-stop in ticks, 4 the hit flag
+// (1: the hit deals damage; without it the swing only pushes), 5 the push.
+// An armoured record's standing, walking and attacking frames value 7 = 1.
 AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<AniPlacement>>>& actions,
                        const std::vector<int>& durations, int refCount, std::array<int16_t, 4> body,
                        int attackAction, int16_t attackSound, int16_t walkSound, bool armoured = false) {
@@ -247,7 +251,7 @@ AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<
             r.sequenceFrames.push_back(static_cast<int16_t>(frame));
             AniSequenceDetail d;
             if (hit) {
-                d.attributes = {1, 0, 0, 0, 6, 0};
+                d.attributes = {1, 2, 0, 1, 6, 0};
                 d.sound = static_cast<uint8_t>(attackSound);
             } else if (a == kWalk && k % 2 == 0 && walkSound >= 0) {
                 d.attributes = {0, 1, 0, 0, 0, 0};
@@ -269,7 +273,7 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
     for (const auto& action : humanoidActions()) {
         std::vector<std::vector<AniPlacement>> frames;
         for (const Pose& p : action.poses) frames.push_back(humanoidFrame(p, look.scale));
-        if (action.spark) frames = sparkFrames(action.spark == 2, 0, -55, look.scale);
+        if (action.spark) frames = sparkFrames(action.spark == 2, kSparkRef, 0, -55, look.scale);
         actions.push_back(frames);
         durations.push_back(action.duration);
     }
@@ -319,8 +323,9 @@ void addWolf(AniArchiveSpec& a) {
         {pose(0, -2, 0, hurt)},
         {pose(0, -2, 0, hurt), pose(0, -4, 0, fade)},
         {pose(0, -4, 0, hurt)},
-        sparkFrames(false, 0, -25, 1),
-        sparkFrames(true, 0, -25, 1)};
+        // The wolf's sheet has its spark at reference 5 (it has six).
+        sparkFrames(false, kWolfSparkRef, 0, -25, 1),
+        sparkFrames(true, kWolfSparkRef, 0, -25, 1)};
     a.records.push_back(recordOf(id, actions, {6, 2, 4, 3, 3, 5, 8, 6, 2, 2}, 6, {-40, -50, 30, 0}, kAttack, 4, -1));
     a.images.push_back(sheetImage(c.image(), frames));
 }
@@ -518,8 +523,8 @@ void addTigerSpirit(AniArchiveSpec& a, int id) {
         {tigerFrame(0, -2, 0, -3, 1, hurt)},
         {tigerFrame(0, -2, 0, 0, 1, hurt), tigerFrame(0, -4, 0, 0, 1, fade)},
         {tigerFrame(0, -4, 0, 0, 1, hurt)},
-        sparkFrames(false, 0, -32, 1),
-        sparkFrames(true, 0, -32, 1)};
+        sparkFrames(false, kSparkRef, 0, -32, 1),
+        sparkFrames(true, kSparkRef, 0, -32, 1)};
     AniRecordSpec r = recordOf(mlg, actions, {6, 3, 4, 6, 3, 5, 8, 6, 2, 2}, 7, {-44, -60, 44, 0}, kAttack, 41, -1);
     r.boxes2 = {{0, 0, 0, 0}, {10, -70, 90, -10}};
     a.records.push_back(r);
@@ -569,7 +574,7 @@ void addTigerMerged(AniArchiveSpec& a, int id) {
             frame.insert(frame.begin(), placed(kMergedAura, -42, -96 + p.bob, 0, 1, {80, 100, 100, 100}));
             shown.push_back(frame);
         }
-        if (action.spark) shown = sparkFrames(action.spark == 2, 0, -55, 1);
+        if (action.spark) shown = sparkFrames(action.spark == 2, kSparkRef, 0, -55, 1);
         actions.push_back(shown);
         durations.push_back(action.duration);
     }
@@ -626,7 +631,7 @@ void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
     for (const auto& action : humanoidActions()) {
         std::vector<std::vector<AniPlacement>> shown;
         for (const Pose& p : action.poses) shown.push_back(withHelm(p));
-        if (action.spark) shown = sparkFrames(action.spark == 2, 0, -55, 1);
+        if (action.spark) shown = sparkFrames(action.spark == 2, kSparkRef, 0, -55, 1);
         actions.push_back(shown);
         durations.push_back(action.duration);
     }

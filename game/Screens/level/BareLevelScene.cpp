@@ -15,6 +15,7 @@
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Game/Fight/JoyStateManager.h"
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
@@ -45,6 +46,7 @@ constexpr int kStackZ = 0;
 // pictures.
 constexpr int kGoodsMarkForm = 53;
 constexpr int kBoxPictureForm = 47;
+constexpr int32_t kFightKeys = 13;  // the fight HUD's key records
 
 }  // namespace
 
@@ -151,6 +153,10 @@ bool BareLevelScene::load(int32_t sceneId, std::string& error) {
         camera.moveTo(hero->getCameraPoint(), false);
     }
 
+    // The fight HUD sizes the key and stick records it writes; without one
+    // the keyboard's presses would fall outside them and do nothing.
+    KeyStateManager::instance().resize(kFightKeys);
+    JoyStateManager::instance().initJoys(1);
     engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
     keys->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event*) {
         keyboard_.onKeyPressed(static_cast<int32_t>(code));

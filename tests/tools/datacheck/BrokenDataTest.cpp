@@ -29,8 +29,10 @@ int demoArchiveCount(int at) {
 int demoAnimationCount() { return demoArchiveCount(0); }
 
 // An archive of stand-in records of one action of one frame each; the
-// record at `odd` plays `sound` on that frame. Its images stay the demo's.
-std::string archive(int records, int odd, int sound, std::vector<std::pair<int16_t, int16_t>> oddValues = {}) {
+// record at `odd` plays `sound` on that frame (and shows a part of image
+// reference `oddRef` when one is given). Its images stay the demo's.
+std::string archive(int records, int odd, int sound, std::vector<std::pair<int16_t, int16_t>> oddValues = {},
+                    int oddRef = -1) {
     datafmt::AniArchiveSpec spec;
     spec.declaredImageCount = static_cast<int16_t>(demoArchiveCount(2));
     for (int k = 0; k < records; ++k) {
@@ -46,6 +48,14 @@ std::string archive(int records, int odd, int sound, std::vector<std::pair<int16
         r.details.resize(1);
         r.details[0].sound = static_cast<uint8_t>(k == odd ? sound : 254);
         if (k == odd) r.details[0].values = oddValues;
+        if (k == odd && oddRef >= 0) {
+            datafmt::AniPlacement part;
+            part.word = datafmt::placementWord(oddRef, 0);
+            r.placements = {part};
+            r.framePlacementCounts = {1};
+            r.framePlacementStart = {0, 1};
+            r.imageRefs = {0, 1};  // two references: 0 and 1
+        }
         r.boxes1 = {{0, 0, 1, 1}};
         r.boxes2 = {{0, 0, 1, 1}};
         spec.records.push_back(r);
@@ -249,6 +259,18 @@ const BrokenSet kCases[] = {
     {"FighterAIWithoutHurt1",
      [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"hurt1\"", "{\"name\": \"ouch\""}}); },
      "AIData.bin", "state \"hurt1\"", "missing (a fighter of actor type"},
+    // Bullets aim by their owner's group: heroes in 1, enemies in 2.
+    {"EnemyInTheHeroesGroup",
+     [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "0], 0], [\"setGroupId\", 2]", "0], 0], [\"setGroupId\", 1]"}}); },
+     "AIData.bin", "state \"stand\" setGroupId", "group 1: an enemy"},
+    {"HeroOutsideGroupOne",
+     [](DataSet& s) {
+         s = fromEditedSources({{"ai/hero_swordsman.json", "[\"setGroupId\", 1]", "[\"setGroupId\", 0]"}});
+     },
+     "AIData.bin", "state \"stand\" setGroupId", "group 0: a hero"},
+    {"PlacementPastTheImageReferences",
+     [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), 3, 254, {}, 2); },
+     "ani/ani.a", "animation 3 placement 0", "image reference 2, the record has 2"},
     {"SlowMotionOfZero", [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), 3, 254, {{4, 0}}); },
      "ani/ani.a", "animation 3 frame 0 value 4 (slow motion percent)", "0 is outside 1..100"},
     {"SelfBufferOutsideTheAbilities",

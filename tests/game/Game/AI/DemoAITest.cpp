@@ -44,7 +44,7 @@ protected:
         EXPECT_TRUE(AIDataLoader::instance().load(*in, error)) << error;
         world_.map = {4000, 720};
         world_.view = {0, 0, 4000, 720};
-        hero_ = object(Striker::create()).animation(demoart::figureId("hero.swordsman")).at({1000, 400}).shown().group(0);
+        hero_ = object(Striker::create()).animation(demoart::figureId("hero.swordsman")).at({1000, 400}).shown().group(1);
     }
     static std::vector<int> figures() {
         std::vector<int> ids;
@@ -86,7 +86,7 @@ TEST_F(DemoAITest, TheGruntPatrolsThenChasesAndStrikesTheHero) {
     EXPECT_EQ(path, std::vector<std::string>{"stand"}) << "the hero is 600 away";
     // Its machine put it in the monsters' group: the group search finds it.
     GameObject::Machine& hm = hero_->getCurAIMachine();
-    EXPECT_TRUE((cond::CondDistanceGameObjectGroup{{1}, 1000}(hm, hm.context)));
+    EXPECT_TRUE((cond::CondDistanceGameObjectGroup{{2}, 1000}(hm, hm.context)));
     EXPECT_EQ(targetOf(hm), grunt);
     EXPECT_LE(std::abs(mapPointOf(grunt).x - 1600), 120 + 2) << "it wanders around its post";
     EXPECT_NE(mapPointOf(grunt), engine::Vec2(1600, 400)) << "and does wander";
