@@ -13,6 +13,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/ui/ScrollView.h"
 #include "game/Base/exit/GameLifetime.h"
+#include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
@@ -239,6 +240,11 @@ TEST_F(DungeonScreenTest, SelectingUpdatesDropsValueAndCost) {
     GUIFuBenLayer* screen = open(list);
     EXPECT_EQ(visibleDrops(screen), 2);
     EXPECT_EQ(screen->getDropCells()[1]->getNameLabel()->getLabelNode()->getString(), "two good 1");
+    // The icons come on the tick after the refill.
+    AniPlayer* icon = screen->getDropCells()[1]->getIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getSource(), 1);
+    EXPECT_EQ(icon->getCurFrame().animationId, demoart::uiAnimationId("ui.star"));
     EXPECT_FALSE(screen->getCostLabel()->isVisible());
     EXPECT_FALSE(screen->getCostIcon()->isVisible());
 
