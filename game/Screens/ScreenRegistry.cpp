@@ -11,6 +11,7 @@
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
+#include "game/Screens/world/GUIFuBenLayer.h"
 
 namespace tw {
 
@@ -27,6 +28,12 @@ void registerScreens() {
     screens.revive = [] { return static_cast<TWUILayer*>(GUIreliveLayer::create(1)); };
     screens.timeModeFail = [] { return static_cast<TWUILayer*>(GUItimeModeFail::create()); };
     screens.resetRevivePrice = &GUIreliveLayer::resetRelivePrice;
+    screens.dungeonSelect = [](ScreenTable::Entries first, ScreenTable::Entries second) -> TWUILayer* {
+        GUIFuBenLayer* screen = GUIFuBenLayer::create(static_cast<int>(engine::Touch::DispatchMode::ONE_BY_ONE));
+        if (screen) screen->setTranScriptLists(first ? *first : std::vector<TranScript>(),
+                                               second ? *second : std::vector<TranScript>());
+        return screen;
+    };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
     GameStateManager::setCreator(GameStateManager::kSaveSlots, [] { return static_cast<engine::Scene*>(GameOnfile::create()); });

@@ -324,6 +324,8 @@ const std::vector<IndexUse>& stringUses() {
         {81, "mission state \"completed\""},
         {82, "mission state \"running\""},
         {117, "mission state \"running\" (state 2)"},
+        {102, "dungeon entry fight value caption"},
+        {103, "hero fight value caption"},
         // The information text of equipment.
         {1, "slot name"}, {2, "slot name"}, {3, "slot name"}, {4, "slot name"}, {5, "slot name"},
         {6, "hero role name"}, {7, "hero role name"}, {8, "hero role name"}, {9, "hero role name"},
@@ -420,6 +422,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {23, 38, "missions screen"},
         {39, 26, "reward screen"},
         {41, 15, "mission finish screen"},
+        {15, 31, "dungeon selection"},
         {47, 9, "goods information popup (its third place)"},
         {53, 29, "storage screen's goods cells"},
         {54, 8, "unlimited package's goods cells"},
