@@ -399,6 +399,64 @@ int16_t placeFigure(AniArchiveSpec& a, int id) {
     return static_cast<int16_t>(a.images.size());
 }
 
+// ------------------------------------------------------------ copper heaps
+
+// Copper heaps on the ground, one action per heap size (1-99, 100-499,
+// 500-999, 1000 and more): a pile of holed coins whose origin is the
+// ground under its middle; the second frame adds a glint so a heap left
+// lying catches the eye.
+constexpr int kHeapW = 64, kHeapH = 40;
+
+void drawCoin(cairo_t* cr, double cx, double cy, double r) {
+    const Rgb rim{0.55, 0.3, 0.1}, face{0.86, 0.55, 0.22};
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, r, r * 0.55);  // seen from above at a slant
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    colour(cr, face);
+    cairo_fill_preserve(cr);
+    colour(cr, rim);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    colour(cr, {0.35, 0.18, 0.05});
+    cairo_rectangle(cr, cx - r * 0.22, cy - r * 0.14, r * 0.44, r * 0.28);
+    cairo_fill(cr);
+}
+
+void addCoins(AniArchiveSpec& a, int id) {
+    const int16_t mlg = placeFigure(a, id);
+    constexpr int kSizes = 4;
+    Canvas c(kHeapW * kSizes * 2, kHeapH);
+    cairo_t* cr = c.cr();
+    std::vector<MlgFrame> frames;
+    for (int size = 0; size < kSizes; ++size) {
+        for (int glint = 0; glint < 2; ++glint) {
+            const int frame = size * 2 + glint;
+            const double x0 = kHeapW * frame, ground = kHeapH - 3;
+            // Rows of coins, the bottom row widest; bigger heaps stack higher.
+            const int rows = size + 2;
+            const double r = 6;
+            for (int row = 0; row < rows; ++row) {
+                const int n = rows - row + 1;
+                for (int k = 0; k < n; ++k) {
+                    const double cx = x0 + kHeapW / 2.0 + (k - (n - 1) / 2.0) * r * 1.6;
+                    drawCoin(cr, cx, ground - r * 0.55 - row * r * 0.9 - (k % 2) * 1.5, r);
+                }
+            }
+            if (glint) spark(cr, x0 + kHeapW / 2.0 + 5, ground - rows * r * 0.9 - 2, 5);
+            frames.push_back({static_cast<int16_t>(100 + id), int16_t(kHeapW), int16_t(kHeapH), int16_t(x0), 0});
+        }
+    }
+    const std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    for (int size = 0; size < kSizes; ++size)
+        actions.push_back({{placed(size * 2, -kHeapW / 2.0f, -kHeapH, 0, 1, plain)},
+                           {placed(size * 2 + 1, -kHeapW / 2.0f, -kHeapH, 0, 1, plain)}});
+    a.records.push_back(recordOf(mlg, actions, std::vector<int>(kSizes, 12), kSizes * 2, {-20, -24, 20, 0}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
 const Rgb kTigerFur{0.93, 0.55, 0.16};
 
 // A soft glow of colour c filling w x h at (x, y).
@@ -663,7 +721,7 @@ const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
                                           {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
-                                          {"ui.portraits", 9},
+                                          {"ui.portraits", 9},     {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
                                           {"suit.swordsman", 22},  {"suit.mage", 23}};
 
@@ -982,6 +1040,7 @@ AniArchiveSpec levelArchive() {
     });
     addMarks(a);
     addPortraits(a);
+    addCoins(a, figureId("effect.coins"));
     addTigerSpirit(a, figureId("soul.tiger"));
     addTigerMerged(a, figureId("soul.tiger.merged"));
     // The suit display shows animation 22 + hero role.

@@ -102,31 +102,91 @@ bool anyPixel(const std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, i
     return false;
 }
 
+// The seeded road fight's screen at `frames`, read back (1280 x 720).
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Shot roadShot(int frames) {
+    testsupport::TempDir dir;
+    testsupport::RunOptions guard;
+    guard.hangGuardSeconds = 300;
+    const std::string file = dir / "shot.png";
+    testsupport::ProgramRun r = testsupport::runProgram(
+        {program(), "--headless", "--turbo", "--level", "road", "--seed", "7", "--frames", std::to_string(frames),
+         "--input-script", testsupport::dataPath("fight/road.txt"), "--screenshot", file, "--data", demoData(),
+         "--save-dir", dir / "save"},
+        {}, guard);
+    Shot shot;
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status != 0) return shot;
+    EXPECT_TRUE(testsupport::readPNG(file, shot.w, shot.h, shot.rgba));
+    EXPECT_EQ(shot.w, 1280);
+    EXPECT_EQ(shot.h, 720);
+    return shot;
+}
+
+bool white(int red, int green, int blue) { return red > 235 && green > 235 && blue > 235; }
+bool grass(int red, int green, int blue) { return green > red + 20 && green > blue + 40; }
+
 // Frame 765 of the seeded fight: the blow that kills the wolf shows its
 // damage in the bitmap font's white digits beside the hero, the number of
 // an earlier bite fading over his head.
 TEST(FightRun, TheKillingBlowShowsItsNumber) {
-    testsupport::TempDir dir;
-    testsupport::RunOptions guard;
-    guard.hangGuardSeconds = 300;
-    const std::string shot = dir / "blow.png";
-    testsupport::ProgramRun r = testsupport::runProgram(
-        {program(), "--headless", "--turbo", "--level", "road", "--seed", "7", "--frames", "765", "--input-script",
-         testsupport::dataPath("fight/road.txt"), "--screenshot", shot, "--data", demoData(), "--save-dir",
-         dir / "save"},
-        {}, guard);
-    ASSERT_EQ(r.status, 0) << r.err;
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    ASSERT_TRUE(testsupport::readPNG(shot, w, h, rgba));
-    ASSERT_EQ(w, 1280);
-    ASSERT_EQ(h, 720);
-    auto white = [](int red, int green, int blue) { return red > 235 && green > 235 && blue > 235; };
-    auto grass = [](int red, int green, int blue) { return green > red + 20 && green > blue + 40; };
-    EXPECT_TRUE(anyPixel(rgba, w, 255, 505, 335, 545, white)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(rgba, w, 700, 505, 780, 545, white)) << "no number by the bandit";
-    EXPECT_TRUE(anyPixel(rgba, w, 700, 505, 780, 545, grass));
-    EXPECT_TRUE(testsupport::matchesGolden("fight/road_killing_blow", w, h, rgba, 2));
+    const Shot s = roadShot(765);
+    ASSERT_EQ(s.w, 1280);
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 505, 335, 545, white)) << "the digits of the killing blow";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number by the bandit";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, grass));
+    EXPECT_TRUE(testsupport::matchesGolden("fight/road_killing_blow", s.w, s.h, s.rgba, 2));
+}
+
+// The killed wolf's copper flies out in heaps that come to rest on the road
+// out of the hero's reach (he picks them up only when he walks over them).
+TEST(FightRun, TheWolfsCopperLiesInHeaps) {
+    const Shot s = roadShot(900);
+    ASSERT_EQ(s.w, 1280);
+    auto copper = [](int red, int green, int blue) {
+        return red > 180 && green > 100 && green < 180 && blue < 100 && red > green + 50;
+    };
+    // Three heaps, where they came to rest.
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 515, 510, 560, 540, copper)) << "the upper heap";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 440, 570, 485, 595, copper)) << "the middle heap";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 570, 620, 615, 648, copper)) << "the lower heap";
+    // Nothing copper-coloured between them or on the far road.
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 880, 480, 1240, 650, copper));
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 330, 480, 430, 560, copper));
+    EXPECT_TRUE(testsupport::matchesGolden("fight/road_copper_heaps", s.w, s.h, s.rgba, 2));
+}
+
+// The blow that kills the first bandit (135) rises, fading, over the
+// hero; the stone the bandit dropped lies on the road under its name, in its
+// quality's colour.
+TEST(FightRun, TheBanditsDropShowsItsName) {
+    const Shot s = roadShot(1400);
+    ASSERT_EQ(s.w, 1280);
+    auto blue = [](int red, int green, int blue) { return red < 40 && blue > 130 && blue > green + 40; };
+    // White digits half faded over the grass.
+    auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 590, 440, 640, 468, fading)) << "the digits of the killing blow";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 440, 760, 468, fading)) << "only the one number";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 765, 582, 835, 610, blue)) << "the good's name";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 440, 582, 540, 610, blue)) << "the name stands only under the good";
+    EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
+}
+
+// An archer's arrow misses the hero: its mark, large and pale, over him,
+// and no number; the dropped stone's name still lies beside him.
+TEST(FightRun, AMissShowsItsMark) {
+    const Shot s = roadShot(1745);
+    ASSERT_EQ(s.w, 1280);
+    auto pale = [](int red, int green, int blue) { return red > 210 && green > 230 && blue > 245 && red < 235; };
+    auto outline = [](int red, int green, int blue) { return red < 45 && green > 40 && green < 60 && blue > 70 && blue < 90; };
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 420, 760, 510, pale)) << "the mark's letters";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 420, 760, 510, outline)) << "the mark's outline";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 380, 720, 520, white)) << "a miss shows no number";
+    EXPECT_TRUE(testsupport::matchesGolden("fight/road_miss", s.w, s.h, s.rgba, 2));
 }
 
 }  // namespace fightrun
