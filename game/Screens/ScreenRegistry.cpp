@@ -11,6 +11,7 @@
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
+#include "game/Screens/world/GUItownDemonTower.h"
 
 namespace tw {
 
@@ -27,6 +28,11 @@ void registerScreens() {
     screens.revive = [] { return static_cast<TWUILayer*>(GUIreliveLayer::create(1)); };
     screens.timeModeFail = [] { return static_cast<TWUILayer*>(GUItimeModeFail::create()); };
     screens.resetRevivePrice = &GUIreliveLayer::resetRelivePrice;
+    screens.demonTower = [](const GoodsCountInfo& entryItem, int32_t sceneID) -> TWUILayer* {
+        GUItownDemonTower* tower = GUItownDemonTower::create();
+        if (tower) tower->initRewardItem(entryItem, sceneID);
+        return tower;
+    };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
     GameStateManager::setCreator(GameStateManager::kSaveSlots, [] { return static_cast<engine::Scene*>(GameOnfile::create()); });
