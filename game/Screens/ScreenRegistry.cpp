@@ -12,6 +12,7 @@
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
+#include "game/Screens/world/GUItownDemonTower.h"
 
 namespace tw {
 
@@ -33,6 +34,11 @@ void registerScreens() {
         if (screen) screen->setTranScriptLists(first ? *first : std::vector<TranScript>(),
                                                second ? *second : std::vector<TranScript>());
         return screen;
+    };
+    screens.demonTower = [](const GoodsCountInfo& entryItem, int32_t sceneID) -> TWUILayer* {
+        GUItownDemonTower* tower = GUItownDemonTower::create();
+        if (tower) tower->initRewardItem(entryItem, sceneID);
+        return tower;
     };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });

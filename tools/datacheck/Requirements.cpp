@@ -344,6 +344,7 @@ const std::vector<IndexUse>& stringUses() {
         {22, "skill level, after it"}, {23, "skill hero level, before it"}, {24, "skill at its maximum"},
         {25, "skill points short"}, {26, "skill copper short"}, {40, "soul skill fighter level"},
         {1005, "before the not-learnt label"}, {1006, "after the not-learnt label"},
+        {121, "demon tower title"},
     };
     return uses;
 }
@@ -434,7 +435,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {37, 9, "dialogue box"},
         {14, 31, "monster HP bar (0, 1), the HUD's skill slots (19 to 23) and follow-up effect (30)"},
         {16, 39, "skill screen's slot (38)"},
-        {61, 14, "reminder boxes and the skip button"},
+        {61, 14, "reminder boxes, the skip button and the demon tower"},
         {kBarForm, 12, "status-bar demo (gallery)"},
         {36, 43, "settlement"},
         {50, 14, "revive offer"},

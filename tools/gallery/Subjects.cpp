@@ -46,6 +46,7 @@
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
+#include "game/Screens/world/GUItownDemonTower.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/SubjectParts.h"
 
@@ -476,6 +477,27 @@ const std::vector<ScreenSubject>& screenSubjects() {
              if (!screen) return error = "the time-out box could not be made", false;
              scene->addChild(screen);
              return true;
+         }},
+        {"tower", "world", "the demon tower's entry: the entry good of the demo's tower, its count, enter and close",
+         [](engine::Scene* scene, std::string& error) {
+             namespace mcol = tables::mapitem;
+             GameDataManager& data = GameDataManager::instance();
+             for (int r = 0; r < data.getRowCount(tables::kMapItem); ++r) {
+                 if (data.getIntData(tables::kMapItem, r, mcol::kKind, -1) != 2) continue;
+                 const std::vector<int>* pair = data.getPairData(tables::kMapItem, r, mcol::kTowerGood);
+                 std::shared_ptr<BaseGood> good =
+                     pair && pair->size() >= 2 ? createGoodByType((*pair)[0], (*pair)[1]) : nullptr;
+                 if (!good) return error = "the tower row of table 18 has no entry good", false;
+                 if (good->getIcon().source == 0 && !loadLevelAnimations({good->getIcon().animationId}, error))
+                     return false;
+                 GUItownDemonTower* tower = GUItownDemonTower::create();
+                 if (!tower) return error = "the tower screen could not be made", false;
+                 tower->initRewardItem(GoodsCountInfo(good, data.getIntData(tables::kMapItem, r, mcol::kTowerCount)),
+                                       data.getIntData(tables::kMapItem, r, mcol::kSceneValue));
+                 scene->addChild(tower);
+                 return true;
+             }
+             return error = "table 18 has no demon tower", false;
          }},
         {"main_menu", "frontend", "the main menu: start, options and about over the decorations",
          [](engine::Scene* scene, std::string& error) {
