@@ -30,4 +30,16 @@ bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8
 ::testing::AssertionResult matchesGoldenScreen(const std::string& name, int tolerance = 0, int width = 1280,
                                                int height = 720);
 
+// Whether some pixel of the box [x0, x1) x [y0, y1) of a top-down RGBA
+// image passes test(r, g, b).
+template <typename Test>
+bool anyPixel(const std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, int y1, Test test) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            if (test(p[0], p[1], p[2])) return true;
+        }
+    return false;
+}
+
 }  // namespace testsupport

@@ -91,16 +91,7 @@ TEST(FightRun, TheSeededRoadFightRepeatsAndItsBlowsLand) {
     }
 }
 
-// Whether some pixel of the box (rows from the top) passes the test.
-template <typename Test>
-bool anyPixel(const std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, int y1, Test test) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            if (test(p[0], p[1], p[2])) return true;
-        }
-    return false;
-}
+using testsupport::anyPixel;
 
 // The seeded road fight's screen at `frames`, read back (1280 x 720).
 struct Shot {

@@ -33,16 +33,7 @@ TEST(GalleryArena, TheSameSeedGivesTheSameFight) {
     EXPECT_NE(a, c) << "another seed patrols elsewhere";
 }
 
-// Whether some pixel of the box passes the test.
-template <typename Test>
-bool anyPixel(const std::vector<uint8_t>& rgba, int w, int x0, int y0, int x1, int y1, Test test) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
-            if (test(p[0], p[1], p[2])) return true;
-        }
-    return false;
-}
+using testsupport::anyPixel;
 
 // The camp after 400 frames with the chief in view: its boss marker at its
 // feet, its endless regeneration's number rising over its head and, its
