@@ -22,7 +22,9 @@ struct ActionManager::Entry {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() {
+ActionManager::~ActionManager() { removeAllActions(); }
+
+void ActionManager::removeAllActions() {
     Entry* entry;
     Entry* tmp;
     HASH_ITER(hh, targets_, entry, tmp) { removeAllActionsFromTarget(entry->target); }

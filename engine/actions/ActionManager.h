@@ -20,6 +20,8 @@ public:
     // Starts the action at once. An existing entry keeps its paused flag.
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActionsFromTarget(Node* target);
+    // Every target's actions; the targets are let go.
+    void removeAllActions();
     // Found through the action's start target, so a stopped action is found too.
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);

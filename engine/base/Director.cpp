@@ -281,7 +281,8 @@ void Director::end() { purgeDirectorInNextLoop_ = true; }
 // The engine's teardown, all of it, in this order. The game shuts its own
 // managers down before it calls end() (tw::GameLifetime).
 //  1. Frame work stops: every scheduled callback, event dispatch.
-//  2. Scenes: the running scene exits and cleans up; the scene stack goes.
+//  2. Scenes: the running scene exits and cleans up; the scene stack goes;
+//     posted functions not yet run and every remaining action are dropped.
 //  3. Audio: the sound player, which holds this director's scheduler for its
 //     finished-sound notices (a later director gets a player of its own).
 //  4. Drawing caches: the statistics labels, the bitmap-font descriptions
@@ -311,6 +312,11 @@ void Director::purgeDirector() {
     // Released from a detached array, front first: a scene's destructor
     // never sees the stack half-emptied.
     std::vector<RefPtr<Scene>>().swap(scenesStack_);
+    // Nodes hold the scheduler and the action manager: a posted function
+    // that will never run, or an action of a node never placed, holds its
+    // node, and the two would keep each other for ever.
+    scheduler_->discardPostedFunctions();
+    actionManager_->removeAllActions();
     stopAnimation();
 
     audio::SoundPlayer::destroyInstance();

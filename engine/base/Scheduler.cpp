@@ -328,6 +328,15 @@ void Scheduler::performFunctionInEngineThread(std::function<void()> function) {
     functionsToPerform_.push_back(std::move(function));
 }
 
+void Scheduler::discardPostedFunctions() {
+    std::vector<std::function<void()>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(performMutex_);
+        dropped.swap(functionsToPerform_);
+    }
+    // Destroyed outside the lock: what they hold may post again.
+}
+
 void Scheduler::update(float dt) {
     updateHashLocked_ = true;
     if (timeScale_ != 1.0f) dt *= timeScale_;

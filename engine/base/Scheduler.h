@@ -107,6 +107,9 @@ public:
     // Thread safe: queues a copy of the function for the end of the next
     // frame step.
     void performFunctionInEngineThread(std::function<void()> function);
+    // Drops the posted functions not yet run, freeing what they hold (a
+    // director's teardown: they would never run).
+    void discardPostedFunctions();
 
     struct UpdateEntry;
     struct UpdateTableEntry;

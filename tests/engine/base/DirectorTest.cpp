@@ -261,6 +261,13 @@ TEST_F(DirectorTest, EndingFreesEveryServiceAndTheNextDirectorWorks) {
         EXPECT_GT(node->getRotation(), 0.0f) << "round " << round;
         director->getEventDispatcher()->dispatchCustomEvent("ping");
         EXPECT_EQ(customEvents, 1);
+        // A node never placed that runs an action, and one that only a
+        // posted function still holds: each holds the services back.
+        engine::Node::create()->runAction(engine::RepeatForever::create(engine::RotateBy::create(1.0f, 90.0f)));
+        {
+            engine::RefPtr<engine::Node> posted(engine::Node::create());
+            director->getScheduler()->performFunctionInEngineThread([posted] { posted->setRotation(1.0f); });
+        }
 
         director->end();
         tick();
