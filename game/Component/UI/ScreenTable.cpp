@@ -64,7 +64,9 @@ TWUILayer* settlement() { return registered(table().settlement, "tw::GUIstatemen
 TWUILayer* finish(int32_t missionID) { return registered(table().finish, "tw::GUIfinishLayer", __LINE__)(missionID); }
 TWUILayer* timeModeFail() { return registered(table().timeModeFail, "tw::GUItimeModeFail", __LINE__)(); }
 TWUILayer* revive() { return registered(table().revive, "tw::GUIreliveLayer", __LINE__)(); }
-TWUILayer* newbieGift() { return registered(table().newbieGift, "tw::GUInewbieGift", __LINE__)(); }
+TWUILayer* newbieGift(bool firstTopUp) {
+    return registered(table().newbieGift, "tw::GUInewbieGift", __LINE__)(firstTopUp);
+}
 TWUILayer* firstGift() { return registered(table().firstGift, "tw::GUIfirstGift", __LINE__)(); }
 TWUILayer* relicPack(int32_t kind) { return registered(table().relicPack, "tw::GUIrelicLayer", __LINE__)(kind); }
 TWUILayer* propsPack() { return registered(table().propsPack, "tw::GUIpropLayer", __LINE__)(); }
@@ -77,6 +79,18 @@ TWUILayer* dungeonSelect(ScreenTable::Entries first, ScreenTable::Entries second
 TWUILayer* demonTower(const GoodsCountInfo& entryItem, int32_t sceneID) {
     return registered(table().demonTower, "tw::GUItownDemonTower", __LINE__)(entryItem, sceneID);
 }
+TWUILayer* bag() { return registered(table().bag, "tw::GUIparcelLayer", __LINE__)(); }
+TWUILayer* skills() { return registered(table().skills, "tw::GUIskillLayer", __LINE__)(); }
+TWUILayer* soulCardScreen() { return registered(table().soulCardScreen, "tw::GUIsoulLayer", __LINE__)(); }
+TWUILayer* strengthen() { return registered(table().strengthen, "tw::GUIintencifyLayer", __LINE__)(); }
+TWUILayer* inlay() { return registered(table().inlay, "tw::GUIinlayLayer", __LINE__)(); }
+TWUILayer* refine() { return registered(table().refine, "tw::GUIRefineLayer", __LINE__)(); }
+TWUILayer* storage() { return registered(table().storage, "tw::GUIstorageLayer", __LINE__)(); }
+TWUILayer* unlimitedPackage() {
+    return registered(table().unlimitedPackage, "tw::GUInoLimitPackageLayer", __LINE__)();
+}
+TWUILayer* outfit() { return registered(table().outfit, "tw::GUIOutfitLayer", __LINE__)(); }
+TWUILayer* godFight() { return registered(table().godFight, "tw::GUIgodFightLayer", __LINE__)(); }
 void exitBox() { registered(table().exitBox, "tw::AppExit::exitBox", __LINE__)(); }
 void resetRevivePrice() { registered(table().resetRevivePrice, "tw::GUIreliveLayer::resetRelivePrice", __LINE__)(); }
 

@@ -90,8 +90,9 @@ struct ScreenTable {
     // The revive offer: the hero died, or the purchase of a revive was
     // cancelled during a level.
     std::function<TWUILayer*()> revive;
-    // The newbie-gift offer (the hero died, or offer kind 1).
-    std::function<TWUILayer*()> newbieGift;
+    // The newbie-gift screen: its first top-up variant is the offer (the
+    // hero died, or offer kind 1); the hub opens the plain one.
+    std::function<TWUILayer*(bool firstTopUp)> newbieGift;
     // The first-purchase gift (offer kind 0, a story script, a gate that
     // offers it).
     std::function<TWUILayer*()> firstGift;
@@ -115,6 +116,18 @@ struct ScreenTable {
     // The revive offer's price starts again (a dungeon, tower, god fight or
     // level challenge is entered); the price is the revive screen's.
     std::function<void()> resetRevivePrice;
+    // The screens the hub, the HUD and the world map open from their buttons
+    // (each pushed on the game manager's stack by the opener).
+    std::function<TWUILayer*()> bag;               // tw::GUIparcelLayer
+    std::function<TWUILayer*()> skills;            // tw::GUIskillLayer
+    std::function<TWUILayer*()> soulCardScreen;    // tw::GUIsoulLayer
+    std::function<TWUILayer*()> strengthen;        // tw::GUIintencifyLayer
+    std::function<TWUILayer*()> inlay;             // tw::GUIinlayLayer
+    std::function<TWUILayer*()> refine;            // tw::GUIRefineLayer
+    std::function<TWUILayer*()> storage;           // tw::GUIstorageLayer
+    std::function<TWUILayer*()> unlimitedPackage;  // tw::GUInoLimitPackageLayer
+    std::function<TWUILayer*()> outfit;            // tw::GUIOutfitLayer
+    std::function<TWUILayer*()> godFight;          // tw::GUIgodFightLayer
     // The quit confirmation box of the shell's exit (the menus' back key);
     // the shell sets it at launch.
     std::function<void()> exitBox;
@@ -151,7 +164,7 @@ TWUILayer* settlement();
 TWUILayer* finish(int32_t missionID);
 TWUILayer* timeModeFail();
 TWUILayer* revive();
-TWUILayer* newbieGift();
+TWUILayer* newbieGift(bool firstTopUp);
 TWUILayer* firstGift();
 TWUILayer* relicPack(int32_t kind);
 TWUILayer* propsPack();
@@ -160,6 +173,16 @@ TWUILayer* store();
 TWUILayer* powerUpHub();
 TWUILayer* dungeonSelect(ScreenTable::Entries first, ScreenTable::Entries second);
 TWUILayer* demonTower(const GoodsCountInfo& entryItem, int32_t sceneID);
+TWUILayer* bag();
+TWUILayer* skills();
+TWUILayer* soulCardScreen();
+TWUILayer* strengthen();
+TWUILayer* inlay();
+TWUILayer* refine();
+TWUILayer* storage();
+TWUILayer* unlimitedPackage();
+TWUILayer* outfit();
+TWUILayer* godFight();
 void resetRevivePrice();
 void exitBox();
 

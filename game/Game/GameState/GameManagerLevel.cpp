@@ -414,7 +414,7 @@ void GameManager::onHeroDead() {
         if (offers_.packMode_ == 0) {
             if (GameDataManager::instance().getSystemVariateValue(kNewbieGiftVariable) >= 1 &&
                 getHeroInfo(kPaidTotal) < kNewbieGiftPaidLimit)
-                screen::push(stack, screen::newbieGift());
+                screen::push(stack, screen::newbieGift(true));
         } else if (offers_.packMode_ == 1 && offers_.deathOfferKind_ >= 0 &&
                    offers_.deathOfferKind_ != kNoDeathOffer) {
             TW_MISSING("tw::GameManager::showPayPackageLayer (death offer)");

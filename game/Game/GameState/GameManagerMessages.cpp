@@ -143,7 +143,7 @@ bool GameManager::showPayPackageLayer(int32_t kind, int32_t pendingAction) {
     TWUILayer* offer = nullptr;
     switch (kind) {
         case 0: offer = screen::firstGift(); break;
-        case 1: offer = screen::newbieGift(); break;
+        case 1: offer = screen::newbieGift(true); break;
         case 5: offer = screen::propsPack(); break;
         default: offer = screen::relicPack(kind); break;
     }

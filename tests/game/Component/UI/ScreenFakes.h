@@ -24,7 +24,8 @@ public:
         t.finish = [this](int32_t mission) { return made("finish " + std::to_string(mission)); };
         t.timeModeFail = [this] { return made("timeModeFail"); };
         t.revive = [this] { return made("revive"); };
-        t.newbieGift = [this] { return made("newbieGift"); };
+        // The first top-up variant is the offer; the hub opens the plain one.
+        t.newbieGift = [this](bool firstTopUp) { return made(firstTopUp ? "newbieGift" : "newbieGift plain"); };
         t.firstGift = [this] { return made("firstGift"); };
         t.relicPack = [this](int32_t kind) { return made("relicPack " + std::to_string(kind)); };
         t.propsPack = [this] { return made("propsPack"); };
@@ -40,6 +41,16 @@ public:
             towerItem = item.good;
             return made("demonTower x" + std::to_string(item.count) + " " + std::to_string(scene));
         };
+        t.bag = [this] { return made("bag"); };
+        t.skills = [this] { return made("skills"); };
+        t.soulCardScreen = [this] { return made("soulCardScreen"); };
+        t.strengthen = [this] { return made("strengthen"); };
+        t.inlay = [this] { return made("inlay"); };
+        t.refine = [this] { return made("refine"); };
+        t.storage = [this] { return made("storage"); };
+        t.unlimitedPackage = [this] { return made("unlimitedPackage"); };
+        t.outfit = [this] { return made("outfit"); };
+        t.godFight = [this] { return made("godFight"); };
         t.resetRevivePrice = [this] { calls.push_back("resetRevivePrice"); };
         t.exitBox = [this] { calls.push_back("exitBox"); };
     }

@@ -35,7 +35,8 @@ TEST_F(ScreenTableTest, EachCallReachesItsCreatorWithItsArguments) {
         {[] { return screen::finish(7); }, "finish 7"},
         {[] { return screen::timeModeFail(); }, "timeModeFail"},
         {[] { return screen::revive(); }, "revive"},
-        {[] { return screen::newbieGift(); }, "newbieGift"},
+        {[] { return screen::newbieGift(true); }, "newbieGift"},
+        {[] { return screen::newbieGift(false); }, "newbieGift plain"},
         {[] { return screen::firstGift(); }, "firstGift"},
         {[] { return screen::relicPack(3); }, "relicPack 3"},
         {[] { return screen::propsPack(); }, "propsPack"},
@@ -44,6 +45,16 @@ TEST_F(ScreenTableTest, EachCallReachesItsCreatorWithItsArguments) {
         {[] { return screen::powerUpHub(); }, "powerUpHub"},
         {[] { return screen::dungeonSelect(nullptr, nullptr); }, "dungeonSelect"},
         {[] { return screen::demonTower(GoodsCountInfo(nullptr, 2), 5); }, "demonTower x2 5"},
+        {[] { return screen::bag(); }, "bag"},
+        {[] { return screen::skills(); }, "skills"},
+        {[] { return screen::soulCardScreen(); }, "soulCardScreen"},
+        {[] { return screen::strengthen(); }, "strengthen"},
+        {[] { return screen::inlay(); }, "inlay"},
+        {[] { return screen::refine(); }, "refine"},
+        {[] { return screen::storage(); }, "storage"},
+        {[] { return screen::unlimitedPackage(); }, "unlimitedPackage"},
+        {[] { return screen::outfit(); }, "outfit"},
+        {[] { return screen::godFight(); }, "godFight"},
     };
     for (const auto& c : cases) {
         fakes.calls.clear();
