@@ -566,10 +566,21 @@ public:
     void setSkipLayer(engine::Node* layer);
     int32_t getSkillPage() const { return hub_.skillPage_; }
     void setSkillPage(int32_t page) { hub_.skillPage_ = page; }
+    // The HUD's exit button: the flag, and the open HUD's button at once.
     bool isExitButtonVisible() const { return hub_.exitButtonVisible_; }
-    void setExitButtonVisible(bool visible) { hub_.exitButtonVisible_ = visible; }
+    void setExitButtonVisible(bool visible);
+    // The player's joystick-follow option, applied to the hub's stick at once.
     bool isJoyStickFollow() const { return hub_.joystickFollow_; }
-    void setJoyStickFollow(bool follow) { hub_.joystickFollow_ = follow; }
+    void setJoyStickFollow(bool follow);
+    // The hub's reward and skill highlights (each unfolds the hub's button
+    // bar when shown) and the bar's unfolding; nothing without a hub.
+    void setMainCityAwardLight(bool visible);
+    void setMainCitySkillLight(bool visible);
+    void unfoldMainCityButtons();
+    // The HUD's skill highlights and its package (full-bag) buttons; nothing
+    // without a HUD.
+    void setFightSkillLight(bool visible);
+    void setFightPackageVisible(bool visible);
     bool isVibrationOn() const { return hub_.vibrationOn_; }
     void setVibrationOn(bool on) { hub_.vibrationOn_ = on; }
     // Forwards to the vibrator when the player's option is on.

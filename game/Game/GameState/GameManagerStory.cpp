@@ -288,7 +288,7 @@ void GameManager::initTeachDataByID(int32_t teachID) {
     Tools::pushFunctionToEngineThread([this] {
         if (getGameMode() != kLevelMode && getGameMode() != kWorldMapMode) {
             closeLayersForTeach();
-            TW_MISSING("tw::GameManager::unfoldMainCityButtons");
+            unfoldMainCityButtons();
         }
         showAndActiveTeachData();
     });

@@ -1,6 +1,7 @@
 #include "game/Game/GameState/GameUILink.h"
 
 #include "game/Component/UI/UIServices.h"
+#include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Sound/SoundManager.h"
@@ -17,6 +18,8 @@ void linkGameUI() {
     s.setScreenStack = [](TWUIManageLayer* stack) { GameManager::instance().setUIManager(stack); };
     s.playSound = [](int id) { SoundManager::instance().playSound(id); };
     setUIServices(std::move(s));
+    // A reward that becomes receivable lights the hub's reward button.
+    GameDataManager::instance().setAwardLightHook([](bool on) { GameManager::instance().setMainCityAwardLight(on); });
 }
 
 void linkGameStates() {
