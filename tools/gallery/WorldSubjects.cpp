@@ -47,6 +47,7 @@ constexpr int kRunning = 1;
 
 bool buildWorldMap(engine::Scene* scene, std::string& error) {
     static GalleryMapWorld world;
+    ObjectWorldLink::install(&world);
     GameObjectManager& objects = GameObjectManager::instance();
     // What an earlier build left.
     objects.clearObjects();
@@ -94,7 +95,6 @@ bool buildWorldMap(engine::Scene* scene, std::string& error) {
     camera.moveTo(point, false);
     maps.updateVisibleTiles(static_cast<int>(camera.viewOrigin.x), static_cast<int>(camera.viewOrigin.y), false);
 
-    ObjectWorldLink::install(&world);
     objects.setObjectRoot(actors, nullptr);
     engine::RandomHelper::seed(1);
     objects.createLevelObjects();
