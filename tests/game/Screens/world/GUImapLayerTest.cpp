@@ -22,6 +22,7 @@
 #include "game/Game/GameState/MapManager.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Component/UI/UITestKit.h"
+#include "tools/datacheck/Requirements.h"
 
 namespace tw::uitest {
 namespace {
@@ -260,6 +261,14 @@ TEST_F(WorldMapScreenTest, TheStoreButtonOpensTheStoreOnTheStack) {
     EXPECT_EQ(store->getLocalZOrder(), stack_->getTopZOrder());
     EXPECT_TRUE(store->isVisible());
     EXPECT_FALSE(map_->isTouchEnabled()) << "the store has the focus";
+}
+
+// The data checker asks form 34 for every element the screen builds.
+TEST(WorldMapForm, TheCheckerAsksForEveryElementTheScreenUses) {
+    int required = 0;
+    for (const datacheck::RequiredForm& f : datacheck::requiredForms())
+        if (f.form == M::kForm) required = f.widgets;
+    for (int element : M::usedElements()) EXPECT_LT(element, required) << "element " << element;
 }
 
 }  // namespace
