@@ -188,6 +188,7 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
             gate = item;
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(gate->isActivated());
+    EXPECT_TRUE(gate->isVisible()) << "shown whatever part of the map the view started on";
     const engine::Vec2 origin = CameraManager::instance().viewOrigin;
     const engine::Vec2 onGate(gate->mapPos_.x - origin.x, 720 - (gate->mapPos_.y - 60 - origin.y));
     ASSERT_TRUE(gate->hitsTouch(onGate));
