@@ -129,6 +129,16 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
     ASSERT_EQ(game.getGameMode(), GameManager::kWorldMapMode);
     TWUIManageLayer* stack = game.getUIManager();
     ASSERT_NE(stack, nullptr);
+    // The map items show wherever the view starts (here the level scene's
+    // camera on the hero, away from the map's top left corner).
+    ASSERT_GT(CameraManager::instance().viewOrigin.y, 0);
+    int items = 0;
+    for (GameObject* o : GameObjectManager::instance().getActorObjects())
+        if (dynamic_cast<MapObject*>(o)) {
+            ++items;
+            EXPECT_TRUE(o->isVisible()) << "map item at " << o->mapPos_.x;
+        }
+    EXPECT_EQ(items, 6);
     // The world map's mode screen, the camera left where the map's view is.
     CameraManager::instance().follow(nullptr, nullptr);
     GUImapLayer* map = GUImapLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
@@ -188,7 +198,6 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
             gate = item;
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(gate->isActivated());
-    EXPECT_TRUE(gate->isVisible()) << "shown whatever part of the map the view started on";
     const engine::Vec2 origin = CameraManager::instance().viewOrigin;
     const engine::Vec2 onGate(gate->mapPos_.x - origin.x, 720 - (gate->mapPos_.y - 60 - origin.y));
     ASSERT_TRUE(gate->hitsTouch(onGate));
