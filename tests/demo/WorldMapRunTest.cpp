@@ -168,6 +168,14 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
         ASSERT_EQ(topScreen(stack), map);
     }
 
+    // The plaque and the two ledges take a touch and do nothing with it.
+    for (int element : {GUImapLayer::kPanelA, GUImapLayer::kPanelB, GUImapLayer::kPanelC}) {
+        tap(middleOf(map->getButton(element)));
+        frames(1);
+        EXPECT_EQ(topScreen(stack), map) << "element " << element;
+        EXPECT_EQ(map->getDragStep(), 0) << "element " << element;
+    }
+
     // The road's mission starts: the road gate opens its entries by itself
     // on the next frame.
     std::string error;

@@ -47,7 +47,10 @@ AniUIButton* GUImapLayer::getButton(int element) const {
 }
 
 AniUIButton* GUImapLayer::createButton(int form, int element, bool enabled, bool looping, bool swallow) {
-    AniUIButton* button = createAniButton(FormID(form), element, this, enabled, swallow, looping, true);
+    // Only what does something looks pressed: a panel's picture may have
+    // no held frame.
+    const bool clickable = element == kStore || element == kRewards || element == kMissions || element == kOptions;
+    AniUIButton* button = createAniButton(FormID(form), element, this, enabled, swallow, looping, clickable);
     if (button && element >= 0 && element < static_cast<int>(buttons_.size()))
         buttons_[static_cast<size_t>(element)] = button;
     return button;
