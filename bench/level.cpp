@@ -35,6 +35,8 @@
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "engine/2d/particles/ParticleSystemQuad.h"
+#include "game/Game/SceneObject/ParticalObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/SoulObject.h"
@@ -204,6 +206,66 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * fighters);
 }
 BENCHMARK(BM_LevelFrame30Fighters)->ArgName("buffers")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same camp and 30 fighters with the demo's particle objects in view:
+// the camp's embers (the view's left edge at 1000 shows them) and the town's
+// torch beside them (an object of the embers' record on the torch's row of
+// the particle table). particles:0 is that frame without them.
+void BM_LevelFrameParticles(benchmark::State& state) {
+    if (!bench::headlessView(true)) return state.SkipWithError("no headless OpenGL ES 2.0 context");
+    std::string error;
+    if (!tw::gallery::useDataSet(demoData(), error)) return state.SkipWithError(error.c_str());
+    constexpr int kTorchRow = 6;
+    int64_t systems = 0, live = 0, frames = 0;
+    {
+        tw::gallery::Arena arena;
+        if (!arena.open(3, 1, 1000, error)) return state.SkipWithError(error.c_str());
+        addMonsters(true);
+        tw::GameObjectManager& manager = tw::GameObjectManager::instance();
+        tw::ParticalObject* embers = nullptr;
+        for (tw::GameObject* o : manager.getActorObjects())
+            if (o->objCategory_ == tw::GameObject::kCategoryParticle) embers = static_cast<tw::ParticalObject*>(o);
+        if (!embers || !embers->getParticleSystem()) return state.SkipWithError("the camp has no embers");
+        tw::ParticalObject* torch = tw::ParticalObject::create();
+        torch->objDataID_ = embers->objDataID_;
+        torch->dataRow_ = kTorchRow;
+        torch->actorKind_ = embers->actorKind_;
+        torch->animationID_ = embers->animationID_;
+        torch->mapPos_ = embers->mapPos_ - engine::Vec2(300, 20);
+        torch->initAfterCreate();
+        if (!torch->getParticleSystem()) return state.SkipWithError("the torch's particles did not load");
+        manager.addObject(torch);
+        std::vector<tw::ParticalObject*> particles = {embers, torch};
+        if (state.range(0) == 0)
+            for (tw::ParticalObject* p : particles) p->removeFromParent();
+        engine::Director* director = engine::Director::getInstance();
+        engine::Renderer* renderer = director->getRenderer();
+        engine::Scheduler* scheduler = director->getScheduler();
+        auto frame = [&] {
+            scheduler->update(1.0f / 60);
+            arena.root()->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
+            renderer->render();
+        };
+        renderer->clean();
+        glViewport(0, 0, 1, 1);
+        // Long enough for the embers' 2.2 s lives to fill the systems.
+        for (int i = 0; i < 240; ++i) frame();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+        for (auto _ : state) {
+            const double start = threadSeconds();
+            frame();
+            state.SetIterationTime(threadSeconds() - start);
+            if (state.range(0) != 0)
+                for (tw::ParticalObject* p : particles) live += p->getParticleSystem()->getParticleCount();
+            ++frames;
+        }
+        systems = state.range(0) != 0 ? int64_t(particles.size()) : 0;
+        state.counters["fighters"] = double(arena.fighterCount());
+    }
+    state.counters["particle systems"] = double(systems);
+    state.counters["particles/frame"] = frames ? double(live) / double(frames) : 0;
+}
+BENCHMARK(BM_LevelFrameParticles)->ArgName("particles")->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The camp's world with the game manager's companion (the arena has none),
 // counting the hits landed: on the hero, and by the hero's side.

@@ -13,6 +13,11 @@
 #include "bench/HeadlessView.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
+#include "game/Game/GameState/ObjectWorldLink.h"
+#include "game/Game/SceneObject/TranScript.h"
+#include "game/Screens/world/GUIFuBenLayer.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/Subjects.h"
 
@@ -99,6 +104,35 @@ void BM_SettlementBoxFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SettlementBoxFrame)->Unit(benchmark::kMicrosecond);
+
+// A gate's dungeon selection with 12 entries (the demo's dungeons in turn,
+// drops and costs included), created on a fresh scene and its first frame
+// drawn and read back: the time from a tap's request to the screen shown.
+void BM_DungeonSelection12Entries(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    QuietStdout quiet;  // each record logs its release
+    tw::ObjectWorldLink::install();
+    const int rows = tw::GameDataManager::instance().getRowCount(tw::tables::kDungeon);
+    if (rows < 1) {
+        state.SkipWithError("no dungeon entries in the data");
+        return;
+    }
+    std::vector<tw::TranScript> entries;
+    for (int i = 0; i < 12; ++i) entries.emplace_back(i % rows);
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        tw::GUIFuBenLayer* screen =
+            tw::GUIFuBenLayer::create(static_cast<int>(engine::Touch::DispatchMode::ONE_BY_ONE));
+        screen->setTranScriptLists(entries, {});
+        stage.scene()->addChild(screen);
+        stage.frames(1);
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK(BM_DungeonSelection12Entries)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects())

@@ -424,6 +424,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {39, 26, "reward screen"},
         {41, 15, "mission finish screen"},
         {15, 31, "dungeon selection"},
+        {34, 13, "world map"},
         {47, 9, "goods information popup (its third place)"},
         {53, 29, "storage screen's goods cells"},
         {54, 8, "unlimited package's goods cells"},

@@ -9,6 +9,7 @@
 
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/WorldArt.h"
 
 namespace tw::demoart {
 
@@ -721,7 +722,8 @@ const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
                                           {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
-                                          {"ui.portraits", 9},     {"effect.coins", 19},
+                                          {"ui.portraits", 9},     {"world.gate", 16},
+                                          {"world.portal", 17},    {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
                                           {"suit.swordsman", 22},  {"suit.mage", 23}};
 
@@ -1008,6 +1010,8 @@ void addPortraits(AniArchiveSpec& a) {
 
 const std::vector<FigureInfo>& levelFigures() { return kFigures; }
 
+int16_t placeLevelFigure(AniArchiveSpec& a, int id) { return placeFigure(a, id); }
+
 int figureId(const std::string& name) {
     for (const auto& f : kFigures)
         if (f.name == name) return f.animationId;
@@ -1040,6 +1044,7 @@ AniArchiveSpec levelArchive() {
     });
     addMarks(a);
     addPortraits(a);
+    addWorldFigures(a);
     addCoins(a, figureId("effect.coins"));
     addTigerSpirit(a, figureId("soul.tiger"));
     addTigerMerged(a, figureId("soul.tiger.merged"));
@@ -1128,6 +1133,7 @@ const std::vector<std::string>& uiNames() {
                                 "ui.panel.wide", "ui.panel.boxes", "ui.panel.big", "ui.panel.box"})
             n.push_back(end);
         for (const std::string& more : frontendUINames()) n.push_back(more);
+        for (const std::string& more : worldUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1374,6 +1380,7 @@ AniArchiveSpec uiArchive() {
     });
     addSettlementArt(a);
     addFrontendUI(a);
+    addWorldUI(a);
     return a;
 }
 

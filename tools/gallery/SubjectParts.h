@@ -14,5 +14,7 @@ bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
+// The world map (WorldSubjects.cpp).
+std::vector<ScreenSubject> worldSubjects();
 
 }  // namespace tw::gallery

@@ -400,6 +400,14 @@ const BrokenSet kCases[] = {
          });
      },
      "uiform.bin", "form 41", "9 widgets, while the mission finish screen uses 15"},
+    {"WorldMapFormWithoutTheRightArrow",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(35);
+             f.forms[34].assign(12, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         });
+     },
+     "uiform.bin", "form 34", "12 widgets, while the world map uses 13"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"SettlementFormMissing", [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
