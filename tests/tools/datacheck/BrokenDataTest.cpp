@@ -402,6 +402,14 @@ const BrokenSet kCases[] = {
      "uiform.bin", "form 41", "9 widgets, while the mission finish screen uses 15"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
+    {"HubFormTooShort",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(32);
+             f.forms[31].assign(40, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         });
+     },
+     "uiform.bin", "form 31", "40 widgets, while the hub uses 76"},
     {"SettlementFormMissing", [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
      "uiform.bin", "form 36", "0 widgets, while the settlement uses 43"},
     {"SettlementBoxWithoutItsOpening",
