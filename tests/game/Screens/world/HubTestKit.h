@@ -12,7 +12,6 @@
 #include "tests/support/Files.h"
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datafmt/UIFormFormats.h"
-#include "tools/demoart/DemoArt.h"
 
 namespace tw::test {
 
@@ -26,9 +25,9 @@ inline engine::Vec2 hubElementMiddle(int e) {
 // is (160, 200) in GL points and its radius 120.
 inline engine::Vec2 hubStickCentre() { return engine::Vec2(160, 200); }
 
-inline void addHubForms(datafmt::UIFormFile& file) {
+// Buttons draw the UI animation `look` (-1: nothing).
+inline void addHubForms(datafmt::UIFormFile& file, int16_t look) {
     using R = datafmt::UIWidgetRecord;
-    const int16_t look = static_cast<int16_t>(demoart::uiAnimationId("ui.button.small"));
     if (file.forms.size() < 32) file.forms.resize(32);
     std::vector<R>& hub = file.forms[MainCityLayer::kForm];
     hub.clear();

@@ -84,7 +84,7 @@ protected:
         datafmt::UIFormFile file = test::goodsForms(art);
         file.forms[GUIreminderLayer::kButtonForm] = test::reminderForms(&art).forms[GUIreminderLayer::kButtonForm];
         addOptionsForm(file);
-        test::addHubForms(file);
+        test::addHubForms(file, static_cast<int16_t>(demoart::uiAnimationId("ui.button.small")));
         std::string bytes, error;
         EXPECT_TRUE(datafmt::writeUIForm(file, bytes, error)) << error;
         bundle_.put(UIResourceData::kFormFile, bytes);
