@@ -80,23 +80,18 @@ protected:
         GoodsManager::instance().loadTables();
         setPackMode(0);
 
-        const test::DemoUIArt art = test::demoUIArt();
+        // The demo art the pay fixture loaded stays; only the forms change.
+        test::DemoUIArt art;
+        art.caption = static_cast<int16_t>(demoart::uiAnimationId("ui.button"));
+        art.offer = static_cast<int16_t>(demoart::uiAnimationId("ui.buy"));
+        art.corner = static_cast<int16_t>(demoart::uiAnimationId("ui.close"));
+        art.cell = static_cast<int16_t>(demoart::uiAnimationId("ui.cell"));
         datafmt::UIFormFile file = test::goodsForms(art);
         file.forms[GUIreminderLayer::kButtonForm] = test::reminderForms(&art).forms[GUIreminderLayer::kButtonForm];
         addOptionsForm(file);
         test::addHubForms(file, static_cast<int16_t>(demoart::uiAnimationId("ui.button.small")));
-        std::string bytes, error;
-        EXPECT_TRUE(datafmt::writeUIForm(file, bytes, error)) << error;
-        bundle_.put(UIResourceData::kFormFile, bytes);
+        useForms(file);
         test::putHubPictures(bundle_);
-        UIResourceData& ui = UIResourceData::instance();
-        ui.releaseAll();
-        testing::internal::CaptureStdout();
-        const int count = static_cast<int>(art.ids.size());
-        ui.loadUIForm(count, art.images, count);
-        TWVectorT<int> ids = test::idList(art.ids);
-        ui.loadUIAnimations(ids);
-        testing::internal::GetCapturedStdout();
 
         hero_ = SceneObject::create();
         setExperience(130, 200, 100);
