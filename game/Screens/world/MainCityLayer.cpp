@@ -94,6 +94,7 @@ std::vector<int> MainCityLayer::barElements(bool soulCards) {
 }
 
 MainCityLayer::MainCityLayer(engine::Touch::DispatchMode mode) : TWUILayer(mode) {
+    setTag(kTagHub);
     // The back key is the exit box's (onBackKey), not a pop of the hub.
     backKeyEnabled_ = true;
     setBackKeyCallback([this](engine::Ref*) { onBackKey(); });
@@ -549,6 +550,11 @@ void MainCityLayer::startLevelChallenge() {
     }
     const int32_t tickets = data.getSystemVariateValue(LevelChallengeInfo::kTicketVariable);
     const LevelChallengeInfo record = GoodsManager::instance().getLevelChallengeInfo();
+    if (record.sceneID < 0) {
+        // No challenge row the hero's level can take: nothing to enter.
+        engine::log("hub: no level challenge for hero level %d", game.getHeroInfo(GameManager::kLevel));
+        return;
+    }
     if (tickets >= 1) {
         record.startFight();
         return;

@@ -386,6 +386,20 @@ TEST_F(HubTest, AChallengeTicketStartsTheChallengeAtOnce) {
     EXPECT_EQ(box(GUIreminderLayer::kSureButton), nullptr);
 }
 
+TEST_F(HubTest, NoChallengeRowStartsNothing) {
+    std::vector<datafmt::DataTable> t = test::PayTestData::tables();
+    t.resize(46);
+    t[45].types = {1, 1, 1, 1, 0, 1};
+    test::GoodsTestData::load(t);
+    setVariable(H::kChallengeVariable, 1);
+    setVariable(LevelChallengeInfo::kTicketVariable, 2);
+    open();
+    tapElement(H::kLevelChallenge);
+    EXPECT_TRUE(states_.empty());
+    EXPECT_EQ(GameDataManager::instance().getSystemVariateValue(LevelChallengeInfo::kTicketVariable), 2);
+    EXPECT_EQ(box(GUIreminderLayer::kSureButton), nullptr);
+}
+
 TEST_F(HubTest, WithoutTicketsTheChallengeAsksAndItsOkPays) {
     setVariable(H::kChallengeVariable, 1);
     setVariable(LevelChallengeInfo::kTicketVariable, 0);
