@@ -345,6 +345,9 @@ const std::vector<IndexUse>& stringUses() {
         {25, "skill points short"}, {26, "skill copper short"}, {40, "soul skill fighter level"},
         {1005, "before the not-learnt label"}, {1006, "after the not-learnt label"},
         {121, "demon tower title"},
+        {11, "hub level caption"}, {84, "hub fight value caption"}, {85, "hub experience separator"},
+        {24, "hub experience at the level cap"}, {2023, "feature not open yet"},
+        {2024, "hub unlimited storage reminder"}, {2025, "hub unlimited storage reminder"},
     };
     return uses;
 }
@@ -352,7 +355,7 @@ const std::vector<IndexUse>& stringUses() {
 const std::vector<IndexUse>& variableUses() {
     static const std::vector<IndexUse> uses = {
         {1, "demon tower and map items"}, {7, "fight HUD"},          {78, "main city award light"},
-        {86, "main city"},                {87, "fight-value screens"}, {94, "game manager"},
+        {86, "main city"},                {87, "hub and fight-value screens"}, {94, "game manager"},
         {97, "skip layer"},               {98, "level challenge tickets"},
     };
     return uses;
@@ -441,6 +444,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {36, 43, "settlement"},
         {50, 14, "revive offer"},
         {55, 3, "time-mode failure"},
+        {31, 76, "hub"},
     };
     return forms;
 }

@@ -10,6 +10,7 @@
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/FrontendArt.h"
 #include "tools/demoart/WorldArt.h"
+#include "tools/demoart/HubArt.h"
 
 namespace tw::demoart {
 
@@ -1134,6 +1135,7 @@ const std::vector<std::string>& uiNames() {
             n.push_back(end);
         for (const std::string& more : frontendUINames()) n.push_back(more);
         for (const std::string& more : worldUINames()) n.push_back(more);
+        for (const std::string& more : hubUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1381,6 +1383,7 @@ AniArchiveSpec uiArchive() {
     addSettlementArt(a);
     addFrontendUI(a);
     addWorldUI(a);
+    addHubUI(a);
     return a;
 }
 

@@ -20,6 +20,7 @@
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIResourceData.h"
+#include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UIServices.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameInfo/GameInfo.h"
@@ -47,6 +48,8 @@
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
 #include "game/Screens/world/GUItownDemonTower.h"
+#include "game/Screens/world/MainCityLayer.h"
+#include "game/Game/SceneObject/SceneObject.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/SubjectParts.h"
 
@@ -222,6 +225,41 @@ bool buildRewards(engine::Scene* scene, std::string& error) {
     GUIrewardLayer* screen = GUIrewardLayer::create();
     if (!screen) return error = "the reward screen could not be made", false;
     scene->addChild(screen);
+    return true;
+}
+
+// The hub of a level-6 swordsman chosen on the hero selection (the bar with
+// the soul cards): 30 of the level's 100 experience, the level-5 reward
+// ready (its light on), no skill points, nothing in the unlimited storage.
+// The stick follows the finger, so it hides until touched.
+bool buildHub(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    game.setHeroInfo(GameManager::kLevel, 6);
+    game.setHeroInfo(GameManager::kCopper, 1280);
+    game.setHeroInfo(GameManager::kIngots, 36);
+    game.setHeroInfo(GameManager::kFightValue, 345);
+    game.setHeroInfo(GameManager::kSkillPoints, 0);
+    game.setFixedHeroRole(MainCityLayer::kChosenRole);
+    game.setJoyStickFollow(true);
+    engine::RandomHelper::seed(30);
+    GoodsManager::instance().loadTables();
+    // Off the stage (under a hidden holder): only its values are read.
+    engine::Node* holder = engine::Node::create();
+    holder->setVisible(false);
+    scene->addChild(holder);
+    SceneObject* hero = SceneObject::create();
+    if (!hero) return error = "the hero could not be made", false;
+    holder->addChild(hero);
+    hero->setObjPropertyValue(SceneObject::kLevel, 6);
+    hero->setObjPropertyValue(SceneObject::kPreviousThreshold, 100);
+    hero->setObjPropertyValue(SceneObject::kExperience, 130);
+    hero->setObjPropertyValue(SceneObject::kExperienceThreshold, 200);
+    game.setHeroObject(hero);
+    MainCityLayer* hub = MainCityLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    if (!hub) return error = "the hub could not be made", false;
+    hub->setTag(kTagHub);
+    scene->addChild(hub);
     return true;
 }
 
@@ -500,6 +538,8 @@ const std::vector<ScreenSubject>& screenSubjects() {
              }
              return error = "table 18 has no demon tower", false;
          }},
+        {"hub", "world", "the hub of a level-6 hero: the panel, the feature buttons, the bar unfolded, the reward light on",
+         [](engine::Scene* scene, std::string& error) { return buildHub(scene, error); }},
         {"main_menu", "frontend", "the main menu: start, options and about over the decorations",
          [](engine::Scene* scene, std::string& error) {
              GameManager::instance().setFixedHeroRole(100);

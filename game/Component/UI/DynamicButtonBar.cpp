@@ -33,6 +33,10 @@ void dynamicButtonManagement::addButtonSlot(int form, int element) {
 }
 
 void dynamicButtonManagement::setButtons(std::initializer_list<UIButton*> buttons) {
+    setButtons(std::vector<UIButton*>(buttons));
+}
+
+void dynamicButtonManagement::setButtons(const std::vector<UIButton*>& buttons) {
     buttons_.clear();
     for (UIButton* b : buttons) {
         if (!b) break;

@@ -24,6 +24,7 @@ public:
     void addButtonSlot(int form, int element);
     // The buttons in order, up to the first null; no more than the slots.
     void setButtons(std::initializer_list<UIButton*> buttons);
+    void setButtons(const std::vector<UIButton*>& buttons);
     // Unfolds (the caller sets state_ to 1 first when the bar is folded).
     void moveButtons();
     void update(float delta) override;

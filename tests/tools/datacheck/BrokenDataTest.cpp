@@ -346,12 +346,12 @@ const BrokenSet kCases[] = {
      "action 7 is not one of UI animation 12's 3 actions"},
     {"MissionMarkerNotInUires",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [40, 0]"}});
+         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [400, 0]"}});
      },
-     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "40 is not a UI animation id"},
+     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "400 is not a UI animation id"},
     {"UIFormAnimationNotInUires",
-     [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 70; }); },
-     "uiform.bin", "form 6 widget 3", "UI animation 70 is not one of uires.bin's"},
+     [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 700; }); },
+     "uiform.bin", "form 6 widget 3", "UI animation 700 is not one of uires.bin's"},
     {"UIFormActionBeyondTheAnimation",
      [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[3] = 9; }); },
      "uiform.bin", "form 6 widget 3", "action 9 is not one of UI animation 0's 5 actions"},
@@ -410,6 +410,14 @@ const BrokenSet kCases[] = {
      "uiform.bin", "form 34", "12 widgets, while the world map uses 13"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
+    {"HubFormTooShort",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(32);
+             f.forms[31].assign(40, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         });
+     },
+     "uiform.bin", "form 31", "40 widgets, while the hub uses 76"},
     {"SettlementFormMissing", [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
      "uiform.bin", "form 36", "0 widgets, while the settlement uses 43"},
     {"SettlementBoxWithoutItsOpening",
