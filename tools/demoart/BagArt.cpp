@@ -159,7 +159,7 @@ const BagButton kBagButtons[] = {{"整理", {0.25, 0.42, 0.7}},
 const std::vector<std::string>& bagUINames() {
     static const std::vector<std::string> names = {"ui.panel.bag", "ui.panel.package", "ui.bag.button",
                                                    "ui.bag.tabs",  "ui.bag.slot",      "ui.bag.mp",
-                                                   "ui.bag.halo",  "ui.lock.row"};
+                                                   "ui.bag.halo",  "ui.lock.row",      "ui.bag.worn"};
     return names;
 }
 
@@ -254,6 +254,24 @@ void addBagUI(datafmt::AniArchiveSpec& a) {
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
         bagPadlock(cr, x + 56, y + 44, 52);
+    });
+    // "ui.bag.worn": the mark on a piece the hero wears, a tick on a gold
+    // disc.
+    addUIFrames(a, 24, 24, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
+        cairo_arc(cr, x + 12, y + 12, 11, 0, 2 * M_PI);
+        colour(cr, {0.9, 0.68, 0.15});
+        cairo_fill_preserve(cr);
+        colour(cr, {0.45, 0.3, 0.05});
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_move_to(cr, x + 6.5, y + 12.5);
+        cairo_line_to(cr, x + 10.5, y + 16.5);
+        cairo_line_to(cr, x + 17.5, y + 8);
+        colour(cr, {1, 1, 1});
+        cairo_stroke(cr);
     });
 }
 

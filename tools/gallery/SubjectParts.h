@@ -15,4 +15,11 @@ bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
 
+// The goods screens of the fixture save (BagSubjects.cpp); with fullGrids
+// every row of the bags and the limited storage open and every cell
+// filled.
+enum class GoodsScreen { kBag, kStorage, kUnlimited };
+bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error);
+std::vector<ScreenSubject> bagSubjects();
+
 }  // namespace tw::gallery

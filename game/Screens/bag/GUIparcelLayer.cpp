@@ -143,8 +143,8 @@ void GUIparcelLayer::buildHeroPanel() {
 
     if (AniUIButton* decoration = createAniButton(form, kDecoration, this, false, false, true, false))
         decoration->setPosition(getUIElementPosition(form, kDecoration));
-    if (SceneObject* hero = GameManager::instance().getHeroObject()) {
-        figure_ = AniUIButton::createWithInfo(kForm, kFigure, CompactFrameID(0, hero->animationID_, kFigureAction),
+    if (SceneObject* figureHero = GameManager::instance().getHeroObject()) {
+        figure_ = AniUIButton::createWithInfo(kForm, kFigure, CompactFrameID(0, figureHero->animationID_, kFigureAction),
                                               true);
         if (figure_) {
             figure_->setTouchEnabled(false);
@@ -154,7 +154,10 @@ void GUIparcelLayer::buildHeroPanel() {
     if (StringUIButton* caption = createStringButton(form, kLevelCaption, data.getConfigString(kLevelCaptionText),
                                                      this, kWhite, kLevelCaptionSize, 1))
         caption->setTouchEnabled(false);
-    levelLabel_ = createNumberLabel(form, kLevel, "0", this, kWhite, 1);
+    // The level from the first frame on; visit keeps it up to date.
+    SceneObject* hero = GameManager::instance().getHeroObject();
+    shownLevel_ = hero ? hero->getObjPropertyValue(SceneObject::kLevel) : 0;
+    levelLabel_ = createNumberLabel(form, kLevel, std::to_string(shownLevel_), this, kWhite, 1);
 }
 
 void GUIparcelLayer::initPackageList() {

@@ -47,12 +47,16 @@ bool LockRow::initItem() {
     button_->setClickCallback([this](engine::Ref*) { onClicked(); });
     setContentSize(button_->getContentSize());
 
-    textLabel_ = createStringButton(form, kText, "", this, kCaptionColour, kCaptionSize, 1);
+    // Labels made with their text: an empty one makes no label to colour,
+    // size or align.
+    const GameDataManager& data = GameDataManager::instance();
+    textLabel_ = createStringButton(form, kText, data.getConfigString(price_ != 0 ? kPriceCaption : kLockedCaption),
+                                    this, kCaptionColour, kCaptionSize, 1);
     if (textLabel_) {
         textLabel_->setTouchEnabled(false);
         textLabel_->setPosition(getUIElementOffset(form, kText, kButton));
     }
-    priceLabel_ = createStringButton(form, kPrice, "", this, kPriceColour, kPriceSize, 0);
+    priceLabel_ = createStringButton(form, kPrice, std::to_string(price_), this, kPriceColour, kPriceSize, 0);
     if (priceLabel_) {
         priceLabel_->setTouchEnabled(false);
         priceLabel_->setPosition(getUIElementOffset(form, kPrice, kButton));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/label/Label.h"
 #include "game/Screens/bag/GUIparcelLayer.h"
 #include "game/Screens/bag/GUIstorageLayer.h"
 #include "tests/game/Screens/bag/BagTestKit.h"
@@ -93,6 +94,18 @@ TEST_P(LockRows, OnlyTheFirstInViewBuysItsRow) {
     EXPECT_TRUE(first->getPriceLabel()->isVisible());
     EXPECT_FALSE(second->getPriceLabel()->isVisible());
     EXPECT_EQ(first->getContentSize(), first->getButton()->getContentSize());
+    // The caption yellow at 30 points, the price white at 20, left-aligned.
+    for (LockRow* l : {first, second}) {
+        engine::Label* caption = l->getTextLabel()->getLabelNode()->getLabel();
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->getColor(), engine::Color3B(0xFC, 0xFF, 0x00));
+        EXPECT_EQ(caption->getTTFConfig().fontSize, 30);
+    }
+    engine::Label* price = first->getPriceLabel()->getLabelNode()->getLabel();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->getColor(), engine::Color3B(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(price->getTTFConfig().fontSize, 20);
+    EXPECT_EQ(first->getPriceLabel()->getLabelNode()->getAlignment(), 0);
     const engine::Size content = list_->getInnerContainerSize();
 
     // Out of view, the first buys nothing.
