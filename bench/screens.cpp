@@ -14,6 +14,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/SubjectParts.h"
 #include "tools/gallery/Subjects.h"
 
 namespace {
@@ -99,6 +100,32 @@ void BM_SettlementBoxFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SettlementBoxFrame)->Unit(benchmark::kMicrosecond);
+
+// The goods screens of the fixture save made and their first frame drawn
+// and read back; the bag and the storage with every row of their grids open
+// and every cell filled (the most cells and icons they build).
+void BM_GoodsScreenFirstFrame(benchmark::State& state, tw::gallery::GoodsScreen which, bool fullGrids) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    std::string error;
+    QuietStdout quiet;
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        if (!tw::gallery::buildGoodsScreen(stage.scene(), which, fullGrids, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, bag_full, tw::gallery::GoodsScreen::kBag, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, storage_full, tw::gallery::GoodsScreen::kStorage, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, unlimited, tw::gallery::GoodsScreen::kUnlimited, false)
+    ->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects())

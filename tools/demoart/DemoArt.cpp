@@ -1032,7 +1032,7 @@ AniArchiveSpec levelArchive() {
     AniArchiveSpec a;
     addHumanoid(a, kHeroLooks[0], 3, true);
     addHumanoid(a, kHeroLooks[1], 5, true);
-    addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3);
+    addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3, true);
     addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
     addWolf(a);
     addHumanoid(a, {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.8, 0.1, 0.1}, {0.7, 0.7, 0.75}, false, 1.4f, true}, 4);
