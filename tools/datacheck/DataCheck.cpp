@@ -1194,7 +1194,9 @@ private:
         // The bag shows the hero's figure in its display pose, action 10.
         constexpr int kBagPose = 10;
         for (int r = 0; r < d.getRowCount(tables::kRole); ++r)
-            if (const std::vector<int>* pair = d.getPairData(tables::kRole, r, tables::role::kFigure))
+            // A figure that is no animation is named by the references above.
+            if (const std::vector<int>* pair = d.getPairData(tables::kRole, r, tables::role::kFigure);
+                pair && (*pair)[0] >= 0 && size_t((*pair)[0]) < facts_.actionCounts.size())
                 need((*pair)[0], kBagPose, "table 3 row " + std::to_string(r) + " column 19 (hero figure)",
                      "the bag's figure of the hero");
         constexpr int kSuitFigure = 22, kSuitPose = 10;  // the suit display's figure: 22 + role, action 10

@@ -322,7 +322,7 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 4], \"action1\"",
                                  "\"action0\": [\"@anim.swordsman\", 12], \"action1\"", true}});
      },
-     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 10 actions"},
+     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 11 actions"},
     {"FighterWithoutHitSparks",
      [](DataSet& s) {
          s = fromEditedSources({{"animations.json", "{\"key\": \"bandit_archer\",          // 山贼弓手 bandit archer",
@@ -363,9 +363,9 @@ const BrokenSet kCases[] = {
      "action 7 is not one of UI animation 12's 3 actions"},
     {"MissionMarkerNotInUires",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [40, 0]"}});
+         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [400, 0]"}});
      },
-     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "40 is not a UI animation id"},
+     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "400 is not a UI animation id"},
     {"UIFormAnimationNotInUires",
      [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 70; }); },
      "uiform.bin", "form 6 widget 3", "UI animation 70 is not one of uires.bin's"},
