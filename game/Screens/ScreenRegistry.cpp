@@ -43,7 +43,9 @@ void registerScreens() {
         if (tower) tower->initRewardItem(entryItem, sceneID);
         return tower;
     };
-    screens.bag = [] { return static_cast<TWUILayer*>(GUIparcelLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE)); };
+    screens.bag = [] {
+        return static_cast<TWUILayer*>(GUIparcelLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
     screens.storage = [] { return static_cast<TWUILayer*>(GUIstorageLayer::create()); };
     screens.unlimitedPackage = [] { return static_cast<TWUILayer*>(GUInoLimitPackageLayer::create()); };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });

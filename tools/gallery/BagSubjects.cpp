@@ -81,9 +81,12 @@ bool placeGood(int row, std::string& error) {
     const std::vector<int>* which = data.getPairData(120, row, kGood);
     if (!which || which->size() < 2) return error = fixtureRow(row) + "no good", false;
     std::shared_ptr<BaseGood> good = createGoodByType((*which)[0], (*which)[1]);
-    if (!good) return error = fixtureRow(row) + "no good " + std::to_string((*which)[0]) + "/" + std::to_string((*which)[1]), false;
+    if (!good)
+        return error = fixtureRow(row) + "no good " + std::to_string((*which)[0]) + "/" + std::to_string((*which)[1]),
+               false;
     good->setProperty(BaseGood::kCount, data.getIntData(120, row, kCount));
-    if (const int quality = data.getIntData(120, row, kQuality); quality >= 0) good->setProperty(BaseGood::kQuality, quality);
+    if (const int quality = data.getIntData(120, row, kQuality); quality >= 0)
+        good->setProperty(BaseGood::kQuality, quality);
     good->setProperty(BaseGood::kNew, data.getIntData(120, row, kNew));
     const int place = data.getIntData(120, row, kPlace);
     const int r = data.getIntData(120, row, kRow), c = data.getIntData(120, row, kColumn);
@@ -98,12 +101,15 @@ bool placeGood(int row, std::string& error) {
         good->setProperty(BaseGood::kInLimitedStorage, 1);
     } else if (place == kInEquipmentBag || place == kInItemBag) {
         if (good->getProperty(BaseGood::kPackage) != place)
-            return error = fixtureRow(row) + "the good belongs in package " + std::to_string(good->getProperty(BaseGood::kPackage)), false;
+            return error = fixtureRow(row) + "the good belongs in package " +
+                           std::to_string(good->getProperty(BaseGood::kPackage)),
+                   false;
         package = goods.getPackage(place);
     } else {
         return error = fixtureRow(row) + "no place " + std::to_string(place), false;
     }
-    if (r < 0 || c < 0 || c >= package->getColumnCount() || r * package->getColumnCount() + c >= package->getUnlockCellCount())
+    const int columns = package->getColumnCount();
+    if (r < 0 || c < 0 || c >= columns || r * columns + c >= package->getUnlockCellCount())
         return error = fixtureRow(row) + "no open cell " + std::to_string(r) + "," + std::to_string(c), false;
     if (package->getGood(cell)) return error = fixtureRow(row) + "its cell is taken", false;
     package->addGood(r, c, good);
