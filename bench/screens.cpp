@@ -19,6 +19,7 @@
 #include "game/Game/SceneObject/TranScript.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/SubjectParts.h"
 #include "tools/gallery/Subjects.h"
 
 namespace {
@@ -104,6 +105,32 @@ void BM_SettlementBoxFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SettlementBoxFrame)->Unit(benchmark::kMicrosecond);
+
+// The goods screens of the fixture save made and their first frame drawn
+// and read back; the bag and the storage with every row of their grids open
+// and every cell filled (the most cells and icons they build).
+void BM_GoodsScreenFirstFrame(benchmark::State& state, tw::gallery::GoodsScreen which, bool fullGrids) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    std::string error;
+    QuietStdout quiet;
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        if (!tw::gallery::buildGoodsScreen(stage.scene(), which, fullGrids, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, bag_full, tw::gallery::GoodsScreen::kBag, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, storage_full, tw::gallery::GoodsScreen::kStorage, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, unlimited, tw::gallery::GoodsScreen::kUnlimited, false)
+    ->Unit(benchmark::kMillisecond);
 
 // A gate's dungeon selection with 12 entries (the demo's dungeons in turn,
 // drops and costs included), created on a fresh scene and its first frame

@@ -2,6 +2,9 @@
 
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/GameStateManager.h"
+#include "game/Screens/bag/GUInoLimitPackageLayer.h"
+#include "game/Screens/bag/GUIparcelLayer.h"
+#include "game/Screens/bag/GUIstorageLayer.h"
 #include "game/Screens/frontend/GameHeroSelect.h"
 #include "game/Screens/frontend/GameLogin.h"
 #include "game/Screens/frontend/GameMainMenu.h"
@@ -40,6 +43,11 @@ void registerScreens() {
         if (tower) tower->initRewardItem(entryItem, sceneID);
         return tower;
     };
+    screens.bag = [] {
+        return static_cast<TWUILayer*>(GUIparcelLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.storage = [] { return static_cast<TWUILayer*>(GUIstorageLayer::create()); };
+    screens.unlimitedPackage = [] { return static_cast<TWUILayer*>(GUInoLimitPackageLayer::create()); };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
     GameStateManager::setCreator(GameStateManager::kSaveSlots, [] { return static_cast<engine::Scene*>(GameOnfile::create()); });

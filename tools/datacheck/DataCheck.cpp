@@ -1041,6 +1041,16 @@ private:
                 report(name, "form " + std::to_string(f.form),
                        std::to_string(ui.getWidgetCount(f.form)) + " widgets, while the " + f.screen + " uses " +
                            std::to_string(f.widgets));
+        for (const RequiredElement& e : requiredElements()) {
+            const std::string where = "form " + std::to_string(e.form) + " widget " + std::to_string(e.widget);
+            // A form too short is reported once, above.
+            if (e.widget >= ui.getWidgetCount(e.form)) continue;
+            if (e.need == RequiredElement::kPicture && ui.getWidgetAnimationID(e.form, e.widget) < 0)
+                report(name, where, "no UI animation, while it is " + e.what);
+            const engine::Rect r = ui.getWidgetRect(e.form, e.widget);
+            if (e.need == RequiredElement::kArea && r.size.width <= 1 && r.size.height <= 1)
+                report(name, where, "a 1 x 1 stand-in, while it is " + e.what);
+        }
     }
 
     // ---- map/map.mapm ----
@@ -1160,7 +1170,8 @@ private:
     }
 
     // Actions a figure is played on by number: the companion's appearing (2)
-    // and ready (3), and the suit display's pose (10) of animation 22 + role.
+    // and ready (3), the bag's pose (10) of the hero's figure and the suit
+    // display's (10) of animation 22 + role.
     void figureActions() {
         const GameDataManager& d = facts_.data;
         auto need = [&](int animation, int action, const std::string& where, const std::string& what) {
@@ -1180,6 +1191,14 @@ private:
                 need((*pair)[0], 2, at, "the companion appearing");
                 need((*pair)[0], 3, at, "the companion ready");
             }
+        // The bag shows the hero's figure in its display pose, action 10.
+        constexpr int kBagPose = 10;
+        for (int r = 0; r < d.getRowCount(tables::kRole); ++r)
+            // A figure that is no animation is named by the references above.
+            if (const std::vector<int>* pair = d.getPairData(tables::kRole, r, tables::role::kFigure);
+                pair && (*pair)[0] >= 0 && size_t((*pair)[0]) < facts_.actionCounts.size())
+                need((*pair)[0], kBagPose, "table 3 row " + std::to_string(r) + " column 19 (hero figure)",
+                     "the bag's figure of the hero");
         constexpr int kSuitFigure = 22, kSuitPose = 10;  // the suit display's figure: 22 + role, action 10
         for (int r = 0; r < d.getRowCount(tables::kSuitDisplay); ++r) {
             const int role = d.getIntData(tables::kSuitDisplay, r, tables::suitdisplay::kRole);

@@ -422,15 +422,15 @@ const std::vector<RequiredForm>& requiredForms() {
     static const std::vector<RequiredForm> forms = {
         {1, 15, "hero selection"},
         {6, 10, "main menu"},
-        {10, 76, "goods cells and the goods information popup"},
+        {10, 76, "bag screen, the goods cells and the goods information popup"},
         {23, 38, "missions screen"},
         {39, 26, "reward screen"},
         {41, 15, "mission finish screen"},
         {15, 31, "dungeon selection"},
         {34, 13, "world map"},
         {47, 9, "goods information popup (its third place)"},
-        {53, 29, "storage screen's goods cells"},
-        {54, 8, "unlimited package's goods cells"},
+        {53, 33, "storage screen, its goods cells and lock rows"},
+        {54, 11, "unlimited package screen and its goods cells"},
         {7, 18, "save slots"},
         {38, 15, "options"},
         {52, 12, "suit display"},
@@ -447,6 +447,38 @@ const std::vector<RequiredForm>& requiredForms() {
         {31, 76, "hub"},
     };
     return forms;
+}
+
+const std::vector<RequiredElement>& requiredElements() {
+    static const std::vector<RequiredElement> elements = [] {
+        using E = RequiredElement;
+        std::vector<E> out;
+        auto add = [&out](int form, std::initializer_list<int> widgets, E::Need need, const std::string& what) {
+            for (int w : widgets) out.push_back({form, w, need, what});
+        };
+        // The bag (form 10).
+        add(10, {19, 47, 48, 49, 51}, E::kPicture, "the bag's close, sort, experience-pack or bulk button");
+        add(10, {52}, E::kPicture, "the bag's package switch");
+        add(10, {3, 4, 12, 13, 14}, E::kPicture, "the bag's empty worn-equipment slot");
+        add(10, {54, 61}, E::kPicture, "a goods cell's frame");
+        add(10, {55, 56, 58, 59}, E::kPicture, "a goods cell's glow or mark");
+        add(10, {53}, E::kArea, "the bag's grid");
+        add(10, {5, 7, 10}, E::kArea, "the bag's grid step (first cell, next row, next column)");
+        add(10, {16}, E::kArea, "the bag's hero figure");
+        add(10, {17, 18, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 36, 37, 38, 39, 40, 41, 42, 43}, E::kArea,
+            "a text of the bag's hero panel");
+        // The storage and the lock rows (form 53).
+        add(53, {21, 22, 23, 24, 27, 28, 19, 20}, E::kPicture, "the storage's cell, button, switch, mark or glow");
+        add(53, {29}, E::kPicture, "the lock row");
+        add(53, {2, 3}, E::kArea, "a storage grid");
+        add(53, {6, 7, 14, 15, 18}, E::kArea, "a storage grid step (first cell, next row, next column)");
+        add(53, {30, 31, 32}, E::kArea, "the lock row's caption, ingot icon or price");
+        // The unlimited package (form 54).
+        add(54, {3, 7, 10}, E::kPicture, "the unlimited package's cell, decoration or close button");
+        add(54, {2, 5, 6}, E::kArea, "the unlimited package's list or its step");
+        return out;
+    }();
+    return elements;
 }
 
 const std::vector<int>& settlementBoxes() {

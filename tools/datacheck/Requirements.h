@@ -73,6 +73,17 @@ struct RequiredForm {
     std::string screen;
 };
 const std::vector<RequiredForm>& requiredForms();
+// One element a screen draws from (a picture: a UI animation) or lays out
+// by (an area: a rectangle larger than the 1 x 1 stand-in of an unused
+// widget).
+struct RequiredElement {
+    enum Need { kPicture, kArea };
+    int form;
+    int widget;
+    Need need;
+    std::string what;
+};
+const std::vector<RequiredElement>& requiredElements();
 // The settlement's boxes (form 36): each plays its action while closed and
 // the next one, once, while it opens.
 constexpr int kSettlementForm = 36;

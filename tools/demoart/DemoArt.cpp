@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/BagArt.h"
 #include "tools/demoart/FrontendArt.h"
 #include "tools/demoart/WorldArt.h"
 #include "tools/demoart/HubArt.h"
@@ -268,7 +269,9 @@ AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<
     return r;
 }
 
-void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
+// A hero's figure also has action 10, the pose the bag shows it in: the
+// weapon held up, breathing.
+void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool displayPose = false) {
     int16_t id = static_cast<int16_t>(a.records.size());
     std::vector<std::vector<std::vector<AniPlacement>>> actions;
     std::vector<int> durations;
@@ -278,6 +281,17 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
         if (action.spark) frames = sparkFrames(action.spark == 2, kSparkRef, 0, -55, look.scale);
         actions.push_back(frames);
         durations.push_back(action.duration);
+    }
+    if (displayPose) {
+        std::vector<std::vector<AniPlacement>> display;
+        for (int k = 0; k < 4; ++k) {
+            Pose p;
+            p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
+            p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
+            display.push_back(humanoidFrame(p, look.scale));
+        }
+        actions.push_back(display);
+        durations.push_back(8);
     }
     auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
     a.records.push_back(recordOf(id, actions, durations, 7, {body(-16), body(-86), body(16), 0}, kAttack,
@@ -1021,9 +1035,9 @@ int figureId(const std::string& name) {
 
 AniArchiveSpec levelArchive() {
     AniArchiveSpec a;
-    addHumanoid(a, kHeroLooks[0], 3);
-    addHumanoid(a, kHeroLooks[1], 5);
-    addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3);
+    addHumanoid(a, kHeroLooks[0], 3, true);
+    addHumanoid(a, kHeroLooks[1], 5, true);
+    addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3, true);
     addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
     addWolf(a);
     addHumanoid(a, {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.8, 0.1, 0.1}, {0.7, 0.7, 0.75}, false, 1.4f, true}, 4);
@@ -1136,6 +1150,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : frontendUINames()) n.push_back(more);
         for (const std::string& more : worldUINames()) n.push_back(more);
         for (const std::string& more : hubUINames()) n.push_back(more);
+        for (const std::string& more : bagUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1384,6 +1399,7 @@ AniArchiveSpec uiArchive() {
     addFrontendUI(a);
     addWorldUI(a);
     addHubUI(a);
+    addBagUI(a);
     return a;
 }
 

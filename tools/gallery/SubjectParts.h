@@ -17,4 +17,11 @@ std::vector<ScreenSubject> frontendSubjects();
 // The world map (WorldSubjects.cpp).
 std::vector<ScreenSubject> worldSubjects();
 
+// The goods screens of the fixture save (BagSubjects.cpp); with fullGrids
+// every row of the bags and the limited storage open and every cell
+// filled.
+enum class GoodsScreen { kBag, kStorage, kUnlimited };
+bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error);
+std::vector<ScreenSubject> bagSubjects();
+
 }  // namespace tw::gallery

@@ -121,6 +121,7 @@ void GUIgoodWikiLayer::showText(const std::shared_ptr<BaseGood>& good) {
 
 void GUIgoodWikiLayer::setGood(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                                posType place) {
+    good_ = good;
     showText(good);
     if (showOperations_) {
         createOperationButtons(kind, good);
@@ -136,6 +137,7 @@ void GUIgoodWikiLayer::setGood(BaseGood::GoodOperationGUIType kind, const std::s
 
 void GUIgoodWikiLayer::setGoodAt(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                                  const engine::Vec2& place) {
+    good_ = good;
     showText(good);
     if (showOperations_) {
         createOperationButtons(kind, good);

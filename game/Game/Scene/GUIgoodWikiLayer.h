@@ -112,6 +112,8 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
 
     BaseGood::GoodOperationGUIType getGUIType() const { return guiType_; }
+    // The good shown now: what its operation buttons act on.
+    const std::shared_ptr<BaseGood>& getGood() const { return good_; }
     const std::vector<AniUIButton*>& getOperationButtons() const { return operationButtons_; }
     UIWiki* getWiki() const { return wiki_; }
     AniUIButton* getBackground() const { return background_; }
@@ -136,6 +138,7 @@ private:
     bool showOperations_ = true;
     bool fullInfo_ = true;
     BaseGood::GoodOperationGUIType guiType_ = BaseGood::eBagGUI;
+    std::shared_ptr<BaseGood> good_;
     // Children of the panel, gone with it.
     std::vector<AniUIButton*> operationButtons_;
     UIWiki* wiki_ = nullptr;

@@ -345,6 +345,8 @@ Style storage(bool packageCell) {
     s.equippedMarkElement = 28;
     s.markReference = 18;
     s.lookup = Style::ScreenLookup::kStackChild;
+    // Both grids scroll: a cell scrolled out of view takes no tap.
+    s.listHitTest = true;
     s.screenTag = kTagStorage;
     s.guiType = BaseGood::eLimitedStorageGUI;
     s.listPlace = packageCell ? kPlaceInfo : kPlaceSide;

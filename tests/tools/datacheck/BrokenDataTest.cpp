@@ -190,6 +190,19 @@ std::string uiForms(int menu, const std::function<void(datafmt::UIFormFile&)>& e
     return bytes;
 }
 
+// uiForms with the goods screens' forms 10, 53 and 54 of full length, every
+// widget a 10 x 10 picture, then edited.
+std::string goodsScreenForms(const std::function<void(datafmt::UIFormFile&)>& edit) {
+    return uiForms(10, [&edit](datafmt::UIFormFile& f) {
+        f.forms.resize(55);
+        const auto picture = datafmt::UIWidgetRecord::make(1, 0, 0, 0, 0, 0, 0, 0, 10, 10);
+        f.forms[10].assign(76, picture);
+        f.forms[53].assign(33, picture);
+        f.forms[54].assign(11, picture);
+        edit(f);
+    });
+}
+
 // Sources the builder accepts but the game cannot use: the checker is the
 // net for them, so they are built from edited sources.
 DataSet fromEditedSources(const std::vector<demotest::Edit>& edits) {
@@ -309,7 +322,7 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 4], \"action1\"",
                                  "\"action0\": [\"@anim.swordsman\", 12], \"action1\"", true}});
      },
-     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 10 actions"},
+     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 11 actions"},
     {"FighterWithoutHitSparks",
      [](DataSet& s) {
          s = fromEditedSources({{"animations.json", "{\"key\": \"bandit_archer\",          // 山贼弓手 bandit archer",
@@ -333,6 +346,10 @@ const BrokenSet kCases[] = {
      [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), -1, 254); },
      "GameDataNew.bin", "table 31 row 1 column 1 (role 1)",
      "animation 23 has 1 actions, without action 10 (the suit display's figure of the role)"},
+    {"HeroFigureWithoutTheBagsPose",
+     [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), -1, 254); },
+     "GameDataNew.bin", "table 3 row 0 column 19 (hero figure)",
+     "animation 0 has 1 actions, without action 10 (the bag's figure of the hero)"},
     {"SoulSkillThatIsNoRow",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/11-soul-fighters.json", "\"skill1\": \"@soulskill.pounce\"", "\"skill1\": 2"}});
@@ -408,6 +425,20 @@ const BrokenSet kCases[] = {
          });
      },
      "uiform.bin", "form 34", "12 widgets, while the world map uses 13"},
+    {"BagButtonWithoutPicture",
+     [](DataSet& s) { s.files["uiform.bin"] = goodsScreenForms([](datafmt::UIFormFile& f) { f.forms[10][47].fields[2] = -1; }); },
+     "uiform.bin", "form 10 widget 47", "no UI animation, while it is the bag's close, sort"},
+    {"StorageGridAStandIn",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = goodsScreenForms([](datafmt::UIFormFile& f) {
+             f.forms[53][3].fields[11] = 1;
+             f.forms[53][3].fields[12] = 1;
+         });
+     },
+     "uiform.bin", "form 53 widget 3", "a 1 x 1 stand-in, while it is a storage grid"},
+    {"StorageFormWithoutTheLockRow",
+     [](DataSet& s) { s.files["uiform.bin"] = goodsScreenForms([](datafmt::UIFormFile& f) { f.forms[53].resize(29); }); },
+     "uiform.bin", "form 53", "29 widgets, while the storage screen, its goods cells and lock rows uses 33"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"HubFormTooShort",
