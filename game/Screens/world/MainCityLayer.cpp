@@ -38,9 +38,9 @@ namespace tw {
 
 namespace {
 
-constexpr int kWhite = 0xFFFFFF;
-constexpr int kYellow = 0xFCFF00;
-constexpr int kGreen = 0x0ED600;
+constexpr int kHubWhite = 0xFFFFFF;
+constexpr int kHubYellow = 0xFCFF00;
+constexpr int kHubGreen = 0x0ED600;
 constexpr int kCaptionSize = 28;
 constexpr int kXPTextSize = 20;
 constexpr int kLeft = static_cast<int>(engine::TextHAlignment::LEFT);
@@ -230,12 +230,12 @@ void MainCityLayer::initHeroPanel() {
         widgets_[kXPBar] = heroXPBar_;
     }
     const GameDataManager& data = GameDataManager::instance();
-    addStringButton(kForm, kLevelCaption, data.getConfigString(kLevelCaptionText), kYellow, kCaptionSize);
+    addStringButton(kForm, kLevelCaption, data.getConfigString(kLevelCaptionText), kHubYellow, kCaptionSize);
     const SceneObject* hero = game.getHeroObject();
     const std::string level = std::to_string(hero ? hero->getObjPropertyValue(SceneObject::kLevel) : 0);
-    levelLabel_ = createNumberLabel(FormID(kForm), kLevel, level, this, kWhite, kCentred);
-    addStringButton(kForm, kFightCaption, data.getConfigString(kFightCaptionText), kYellow, kCaptionSize);
-    xpText_ = addStringButton(kForm, kXPText, experienceText(), kWhite, kXPTextSize);
+    levelLabel_ = createNumberLabel(FormID(kForm), kLevel, level, this, kHubWhite, kCentred);
+    addStringButton(kForm, kFightCaption, data.getConfigString(kFightCaptionText), kHubYellow, kCaptionSize);
+    xpText_ = addStringButton(kForm, kXPText, experienceText(), kHubWhite, kXPTextSize);
     refreshExperience();
 }
 
@@ -246,12 +246,12 @@ void MainCityLayer::initFeatureWidgets(bool soulCards) {
     for (int element : {42, 39})
         if (AniUIButton* button = plainButton(element, true)) button->setTouchEnabled(false);
     auto value = [&game](GameManager::HeroInfo key) { return std::to_string(game.getHeroInfo(key)); };
-    copperLabel_ = createNumberLabel(FormID(kForm), kCopper, value(GameManager::kCopper), this, kWhite, kLeft);
+    copperLabel_ = createNumberLabel(FormID(kForm), kCopper, value(GameManager::kCopper), this, kHubWhite, kLeft);
     if (copperLabel_) copperLabel_->setHorizontalAlignment(engine::TextHAlignment::LEFT);
-    ingotLabel_ = createNumberLabel(FormID(kForm), kIngots, value(GameManager::kIngots), this, kWhite, kLeft);
+    ingotLabel_ = createNumberLabel(FormID(kForm), kIngots, value(GameManager::kIngots), this, kHubWhite, kLeft);
     if (ingotLabel_) ingotLabel_->setHorizontalAlignment(engine::TextHAlignment::LEFT);
     fightValueLabel_ =
-        createNumberLabel(FormID(kForm), kFightValue, value(GameManager::kFightValue), this, kWhite, kCentred);
+        createNumberLabel(FormID(kForm), kFightValue, value(GameManager::kFightValue), this, kHubWhite, kCentred);
     builtButton(66, false, false, true);
     for (int element : {52, 40, 51, 38})
         if (AniUIButton* button = plainButton(element, true)) button->setTouchEnabled(false);
@@ -374,9 +374,9 @@ void MainCityLayer::initJoyStick() {
 void MainCityLayer::showUnlimitedReminder() {
     if (GoodsManager::instance().getNoLimitedStorage().empty()) return;
     const GameDataManager& data = GameDataManager::instance();
-    const std::string text = makeWikiText(data.getConfigString(kReminderTitleText), 25, kYellow, true, kWikiCentred,
+    const std::string text = makeWikiText(data.getConfigString(kReminderTitleText), 25, kHubYellow, true, kWikiCentred,
                                           false) +
-                             makeWikiText(data.getConfigString(kReminderLineText), 20, kGreen, true, kWikiCentred,
+                             makeWikiText(data.getConfigString(kReminderLineText), 20, kHubGreen, true, kWikiCentred,
                                           false);
     GameManager::instance().showReminderBox(0, text, nullptr, kBoxSize);
 }
