@@ -2,6 +2,8 @@
 
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/GameStateManager.h"
+#include "game/Screens/bag/GUIskillLayer.h"
+#include "game/Screens/bag/GUIsoulLayer.h"
 #include "game/Screens/frontend/GameHeroSelect.h"
 #include "game/Screens/frontend/GameLogin.h"
 #include "game/Screens/frontend/GameMainMenu.h"
@@ -39,6 +41,12 @@ void registerScreens() {
         GUItownDemonTower* tower = GUItownDemonTower::create();
         if (tower) tower->initRewardItem(entryItem, sceneID);
         return tower;
+    };
+    screens.skills = [] {
+        return static_cast<TWUILayer*>(GUIskillLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.soulCardScreen = [] {
+        return static_cast<TWUILayer*>(GUIsoulLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
     };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
