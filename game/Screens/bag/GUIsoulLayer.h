@@ -161,6 +161,8 @@ public:
     bool isRefreshPending() const { return needRefresh_ || refillPending_; }
     // Every card of every page, in list order.
     std::vector<SoulCard*> cards() const;
+    // Every card's in-battle mark from its fighter.
+    void refreshAllFights();
 
     // The buttons' steps.
     void close();
@@ -194,7 +196,6 @@ private:
     void refrePageMarks();
     void refreSelect();
     void refreButtons();
-    void refreshAllFights();
 
     bool needRefresh_ = false;
     bool refillPending_ = false;

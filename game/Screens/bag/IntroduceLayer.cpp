@@ -393,6 +393,8 @@ void IntroduceLayer::onFightClicked() {
     std::shared_ptr<SoulFighter> fighter = getFighter();
     if (!fighter) return;
     fighter->goToBattle();
+    // The in-battle mark moves with it on the card screen.
+    if (GUIsoulLayer* screen = soulScreen()) screen->refreshAllFights();
     close();
 }
 

@@ -16,10 +16,13 @@
 #include "engine/2d/particles/ParticleSystem.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIConstants.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/Goods/SoulScrap.h"
 #include "game/Game/Skill/SkillManager.h"
+#include "game/Screens/bag/GUIsoulLayer.h"
+#include "game/Screens/bag/IntroduceLayer.h"
 #include "tests/game/Game/Pay/PayFlowFixture.h"
 #include "tools/datafmt/ParticleFormats.h"
 
@@ -85,6 +88,8 @@ protected:
         bundle_.put(kParticleFile, datafmt::writeParticlePlist(burst));
         bundle_.put("partical/dot.png", datafmt::encodePNG(datafmt::RgbaImage(4, 4)));
 
+        // Boxes go above the screens, as in the game scene.
+        boxes_->setLocalZOrder(1);
         game().setHeroInfo(GameManager::kSkillPoints, 3);
         SkillManager::instance().initHeroSkills(0);
     }
@@ -362,6 +367,25 @@ protected:
             });
         return out;
     }
+
+    // ---- the screens ----
+    // The soul card screen with the fighter on card 1 selected, and its
+    // details opened by the details button.
+    IntroduceLayer* openDetails(const std::shared_ptr<SoulFighter>& fighter) {
+        soul_ = GUIsoulLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+        stackLayer_->addUILayer(soul_.get());
+        stackLayer_->showUILayer(soul_.get());
+        frames(2);
+        EXPECT_EQ(soul_->getSoulCard(1)->getGood(), fighter);
+        tapNode(soul_->getIntroduceButton(), 2);
+        details_ = dynamic_cast<IntroduceLayer*>(stackLayer_->getChildByTag(kTagSoulDetails));
+        EXPECT_NE(details_.get(), nullptr);
+        EXPECT_FALSE(soul_->isVisible());
+        return details_.get();
+    }
+    // Kept, so that a closed screen can still be asked.
+    engine::RefPtr<GUIsoulLayer> soul_;
+    engine::RefPtr<IntroduceLayer> details_;
 
     // ---- the view ----
     // Taps a node's middle (a button at its bottom-left corner, whatever
