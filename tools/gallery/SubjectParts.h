@@ -14,5 +14,7 @@ bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
+// The skill screen's and the soul screens' subjects (SoulSubjects.cpp).
+std::vector<ScreenSubject> soulSubjects();
 
 }  // namespace tw::gallery

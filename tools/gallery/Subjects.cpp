@@ -316,6 +316,7 @@ namespace {
 
 std::vector<ScreenSubject> withFrontend(std::vector<ScreenSubject> list) {
     for (ScreenSubject& s : frontendSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : soulSubjects()) list.push_back(std::move(s));
     return list;
 }
 

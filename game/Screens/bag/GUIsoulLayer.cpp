@@ -340,6 +340,11 @@ void GUIsoulLayer::onEnter() {
         if (battleBtn_) battleBtn_->setVisible(!card->isScrap() && !fighting);
         if (leaveBtn_) leaveBtn_->setVisible(!card->isScrap() && fighting);
     }
+    // A frame is drawn before its visit's refresh: the first one shows the
+    // marks, the selection and the buttons as they are.
+    refrePageMarks();
+    refreSelect();
+    refreButtons();
 }
 
 void GUIsoulLayer::onExit() {

@@ -335,9 +335,11 @@ const BrokenSet kCases[] = {
      "animation 23 has 1 actions, without action 10 (the suit display's figure of the role)"},
     {"SoulSkillThatIsNoRow",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"skill1\": \"@soulskill.pounce\"", "\"skill1\": 2"}});
+         s = fromEditedSources({{"tables/11-soul-fighters.json",
+                                 "\"skill1\": \"@soulskill.pounce\", \"skill2\": \"@soulskill.rage\", \"skill3\": \"@soulskill.king\"",
+                                 "\"skill1\": 9, \"skill2\": \"@soulskill.rage\", \"skill3\": \"@soulskill.king\""}});
      },
-     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "2 is not a row of table 12 (0 to 1)"},
+     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "9 is not a row of table 12 (0 to 3)"},
     {"MissionMarkerBeyondTheUIAnimation",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/00-config.json", "\"missionMarker\": [12, 0]", "\"missionMarker\": [12, 7]"}});
@@ -346,9 +348,9 @@ const BrokenSet kCases[] = {
      "action 7 is not one of UI animation 12's 3 actions"},
     {"MissionMarkerNotInUires",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [40, 0]"}});
+         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [400, 0]"}});
      },
-     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "40 is not a UI animation id"},
+     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "400 is not a UI animation id"},
     {"UIFormAnimationNotInUires",
      [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 70; }); },
      "uiform.bin", "form 6 widget 3", "UI animation 70 is not one of uires.bin's"},
