@@ -345,6 +345,11 @@ const std::vector<IndexUse>& stringUses() {
         {25, "skill points short"}, {26, "skill copper short"}, {40, "soul skill fighter level"},
         {1005, "before the not-learnt label"}, {1006, "after the not-learnt label"},
         {121, "demon tower title"},
+        // The soul screens.
+        {85, "soul card level limit"}, {86, "soul fighter HP caption"}, {94, "evolution material caption"},
+        {95, "soul card scraps title"}, {96, "soul fighter stage caption"}, {97, "soul skill lock, before its level"},
+        {98, "soul skill lock, after it"}, {99, "evolution title"}, {100, "evolution next stage caption"},
+        {2026, "soul fighter purchase question"},
     };
     return uses;
 }
@@ -434,7 +439,11 @@ const std::vector<RequiredForm>& requiredForms() {
         {60, 4, "about"},
         {37, 9, "dialogue box"},
         {14, 31, "monster HP bar (0, 1), the HUD's skill slots (19 to 23) and follow-up effect (30)"},
-        {16, 39, "skill screen's slot (38)"},
+        {16, 46, "skill screen"},
+        {24, 2, "skill screen (the trees' origin and size, element 1)"},
+        {11, 36, "soul card screen"},
+        {29, 36, "soul fighter details"},
+        {13, 21, "soul fighter evolution"},
         {61, 14, "reminder boxes, the skip button and the demon tower"},
         {kBarForm, 12, "status-bar demo (gallery)"},
         {36, 43, "settlement"},
