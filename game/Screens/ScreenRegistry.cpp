@@ -5,6 +5,8 @@
 #include "game/Screens/bag/GUInoLimitPackageLayer.h"
 #include "game/Screens/bag/GUIparcelLayer.h"
 #include "game/Screens/bag/GUIstorageLayer.h"
+#include "game/Screens/bag/GUIskillLayer.h"
+#include "game/Screens/bag/GUIsoulLayer.h"
 #include "game/Screens/frontend/GameHeroSelect.h"
 #include "game/Screens/frontend/GameLogin.h"
 #include "game/Screens/frontend/GameMainMenu.h"
@@ -48,6 +50,12 @@ void registerScreens() {
     };
     screens.storage = [] { return static_cast<TWUILayer*>(GUIstorageLayer::create()); };
     screens.unlimitedPackage = [] { return static_cast<TWUILayer*>(GUInoLimitPackageLayer::create()); };
+    screens.skills = [] {
+        return static_cast<TWUILayer*>(GUIskillLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.soulCardScreen = [] {
+        return static_cast<TWUILayer*>(GUIsoulLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
     GameStateManager::setCreator(GameStateManager::kSaveSlots, [] { return static_cast<engine::Scene*>(GameOnfile::create()); });

@@ -31,6 +31,7 @@
 #include "tools/datacheck/DropCheck.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/SkillCheck.h"
+#include "tools/datacheck/SoulScreensCheck.h"
 #include "tools/datacheck/WorldMapCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
@@ -350,6 +351,9 @@ private:
     void skills() {
         if (!facts_.tablesLoaded) return;
         checkSkills(facts_.data, facts_.aiGroups, [this](const std::string& where, const std::string& what) {
+            report("GameDataNew.bin", where, what);
+        });
+        checkSoulFighters(facts_.data, [this](const std::string& where, const std::string& what) {
             report("GameDataNew.bin", where, what);
         });
     }
@@ -1051,6 +1055,10 @@ private:
             if (e.need == RequiredElement::kArea && r.size.width <= 1 && r.size.height <= 1)
                 report(name, where, "a 1 x 1 stand-in, while it is " + e.what);
         }
+        if (facts_.tablesLoaded)
+            checkSkillTrees(facts_.data, ui, [this, name](const std::string& where, const std::string& what) {
+                report(name, where, what);
+            });
     }
 
     // ---- map/map.mapm ----

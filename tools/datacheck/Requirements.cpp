@@ -348,6 +348,11 @@ const std::vector<IndexUse>& stringUses() {
         {11, "hub level caption"}, {84, "hub fight value caption"}, {85, "hub experience separator"},
         {24, "hub experience at the level cap"}, {2023, "feature not open yet"},
         {2024, "hub unlimited storage reminder"}, {2025, "hub unlimited storage reminder"},
+        // The soul screens.
+        {85, "soul card level limit"}, {86, "soul fighter HP caption"}, {94, "evolution material caption"},
+        {95, "soul card scraps title"}, {96, "soul fighter stage caption"}, {97, "soul skill lock, before its level"},
+        {98, "soul skill lock, after it"}, {99, "evolution title"}, {100, "evolution next stage caption"},
+        {2026, "soul fighter purchase question"},
     };
     return uses;
 }
@@ -438,7 +443,11 @@ const std::vector<RequiredForm>& requiredForms() {
         {60, 4, "about"},
         {37, 9, "dialogue box"},
         {14, 31, "monster HP bar (0, 1), the HUD's skill slots (19 to 23) and follow-up effect (30)"},
-        {16, 39, "skill screen's slot (38)"},
+        {16, 46, "skill screen"},
+        {24, 2, "skill screen (the trees' origin and size, element 1)"},
+        {11, 36, "soul card screen"},
+        {29, 36, "soul fighter details"},
+        {13, 21, "soul fighter evolution"},
         {61, 14, "reminder boxes, the skip button and the demon tower"},
         {kBarForm, 12, "status-bar demo (gallery)"},
         {36, 43, "settlement"},

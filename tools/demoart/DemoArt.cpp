@@ -12,6 +12,7 @@
 #include "tools/demoart/FrontendArt.h"
 #include "tools/demoart/WorldArt.h"
 #include "tools/demoart/HubArt.h"
+#include "tools/demoart/SoulArt.h"
 
 namespace tw::demoart {
 
@@ -1151,6 +1152,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : worldUINames()) n.push_back(more);
         for (const std::string& more : hubUINames()) n.push_back(more);
         for (const std::string& more : bagUINames()) n.push_back(more);
+        for (const std::string& more : soulUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1400,6 +1402,7 @@ AniArchiveSpec uiArchive() {
     addWorldUI(a);
     addHubUI(a);
     addBagUI(a);
+    addSoulUI(a);
     return a;
 }
 

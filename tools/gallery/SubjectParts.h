@@ -23,5 +23,7 @@ std::vector<ScreenSubject> worldSubjects();
 enum class GoodsScreen { kBag, kStorage, kUnlimited };
 bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error);
 std::vector<ScreenSubject> bagSubjects();
+// The skill screen's and the soul screens' subjects (SoulSubjects.cpp).
+std::vector<ScreenSubject> soulSubjects();
 
 }  // namespace tw::gallery

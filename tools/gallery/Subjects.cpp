@@ -356,6 +356,7 @@ std::vector<ScreenSubject> withFrontend(std::vector<ScreenSubject> list) {
     for (ScreenSubject& s : frontendSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : worldSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : bagSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : soulSubjects()) list.push_back(std::move(s));
     return list;
 }
 

@@ -187,6 +187,7 @@ enum Column : int32_t {
     kCopperCost = 35,
     kSteering = 37,  // 1: the joystick steers the user
     kPreview = 38,
+    kPreviewScale = 39,  // the preview's scale in percent
     kManaGain = 40,
 };
 constexpr int32_t kActionColumns[] = {kAction0, kAction1, kAction2, kPicture, kAction4, kIcon, kPreview};

@@ -350,11 +350,30 @@ const BrokenSet kCases[] = {
      [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), -1, 254); },
      "GameDataNew.bin", "table 3 row 0 column 19 (hero figure)",
      "animation 0 has 1 actions, without action 10 (the bag's figure of the hero)"},
+    {"SkillTreeCellOfAnotherRole",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json", "[150, 60, 96, 96], \"param\": 6}", "[150, 60, 96, 96], \"param\": 4}"}});
+     },
+     "uiform.bin", "form 24 widget 2 (parameter 4)", "skill id 3 is no skill of role 0"},
+    {"SoulSkillsThatDoNotRise",
+     [](DataSet& s) { s = fromEditedSources({{"tables/12-soul-skills.json", "\"level\": 5", "\"level\": 1"}}); },
+     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "opens at level 1, not above soul skill 0's 1"},
+    {"EvolutionPastTheFifthStage",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"critical\": 200, \"levelUpPrice\": 500, \"maxLevel\": 30, \"maxStage\": 5",
+                                 "\"critical\": 200, \"levelUpPrice\": 500, \"maxLevel\": 30, \"maxStage\": 6"}});
+     },
+     "GameDataNew.bin", "table 11 row 0 column 29 (last evolution stage)", "6 is beyond the evolution screen's 5"},
+    {"SoulScreenFormTooShort",
+     [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
+     "uiform.bin", "form 11", "while the soul card screen uses 36"},
     {"SoulSkillThatIsNoRow",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"skill1\": \"@soulskill.pounce\"", "\"skill1\": 2"}});
+         s = fromEditedSources({{"tables/11-soul-fighters.json",
+                                 "\"skill1\": \"@soulskill.pounce\", \"skill2\": \"@soulskill.rage\", \"skill3\": \"@soulskill.king\"",
+                                 "\"skill1\": 9, \"skill2\": \"@soulskill.rage\", \"skill3\": \"@soulskill.king\""}});
      },
-     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "2 is not a row of table 12 (0 to 1)"},
+     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "9 is not a row of table 12 (0 to 3)"},
     {"MissionMarkerBeyondTheUIAnimation",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/00-config.json", "\"missionMarker\": [12, 0]", "\"missionMarker\": [12, 7]"}});
