@@ -152,8 +152,8 @@ TEST(FightRun, TheWolfsCopperLiesInHeaps) {
 }
 
 // The blow that kills the first bandit (135) rises, fading, over the
-// hero; the stone the bandit dropped lies on the road under its name, in its
-// quality's colour.
+// hero; the stone the bandit dropped lies on the road, its icon over its
+// name in its quality's colour.
 TEST(FightRun, TheBanditsDropShowsItsName) {
     const Shot s = roadShot(1400);
     ASSERT_EQ(s.w, 1280);
@@ -162,8 +162,10 @@ TEST(FightRun, TheBanditsDropShowsItsName) {
     auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 590, 440, 640, 468, fading)) << "the digits of the killing blow";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 440, 760, 468, fading)) << "only the one number";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 765, 582, 835, 610, blue)) << "the good's name";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 440, 582, 540, 610, blue)) << "the name stands only under the good";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 765, 612, 835, 642, blue)) << "the good's name";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 440, 612, 540, 642, blue)) << "the name stands only under the good";
+    auto stone = [](int red, int green, int blue) { return red > 120 && blue > red && blue - red < 40 && green > 120; };
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 780, 575, 820, 612, stone)) << "the stone's icon over its name";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
 }
 
