@@ -593,6 +593,27 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 8 row 7 column 0 (particle file)", "absolute or has a \"..\" component"},
     {"ParticleFileMissing", [](DataSet& s) { s.files.erase("partical/torch.plist"); },
      "GameDataNew.bin", "table 8 row 6 column 0 (particle file)", "\"partical/torch.plist\" does not exist"},
+    // ---- the icons: a stand-in's action, one past the drawn ones ----
+    {"GoodIconOfAStandIn",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/01-sundry.json", "\"icon\": [\"@anim.icons\", \"@icon.stone\"]",
+                                 "\"icon\": [\"@anim.shadow\", 0]"}});
+     },
+     "GameDataNew.bin", "table 1 row 3 column 4 (icon)", "animation 10 action 0 places no image"},
+    {"SkillSlotIconPastTheIcons",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/06-skills.json", "\"@icon.meteor\"], \"group\": \"meteor\", \"nextRow\"",
+                                 "99], \"group\": \"meteor\", \"nextRow\""}});
+     },
+     "GameDataNew.bin", "table 6 row 18 column 26 (HUD icon)", "animation 26 action 99 does not exist"},
+    {"SoulCardIconPastTheCards",
+     [](DataSet& s) { s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 0]", "\"cardIcon\": [7, 1]"}}); },
+     "GameDataNew.bin", "table 11 row 0 column 38 (card icon)", "UI animation 7 action 1 does not exist"},
+    {"CopperPriceOfAnEmptyAction",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"copperIcon\": [\"@ui.money\", 0]", "\"copperIcon\": [\"@ui.money\", 2]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 9 (copper icon)", "does not exist: a copper price shows no icon"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),
