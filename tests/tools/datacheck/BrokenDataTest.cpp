@@ -528,10 +528,10 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 44 row 0 column 3", "names pay-point row 40, which table 39 does not have"},
     {"DropOfAGoodThatDoesNotExist",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/17-drops.json", "[[1, \"@sundry.hp_potion\", 0, 0], [1, \"@sundry.stone\"",
-                                 "[[1, 999, 0, 0], [1, \"@sundry.stone\""}});
+         s = fromEditedSources({{"tables/17-drops.json", "[[2, \"@equip.cloth_boots\", 0, 0], [1, \"@sundry.stone\"",
+                                 "[[2, 999, 0, 0], [1, \"@sundry.stone\""}});
      },
-     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 1/999 is no good the factory can make"},
+     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 2/999 is no good the factory can make"},
     {"DungeonBoxListThatWeighsNothing",
      [](DataSet& s) {
          // The healer's herb has no drop weight.
