@@ -30,6 +30,7 @@
 #include "game/Game/GameData/SceneKeys.h"
 #include "tools/datacheck/DropCheck.h"
 #include "tools/datacheck/GoodsCheck.h"
+#include "tools/datacheck/IconCheck.h"
 #include "tools/datacheck/SkillCheck.h"
 #include "tools/datacheck/SoulScreensCheck.h"
 #include "tools/datacheck/WorldMapCheck.h"
@@ -92,6 +93,7 @@ struct Facts {
     std::vector<int> scriptCounts;  // per scene; -1 when unknown
     std::vector<int> actionCounts;  // per level animation
     std::vector<int> uiActionCounts;  // per UI animation
+    DrawnActions drawnActions, uiDrawnActions;  // per animation and action
     std::vector<std::set<std::string>> aiGroups;  // group names per AI type
     // Per AI type: (state, group id) of each "setGroupId" action.
     std::vector<std::vector<std::pair<std::string, int>>> aiGroupIds;
@@ -127,6 +129,7 @@ public:
         references();
         fighterActions();
         goods();
+        icons();
         checkDrops(set_, facts_.tablesLoaded ? &facts_.data : nullptr,
                    [this](const std::string& file, const std::string& where, const std::string& what) {
                        report(file, where, what);
@@ -346,6 +349,12 @@ private:
         checkGoods(facts_.data, [this](const std::string& where, const std::string& what) {
             report("GameDataNew.bin", where, what);
         });
+    }
+
+    void icons() {
+        if (!facts_.tablesLoaded || !file(AniData::kSplitArchive) || !file("uires.bin")) return;
+        checkIcons(facts_.data, facts_.drawnActions, facts_.uiDrawnActions,
+                   [this](const std::string& where, const std::string& what) { report("GameDataNew.bin", where, what); });
     }
 
     void skills() {
@@ -845,7 +854,7 @@ private:
     // count (-1 when the directory is damaged); actions gets each record's
     // action count and images the stated image count.
     int walkArchive(const char* name, const std::string& bytes, bool inlineImages, std::vector<int>& actions,
-                    int& images) {
+                    DrawnActions& drawn, int& images) {
         auto in = streamOf(bytes);
         int count = in->readInt16();
         images = in->readInt16();
@@ -871,6 +880,7 @@ private:
             report(name, "offsets", "end at byte " + std::to_string(end) + ", the file holds " + std::to_string(bytes.size()));
         int bulletRows = facts_.tablesLoaded ? facts_.data.getRowCount(tables::kBullet) : -1;
         actions.assign(static_cast<size_t>(count), 0);
+        drawn.assign(static_cast<size_t>(count), {});
         for (int k = 0; k < count; ++k) {
             std::string at = "animation " + std::to_string(k);
             int64_t from = first + offsets[size_t(k)], to = first + offsets[size_t(k) + 1];
@@ -886,6 +896,7 @@ private:
                 continue;
             }
             actions[size_t(k)] = data.actionCount;
+            for (int a = 0; a < data.actionCount; ++a) drawn[size_t(k)].push_back(!data.getActionMLGIds(a).empty());
             if (record->remaining() != 0)
                 report(name, at, "the record leaves " + std::to_string(record->remaining()) + " of its bytes unread");
             for (int a = 0; a < data.actionCount; ++a) {
@@ -954,7 +965,7 @@ private:
         if (!bytes) return;
         animationFormatVersion = 0;
         int images = 0;
-        int count = walkArchive(AniData::kSplitArchive, *bytes, false, facts_.actionCounts, images);
+        int count = walkArchive(AniData::kSplitArchive, *bytes, false, facts_.actionCounts, facts_.drawnActions, images);
         if (count < 0) return;
         if (facts_.animationCount >= 0 && facts_.animationCount != count)
             report("config.bin", "animation count", std::to_string(facts_.animationCount) + ", while ani/ani.a holds " +
@@ -987,7 +998,7 @@ private:
         const std::string* bytes = file("uires.bin");
         if (!bytes) return;
         int images = 0;
-        int count = walkArchive("uires.bin", *bytes, true, facts_.uiActionCounts, images);
+        int count = walkArchive("uires.bin", *bytes, true, facts_.uiActionCounts, facts_.uiDrawnActions, images);
         if (count < 0 || !facts_.globalLoaded) return;
         if (facts_.global.uiAnimationCount != count || facts_.global.uiMLGCount != images)
             report("config.bin", "UI animation and image counts",

@@ -13,6 +13,7 @@
 #include "tools/demoart/WorldArt.h"
 #include "tools/demoart/HubArt.h"
 #include "tools/demoart/SoulArt.h"
+#include "tools/demoart/IconArt.h"
 
 namespace tw::demoart {
 
@@ -741,7 +742,8 @@ const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage",
                                           {"ui.portraits", 9},     {"world.gate", 16},
                                           {"world.portal", 17},    {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
-                                          {"suit.swordsman", 22},  {"suit.mage", 23}};
+                                          {"suit.swordsman", 22},  {"suit.mage", 23},
+                                          {"ui.icons", 26}};
 
 // The fighters' marks: action 0 the level-up light (five frames, rising),
 // action 1 the boss's ring at its feet (three frames, pulsing; its body box
@@ -1067,6 +1069,7 @@ AniArchiveSpec levelArchive() {
     // The suit display shows animation 22 + hero role.
     addSuitFigure(a, figureId("suit.swordsman"), kHeroLooks[0]);
     addSuitFigure(a, figureId("suit.mage"), kHeroLooks[1]);
+    addIcons(a, placeFigure(a, figureId("ui.icons")));
     return a;
 }
 
@@ -1141,7 +1144,7 @@ const std::vector<std::string>& uiNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n = {"ui.star"};
         for (const ButtonLook& b : kButtons) n.push_back(b.name);
-        n.push_back("ui.checkbox");
+        n.push_back("ui.cards");  // 7: the game looks for the soul cards' icons there
         for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
         n.push_back("ui.marker");
         for (const char* more : {"ui.dot.green", "ui.spinner"}) n.push_back(more);
@@ -1153,9 +1156,35 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : hubUINames()) n.push_back(more);
         for (const std::string& more : bagUINames()) n.push_back(more);
         for (const std::string& more : soulUINames()) n.push_back(more);
+        for (const char* more : {"ui.checkbox", "ui.money"}) n.push_back(more);
         return n;
     }();
     return names;
+}
+
+// The check box: frame 0 checked (state 1), frame 1 unchecked. A still
+// box shows the frames of action 0; a looping one starts at action 1
+// and plays rest in 1, change to 0, rest in 0, change to 1.
+void addCheckbox(AniArchiveSpec& a) {
+    addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
+        const bool on = k == 0;
+        plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
+        roundRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
+        colour(cr, {0.1, 0.08, 0.12}, 0.8);
+        cairo_fill_preserve(cr);
+        colour(cr, {0.95, 0.9, 0.95});
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        if (on) {  // the tick
+            cairo_move_to(cr, x + 27, y + 46);
+            cairo_line_to(cr, x + 36, y + 56);
+            cairo_line_to(cr, x + 52, y + 33);
+            colour(cr, {0.4, 1, 0.45});
+            cairo_set_line_width(cr, 5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+    });
 }
 
 // A reward chest w x h: frames 0 and 1 closed (a glint moves over the
@@ -1277,28 +1306,7 @@ AniArchiveSpec uiArchive() {
         addFrames(a, b.w, b.h, 2, {{0, 1}, {1}}, 4, [b](cairo_t* cr, int k, double x, double y) {
             plate(cr, x, y, b.w, b.h, b.face, k == 1);
         });
-    // The check box: frame 0 checked (state 1), frame 1 unchecked. A still
-    // box shows the frames of action 0; a looping one starts at action 1
-    // and plays rest in 1, change to 0, rest in 0, change to 1.
-    addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
-        const bool on = k == 0;
-        plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
-        roundRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
-        colour(cr, {0.1, 0.08, 0.12}, 0.8);
-        cairo_fill_preserve(cr);
-        colour(cr, {0.95, 0.9, 0.95});
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        if (on) {  // the tick
-            cairo_move_to(cr, x + 27, y + 46);
-            cairo_line_to(cr, x + 36, y + 56);
-            cairo_line_to(cr, x + 52, y + 33);
-            colour(cr, {0.4, 1, 0.45});
-            cairo_set_line_width(cr, 5);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(cr);
-        }
-    });
+    addCardIcons(a);
     // 8 "ui.button": the caption button of the message boxes (the caption
     // is a label on it).
     addPlates(a, 2, 120, 52, [](cairo_t* cr, int k, double cx, double cy) {
@@ -1403,6 +1411,8 @@ AniArchiveSpec uiArchive() {
     addHubUI(a);
     addBagUI(a);
     addSoulUI(a);
+    addCheckbox(a);
+    addMoneyIcons(a);
     return a;
 }
 
@@ -1410,6 +1420,8 @@ void addUIFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::
                  const std::function<void(cairo_t*, int frame, double x, double y)>& draw) {
     addFrames(a, w, h, n, actions, ticks, draw);
 }
+
+const std::vector<std::string>& uiAnimationNames() { return uiNames(); }
 
 int uiAnimationId(const std::string& name) {
     const auto& names = uiNames();

@@ -25,10 +25,13 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/Pay/SimulatedStore.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/SceneObject/ObjectWorld.h"
+#include "game/Game/SceneObject/TranScript.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 #include "game/Component/Animation/SkeletonAnimation.h"
@@ -47,6 +50,7 @@
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
+#include "game/Screens/world/GUIFuBenLayer.h"
 #include "game/Screens/world/GUItownDemonTower.h"
 #include "game/Screens/world/MainCityLayer.h"
 #include "game/Game/SceneObject/SceneObject.h"
@@ -86,6 +90,10 @@ bool addPopup(engine::Scene* scene, int kind, const std::string& text, std::stri
 }
 
 const auto nothing = [](engine::Ref*) {};
+
+// A subject put the game's objects' world in place (none was): the
+// resources' release takes it away again.
+bool installedGameWorld = false;
 
 void releaseLevelAnimations() {
     GlobalResourceTables& global = ResourceLoader::globals();
@@ -279,6 +287,63 @@ bool buildFinish(engine::Scene* scene, std::string& error) {
     GUIfinishLayer* screen = GUIfinishLayer::create(kRoadMission);
     if (!screen) return error = "the finish screen could not be made", false;
     scene->addChild(screen);
+    return true;
+}
+
+// The dungeon selection of the demo's first gate with a second list, as a
+// tap on it opens it: the swordsman with the road mission running, so the
+// road entry is selected (the camp and the trial stay locked) with its
+// drops.
+bool buildDungeonSelection(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    game.setHeroInfo(GameManager::kFightValue, 420);
+    constexpr int kRoadMission = 1;
+    if (!MissionManager::instance().hasMission(kRoadMission)) {
+        TWInputStream in(GameDataManager::kQuestVarFile);
+        if (!GameDataManager::instance().loadQuestVar(in, error)) return false;
+    }
+    MissionManager& missions = MissionManager::instance();
+    missions.resetAllMissions();
+    missions.setMissionCompleteTypeByID(kRoadMission, 1, false);
+
+    namespace mcol = tables::mapitem;
+    const GameDataManager& data = GameDataManager::instance();
+    // The entries read the price icons, the hero's role and the traced
+    // mission through the objects' world, the game's own here, for as long
+    // as the screen shows them.
+    if (!ObjectWorld::installed()) {
+        ObjectWorld::install(&ObjectWorldLink::instance());
+        installedGameWorld = true;
+    }
+    std::vector<TranScript> lists[2];
+    for (int r = 0; r < data.getRowCount(tables::kMapItem) && lists[1].empty(); ++r) {
+        if (data.getIntData(tables::kMapItem, r, mcol::kKind, 0) != 0) continue;
+        lists[0].clear();
+        auto add = [&](std::vector<TranScript>& list, int column) {
+            const std::vector<int>* pair = data.getPairData(tables::kMapItem, r, column);
+            if (pair && pair->size() >= 2 && (*pair)[1] != -1) list.emplace_back((*pair)[1]);
+        };
+        for (int c = mcol::kFirstEntry; c <= mcol::kLastEntry; ++c) add(lists[0], c);
+        add(lists[0], mcol::kExtraEntry1);
+        add(lists[0], mcol::kExtraEntry2);
+        for (int c = mcol::kFirstSecondEntry; c <= mcol::kLastSecondEntry; ++c) add(lists[1], c);
+    }
+    if (lists[1].empty()) return error = "table 18 has no gate with two entry lists", false;
+
+    std::vector<int> icons;
+    for (const auto& list : lists)
+        for (const TranScript& entry : list)
+            for (const auto& good : entry.dropGoods)
+                if (good->getIcon().source == 0) icons.push_back(good->getIcon().animationId);
+    if (!loadLevelAnimations(icons, error)) return false;
+    GUIFuBenLayer* screen = GUIFuBenLayer::create(static_cast<int>(engine::Touch::DispatchMode::ONE_BY_ONE));
+    if (!screen) return error = "the dungeon selection could not be made", false;
+    screen->setTranScriptLists(lists[0], lists[1]);
+    scene->addChild(screen);
+    // A cell shows its check state as it is drawn, for the next frame: this
+    // is what the frame before the picture would have done.
+    for (SceneCell* cell : screen->getSceneCells()) cell->update(0);
     return true;
 }
 
@@ -542,6 +607,8 @@ const std::vector<ScreenSubject>& screenSubjects() {
          }},
         {"hub", "world", "the hub of a level-6 hero: the panel, the feature buttons, the bar unfolded, the reward light on",
          [](engine::Scene* scene, std::string& error) { return buildHub(scene, error); }},
+        {"dungeon", "world", "the dungeon selection of the road's gate: the road selected, its drops, two locked entries",
+         [](engine::Scene* scene, std::string& error) { return buildDungeonSelection(scene, error); }},
         {"main_menu", "frontend", "the main menu: start, options and about over the decorations",
          [](engine::Scene* scene, std::string& error) {
              GameManager::instance().setFixedHeroRole(100);
@@ -603,6 +670,8 @@ bool loadScreenResources(std::string& error) {
 }
 
 void releaseScreenResources() {
+    if (installedGameWorld) ObjectWorld::install(nullptr);
+    installedGameWorld = false;
     releaseLevelAnimations();
     setUIServices(UIServices());
     UIResourceData::instance().releaseAll();

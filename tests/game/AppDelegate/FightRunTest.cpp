@@ -75,7 +75,7 @@ TEST(FightRun, TheSeededRoadFightRepeatsAndItsBlowsLand) {
         ASSERT_FALSE(left.empty()) << *dump;
         EXPECT_EQ(left[0].id, 0) << *dump;
         EXPECT_GT(left[0].hp, 0) << "the hero must live: " << *dump;
-        EXPECT_LT(left[0].hp, 600) << "no monster's blow landed: " << *dump;
+        EXPECT_LT(left[0].hp, 1500) << "no monster's blow landed (the swordsman starts with 1500): " << *dump;
         // The road's monsters by their place in the scene, with their full
         // HP (bandit 400, wolf 250, archer 300); a killed one has 0 or has
         // left the list.
@@ -92,6 +92,12 @@ TEST(FightRun, TheSeededRoadFightRepeatsAndItsBlowsLand) {
 }
 
 using testsupport::anyPixel;
+
+// Frames of the seeded road fight that the later pictures show, counted from
+// the program's start: re-timed here when the level's start moves.
+constexpr struct {
+    int criticalBlow = 2390;  // the second bandit's killing blow, his boots in the air
+} kRoadFrames;
 
 // The seeded road fight's screen at `frames`, read back (1280 x 720).
 struct Shot {
@@ -152,8 +158,8 @@ TEST(FightRun, TheWolfsCopperLiesInHeaps) {
 }
 
 // The blow that kills the first bandit (135) rises, fading, over the
-// hero; the stone the bandit dropped lies on the road under its name, in its
-// quality's colour.
+// hero; the stone the bandit dropped lies on the road, its icon over its
+// name in its quality's colour.
 TEST(FightRun, TheBanditsDropShowsItsName) {
     const Shot s = roadShot(1400);
     ASSERT_EQ(s.w, 1280);
@@ -162,8 +168,10 @@ TEST(FightRun, TheBanditsDropShowsItsName) {
     auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 590, 440, 640, 468, fading)) << "the digits of the killing blow";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 440, 760, 468, fading)) << "only the one number";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 765, 582, 835, 610, blue)) << "the good's name";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 440, 582, 540, 610, blue)) << "the name stands only under the good";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 765, 612, 835, 642, blue)) << "the good's name";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 440, 612, 540, 642, blue)) << "the name stands only under the good";
+    auto stone = [](int red, int green, int blue) { return red > 120 && blue > red && blue - red < 40 && green > 120; };
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 780, 575, 820, 612, stone)) << "the stone's icon over its name";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
 }
 
@@ -178,6 +186,24 @@ TEST(FightRun, AMissShowsItsMark) {
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 420, 760, 510, outline)) << "the mark's outline";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 380, 720, 520, white)) << "a miss shows no number";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_miss", s.w, s.h, s.rgba, 2));
+}
+
+// The blow that kills the second bandit is critical: its number rises, red,
+// on the crit mark over the hero. The boots it knocks loose fly with their
+// name under them and the quality glow trailing; the stone, no equipment,
+// lies without a glow.
+TEST(FightRun, ACriticalKillingBlowAndTheGlowingBootsItKnocksLoose) {
+    const Shot s = roadShot(kRoadFrames.criticalBlow);
+    ASSERT_EQ(s.w, 1280);
+    auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
+    auto blue = [](int r, int g, int b) { return r < 40 && b > 130 && b > g + 40; };
+    auto glow = [](int r, int g, int b) { return g > 180 && b > 180 && r < 150; };
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, red)) << "the crit's red digits";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, white)) << "a crit's number is not white";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 755, 420, 825, 450, blue)) << "the boots' name";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 760, 450, 805, 520, glow)) << "the glow under the boots";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 360, 540, 460, 620, glow)) << "the stone does not glow";
+    EXPECT_TRUE(testsupport::matchesGolden("fight/road_critical_drop", s.w, s.h, s.rgba, 2));
 }
 
 }  // namespace fightrun

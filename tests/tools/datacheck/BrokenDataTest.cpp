@@ -594,10 +594,10 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 44 row 0 column 3", "names pay-point row 40, which table 39 does not have"},
     {"DropOfAGoodThatDoesNotExist",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/17-drops.json", "[[1, \"@sundry.hp_potion\", 0, 0], [1, \"@sundry.stone\"",
-                                 "[[1, 999, 0, 0], [1, \"@sundry.stone\""}});
+         s = fromEditedSources({{"tables/17-drops.json", "[[2, \"@equip.cloth_boots\", 0, 0], [1, \"@sundry.stone\"",
+                                 "[[2, 999, 0, 0], [1, \"@sundry.stone\""}});
      },
-     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 1/999 is no good the factory can make"},
+     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 2/999 is no good the factory can make"},
     {"DungeonBoxListThatWeighsNothing",
      [](DataSet& s) {
          // The healer's herb has no drop weight.
@@ -659,6 +659,27 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 8 row 7 column 0 (particle file)", "absolute or has a \"..\" component"},
     {"ParticleFileMissing", [](DataSet& s) { s.files.erase("partical/torch.plist"); },
      "GameDataNew.bin", "table 8 row 6 column 0 (particle file)", "\"partical/torch.plist\" does not exist"},
+    // ---- the icons: a stand-in's action, one past the drawn ones ----
+    {"GoodIconOfAStandIn",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/01-sundry.json", "\"icon\": [\"@anim.icons\", \"@icon.stone\"]",
+                                 "\"icon\": [\"@anim.shadow\", 0]"}});
+     },
+     "GameDataNew.bin", "table 1 row 3 column 4 (icon)", "animation 10 action 0 places no image"},
+    {"SkillSlotIconPastTheIcons",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/06-skills.json", "\"@icon.meteor\"], \"group\": \"meteor\", \"nextRow\"",
+                                 "99], \"group\": \"meteor\", \"nextRow\""}});
+     },
+     "GameDataNew.bin", "table 6 row 18 column 26 (HUD icon)", "animation 26 action 99 does not exist"},
+    {"SoulCardIconPastTheCards",
+     [](DataSet& s) { s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 0]", "\"cardIcon\": [7, 1]"}}); },
+     "GameDataNew.bin", "table 11 row 0 column 38 (card icon)", "UI animation 7 action 1 does not exist"},
+    {"CopperPriceOfAnEmptyAction",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"copperIcon\": [\"@ui.money\", 0]", "\"copperIcon\": [\"@ui.money\", 2]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 9 (copper icon)", "does not exist: a copper price shows no icon"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),
