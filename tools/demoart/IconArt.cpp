@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <functional>
 
 #include "tools/demoart/Canvas.h"
@@ -747,6 +749,29 @@ void drawTigerCard(cairo_t* cr, double cx, double cy) {
     tigerHead(cr, cx, cy + 3, false);
 }
 
+// The other spirits' cards: a disc of the spirit's colour with its name's
+// character in gold.
+struct SpiritCard {
+    const char* glyph;
+    Rgb disc;
+};
+const SpiritCard kSpiritCards[] = {{"狼", {0.45, 0.5, 0.58}}, {"鹤", {0.25, 0.55, 0.6}}, {"熊", {0.45, 0.3, 0.18}},
+                                   {"狐", {0.75, 0.38, 0.12}}, {"蛇", {0.2, 0.5, 0.25}}, {"鹰", {0.35, 0.3, 0.5}}};
+constexpr int kSpiritCardCount = 1 + static_cast<int>(std::size(kSpiritCards));
+
+void drawSpiritCard(cairo_t* cr, double cx, double cy, const SpiritCard& card) {
+    disc(cr, cx, cy, 33);
+    fillLit(cr, card.disc, cy - 33, cy + 33, 2.5);
+    cairo_new_path(cr);
+    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 38);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, card.glyph, &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_text_path(cr, card.glyph);
+    fillOutlined(cr, {0.98, 0.84, 0.35}, 1.5);
+}
+
 // ------------------------------------------------------------ skills
 
 const Rgb kSwordsmanTile{0.2, 0.35, 0.75}, kMageTile{0.45, 0.2, 0.6}, kTigerTile{0.85, 0.45, 0.1};
@@ -1222,8 +1247,12 @@ void addIcons(AniArchiveSpec& a, int16_t mlgId) {
 }
 
 void addCardIcons(AniArchiveSpec& a) {
-    addUIFrames(a, kIconSize, kIconSize, 1, {{0}}, 8, [](cairo_t* cr, int, double x, double y) {
-        drawTigerCard(cr, x + kIconSize / 2.0, y + kIconSize / 2.0);
+    std::vector<std::vector<int>> actions;
+    for (int k = 0; k < kSpiritCardCount; ++k) actions.push_back({k});
+    addUIFrames(a, kIconSize, kIconSize, kSpiritCardCount, actions, 8, [](cairo_t* cr, int k, double x, double y) {
+        const double cx = x + kIconSize / 2.0, cy = y + kIconSize / 2.0;
+        if (k == 0) drawTigerCard(cr, cx, cy);
+        else drawSpiritCard(cr, cx, cy, kSpiritCards[k - 1]);
     });
 }
 

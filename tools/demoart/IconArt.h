@@ -19,7 +19,8 @@ const std::vector<std::string>& iconNames();
 void addIcons(datafmt::AniArchiveSpec& a, int16_t mlgId);
 
 // The UI icons: "ui.cards", the soul fighters' card icons (action 0 the
-// tiger), which the game looks for at UI animation 7; "ui.money", the price
+// tiger, then the wolf, crane, bear, fox, snake and eagle), which the game
+// looks for at UI animation 7; "ui.money", the price
 // icons (action 0 copper, 1 ingots).
 void addCardIcons(datafmt::AniArchiveSpec& a);
 void addMoneyIcons(datafmt::AniArchiveSpec& a);

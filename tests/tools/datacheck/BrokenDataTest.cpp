@@ -673,8 +673,8 @@ const BrokenSet kCases[] = {
      },
      "GameDataNew.bin", "table 6 row 18 column 26 (HUD icon)", "animation 26 action 99 does not exist"},
     {"SoulCardIconPastTheCards",
-     [](DataSet& s) { s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 0]", "\"cardIcon\": [7, 1]"}}); },
-     "GameDataNew.bin", "table 11 row 0 column 38 (card icon)", "UI animation 7 action 1 does not exist"},
+     [](DataSet& s) { s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 0]", "\"cardIcon\": [7, 9]"}}); },
+     "GameDataNew.bin", "table 11 row 0 column 38 (card icon)", "UI animation 7 action 9 does not exist"},
     {"CopperPriceOfAnEmptyAction",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/00-config.json", "\"copperIcon\": [\"@ui.money\", 0]", "\"copperIcon\": [\"@ui.money\", 2]"}});
