@@ -989,6 +989,12 @@ private:
             report("config.bin", "UI animation and image counts",
                    std::to_string(facts_.global.uiAnimationCount) + " and " + std::to_string(facts_.global.uiMLGCount) +
                        ", while uires.bin holds " + std::to_string(count) + " and " + std::to_string(images));
+        // The start-up sizes the UI animation table by the level animation
+        // count: a UI animation past it never loads.
+        if (facts_.global.animationCount < count)
+            report("config.bin", "animation count",
+                   std::to_string(facts_.global.animationCount) + ", below the " + std::to_string(count) +
+                       " UI animations of uires.bin (the UI animation table has as many slots as there are animations)");
     }
 
     // ---- uiform.bin ----

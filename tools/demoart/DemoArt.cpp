@@ -1389,6 +1389,8 @@ int uiAnimationId(const std::string& name) {
     return -1;
 }
 
+int uiAnimationCount() { return static_cast<int>(uiNames().size()); }
+
 const std::vector<SceneMapInfo>& sceneMaps() { return kScenes; }
 int mapImageCount() { return kObjectImage + 1; }
 
