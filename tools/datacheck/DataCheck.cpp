@@ -137,7 +137,7 @@ public:
         fighterAI();
         skills();
         if (facts_.tablesLoaded)
-            checkWorldMap(set_, facts_.data, [this](const std::string& file, const std::string& where, const std::string& what) {
+            checkWorldMap(set_, facts_.data, facts_.sceneCount, [this](const std::string& file, const std::string& where, const std::string& what) {
                 report(file, where, what);
             });
         return std::move(problems_);
@@ -757,6 +757,12 @@ private:
             checkTeachFile(value(0), where);
         } else if (c.opcode == datafmt::opcodeByName("music")) {
             musicRows_.push_back({value(0), where});
+        } else if (c.opcode == datafmt::opcodeByName("transform")) {
+            // A portal's script (or any scene change) leads to a scene of
+            // config.bin; another stops the loading scene.
+            if (facts_.sceneCount >= 0 && (value(0) < 0 || value(0) >= facts_.sceneCount))
+                report("script.bin", where, "scene " + std::to_string(value(0)) + " does not exist (" +
+                                                std::to_string(facts_.sceneCount) + " scenes)");
         }
     }
 
