@@ -25,6 +25,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Game/Storage/StorageManager.h"
+#include "game/Screens/world/GameRunScene.h"
 
 namespace tw {
 
@@ -159,6 +160,7 @@ void GameLoadScene::runStepWork(int32_t progress) {
         case 10: {
             const bool sceneInTheData = sceneId >= 0 && sceneId < global.sceneCount;
             TW_CHECK(sceneInTheData);
+            GameRunScene::releaseLevelAtShutdown();
             ResourceLoader::loadScene(sceneId);
             aniIds_ = AniData::loadLevelAnimations(sceneId);
             SoundManager::instance().clearPreloadList();

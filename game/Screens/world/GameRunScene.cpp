@@ -107,12 +107,13 @@ GameRunScene* runningGameScene() {
     return nullptr;
 }
 
-// The level's animations and the map's images go with the game, before the
-// managers that hold their tables; the scene's nodes first, so that no
-// player is left on the animations.
-void releaseLevelAtShutdown() {
+}  // namespace
+
+void GameRunScene::releaseLevelAtShutdown() {
     for (const std::string& name : GameLifetime::registered())
         if (name == kShutdownName) return;
+    // Before the managers that hold their tables (registered before); the
+    // scene's nodes first, so that no player is left on the animations.
     GameLifetime::atShutdown(kShutdownName, [] {
         if (GameRunScene* scene = runningGameScene()) scene->removeAllChildren();
         GlobalResourceTables& tables = ResourceLoader::globals();
@@ -126,8 +127,6 @@ void releaseLevelAtShutdown() {
         MapManager::instance().releaseMap();
     });
 }
-
-}  // namespace
 
 void GameRunScene::setModeScreenMaker(ModeScreenMaker maker) { modeScreenMaker() = std::move(maker); }
 

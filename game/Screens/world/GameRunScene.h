@@ -60,6 +60,11 @@ public:
     // data set numbers them as it likes); the world map's comes with it.
     static std::vector<int> uiAnimations();
 
+    // The level's animations and the map's images go with the game: their
+    // release is registered once per run (the loading scene, which loads
+    // them, and the game scene ask for it).
+    static void releaseLevelAtShutdown();
+
     // Makes the mode screen of a game mode (tests put stand-ins in); null
     // for the game's own screens.
     using ModeScreenMaker = std::function<TWUILayer*(int gameMode)>;
