@@ -18,6 +18,8 @@
 #include "game/Screens/settlement/GUItimeModeFail.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "game/Screens/world/GUItownDemonTower.h"
+#include "game/Screens/world/GameLoadScene.h"
+#include "game/Screens/world/GameRunScene.h"
 
 namespace tw {
 
@@ -59,6 +61,8 @@ void registerScreens() {
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
     GameStateManager::setCreator(GameStateManager::kSaveSlots, [] { return static_cast<engine::Scene*>(GameOnfile::create()); });
+    GameStateManager::setCreator(GameStateManager::kLevelLoading, &GameLoadScene::createScene);
+    GameStateManager::setCreator(GameStateManager::kGameScene, &GameRunScene::createScene);
 }
 
 }  // namespace tw

@@ -141,7 +141,7 @@ public:
         fighterAI();
         skills();
         if (facts_.tablesLoaded)
-            checkWorldMap(set_, facts_.data, [this](const std::string& file, const std::string& where, const std::string& what) {
+            checkWorldMap(set_, facts_.data, facts_.sceneCount, [this](const std::string& file, const std::string& where, const std::string& what) {
                 report(file, where, what);
             });
         return std::move(problems_);
@@ -770,6 +770,12 @@ private:
             checkTeachFile(value(0), where);
         } else if (c.opcode == datafmt::opcodeByName("music")) {
             musicRows_.push_back({value(0), where});
+        } else if (c.opcode == datafmt::opcodeByName("transform")) {
+            // A portal's script (or any scene change) leads to a scene of
+            // config.bin; another stops the loading scene.
+            if (facts_.sceneCount >= 0 && (value(0) < 0 || value(0) >= facts_.sceneCount))
+                report("script.bin", where, "scene " + std::to_string(value(0)) + " does not exist (" +
+                                                std::to_string(facts_.sceneCount) + " scenes)");
         }
     }
 
@@ -1004,6 +1010,12 @@ private:
             report("config.bin", "UI animation and image counts",
                    std::to_string(facts_.global.uiAnimationCount) + " and " + std::to_string(facts_.global.uiMLGCount) +
                        ", while uires.bin holds " + std::to_string(count) + " and " + std::to_string(images));
+        // The start-up sizes the UI animation table by the level animation
+        // count: a UI animation past it never loads.
+        if (facts_.global.animationCount < count)
+            report("config.bin", "animation count",
+                   std::to_string(facts_.global.animationCount) + ", below the " + std::to_string(count) +
+                       " UI animations of uires.bin (the UI animation table has as many slots as there are animations)");
     }
 
     // ---- uiform.bin ----

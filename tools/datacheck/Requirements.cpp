@@ -250,6 +250,7 @@ const std::vector<RowUse>& rowUses() {
         {kRechargeGift, 1, "the recharge gift text (row 0)"},
         {kPropsPack, 1, "the props pack (row 0)"},
         {kLevelChallenge, 1, "the level challenge fallback (row 0)"},
+        {kTip, 1, "the loading screen's tips"},
     };
     return uses;
 }
@@ -454,6 +455,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {50, 14, "revive offer"},
         {55, 3, "time-mode failure"},
         {31, 76, "hub"},
+        {9, 8, "loading screen (backdrop 1, animation 4, tip 7)"},
     };
     return forms;
 }

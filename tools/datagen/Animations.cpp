@@ -140,7 +140,9 @@ bool declareAnimations(Context& c, std::string& error) {
     std::vector<int> ids;
     if (!assignIds(requests, 0, 32766, "anim", c.names, ids, error)) return false;
     a.ids.assign(ids.begin(), ids.begin() + static_cast<long>(named));
-    c.animationCount = 0;
+    // The game's UI animation table has a slot per level animation: the
+    // archive holds at least as many records as there are UI animations.
+    c.animationCount = demoart::uiAnimationCount();
     for (int id : ids) c.animationCount = std::max(c.animationCount, id + 1);
     return declareArtNames(c, error);
 }

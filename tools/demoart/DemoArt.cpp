@@ -14,6 +14,7 @@
 #include "tools/demoart/HubArt.h"
 #include "tools/demoart/SoulArt.h"
 #include "tools/demoart/IconArt.h"
+#include "tools/demoart/LoadingArt.h"
 
 namespace tw::demoart {
 
@@ -1157,6 +1158,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : bagUINames()) n.push_back(more);
         for (const std::string& more : soulUINames()) n.push_back(more);
         for (const char* more : {"ui.checkbox", "ui.money"}) n.push_back(more);
+        for (const std::string& more : loadingUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1413,6 +1415,7 @@ AniArchiveSpec uiArchive() {
     addSoulUI(a);
     addCheckbox(a);
     addMoneyIcons(a);
+    addLoadingUI(a);
     return a;
 }
 
@@ -1429,6 +1432,8 @@ int uiAnimationId(const std::string& name) {
         if (names[k] == name) return static_cast<int>(k);
     return -1;
 }
+
+int uiAnimationCount() { return static_cast<int>(uiNames().size()); }
 
 const std::vector<SceneMapInfo>& sceneMaps() { return kScenes; }
 int mapImageCount() { return kObjectImage + 1; }

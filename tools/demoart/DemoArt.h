@@ -69,6 +69,8 @@ datafmt::AniArchiveSpec uiArchive();
 int uiAnimationId(const std::string& name);
 // The UI animations' names, in id order.
 const std::vector<std::string>& uiAnimationNames();
+// How many UI animations the archive holds.
+int uiAnimationCount();
 
 // The six scenes' maps, in scene order: 0 hub, 1 world map, 2 and 3
 // levels, 4 trial, 5 tower. Map images: 0-3 tile sheets, 4 objects.

@@ -54,6 +54,7 @@
 #include "game/Screens/world/GUItownDemonTower.h"
 #include "game/Screens/world/MainCityLayer.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Screens/world/GameLoadScene.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/SubjectParts.h"
 
@@ -211,6 +212,21 @@ bool buildMissions(engine::Scene* scene, std::string& error) {
     if (!loadLevelAnimations(icons, error)) return false;
     GUIassignmentLayer* screen = GUIassignmentLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
     if (!screen) return error = "the missions screen could not be made", false;
+    scene->addChild(screen);
+    return true;
+}
+
+// The loading screen as a new game's first loading shows it (the tip of a
+// seeded start), the screen alone: its steps load nothing here. What its
+// start releases is loaded again, for the subjects after it.
+bool buildLoading(engine::Scene* scene, std::string& error) {
+    engine::RandomHelper::seed(1);
+    GoodsManager::instance().loadTables();
+    GameLoadScene::setStepHook([](int32_t, const std::function<void()>&) {});
+    GameLoadScene* screen = GameLoadScene::create();
+    if (!screen) return error = "the loading screen could not be made", false;
+    TWVectorT<int> released = GameLoadScene::releasedUIAnimations();
+    UIResourceData::instance().loadUIAnimations(released);
     scene->addChild(screen);
     return true;
 }
@@ -584,6 +600,8 @@ const std::vector<ScreenSubject>& screenSubjects() {
              scene->addChild(screen);
              return true;
          }},
+        {"loading", "world", "the loading screen: the dusk backdrop, the turning emblem and a tip on its band",
+         [](engine::Scene* scene, std::string& error) { return buildLoading(scene, error); }},
         {"tower", "world", "the demon tower's entry: the entry good of the demo's tower, its count, enter and close",
          [](engine::Scene* scene, std::string& error) {
              namespace mcol = tables::mapitem;

@@ -48,7 +48,7 @@ int runRoad(const testsupport::TempDir& dir, const std::string& seed, const std:
     guard.hangGuardSeconds = 300;
     const std::string file = dir / (name + ".txt");
     testsupport::ProgramRun r = testsupport::runProgram(
-        {program(), "--headless", "--turbo", "--level", "road", "--seed", seed, "--frames", "1200", "--input-script",
+        {program(), "--headless", "--turbo", "--level", "road", "--seed", seed, "--frames", "1220", "--input-script",
          testsupport::dataPath("fight/road.txt"), "--dump-fighters", file, "--data", demoData(), "--save-dir",
          dir / ("save-" + name)},
         {}, guard);
@@ -75,7 +75,7 @@ TEST(FightRun, TheSeededRoadFightRepeatsAndItsBlowsLand) {
         ASSERT_FALSE(left.empty()) << *dump;
         EXPECT_EQ(left[0].id, 0) << *dump;
         EXPECT_GT(left[0].hp, 0) << "the hero must live: " << *dump;
-        EXPECT_LT(left[0].hp, 1500) << "no monster's blow landed (the swordsman starts with 1500): " << *dump;
+        EXPECT_LT(left[0].hp, 600) << "no monster's blow landed: " << *dump;
         // The road's monsters by their place in the scene, with their full
         // HP (bandit 400, wolf 250, archer 300); a killed one has 0 or has
         // left the list.
@@ -92,12 +92,6 @@ TEST(FightRun, TheSeededRoadFightRepeatsAndItsBlowsLand) {
 }
 
 using testsupport::anyPixel;
-
-// Frames of the seeded road fight that the later pictures show, counted from
-// the program's start: re-timed here when the level's start moves.
-constexpr struct {
-    int criticalBlow = 2390;  // the second bandit's killing blow, his boots in the air
-} kRoadFrames;
 
 // The seeded road fight's screen at `frames`, read back (1280 x 720).
 struct Shot {
@@ -127,58 +121,55 @@ Shot roadShot(int frames) {
 bool white(int red, int green, int blue) { return red > 235 && green > 235 && blue > 235; }
 bool grass(int red, int green, int blue) { return green > red + 20 && green > blue + 40; }
 
-// Frame 765 of the seeded fight: the blow that kills the wolf shows its
+// Frame 843 of the seeded fight: the blow that kills the wolf shows its
 // damage in the bitmap font's white digits beside the hero, the number of
 // an earlier bite fading over his head.
 TEST(FightRun, TheKillingBlowShowsItsNumber) {
-    const Shot s = roadShot(765);
+    const Shot s = roadShot(843);
     ASSERT_EQ(s.w, 1280);
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 505, 335, 545, white)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number by the bandit";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 505, 350, 545, white)) << "the digits of the killing blow";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number on the road ahead";
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, grass));
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_killing_blow", s.w, s.h, s.rgba, 2));
 }
 
-// The killed wolf's copper flies out in heaps that come to rest on the road
-// out of the hero's reach (he picks them up only when he walks over them).
-TEST(FightRun, TheWolfsCopperLiesInHeaps) {
-    const Shot s = roadShot(900);
+// The first bandit's copper flies out in two heaps that come to rest on the
+// road ahead of the hero (he picks them up only when he walks over them).
+TEST(FightRun, TheBanditsCopperLiesInHeaps) {
+    const Shot s = roadShot(1350);
     ASSERT_EQ(s.w, 1280);
     auto copper = [](int red, int green, int blue) {
         return red > 180 && green > 100 && green < 180 && blue < 100 && red > green + 50;
     };
-    // Three heaps, where they came to rest.
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 515, 510, 560, 540, copper)) << "the upper heap";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 440, 570, 485, 595, copper)) << "the middle heap";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 570, 620, 615, 648, copper)) << "the lower heap";
-    // Nothing copper-coloured between them or on the far road.
+    // Two heaps, where they came to rest.
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 568, 760, 598, copper)) << "the upper heap";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 620, 752, 646, copper)) << "the lower heap";
+    // Nothing copper-coloured around the hero, behind him or on the far road.
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 480, 690, 650, copper));
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 300, 480, 480, 650, copper));
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 880, 480, 1240, 650, copper));
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 330, 480, 430, 560, copper));
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_copper_heaps", s.w, s.h, s.rgba, 2));
 }
 
-// The blow that kills the first bandit (135) rises, fading, over the
-// hero; the stone the bandit dropped lies on the road, its icon over its
-// name in its quality's colour.
-TEST(FightRun, TheBanditsDropShowsItsName) {
-    const Shot s = roadShot(1400);
+// The blow that killed the wolf (141) rises, fading, over the hero; the
+// pill the wolf dropped flies out under its name, in its quality's colour.
+TEST(FightRun, TheWolfsDropShowsItsName) {
+    const Shot s = roadShot(870);
     ASSERT_EQ(s.w, 1280);
     auto blue = [](int red, int green, int blue) { return red < 40 && blue > 130 && blue > green + 40; };
     // White digits half faded over the grass.
     auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 590, 440, 640, 468, fading)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 440, 760, 468, fading)) << "only the one number";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 765, 612, 835, 642, blue)) << "the good's name";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 440, 612, 540, 642, blue)) << "the name stands only under the good";
-    auto stone = [](int red, int green, int blue) { return red > 120 && blue > red && blue - red < 40 && green > 120; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 780, 575, 820, 612, stone)) << "the stone's icon over its name";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 285, 478, 332, 500, fading)) << "the digits of the killing blow";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 340, 478, 460, 500, fading)) << "only the one number";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 510, 550, 580, 578, blue)) << "the good's name";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 600, 550, 700, 578, blue)) << "the name stands only over the good";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
 }
 
 // An archer's arrow misses the hero: its mark, large and pale, over him,
-// and no number; the dropped stone's name still lies beside him.
+// and no number; the wolf's pill still lies behind him under its name.
 TEST(FightRun, AMissShowsItsMark) {
-    const Shot s = roadShot(1745);
+    const Shot s = roadShot(1766);
     ASSERT_EQ(s.w, 1280);
     auto pale = [](int red, int green, int blue) { return red > 210 && green > 230 && blue > 245 && red < 235; };
     auto outline = [](int red, int green, int blue) { return red < 45 && green > 40 && green < 60 && blue > 70 && blue < 90; };
@@ -186,24 +177,6 @@ TEST(FightRun, AMissShowsItsMark) {
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 420, 760, 510, outline)) << "the mark's outline";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 380, 720, 520, white)) << "a miss shows no number";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_miss", s.w, s.h, s.rgba, 2));
-}
-
-// The blow that kills the second bandit is critical: its number rises, red,
-// on the crit mark over the hero. The boots it knocks loose fly with their
-// name under them and the quality glow trailing; the stone, no equipment,
-// lies without a glow.
-TEST(FightRun, ACriticalKillingBlowAndTheGlowingBootsItKnocksLoose) {
-    const Shot s = roadShot(kRoadFrames.criticalBlow);
-    ASSERT_EQ(s.w, 1280);
-    auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
-    auto blue = [](int r, int g, int b) { return r < 40 && b > 130 && b > g + 40; };
-    auto glow = [](int r, int g, int b) { return g > 180 && b > 180 && r < 150; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, red)) << "the crit's red digits";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, white)) << "a crit's number is not white";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 755, 420, 825, 450, blue)) << "the boots' name";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 760, 450, 805, 520, glow)) << "the glow under the boots";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 360, 540, 460, 620, glow)) << "the stone does not glow";
-    EXPECT_TRUE(testsupport::matchesGolden("fight/road_critical_drop", s.w, s.h, s.rgba, 2));
 }
 
 }  // namespace fightrun

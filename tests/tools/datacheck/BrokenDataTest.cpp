@@ -680,6 +680,41 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/00-config.json", "\"copperIcon\": [\"@ui.money\", 0]", "\"copperIcon\": [\"@ui.money\", 2]"}});
      },
      "GameDataNew.bin", "table 0 row 0 column 9 (copper icon)", "does not exist: a copper price shows no icon"},
+    // ---- the way into a scene: where portals and gates lead, the loading screen ----
+    {"PortalToASceneThatIsNotThere",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/0-town.json", "[\"transform\", \"@scene.worldmap\"", "[\"transform\", 9"}});
+     },
+     "script.bin", "scene 0 script 0 entry 0 command 0", "scene 9 does not exist (6 scenes)"},
+    {"GateToASceneThatIsNotThere",
+     [](DataSet& s) { s = fromEditedSources({{"tables/19-dungeons.json", "\"scene\": \"@scene.camp\"", "\"scene\": 9"}}); },
+     "GameDataNew.bin", "table 19 row 2 column 2 (scene), an entry of map item", "scene 9 does not exist (6 scenes)"},
+    {"LoadingFormWithoutItsTip",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json",
+                                 "// 6\n      {\"kind\": \"text\", \"z\": 2, \"rect\": [140, 630, 1000, 50]}",
+                                 "// 6\n      {\"kind\": \"image\", \"rect\": [0, 0, 1, 1]}"},
+                                {"uiforms.json",
+                                 "{\"kind\": \"image\", \"rect\": [0, 0, 1, 1]},                                           "
+                                 "// 6\n      {\"kind\": \"image\", \"rect\": [0, 0, 1, 1]}",
+                                 "{\"kind\": \"image\", \"rect\": [0, 0, 1, 1]}"}});
+     },
+     "uiform.bin", "form 9", "7 widgets, while the loading screen"},
+    {"NoLoadingTip",
+     [](DataSet& s) {
+         const std::string text = testsupport::readFile(demotest::demoSourceDir() + "/tables/40-tips.json");
+         const size_t from = text.find("\"rows\": [") + 9, to = text.rfind(']');
+         s = fromEditedSources({{"tables/40-tips.json", text.substr(from, to - from), "\n  "}});
+     },
+     "GameDataNew.bin", "table 40", "0 rows; the loading screen's tips need at least 1"},
+    {"MoreUIAnimationsThanAnimations",
+     [](DataSet& s) {
+         datafmt::AniArchiveSpec ui = tw::demoart::uiArchive();
+         while (static_cast<int>(ui.records.size()) <= demoAnimationCount()) ui.records.push_back(ui.records.back());
+         std::string error;
+         EXPECT_TRUE(datafmt::writeInlineArchive(ui, s.files["uires.bin"], error)) << error;
+     },
+     "config.bin", "animation count", "below the"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),
