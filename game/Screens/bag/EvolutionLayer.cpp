@@ -149,7 +149,7 @@ void EvolutionLayer::onEnter() {
 
     const int32_t stage = fighter->getProperty(BaseGood::kStage);
     for (size_t i = 0; i < stageMarks_.size(); ++i)
-        if (static_cast<int32_t>(i) >= stage) setFrame(stageMarks_[i], 1);
+        if (static_cast<int32_t>(i) >= stage) setAniButtonFrame(stageMarks_[i], 1);
 }
 
 void EvolutionLayer::onExit() {

@@ -201,7 +201,7 @@ void GUIskillLayer::onEnter() {
     copperCostLabel_ = addLabel(this, kSkillForm, kCopperCost, "", kSkillGreen, kSkillCostSize, kLeft);
     portrait_ = createAniButton(form, kPortrait, this, false, true, false, true);
     const int32_t role = heroValue(heroinfo::kRole);
-    if (portrait_ && role >= 0 && role <= 2) setFrame(portrait_, role);
+    if (portrait_ && role >= 0 && role <= 2) setAniButtonFrame(portrait_, role);
     createAniButton(form, kDecoration, this, true, true, false, true);
 
     refreshPoints();

@@ -218,13 +218,13 @@ void SoulCard::setQualityColor(int colour) {
 
 void SoulCard::setSelect() {
     if (!frameBtn_) return;
-    setFrame(frameBtn_, 1);
+    setAniButtonFrame(frameBtn_, 1);
     if (selectMark_) selectMark_->setVisible(true);
 }
 
 void SoulCard::setUnselect() {
     if (!frameBtn_) return;
-    setFrame(frameBtn_, 0);
+    setAniButtonFrame(frameBtn_, 0);
     if (selectMark_) selectMark_->setVisible(false);
 }
 
@@ -232,7 +232,7 @@ void SoulCard::refreStars() {
     std::shared_ptr<SoulFighter> fighter = getFighter();
     if (isScrap_ || !fighter) return;
     const int32_t stage = fighter->getProperty(BaseGood::kStage);
-    for (size_t i = 0; i < stars_.size(); ++i) setFrame(stars_[i], static_cast<int32_t>(i) < stage ? 0 : 1);
+    for (size_t i = 0; i < stars_.size(); ++i) setAniButtonFrame(stars_[i], static_cast<int32_t>(i) < stage ? 0 : 1);
 }
 
 void SoulCard::refreLevel() {
@@ -459,7 +459,7 @@ void GUIsoulLayer::refrePageMarks() {
     const ssize_t current = pageView_->getCurPageIndex();
     // Past the third page the marks keep what they showed.
     if (current < 0 || current > 2) return;
-    for (int k = 0; k < 3; ++k) setFrame(marks[k], k == current ? 1 : 0);
+    for (int k = 0; k < 3; ++k) setAniButtonFrame(marks[k], k == current ? 1 : 0);
 }
 
 void GUIsoulLayer::refreSelect() {

@@ -36,10 +36,6 @@ AniUIButton* addFormButton(engine::Node* parent, int form, int widget, bool list
     return button;
 }
 
-void setFrame(AniUIButton* button, int frame) {
-    if (button && button->getAniNode()) button->getAniNode()->setFrameIndex(frame);
-}
-
 int frameOf(const AniUIButton* button) {
     return button && button->getAniNode() ? button->getAniNode()->getFrameIndex() : -1;
 }

@@ -32,7 +32,6 @@ StringUIButton* addLabel(engine::Node* parent, int form, int widget, const std::
 // listener on or off; added at the widget's z-order.
 AniUIButton* addFormButton(engine::Node* parent, int form, int widget, bool listener, bool loop = false);
 // The still frame or the action a button's animation shows.
-void setFrame(AniUIButton* button, int frame);
 int frameOf(const AniUIButton* button);
 // The widget's centre in GL points.
 engine::Vec2 widgetCentre(int form, int widget);
