@@ -9,6 +9,7 @@
 
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/HudArt.h"
 
 namespace tw::demoart {
 
@@ -1128,6 +1129,7 @@ const std::vector<std::string>& uiNames() {
                                 "ui.panel.wide", "ui.panel.boxes", "ui.panel.big", "ui.panel.box"})
             n.push_back(end);
         for (const std::string& more : frontendUINames()) n.push_back(more);
+        for (const std::string& more : hudUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1374,6 +1376,7 @@ AniArchiveSpec uiArchive() {
     });
     addSettlementArt(a);
     addFrontendUI(a);
+    addHudUI(a);
     return a;
 }
 
