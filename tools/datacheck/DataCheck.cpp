@@ -1041,6 +1041,12 @@ private:
                 report(name, "form " + std::to_string(f.form),
                        std::to_string(ui.getWidgetCount(f.form)) + " widgets, while the " + f.screen + " uses " +
                            std::to_string(f.widgets));
+        for (const UsedFormElements& f : usedFormElements())
+            for (int element : f.elements)
+                if (element >= ui.getWidgetCount(f.form))
+                    report(name, "form " + std::to_string(f.form) + " widget " + std::to_string(element),
+                           "missing, while the " + f.screen + " reads it (the form has " +
+                               std::to_string(ui.getWidgetCount(f.form)) + " widgets)");
     }
 
     // ---- map/map.mapm ----

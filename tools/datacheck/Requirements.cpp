@@ -10,6 +10,7 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/Sound/SoundManager.h"
+#include "game/Screens/world/GUIfightLayer.h"
 
 namespace tw::datacheck {
 
@@ -440,6 +441,15 @@ const std::vector<RequiredForm>& requiredForms() {
         {36, 43, "settlement"},
         {50, 14, "revive offer"},
         {55, 3, "time-mode failure"},
+    };
+    return forms;
+}
+
+const std::vector<UsedFormElements>& usedFormElements() {
+    static const std::vector<UsedFormElements> forms = {
+        {GUIfightLayer::kForm, GUIfightLayer::usedElements(GUIfightLayer::kForm), "fight HUD"},
+        {GUIfightLayer::kSecondHeroForm, GUIfightLayer::usedElements(GUIfightLayer::kSecondHeroForm),
+         "fight HUD (the second hero's controls)"},
     };
     return forms;
 }

@@ -593,6 +593,15 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 8 row 7 column 0 (particle file)", "absolute or has a \"..\" component"},
     {"ParticleFileMissing", [](DataSet& s) { s.files.erase("partical/torch.plist"); },
      "GameDataNew.bin", "table 8 row 6 column 0 (particle file)", "\"partical/torch.plist\" does not exist"},
+    // The fight HUD's third bead is the second hero form's last widget.
+    {"HudFormWithoutAWidgetTheHudReads",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json",
+                                 "\"rect\": [336, 44, 36, 36]},  // 7 bead 5\n      {\"kind\": \"image\", \"z\": 3, "
+                                 "\"animation\": \"ui.hud.bead\", \"action\": 31, \"rect\": [236, 44, 36, 36]}  // 8 bead 3",
+                                 "\"rect\": [336, 44, 36, 36]}  // 7 bead 5"}});
+     },
+     "uiform.bin", "form 30 widget 8", "missing, while the fight HUD (the second hero's controls) reads it (the form has 8 widgets)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),
