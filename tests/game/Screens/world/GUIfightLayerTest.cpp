@@ -46,6 +46,7 @@
 #include "tests/game/Game/Skill/SkillFakes.h"
 #include "tests/support/Files.h"
 #include "tools/datafmt/FontFormats.h"
+#include "tools/datafmt/GameDataFormats.h"
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/demoart/DemoArt.h"
 
@@ -196,6 +197,17 @@ public:
 protected:
     friend struct engine::Creator;
     Boss() = default;
+};
+
+// A skill whose HUD icon the test sets.
+struct IconSkill : test::HandMadeSkill {
+    IconSkill(int32_t id, int32_t animation, int32_t action) : HandMadeSkill(id, 60, 10) {
+        actions_.assign(Skill::kActionCount, CompactFrameID(0, 0, 0));
+        setIcon(animation, action);
+    }
+    void setIcon(int32_t animation, int32_t action) {
+        actions_[Skill::kIcon] = CompactFrameID(0, animation, static_cast<unsigned>(action));
+    }
 };
 
 class FightHudTest : public UITest {
@@ -409,6 +421,25 @@ TEST_F(FightHudTest, KeyEventsWriteTheKeyAndStickRecords) {
         }
         ageKeys();
     }
+}
+
+// The on-screen stick is wired to joystick record 0: held, it writes its
+// angle and ratio on its ticks; let go, state 2.
+TEST_F(FightHudTest, TheStickWritesJoystickRecordZero) {
+    makeHero(0);
+    GUIfightLayer* hud = openHud();
+    ASSERT_NE(hud->getJoyStick(), nullptr);
+    // Form 14's widget 43: 240 points wide from (60, 400), its centre (180, 200).
+    const Vec2 centre(180, 200);
+    EXPECT_EQ(hud->getJoyStick()->getCentre(), centre);
+    touchDown(centre);
+    touchMove(centre + Vec2(120, 0));
+    frame(3);
+    EXPECT_EQ(stick().state, 3);
+    EXPECT_NEAR(stick().angle, 90, 0.1);
+    EXPECT_FLOAT_EQ(stick().ratio, 1.0f);
+    touchUp(centre + Vec2(120, 0));
+    EXPECT_EQ(stick().state, 2);
 }
 
 // The swap moves the rows over 0.1 s; a tap meanwhile is ignored, and the
@@ -742,6 +773,129 @@ TEST_F(FightHudTest, TheGamesSwitchesLightTheShortcutsThatOpenTheirScreens) {
     EXPECT_FALSE(shown(hud->getSkillButton()) || shown(hud->getSkillHint(0)) || shown(hud->getSkillHint(1)));
     closeHud();
     EXPECT_FALSE(screen::setHudSkillLight(true)) << "closed with the HUD";
+}
+
+// Icons follow the skills in the slots every frame: installed, switched to
+// another action in place, replaced on the next step for another
+// animation, and taken off an emptied slot.
+TEST_F(FightHudTest, TheSlotsIconsFollowTheirSkills) {
+    SkillManager& skills = SkillManager::instance();
+    auto first = std::make_shared<IconSkill>(3, 7, 1);
+    auto second = std::make_shared<IconSkill>(4, 8, 0);
+    skills.getSkills()[3] = first;
+    skills.getSkills()[4] = second;
+    skills.setSlotSkill(0, 3);
+    makeHero(0);
+    GUIfightLayer* hud = openHud();
+    UISkillSlot* slot = hud->getSkillSlots().at(0);
+    AniPlayerUINode* icon = slot->getSkillIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getAnimationId(), 7);
+    EXPECT_EQ(icon->getAction(), 1);
+    EXPECT_EQ(hud->getSkillSlots().at(1)->getSkillIcon(), nullptr) << "an empty slot";
+    first->setIcon(7, 2);
+    frame();
+    EXPECT_EQ(slot->getSkillIcon(), icon) << "the same icon";
+    EXPECT_EQ(icon->getAction(), 2);
+    engine::RefPtr<AniPlayerUINode> old(icon);
+    skills.setSlotSkill(0, 4);
+    // Seen while drawn, switched on the next step, the old icon taken off on
+    // the step after.
+    frame(2);
+    ASSERT_NE(slot->getSkillIcon(), nullptr);
+    EXPECT_NE(slot->getSkillIcon(), icon);
+    EXPECT_EQ(slot->getSkillIcon()->getAnimationId(), 8);
+    EXPECT_EQ(old->getParent(), slot) << "still drawn this frame";
+    frame();
+    EXPECT_EQ(old->getParent(), nullptr) << "the old icon has gone";
+    skills.setSlotSkill(0, -1);
+    frame(2);
+    EXPECT_EQ(slot->getSkillIcon(), nullptr);
+}
+
+// A button left of the hero on the screen is drawn translucent.
+TEST_F(FightHudTest, ButtonsBehindTheHeroAreTranslucent) {
+    SceneObject* hero = makeHero(0);
+    GUIfightLayer* hud = openHud();
+    struct Case {
+        float heroX, viewX;
+        uint8_t swap, special, keyOne;  // at x 690, 1000 and 1100
+    } cases[] = {{400, 0, 255, 255, 255}, {1100, 0, 190, 190, 255}, {1101, 0, 190, 190, 190}, {1100, 200, 190, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hero at " << c.heroX << ", view at " << c.viewX);
+        hero->mapPos_.x = c.heroX;
+        CameraManager::instance().viewOrigin.x = c.viewX;
+        frame();
+        EXPECT_EQ(hud->getSwapButton()->getOpacity(), c.swap);
+        EXPECT_EQ(hud->getSpecialButton()->getOpacity(), c.special);
+        EXPECT_EQ(hud->getSkillSlots().at(0)->getOpacity(), c.keyOne);
+    }
+}
+
+// The guide direction: 2 hides the arrow, 0 mirrors it (left), 1 not.
+TEST_F(FightHudTest, TheDirectionArrowPointsToTheExit) {
+    makeHero(0);
+    GUIfightLayer* hud = openHud();
+    struct Case {
+        int hint;
+        bool shown, mirrored;
+    } cases[] = {{2, false, false}, {0, true, true}, {1, true, false}, {2, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        game().setDirectionHint(c.hint);
+        frame();
+        AniUIButton* arrow = hud->getDirectionArrow();
+        EXPECT_EQ(arrow->isVisible(), c.shown);
+        if (c.shown) EXPECT_EQ(arrow->getAniNode()->getPlayer()->isFlipX(), c.mirrored);
+    }
+}
+
+// The level's time as hours, minutes and seconds, blinking at three
+// minutes left and gone at none; a level without a limit has no timer.
+TEST_F(FightHudTest, TheTimerShowsTheTimeLeftUntilNoneIsLeft) {
+    makeHero(0);
+    EXPECT_EQ(openHud()->getTimerLabel(0), nullptr) << "no limit, no timer";
+    game().setGameTimer(185);
+    GUIfightLayer* hud = openHud();
+    auto texts = [hud] {
+        return std::vector<std::string>{hud->getTimerLabel(0)->getString(), hud->getTimerLabel(1)->getString(),
+                                        hud->getTimerLabel(2)->getString()};
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0:", "3:", "5"}));
+    EXPECT_EQ(hud->getTimerLabel(1)->getNumberOfRunningActions(), 0);
+    game().setGameTimer(180);
+    frame();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0:", "3:", "0"}));
+    EXPECT_GT(hud->getTimerLabel(1)->getNumberOfRunningActions(), 0) << "the warning at three minutes";
+    game().setGameTimer(0);
+    frame();
+    for (int k = 0; k < 3; ++k) EXPECT_FALSE(hud->getTimerLabel(k)->isVisible());
+}
+
+// System variable 7 at 0 shows no floor text; the first frame it is
+// positive shows it, once.
+TEST_F(FightHudTest, TheFloorTextShowsOnceTheVariableIsSet) {
+    datafmt::QuestVarFile quests;
+    quests.kinds.assign(10, 0);
+    std::string bytes, error;
+    ASSERT_TRUE(datafmt::writeQuestVar(quests, bytes, error)) << error;
+    ASSERT_TRUE(GameDataManager::instance().loadQuestVar(*testsupport::streamOf(bytes), error)) << error;
+    GameDataManager::instance().loadStringTable(datafmt::writeStringTable({{130, "Floor "}, {131, " up"}}));
+    makeHero(0);
+    GUIfightLayer* hud = openHud();
+    frame(3);
+    EXPECT_EQ(hud->getFloorText(), nullptr);
+    GameDataManager::instance().setSystemVariateValue(7, 3);
+    frame(2);
+    ASSERT_NE(hud->getFloorText(), nullptr);
+    EXPECT_EQ(hud->getFloorText()->getLabelNode()->getString(), "Floor 3 up");
+    StringUIButton* shown = hud->getFloorText();
+    GameDataManager::instance().setSystemVariateValue(7, 4);
+    frame(2);
+    EXPECT_EQ(hud->getFloorText(), shown) << "shown once";
+    int texts = 0;
+    for (engine::Node* child : hud->getChildren()) texts += dynamic_cast<StringUIButton*>(child) != nullptr;
+    EXPECT_EQ(texts, 3) << "the two captions and the floor text";
 }
 
 }  // namespace
