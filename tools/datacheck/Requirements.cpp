@@ -346,6 +346,9 @@ const std::vector<IndexUse>& stringUses() {
         {25, "skill points short"}, {26, "skill copper short"}, {40, "soul skill fighter level"},
         {1005, "before the not-learnt label"}, {1006, "after the not-learnt label"},
         {121, "demon tower title"},
+        // The fight HUD (11 is the skill texts' level label too).
+        {84, "fight HUD fight value caption"}, {130, "fight HUD floor text, before the value"},
+        {131, "fight HUD floor text, after the value"},
     };
     return uses;
 }
