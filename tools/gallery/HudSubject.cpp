@@ -9,6 +9,8 @@
 #include "engine/base/Scheduler.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/WeakRef.h"
+#include "engine/platform/GLHeaders.h"
+#include "engine/renderer/Renderer.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
@@ -17,7 +19,6 @@
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Screens/world/GUIfightLayer.h"
-#include "tools/gallery/Gallery.h"
 #include "tools/gallery/SubjectParts.h"
 
 namespace tw::gallery {
@@ -135,12 +136,20 @@ bool buildHud(engine::Scene* scene, int role, std::string& error) {
     if (boss) hud->setBossObject(boss);
     scene->addChild(FrameLogic::create(hud));
     // Some play, frame by frame: the HUD reads values while it is drawn and
-    // its animations move as they are drawn.
-    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    // its animations move as they are drawn (into one pixel: what they
+    // show is the picture's, later).
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scheduler* scheduler = director->getScheduler();
+    engine::Renderer* renderer = director->getRenderer();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, 1, 1);
     for (int frame = 0; frame < kPlayedFrames; ++frame) {
         scheduler->update(kFrameSeconds);
-        drawAndRead(scene, 1, 1);
+        scene->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
+        renderer->render();
     }
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     return true;
 }
 
