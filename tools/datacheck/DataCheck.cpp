@@ -1082,6 +1082,12 @@ private:
             checkSkillTrees(facts_.data, ui, [this, name](const std::string& where, const std::string& what) {
                 report(name, where, what);
             });
+        for (const UsedFormElements& f : usedFormElements())
+            for (int element : f.elements)
+                if (element >= ui.getWidgetCount(f.form))
+                    report(name, "form " + std::to_string(f.form) + " widget " + std::to_string(element),
+                           "missing, while the " + f.screen + " reads it (the form has " +
+                               std::to_string(ui.getWidgetCount(f.form)) + " widgets)");
     }
 
     // ---- map/map.mapm ----

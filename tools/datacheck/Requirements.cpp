@@ -10,6 +10,7 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/Sound/SoundManager.h"
+#include "game/Screens/world/GUIfightLayer.h"
 
 namespace tw::datacheck {
 
@@ -354,6 +355,9 @@ const std::vector<IndexUse>& stringUses() {
         {95, "soul card scraps title"}, {96, "soul fighter stage caption"}, {97, "soul skill lock, before its level"},
         {98, "soul skill lock, after it"}, {99, "evolution title"}, {100, "evolution next stage caption"},
         {2026, "soul fighter purchase question"},
+        // The fight HUD (11 is the skill texts' level label too).
+        {84, "fight HUD fight value caption"}, {130, "fight HUD floor text, before the value"},
+        {131, "fight HUD floor text, after the value"},
     };
     return uses;
 }
@@ -490,6 +494,13 @@ const std::vector<RequiredElement>& requiredElements() {
         return out;
     }();
     return elements;
+const std::vector<UsedFormElements>& usedFormElements() {
+    static const std::vector<UsedFormElements> forms = {
+        {GUIfightLayer::kForm, GUIfightLayer::usedElements(GUIfightLayer::kForm), "fight HUD"},
+        {GUIfightLayer::kSecondHeroForm, GUIfightLayer::usedElements(GUIfightLayer::kSecondHeroForm),
+         "fight HUD (the second hero's controls)"},
+    };
+    return forms;
 }
 
 const std::vector<int>& settlementBoxes() {

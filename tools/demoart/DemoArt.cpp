@@ -15,6 +15,7 @@
 #include "tools/demoart/SoulArt.h"
 #include "tools/demoart/IconArt.h"
 #include "tools/demoart/LoadingArt.h"
+#include "tools/demoart/HudArt.h"
 
 namespace tw::demoart {
 
@@ -1159,6 +1160,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : soulUINames()) n.push_back(more);
         for (const char* more : {"ui.checkbox", "ui.money"}) n.push_back(more);
         for (const std::string& more : loadingUINames()) n.push_back(more);
+        for (const std::string& more : hudUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1416,6 +1418,7 @@ AniArchiveSpec uiArchive() {
     addCheckbox(a);
     addMoneyIcons(a);
     addLoadingUI(a);
+    addHudUI(a);
     return a;
 }
 

@@ -12,6 +12,9 @@ namespace tw::gallery {
 // their images completed at once; kept until the resources go.
 bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 
+// The fight HUD of a hero role in a level (HudSubject.cpp).
+bool buildHud(engine::Scene* scene, int role, std::string& error);
+
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
 // The world map (WorldSubjects.cpp).

@@ -627,6 +627,10 @@ const std::vector<ScreenSubject>& screenSubjects() {
          [](engine::Scene* scene, std::string& error) { return buildHub(scene, error); }},
         {"dungeon", "world", "the dungeon selection of the road's gate: the road selected, its drops, two locked entries",
          [](engine::Scene* scene, std::string& error) { return buildDungeonSelection(scene, error); }},
+        {"hud", "world", "the swordsman's fight HUD: pad, hero panel, timer, a boss struck and a combo of 27",
+         [](engine::Scene* scene, std::string& error) { return buildHud(scene, 0, error); }},
+        {"hud_mage", "world", "the mage's fight HUD: her special button and slot and four beads",
+         [](engine::Scene* scene, std::string& error) { return buildHud(scene, 1, error); }},
         {"main_menu", "frontend", "the main menu: start, options and about over the decorations",
          [](engine::Scene* scene, std::string& error) {
              GameManager::instance().setFixedHeroRole(100);

@@ -715,6 +715,15 @@ const BrokenSet kCases[] = {
          EXPECT_TRUE(datafmt::writeInlineArchive(ui, s.files["uires.bin"], error)) << error;
      },
      "config.bin", "animation count", "below the"},
+    // The fight HUD's third bead is the second hero form's last widget.
+    {"HudFormWithoutAWidgetTheHudReads",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json",
+                                 "\"rect\": [336, 44, 36, 36]},  // 7 bead 5\n      {\"kind\": \"image\", \"z\": 3, "
+                                 "\"animation\": \"ui.hud.bead\", \"action\": 31, \"rect\": [236, 44, 36, 36]}  // 8 bead 3",
+                                 "\"rect\": [336, 44, 36, 36]}  // 7 bead 5"}});
+     },
+     "uiform.bin", "form 30 widget 8", "missing, while the fight HUD (the second hero's controls) reads it (the form has 8 widgets)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),
