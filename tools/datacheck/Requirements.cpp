@@ -494,6 +494,8 @@ const std::vector<RequiredElement>& requiredElements() {
         return out;
     }();
     return elements;
+}
+
 const std::vector<UsedFormElements>& usedFormElements() {
     static const std::vector<UsedFormElements> forms = {
         {GUIfightLayer::kForm, GUIfightLayer::usedElements(GUIfightLayer::kForm), "fight HUD"},

@@ -64,15 +64,11 @@ constexpr int kFloorStringBefore = 130, kFloorStringAfter = 131;
 constexpr int kFloorVariable = 7;
 constexpr int kPlayModeStatic = AniPlayer::kFrozen;
 constexpr int kPlayModeHold = AniPlayer::kHold;
-// Alignments of the number labels: left, centred, right.
-constexpr int kLeft = 0, kCentred = 1, kRight = 2;
-
 // The hero's properties the HUD shows.
 constexpr int32_t kPropHP = 0, kPropMaxHP = 1, kPropMP = 2, kPropMaxMP = 3, kPropExp = 6, kPropNextExp = 7,
                   kPropLevel = 12, kPropForm = 15, kPropLevelStartExp = 24, kPropBossLayers = 25;
 
-// The joystick's record and its states; the key the special button holds.
-constexpr int32_t kStick = 0, kStickReleased = 2, kStickHeld = 3, kStickDoubleTap = 4;
+// The key the special button holds, and its slot's.
 constexpr int32_t kSpecialKey = 0, kSpecialSlotKey = 9;
 constexpr int32_t kKeyPress = 1, kKeyRelease = 2;
 constexpr int kSlotsPerRow = 4;
@@ -262,13 +258,13 @@ void GUIfightLayer::initJoystick() {
     if (!joyStick_) return;
     UIJoyStick* stick = joyStick_;
     joyStick_->setMoveCallback([stick] {
-        JoyStateManager::instance().setJoyState(kStick, kStickHeld, stick->getAngle(), stick->getDistanceRatio());
+        JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickHeld, stick->getAngle(), stick->getDistanceRatio());
     });
     joyStick_->setReleaseCallback([stick] {
-        JoyStateManager::instance().setJoyState(kStick, kStickReleased, stick->getAngle(), stick->getDistanceRatio());
+        JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickReleased, stick->getAngle(), stick->getDistanceRatio());
     });
     joyStick_->setPressCallback([stick] {
-        JoyStateManager::instance().setJoyState(kStick, kStickDoubleTap, stick->getAngle(), stick->getDistanceRatio());
+        JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickDoubleTap, stick->getAngle(), stick->getDistanceRatio());
     });
     addChild(joyStick_, kJoystickZ);
 }
@@ -296,16 +292,16 @@ void GUIfightLayer::initHeroInfo() {
     addAniNode(kForm, kPortraitGlow, true);
     GameDataManager& data = GameDataManager::instance();
     createStringButton(FormID(kForm), kLevelCaption, data.getConfigString(kLevelStrings[0]), this, kCaptionColour,
-                       kCaptionFontSize, kLeft);
+                       kCaptionFontSize, kAlignLeft);
     createStringButton(FormID(kForm), kFightValueCaption, data.getConfigString(kLevelStrings[1]), this,
-                       kCaptionColour, kCaptionFontSize, kLeft);
+                       kCaptionColour, kCaptionFontSize, kAlignLeft);
     SceneObject* hero = game.getHeroObject();
     const int32_t level = hero ? hero->getObjPropertyValue(kPropLevel) : game.getHeroInfo(GameManager::kLevel);
     levelLabel_ = createNumberLabel(FormID(kForm), kLevelLabel, std::to_string(std::max(level, 0)), this, kWhite,
-                                    kCentred);
+                                    kAlignCentre);
     heroInfoLabel_ = createNumberLabel(FormID(kForm), kFightValueLabel,
                                        std::to_string(std::max(game.getHeroInfo(GameManager::kFightValue), 0)), this,
-                                       kWhite, kCentred);
+                                       kWhite, kAlignCentre);
 }
 
 void GUIfightLayer::initShenJiang() {
@@ -525,7 +521,7 @@ void GUIfightLayer::showExitPopup() {
     if (!popup) return;
     popup->setAutoClose(false, 0);
     popup->setContentText(kExitQuestion, 28, 50, 160);
-    popup->setContentAlignment(kCentred);
+    popup->setContentAlignment(kAlignCentre);
     popup->addButton(kPopupButton, kPopupButtonHeld, kExitYes, kExitYesTag, 520, 200);
     popup->addButton(kPopupButton, kPopupButtonHeld, kExitNo, kExitNoTag, 760, 200);
     popup->setCallbackFunc(this, static_cast<PopupLayer::Callback>(&GUIfightLayer::onExitPopupButton));
@@ -609,7 +605,7 @@ void GUIfightLayer::initBossHp(int layers) {
     }
     if (!bossCountLabel_) {
         bossCountLabel_ = createNumberLabel(FormID(kForm), kBossCount, "*" + std::to_string(bossHpBar_->getLayerCount()),
-                                            this, kWhite, kCentred);
+                                            this, kWhite, kAlignCentre);
         setShown(bossCountLabel_, false);
     }
     if (SceneObject* boss = bossObject_.get()) {
@@ -698,15 +694,15 @@ void GUIfightLayer::initTimer(const engine::Vec3& time) {
     timeShown_ = time;
     const FormID form(kForm);
     if (!hourLabel_) {
-        hourLabel_ = createNumberLabel(form, kHours, "", this, kWhite, kRight);
+        hourLabel_ = createNumberLabel(form, kHours, "", this, kWhite, kAlignRight);
         if (hourLabel_) hourLabel_->setScale(0.5f);
     }
     if (!minuteLabel_) {
-        minuteLabel_ = createNumberLabel(form, kMinutes, "", this, kWhite, kCentred);
+        minuteLabel_ = createNumberLabel(form, kMinutes, "", this, kWhite, kAlignCentre);
         if (minuteLabel_) minuteLabel_->setScale(0.5f);
     }
     if (!secondLabel_) {
-        secondLabel_ = createNumberLabel(form, kSeconds, "", this, kWhite, kLeft);
+        secondLabel_ = createNumberLabel(form, kSeconds, "", this, kWhite, kAlignLeft);
         if (secondLabel_) secondLabel_->setScale(0.25f);
     }
     setTimerTexts();
@@ -1065,7 +1061,7 @@ void GUIfightLayer::showFloorText() {
         const std::string text =
             data.getConfigString(kFloorStringBefore) + std::to_string(value) + data.getConfigString(kFloorStringAfter);
         self->floorText_ =
-            createStringButton(FormID(kForm), kFloorText, text, self.get(), kWhite, kFloorFontSize, kCentred);
+            createStringButton(FormID(kForm), kFloorText, text, self.get(), kWhite, kFloorFontSize, kAlignCentre);
     });
 }
 
