@@ -494,9 +494,9 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 0 row 0 column 23", "revive bonus good 1/400 does not exist"},
     {"HeroAnimationOutOfRange",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});
+         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [999, 0]"}});
      },
-     "GameDataNew.bin", "table 3 row 1 column 19 (hero animation)", "99 is not an animation id"},
+     "GameDataNew.bin", "table 3 row 1 column 19 (hero animation)", "999 is not an animation id"},
     {"SundryGoodInNoPackage",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/01-sundry.json", "\"stackLimit\": 99, \"packageType\": 1,",
