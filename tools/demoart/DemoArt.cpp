@@ -9,6 +9,7 @@
 
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/GrowthArt.h"
 
 namespace tw::demoart {
 
@@ -399,6 +400,35 @@ int16_t placeFigure(AniArchiveSpec& a, int id) {
     return static_cast<int16_t>(a.images.size());
 }
 
+// ------------------------------------------------------------ markers
+
+// The markers of the configuration row: strengthen stars and the empty gem
+// slot at their actions, a blank frame at every other (the prompt marker,
+// the screen effect and the soul's departure are not drawn yet).
+void addMarkers(AniArchiveSpec& a, int id) {
+    const int16_t mlg = placeFigure(a, id);
+    Canvas c(kMarkerSize * kMarkerPictures, kMarkerSize);
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < kMarkerPictures; ++k) {
+        drawMarker(c.cr(), k, kMarkerSize * (k + 0.5), kMarkerSize / 2.0);
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(kMarkerSize), int16_t(kMarkerSize),
+                          int16_t(kMarkerSize * k), 0});
+    }
+    const std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    for (int action = 0; action < kMarkerActions; ++action) {
+        const MarkerPicture picture = markerPictureOf(action);
+        if (picture == kNoPicture)
+            actions.push_back({{}});
+        else
+            actions.push_back({{placed(picture, -kMarkerSize / 2.0f, -kMarkerSize / 2.0f, 0, 1, plain)}});
+    }
+    constexpr int16_t half = kMarkerSize / 2;
+    a.records.push_back(recordOf(mlg, actions, std::vector<int>(kMarkerActions, 4), kMarkerPictures,
+                                 {-half, -half, half, half}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
 // ------------------------------------------------------------ copper heaps
 
 // Copper heaps on the ground, one action per heap size (1-99, 100-499,
@@ -721,7 +751,7 @@ const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
                                           {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
-                                          {"ui.portraits", 9},     {"effect.coins", 19},
+                                          {"ui.portraits", 9},     {"effect.markers", 18},  {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
                                           {"suit.swordsman", 22},  {"suit.mage", 23}};
 
@@ -1040,6 +1070,7 @@ AniArchiveSpec levelArchive() {
     });
     addMarks(a);
     addPortraits(a);
+    addMarkers(a, figureId("effect.markers"));
     addCoins(a, figureId("effect.coins"));
     addTigerSpirit(a, figureId("soul.tiger"));
     addTigerMerged(a, figureId("soul.tiger.merged"));
@@ -1128,6 +1159,7 @@ const std::vector<std::string>& uiNames() {
                                 "ui.panel.wide", "ui.panel.boxes", "ui.panel.big", "ui.panel.box"})
             n.push_back(end);
         for (const std::string& more : frontendUINames()) n.push_back(more);
+        for (const std::string& more : growthUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1374,6 +1406,7 @@ AniArchiveSpec uiArchive() {
     });
     addSettlementArt(a);
     addFrontendUI(a);
+    addGrowthUI(a);
     return a;
 }
 
