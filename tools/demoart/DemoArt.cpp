@@ -1080,6 +1080,12 @@ AniArchiveSpec levelArchive() {
     return a;
 }
 
+AniArchiveSpec markersArchive() {
+    AniArchiveSpec a;
+    addMarkers(a, 0);
+    return a;
+}
+
 namespace {
 
 // A UI animation drawn as still frames of one size, side by side on one

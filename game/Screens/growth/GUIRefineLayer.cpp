@@ -29,6 +29,16 @@ constexpr int kRefineRed = 0xff0000;
 constexpr int kRefineLeft = 0, kRefineCentred = 1, kRefineRight = 2;
 constexpr int kRowFontSize = 18;
 
+// The data writes an attribute's name as a rich-text item
+// ("[text<font-color:...> name]"); a label shows its text.
+std::string plainName(const std::string& name) {
+    if (name.empty() || name.front() != '[' || name.back() != ']') return name;
+    const size_t open = name.find('>');
+    if (open == std::string::npos) return name;
+    const size_t start = name.find_first_not_of(' ', open + 1);
+    return start == std::string::npos ? std::string() : name.substr(start, name.size() - 1 - start);
+}
+
 }  // namespace
 
 const std::vector<int>& GUIRefineLayer::usedElements() {
@@ -190,7 +200,7 @@ void GUIRefineLayer::refreshAttributeRows(Equipment* piece, const Equipment::Ref
         if (info.names[i].empty()) continue;
         if (i < attributeTexts_.size()) {
             StringUIButton* text = attributeTexts_[i];
-            text->setString(info.names[i]);
+            text->setString(plainName(info.names[i]));
             if (engine::Label* label = text->getLabelNode()->getLabel()) setNodeColorRGB(label, info.colour);
             text->getLabelNode()->reSetFontSize(static_cast<float>(kRowFontSize));
             text->setTextAlignment(kRefineLeft);
@@ -222,6 +232,9 @@ void GUIRefineLayer::refreshMoney(int32_t index) {
     const Equipment::RefineInfo info = piece->getRefineInfo();
     const int32_t price = info.price[index];
     priceLabel_->setString(std::to_string(price));
+    // Made at its first text: its size and alignment go with it.
+    priceLabel_->getLabelNode()->reSetFontSize(24);
+    priceLabel_->setTextAlignment(kRefineRight);
     priceLabel_->setVisible(price >= 1);
 }
 

@@ -163,7 +163,7 @@ void GUIinlayLayer::refreshInlaySlot() {
     const engine::Size wikiSize = getUIElementSize(FormID(kListForm), kWikiArea);
     Equipment* piece = chosenEquipment();
     if (!piece) {
-        if (costLabel_) costLabel_->setString("");
+        growthlist::showLabelText(costLabel_, "");
         if (inlayWiki_)
             inlayWiki_->resetWiki(static_cast<int>(wikiSize.width), static_cast<int>(wikiSize.height), "", false,
                                   kBoxImage);
@@ -182,10 +182,8 @@ void GUIinlayLayer::refreshInlaySlot() {
         gemSlot_->showGood(goods.getMountUseGood());
     }
     for (size_t k = 0; k < 4; ++k) showInlaySlot(info.state[k], inlaySlots_[k], lockMarks_[k], info.gem[k]);
-    if (costLabel_) {
-        costLabel_->setString(std::to_string(info.copper));
-        costLabel_->setVisible(true);
-    }
+    // A cancel hid the price; a piece chosen again shows it.
+    growthlist::showLabelText(costLabel_, std::to_string(info.copper));
     refreshInlayWiki();
 }
 

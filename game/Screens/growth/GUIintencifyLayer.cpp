@@ -227,7 +227,7 @@ void GUIintencifyLayer::refreshStrengthenSlot() {
         for (GoodBox* slot : materialSlots_)
             if (slot) slot->showGood(nullptr);
         if (talismanSlot_) talismanSlot_->showGood(nullptr);
-        if (costLabel_) costLabel_->setString("");
+        growthlist::showLabelText(costLabel_, "");
         if (strengthenWiki_)
             strengthenWiki_->resetWiki(static_cast<int>(wikiSize.width), static_cast<int>(wikiSize.height), "", false,
                                        kBoxImage);
@@ -242,7 +242,7 @@ void GUIintencifyLayer::refreshStrengthenSlot() {
     for (size_t k = 0; k < 3; ++k)
         if (materialSlots_[k]) materialSlots_[k]->showGood(info.material[k]);
     if (talismanSlot_) talismanSlot_->showGood(goods.getStrengthenUseGood());
-    if (costLabel_) costLabel_->setString(std::to_string(info.copper));
+    growthlist::showLabelText(costLabel_, std::to_string(info.copper));
     refreshStrengthenWiki();
     for (size_t k = 0; k < 3; ++k) {
         const int colour = info.held[k] < info.need[k] ? kStrengthenRed : kStrengthenGreen;

@@ -71,6 +71,8 @@ public:
     StringUIButton* getOwnedLabel() const { return ownedLabel_; }
     StringUIButton* getNeededLabel() const { return neededLabel_; }
     const std::vector<StringUIButton*>& getTexts() const { return texts_; }
+    // The close button's step: off the stack, nothing done.
+    void close();
 
 protected:
     friend struct engine::Creator;
@@ -87,7 +89,6 @@ private:
     AniPlayer* addIcon(const CompactFrameID& icon, const engine::Vec2& at, int z);
     // The action's end: the bag refreshes and the screen leaves the stack.
     void finish();
-    void close();
 
     int mode_ = 0;
     std::shared_ptr<BaseGood> good_;

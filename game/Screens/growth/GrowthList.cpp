@@ -7,6 +7,7 @@
 #include "engine/platform/FileUtils.h"
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIBuilders.h"
+#include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/Goods/GoodsManager.h"
@@ -63,6 +64,12 @@ int fill(pel::UIScrollView* view, int32_t packageType, int32_t itemDetailType, c
     view->jumpToTop();
     view->initScrollBar();
     return n;
+}
+
+void showLabelText(StringUIButton* label, const std::string& text) {
+    if (!label) return;
+    if (!text.empty()) label->setString(text);
+    label->setVisible(!text.empty());
 }
 
 engine::ParticleSystemQuad* addBurst(engine::Node* parent, const std::string& file, const engine::Vec2& at, int z) {

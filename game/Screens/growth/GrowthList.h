@@ -18,6 +18,7 @@ class UIScrollView;
 namespace tw {
 
 class BaseGood;
+class StringUIButton;
 class TWUILayer;
 
 // What the strengthen, inlay and refine screens share: the goods list of
@@ -45,6 +46,10 @@ bool listsCell(int32_t packageType, int32_t itemDetailType, const std::shared_pt
 // number of cells.
 using MakeCell = std::function<TWUILayer*(const engine::Vec2& packagePos)>;
 int fill(pel::UIScrollView* view, int32_t packageType, int32_t itemDetailType, const MakeCell& make);
+
+// A label takes no empty text (it keeps its last): an empty text hides the
+// label instead, any other shows it.
+void showLabelText(StringUIButton* label, const std::string& text);
 
 // A burst from a particle file the data names, at a point of parent, gone
 // once it has played; null (and a log line) for a name outside the
