@@ -345,6 +345,11 @@ const std::vector<IndexUse>& stringUses() {
         {25, "skill points short"}, {26, "skill copper short"}, {40, "soul skill fighter level"},
         {1005, "before the not-learnt label"}, {1006, "after the not-learnt label"},
         {121, "demon tower title"},
+        // The growth screens and their texts.
+        {64, "inlay text header"}, {65, "a gem's HP label"}, {66, "strengthen text header"},
+        {67, "highest strengthen level"}, {85, "held and needed counts' separator"}, {109, "refine title"},
+        {113, "equipment slot hint"}, {114, "resolve title"}, {118, "compose title"}, {137, "refine description"},
+        {138, "refine with nothing to draw"},
     };
     return uses;
 }
@@ -440,6 +445,11 @@ const std::vector<RequiredForm>& requiredForms() {
         {36, 43, "settlement"},
         {50, 14, "revive offer"},
         {55, 3, "time-mode failure"},
+        {3, 52, "strengthen screen (and the growth screens' list, copper, close button and text area)"},
+        {32, 37, "inlay screen"},
+        {27, 45, "refine screen"},
+        {49, 16, "resolve screen"},
+        {35, 15, "compose screen"},
     };
     return forms;
 }
