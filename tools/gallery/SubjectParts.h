@@ -14,5 +14,7 @@ bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
+// The growth screens' subjects (GrowthSubjects.cpp).
+std::vector<ScreenSubject> growthSubjects();
 
 }  // namespace tw::gallery

@@ -208,7 +208,7 @@ DataSet fromEditedSources(const std::vector<demotest::Edit>& edits) {
 // rare attributes, and the ruby composes into no good.
 const DataSet& growthFaults() {
     static const DataSet set = fromEditedSources({
-        {"tables/02-equipment.json", "\"gemSlots\": 3, \"rareCount\": 3,", "\"gemSlots\": 3, \"rareCount\": 3, \"maxStrengthen\": 16,"},
+        {"tables/02-equipment.json", "\"gemSlots\": 3, \"rareCount\": 4,", "\"gemSlots\": 3, \"rareCount\": 4, \"maxStrengthen\": 16,"},
         {"tables/15-strengthen.json", "\"level9\": [16, \"@step.heavy\"]}", "\"level9\": [16, 9]}"},
         {"tables/02-equipment.json", "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.dodge_up\", 0, 0]]}",
          "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.none\", 0, 0]]}"},

@@ -10,11 +10,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIConstants.h"
+#include "game/Game/GameState/GameStateManager.h"
+#include "game/Screens/ScreenRegistry.h"
+#include "game/Screens/growth/GUIRefineLayer.h"
+#include "game/Screens/growth/GUIinlayLayer.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "game/Screens/goods/GoodsCell.h"
+#include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Screens/growth/GrowthTestKit.h"
 
 namespace tw::uitest {
@@ -351,6 +357,22 @@ TEST_F(StrengthenScreenTest, ClosingEitherWayClearsTheChoice) {
         again->close();
         frames(1);
     }
+}
+
+// The hub's strengthen, inlay and refine buttons open these screens
+// through the screen table.
+TEST_F(StrengthenScreenTest, TheScreenTableMakesTheThreeGrowthScreens) {
+    FakeScreens fakes;  // puts an empty table back at the end
+    registerScreens();
+    engine::RefPtr<TWUILayer> strengthen(screen::strengthen());
+    engine::RefPtr<TWUILayer> inlay(screen::inlay());
+    engine::RefPtr<TWUILayer> refine(screen::refine());
+    EXPECT_NE(dynamic_cast<GUIintencifyLayer*>(strengthen.get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIinlayLayer*>(inlay.get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIRefineLayer*>(refine.get()), nullptr);
+    for (int state : {GameStateManager::kPreLoad, GameStateManager::kMainMenu, GameStateManager::kDeveloperMenu,
+                      GameStateManager::kHeroSelect, GameStateManager::kLogin, GameStateManager::kSaveSlots})
+        GameStateManager::setCreator(state, nullptr);
 }
 
 }  // namespace
