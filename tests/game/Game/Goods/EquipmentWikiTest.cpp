@@ -243,12 +243,15 @@ std::string gemUnit(const std::string& label, const std::string& value, int colo
 }
 
 // The ruby: HP 100, attack 10 and critical 250 (written 2.5, no "%"); the
-// sapphire: defence 20 and hit 30 (a float's form without a point).
+// sapphire: defence 20 and hit 12 (a float's form without a point).
 TEST_F(EquipmentWikiTest, TheInlayTextListsTheInlaidGemsThenTheChosenOne) {
+    std::vector<tw::datafmt::DataTable> tables = GoodsTestData::tables();
+    tables[1].rows[GoodsTestData::kSapphire].cells[15] = tw::datafmt::DataCell::integer(12);
+    GoodsTestData::load(tables);
     const std::string ruby = indent(10) + indent(10) + ani(20, GoodsTestData::kRuby, "0.3") +
                              gemUnit("S65", "100", kWhite) + gemUnit("S44", "10", kWhite) + gemUnit("S50", "2.5", kWhite);
     const std::string sapphire = indent(10) + indent(10) + ani(20, GoodsTestData::kSapphire, "0.3") +
-                                 gemUnit("S45", "20", kGreenC) + gemUnit("S48", "30", kGreenC);
+                                 gemUnit("S45", "20", kGreenC) + gemUnit("S48", "12", kGreenC);
     const std::string head = T("S64", 24, kLabel) + abs;
 
     auto bare = saved(GoodsTestData::kFixedBlade, {{BaseGood::kGemSlots, 2}});

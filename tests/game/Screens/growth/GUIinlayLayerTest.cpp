@@ -10,6 +10,7 @@
 
 #include "game/Component/UI/UIConstants.h"
 #include "game/Game/GameInfo/GameInfo.h"
+#include "game/Game/Wiki/UIWiki.h"
 #include "game/Screens/goods/GoodsCell.h"
 #include "tests/game/Screens/growth/GrowthTestKit.h"
 
@@ -57,6 +58,10 @@ TEST_F(InlayScreenTest, ThePiecesSlotsShowItsGemsLocksAndTheGemsPrice) {
               screen->getLock(0)->getPosition() - screen->getInlaySlot(0)->getPosition());
     EXPECT_EQ(textOf(screen->getCostLabel()), "0") << "no gem chosen";
     EXPECT_TRUE(shown(screen->getCostLabel()));
+    // The gems' text sits on the middle of the text area's top edge (form 3
+    // element 34: x 600, y 470, 560 wide).
+    ASSERT_NE(screen->getInlayWiki(), nullptr);
+    EXPECT_EQ(screen->getInlayWiki()->getPosition(), engine::Vec2(600 + 280, 720 - 470));
 
     // The price follows the gem; cancelling the gem leaves it shown.
     const Good ruby = give(G::kRuby, 2);
