@@ -63,7 +63,8 @@ datafmt::AniArchiveSpec markersArchive();
 // end of a level: "ui.box.small" and "ui.box.big" (reward chests: action 0
 // closed, 1 opening, played once), "ui.box.light", "ui.badge" (frame 0 the
 // best grade to 3 the worst) and the panels "ui.panel.row", ".wide",
-// ".boxes", ".big" and ".box", each drawn at its widget's size.
+// ".boxes", ".big" and ".box", each drawn at its widget's size; then the
+// front end's (FrontendArt.h) and the growth screens' (GrowthArt.h).
 // Buttons show frame 0 at rest and 1 held.
 datafmt::AniArchiveSpec uiArchive();
 // A UI animation's id by name; -1 when there is none.
