@@ -161,10 +161,34 @@ void BM_DungeonSelection12Entries(benchmark::State& state) {
 }
 BENCHMARK(BM_DungeonSelection12Entries)->Unit(benchmark::kMillisecond);
 
+// A growth screen created on its slot (the strengthen list holds a full
+// equipment bag) and its first frame drawn and read back.
+void BM_GrowthScreenFirstFrame(benchmark::State& state, const tw::gallery::ScreenSubject* subject) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    std::string error;
+    QuietStdout quiet;
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        if (!subject->build(stage.scene(), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+
 const bool registered = [] {
-    for (const auto& subject : tw::gallery::screenSubjects())
+    for (const auto& subject : tw::gallery::screenSubjects()) {
         benchmark::RegisterBenchmark(("BM_CreateScreen/" + subject.name).c_str(), BM_CreateScreen, &subject)
             ->Unit(benchmark::kMicrosecond);
+        if (subject.area == "growth")
+            benchmark::RegisterBenchmark(("BM_GrowthScreenFirstFrame/" + subject.name).c_str(),
+                                         BM_GrowthScreenFirstFrame, &subject)
+                ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -13,6 +13,9 @@
 #include "game/Screens/frontend/GameOnfile.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/goods/GUIfinishLayer.h"
+#include "game/Screens/growth/GUIRefineLayer.h"
+#include "game/Screens/growth/GUIinlayLayer.h"
+#include "game/Screens/growth/GUIintencifyLayer.h"
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
@@ -57,6 +60,12 @@ void registerScreens() {
     };
     screens.soulCardScreen = [] {
         return static_cast<TWUILayer*>(GUIsoulLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    screens.strengthen = [] {
+        return static_cast<TWUILayer*>(GUIintencifyLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.inlay = [] { return static_cast<TWUILayer*>(GUIinlayLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE)); };
+    screens.refine = [] {
+        return static_cast<TWUILayer*>(GUIRefineLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
     };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });

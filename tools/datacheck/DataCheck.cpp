@@ -33,6 +33,7 @@
 #include "tools/datacheck/IconCheck.h"
 #include "tools/datacheck/SkillCheck.h"
 #include "tools/datacheck/SoulScreensCheck.h"
+#include "tools/datacheck/GrowthCheck.h"
 #include "tools/datacheck/WorldMapCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
@@ -140,10 +141,14 @@ public:
         pay();
         fighterAI();
         skills();
-        if (facts_.tablesLoaded)
+        if (facts_.tablesLoaded) {
             checkWorldMap(set_, facts_.data, facts_.sceneCount, [this](const std::string& file, const std::string& where, const std::string& what) {
                 report(file, where, what);
             });
+            checkGrowth(set_, facts_.data, [this](const std::string& file, const std::string& where, const std::string& what) {
+                report(file, where, what);
+            });
+        }
         return std::move(problems_);
     }
 

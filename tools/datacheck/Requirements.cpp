@@ -358,6 +358,11 @@ const std::vector<IndexUse>& stringUses() {
         // The fight HUD (11 is the skill texts' level label too).
         {84, "fight HUD fight value caption"}, {130, "fight HUD floor text, before the value"},
         {131, "fight HUD floor text, after the value"},
+        // The growth screens and their texts.
+        {64, "inlay text header"}, {65, "a gem's HP label"}, {66, "strengthen text header"},
+        {67, "highest strengthen level"}, {85, "held and needed counts' separator"}, {109, "refine title"},
+        {113, "equipment slot hint"}, {114, "resolve title"}, {118, "compose title"}, {137, "refine description"},
+        {138, "refine with nothing to draw"},
     };
     return uses;
 }
@@ -501,6 +506,11 @@ const std::vector<UsedFormElements>& usedFormElements() {
         {GUIfightLayer::kForm, GUIfightLayer::usedElements(GUIfightLayer::kForm), "fight HUD"},
         {GUIfightLayer::kSecondHeroForm, GUIfightLayer::usedElements(GUIfightLayer::kSecondHeroForm),
          "fight HUD (the second hero's controls)"},
+        {3, 52, "strengthen screen (and the growth screens' list, copper, close button and text area)"},
+        {32, 37, "inlay screen"},
+        {27, 45, "refine screen"},
+        {49, 16, "resolve screen"},
+        {35, 15, "compose screen"},
     };
     return forms;
 }

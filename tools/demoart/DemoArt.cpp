@@ -16,6 +16,7 @@
 #include "tools/demoart/IconArt.h"
 #include "tools/demoart/LoadingArt.h"
 #include "tools/demoart/HudArt.h"
+#include "tools/demoart/GrowthArt.h"
 
 namespace tw::demoart {
 
@@ -419,6 +420,35 @@ int16_t placeFigure(AniArchiveSpec& a, int id) {
     return static_cast<int16_t>(a.images.size());
 }
 
+// ------------------------------------------------------------ markers
+
+// The markers of the configuration row: strengthen stars and the empty gem
+// slot at their actions, a blank frame at every other (the prompt marker,
+// the screen effect and the soul's departure are not drawn yet).
+void addMarkers(AniArchiveSpec& a, int id) {
+    const int16_t mlg = placeFigure(a, id);
+    Canvas c(kMarkerSize * kMarkerPictures, kMarkerSize);
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < kMarkerPictures; ++k) {
+        drawMarker(c.cr(), k, kMarkerSize * (k + 0.5), kMarkerSize / 2.0);
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(kMarkerSize), int16_t(kMarkerSize),
+                          int16_t(kMarkerSize * k), 0});
+    }
+    const std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    for (int action = 0; action < kMarkerActions; ++action) {
+        const MarkerPicture picture = markerPictureOf(action);
+        if (picture == kNoPicture)
+            actions.push_back({{}});
+        else
+            actions.push_back({{placed(picture, -kMarkerSize / 2.0f, -kMarkerSize / 2.0f, 0, 1, plain)}});
+    }
+    constexpr int16_t half = kMarkerSize / 2;
+    a.records.push_back(recordOf(mlg, actions, std::vector<int>(kMarkerActions, 4), kMarkerPictures,
+                                 {-half, -half, half, half}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
 // ------------------------------------------------------------ copper heaps
 
 // Copper heaps on the ground, one action per heap size (1-99, 100-499,
@@ -742,7 +772,8 @@ const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage",
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
                                           {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
                                           {"ui.portraits", 9},     {"world.gate", 16},
-                                          {"world.portal", 17},    {"effect.coins", 19},
+                                          {"world.portal", 17},    {"effect.markers", 18},
+                                          {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
                                           {"suit.swordsman", 22},  {"suit.mage", 23},
                                           {"ui.icons", 26}};
@@ -1065,6 +1096,7 @@ AniArchiveSpec levelArchive() {
     addMarks(a);
     addPortraits(a);
     addWorldFigures(a);
+    addMarkers(a, figureId("effect.markers"));
     addCoins(a, figureId("effect.coins"));
     addTigerSpirit(a, figureId("soul.tiger"));
     addTigerMerged(a, figureId("soul.tiger.merged"));
@@ -1072,6 +1104,12 @@ AniArchiveSpec levelArchive() {
     addSuitFigure(a, figureId("suit.swordsman"), kHeroLooks[0]);
     addSuitFigure(a, figureId("suit.mage"), kHeroLooks[1]);
     addIcons(a, placeFigure(a, figureId("ui.icons")));
+    return a;
+}
+
+AniArchiveSpec markersArchive() {
+    AniArchiveSpec a;
+    addMarkers(a, 0);
     return a;
 }
 
@@ -1161,6 +1199,7 @@ const std::vector<std::string>& uiNames() {
         for (const char* more : {"ui.checkbox", "ui.money"}) n.push_back(more);
         for (const std::string& more : loadingUINames()) n.push_back(more);
         for (const std::string& more : hudUINames()) n.push_back(more);
+        for (const std::string& more : growthUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1419,6 +1458,7 @@ AniArchiveSpec uiArchive() {
     addMoneyIcons(a);
     addLoadingUI(a);
     addHudUI(a);
+    addGrowthUI(a);
     return a;
 }
 

@@ -49,6 +49,9 @@ int figureId(const std::string& name);
 // "ani/ani.a" and its MLGs: one per figure, in figure order (a suit figure
 // has one per equipment part slot, keyed by the slot).
 datafmt::AniArchiveSpec levelArchive();
+// The markers figure ("effect.markers": the strengthen stars and the gem
+// slot) alone, as record 0, for tests that need no other figure.
+datafmt::AniArchiveSpec markersArchive();
 // "uires.bin": the UI animations: 0 "ui.star"; 1-6 the buttons of the
 // demo forms "ui.button.start", ".menu", ".corner", ".small", ".go",
 // ".back", each two frames at rest and pressed at its widget's size; 7
@@ -62,7 +65,8 @@ datafmt::AniArchiveSpec levelArchive();
 // closed, 1 opening, played once), "ui.box.light", "ui.badge" (frame 0 the
 // best grade to 3 the worst) and the panels "ui.panel.row", ".wide",
 // ".boxes", ".big" and ".box", each drawn at its widget's size; the front
-// end's (FrontendArt.h); "ui.checkbox" and "ui.money" (IconArt.h).
+// end's (FrontendArt.h); "ui.checkbox" and "ui.money" (IconArt.h); the growth
+// screens' (GrowthArt.h).
 // Buttons show frame 0 at rest and 1 held.
 datafmt::AniArchiveSpec uiArchive();
 // A UI animation's id by name; -1 when there is none.

@@ -397,6 +397,64 @@ void drawBloodstone(cairo_t* cr, double cx, double cy) {
     glint(cr, cx + 8, cy - 6, 5);
 }
 
+// A blue faceted gem: the sapphire.
+void drawSapphire(cairo_t* cr, double cx, double cy) {
+    halo(cr, cx, cy, 32, {0.3, 0.5, 1.0}, 0.35);
+    drawRoundGem(cr, cx, cy, 22, {0.15, 0.3, 0.85});
+    glint(cr, cx - 8, cy - 9, 6);
+}
+
+// Two pale green shards of jade.
+void drawJadeChip(cairo_t* cr, double cx, double cy) {
+    halo(cr, cx, cy, 28, {0.5, 1.0, 0.6}, 0.25);
+    cairo_move_to(cr, cx - 20, cy + 4);
+    cairo_line_to(cr, cx - 8, cy - 18);
+    cairo_line_to(cr, cx + 4, cy - 6);
+    cairo_line_to(cr, cx - 4, cy + 16);
+    cairo_close_path(cr);
+    fillLit(cr, {0.45, 0.8, 0.55}, cy - 18, cy + 16, 1.5);
+    cairo_move_to(cr, cx + 4, cy + 8);
+    cairo_line_to(cr, cx + 14, cy - 10);
+    cairo_line_to(cr, cx + 22, cy + 2);
+    cairo_line_to(cr, cx + 12, cy + 20);
+    cairo_close_path(cr);
+    fillLit(cr, {0.55, 0.88, 0.62}, cy - 10, cy + 20, 1.5);
+    glint(cr, cx - 8, cy - 8, 4);
+}
+
+// A little heap of green powder: the refine stone ground down.
+void drawRefinePowder(cairo_t* cr, double cx, double cy) {
+    ellipse(cr, cx, cy + 16, 28, 8);
+    colour(cr, {0, 0, 0}, 0.25);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx - 28, cy + 16);
+    cairo_curve_to(cr, cx - 16, cy - 10, cx + 16, cy - 10, cx + 28, cy + 16);
+    cairo_close_path(cr);
+    fillLit(cr, {0.3, 0.75, 0.6}, cy - 4, cy + 16, 1.5);
+    for (int k = 0; k < 6; ++k) {
+        disc(cr, cx - 15 + k * 6, cy + 2 + (k % 2) * 6, 1.6);
+        colour(cr, {0.85, 1, 0.95}, 0.9);
+        cairo_fill(cr);
+    }
+}
+
+// Two talismans fanned, gold-edged: the great talisman.
+void drawGreatTalisman(cairo_t* cr, double cx, double cy) {
+    halo(cr, cx, cy, 32, {1.0, 0.85, 0.3}, 0.35);
+    cairo_save(cr);
+    cairo_translate(cr, cx - 6, cy);
+    cairo_rotate(cr, -0.2);
+    cairo_translate(cr, -cx, -cy);
+    drawTalisman(cr, cx, cy);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx + 8, cy);
+    cairo_rotate(cr, 0.25);
+    cairo_translate(cr, -cx, -cy);
+    drawTalisman(cr, cx, cy);
+    cairo_restore(cr);
+}
+
 // A sprig of mountain herb with a small white flower.
 void drawHerb(cairo_t* cr, double cx, double cy) {
     cairo_move_to(cr, cx - 4, cy + 30);
@@ -1135,6 +1193,10 @@ const std::vector<Icon>& icons() {
         {"refine_stone", kIconSize, drawRefineStone},
         {"ruby", kIconSize, drawRuby},
         {"bloodstone", kIconSize, drawBloodstone},
+        {"sapphire", kIconSize, drawSapphire},
+        {"jade_chip", kIconSize, drawJadeChip},
+        {"refine_powder", kIconSize, drawRefinePowder},
+        {"great_talisman", kIconSize, drawGreatTalisman},
         {"herb", kIconSize, drawHerb},
         // Equipment, by kind, in its quality's light.
         {"iron_sword", kIconSize,

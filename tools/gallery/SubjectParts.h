@@ -28,5 +28,7 @@ bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, s
 std::vector<ScreenSubject> bagSubjects();
 // The skill screen's and the soul screens' subjects (SoulSubjects.cpp).
 std::vector<ScreenSubject> soulSubjects();
+// The growth screens' subjects (GrowthSubjects.cpp).
+std::vector<ScreenSubject> growthSubjects();
 
 }  // namespace tw::gallery

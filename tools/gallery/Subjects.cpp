@@ -137,7 +137,7 @@ protected:
 };
 
 // One row of every goods cell preset, each on a good of another quality
-// (pills, iron, crystal, stones, mana pills, a talisman, refine stones),
+// (pills, iron, crystal, stones, mana pills, refine powder, refine stones),
 // and under it an empty strengthen slot with its hint.
 bool buildGoodsCells(engine::Scene* scene, std::string& error) {
     std::vector<std::shared_ptr<BaseGood>> goods;
@@ -438,6 +438,7 @@ std::vector<ScreenSubject> withFrontend(std::vector<ScreenSubject> list) {
     for (ScreenSubject& s : worldSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : bagSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : soulSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : growthSubjects()) list.push_back(std::move(s));
     return list;
 }
 
@@ -687,6 +688,10 @@ bool loadScreenResources(std::string& error) {
     services.scriptPaused = [] { return false; };
     services.boxLayer = [] { return static_cast<engine::Node*>(nullptr); };
     services.playSound = [](int) {};
+    // The screens that stand on a screen stack (the growth screens) find it
+    // where the game keeps it.
+    services.screenStack = [] { return GameManager::instance().getUIManager(); };
+    services.setScreenStack = [](TWUIManageLayer* stack) { GameManager::instance().setUIManager(stack); };
     setUIServices(services);
     return true;
 }

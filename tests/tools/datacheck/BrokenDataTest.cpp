@@ -214,6 +214,22 @@ DataSet fromEditedSources(const std::vector<demotest::Edit>& edits) {
     return demotest::inMemorySet(outputs);
 }
 
+// The growth checks' faults, built once from one set of edited sources
+// (each case finds its own problem in it): the black wind blade strengthens
+// to 16 (past table 15's ten levels and the fifteen stars), the armour
+// row's last level names no step, the cloth boots draw only weightless
+// rare attributes, and the ruby composes into no good.
+const DataSet& growthFaults() {
+    static const DataSet set = fromEditedSources({
+        {"tables/02-equipment.json", "\"gemSlots\": 3, \"rareCount\": 4,", "\"gemSlots\": 3, \"rareCount\": 4, \"maxStrengthen\": 16,"},
+        {"tables/15-strengthen.json", "\"level9\": [16, \"@step.heavy\"]}", "\"level9\": [16, 9]}"},
+        {"tables/02-equipment.json", "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.dodge_up\", 0, 0]]}",
+         "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.none\", 0, 0]]}"},
+        {"tables/01-sundry.json", "\"composeResult\": [1, \"@sundry.bloodstone\"]", "\"composeResult\": [3, 5]"},
+    });
+    return set;
+}
+
 const BrokenSet kCases[] = {
     {"PoolOverflow", [](DataSet& s) { s.files["GameDataNew.bin"] = oversizedTables(false); },
      "GameDataNew.bin", "table 0 row 16384 column 0", "integer pool passes 32,768"},
@@ -724,6 +740,20 @@ const BrokenSet kCases[] = {
                                  "\"rect\": [336, 44, 36, 36]}  // 7 bead 5"}});
      },
      "uiform.bin", "form 30 widget 8", "missing, while the fight HUD (the second hero's controls) reads it (the form has 8 widgets)"},
+    // ---- equipment growth ----
+    {"StrengthenLevelWithoutItsCell", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 2 row 10 column 34 (highest strengthen level)",
+     "levels 10 to 15 have no cell in table 15, which knows 10"},
+    {"GradeListLongerThanTheStarRow", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 2 row 10 column 34 (highest strengthen level)", "16 grades do not fit"},
+    {"StrengthenCellWithoutItsStep", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 15 row 1 column 9 (strengthen step)", "names step 9, no row of table 16"},
+    {"RefineWithNothingToDraw", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 2 row 3 list (rare attribute candidates)", "no candidate weighs anything"},
+    {"RecipeOfNoGood", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 1 row 10 column 26 (compose result)", "good 3/5 is no good the factory makes"},
+    {"RefineFlashMissing", [](DataSet& s) { s.files.erase("partical/silverflash.plist"); },
+     "partical/silverflash.plist", "the refine screen's flash", "does not exist"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

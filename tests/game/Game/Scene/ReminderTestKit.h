@@ -25,8 +25,9 @@ struct DemoUIArt {
     int images = 0;
     int16_t caption = -1, offer = -1, corner = -1, cell = -1;
 };
+// Drawn once per test program: the drawing is the same every time and
+// takes a good second.
 inline DemoUIArt demoUIArt() {
-    // Drawn once per program: every screen test loads the same art.
     static const DemoUIArt drawn = [] {
         DemoUIArt art;
         const datafmt::AniArchiveSpec spec = demoart::uiArchive();
