@@ -60,6 +60,7 @@ void registerScreens() {
     };
     screens.soulCardScreen = [] {
         return static_cast<TWUILayer*>(GUIsoulLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
     screens.strengthen = [] {
         return static_cast<TWUILayer*>(GUIintencifyLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
     };

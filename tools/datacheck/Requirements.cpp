@@ -465,6 +465,11 @@ const std::vector<RequiredForm>& requiredForms() {
         {55, 3, "time-mode failure"},
         {31, 76, "hub"},
         {9, 8, "loading screen (backdrop 1, animation 4, tip 7)"},
+        {3, 52, "strengthen screen (and the growth screens' list, copper, close button and text area)"},
+        {32, 37, "inlay screen"},
+        {27, 45, "refine screen"},
+        {49, 16, "resolve screen"},
+        {35, 15, "compose screen"},
     };
     return forms;
 }
@@ -506,11 +511,6 @@ const std::vector<UsedFormElements>& usedFormElements() {
         {GUIfightLayer::kForm, GUIfightLayer::usedElements(GUIfightLayer::kForm), "fight HUD"},
         {GUIfightLayer::kSecondHeroForm, GUIfightLayer::usedElements(GUIfightLayer::kSecondHeroForm),
          "fight HUD (the second hero's controls)"},
-        {3, 52, "strengthen screen (and the growth screens' list, copper, close button and text area)"},
-        {32, 37, "inlay screen"},
-        {27, 45, "refine screen"},
-        {49, 16, "resolve screen"},
-        {35, 15, "compose screen"},
     };
     return forms;
 }
