@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {533, 408, 179, 89, 230, "the unlimited package cell, quality 4"},
                    {578, 408, 255, 204, 76, "its stone's icon, the rune over the quality-4 star"},
                    {683, 408, 250, 153, 38, "the strengthen cell, quality 5"},
-                   {878, 408, 204, 25, 20, "the inlay cell's talisman icon over its quality-4 star"},
+                   {860, 398, 70, 173, 139, "the inlay cell's refine powder icon over its quality-4 star"},
                    {983, 408, 250, 153, 38, "the refine cell, quality 5"},
                    {1133, 408, 76, 217, 76, "the settlement cell, quality 2"},
                    {83, 202, 115, 115, 115, "the empty slot's hint frame"},
