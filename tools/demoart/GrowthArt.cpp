@@ -174,6 +174,7 @@ void burst(cairo_t* cr, int k, int n, double cx, double cy, double r, Rgb c) {
     cairo_set_source(cr, g);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
     cairo_fill(cr);
+    cairo_pattern_destroy(g);
     for (int s = 0; s < 8; ++s) {
         const double a = s * M_PI / 4 + t * M_PI / 3;
         const double d = r * (0.25 + 0.6 * t);
