@@ -75,6 +75,9 @@ bool buildArt(Context& c, std::string& error);
 bool buildSkeletons(Context& c, std::string& error);
 bool buildPictures(Context& c, std::string& error);
 bool buildFonts(Context& c, std::string& error);
+// The drawn UI animations by name, its dots made underscores: "ui.store.pack"
+// is @ui.store_pack.
+bool declareUIAnimations(Context& c, std::string& error);
 bool buildUIForms(Context& c, std::string& error);
 bool buildPay(Context& c, std::string& error);
 bool buildStories(Context& c, std::string& error);

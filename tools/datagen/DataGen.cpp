@@ -63,7 +63,7 @@ bool generate(const std::string& sourceDir, Outputs& outputs, std::string& error
     // Every name is known before any value is resolved: tables, scenes and
     // AI types refer to each other.
     bool ok = declareSounds(c, error) && declareQuests(c, error) && declareAnimations(c, error) &&
-              declareActorTypes(c, error) && declareAI(c, error) && declareScenes(c, error) &&
+              declareActorTypes(c, error) && declareAI(c, error) && declareScenes(c, error) && declareUIAnimations(c, error) &&
               declareTables(c, error) && buildTables(c, error) && buildStringTable(c, error) &&
               buildQuests(c, error) && buildAI(c, error) && buildAnimations(c, error) && buildArt(c, error) && buildSkeletons(c, error) &&
               buildUIForms(c, error) && buildScenes(c, error) &&

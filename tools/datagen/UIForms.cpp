@@ -69,6 +69,20 @@ bool readWidget(const Json& w, int uiAnimationCount, datafmt::UIWidgetRecord& r,
 
 }  // namespace
 
+bool declareUIAnimations(Context& c, std::string& error) {
+    const std::vector<std::string>& names = demoart::uiAnimationNames();
+    for (size_t k = 0; k < names.size(); ++k) {
+        const std::string& name = names[k];
+        if (name.rfind("ui.", 0) != 0) continue;
+        std::string key = name.substr(3);
+        for (char& ch : key)
+            if (ch == '.') ch = '_';
+        if (!c.names.declare("ui", key, static_cast<int>(k), "the demo art's UI animations", error))
+            return false;
+    }
+    return true;
+}
+
 bool buildUIForms(Context& c, std::string& error) {
     SourceFile file;
     if (!c.read(kFormsFile, file, error)) return false;

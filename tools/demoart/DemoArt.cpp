@@ -9,6 +9,7 @@
 
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/StoreArt.h"
 #include "tools/demoart/WorldArt.h"
 
 namespace tw::demoart {
@@ -267,7 +268,21 @@ AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<
     return r;
 }
 
-void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
+// The display pose the offer and outfit screens show a hero in: weapon held
+// up, breathing.
+std::vector<Pose> displayPoses() {
+    std::vector<Pose> poses;
+    for (int k = 0; k < 4; ++k) {
+        Pose p;
+        p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
+        p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
+        poses.push_back(p);
+    }
+    return poses;
+}
+
+// A hero (displayPose) has action 10 beyond the fighter's ten.
+void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool displayPose = false) {
     int16_t id = static_cast<int16_t>(a.records.size());
     std::vector<std::vector<std::vector<AniPlacement>>> actions;
     std::vector<int> durations;
@@ -277,6 +292,12 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound) {
         if (action.spark) frames = sparkFrames(action.spark == 2, kSparkRef, 0, -55, look.scale);
         actions.push_back(frames);
         durations.push_back(action.duration);
+    }
+    if (displayPose) {
+        std::vector<std::vector<AniPlacement>> frames;
+        for (const Pose& p : displayPoses()) frames.push_back(humanoidFrame(p, look.scale));
+        actions.push_back(frames);
+        durations.push_back(8);
     }
     auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
     a.records.push_back(recordOf(id, actions, durations, 7, {body(-16), body(-86), body(16), 0}, kAttack,
@@ -695,12 +716,7 @@ void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
         durations.push_back(action.duration);
     }
     std::vector<std::vector<AniPlacement>> display;
-    for (int k = 0; k < 4; ++k) {
-        Pose p;
-        p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
-        p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
-        display.push_back(withHelm(p));
-    }
+    for (const Pose& p : displayPoses()) display.push_back(withHelm(p));
     actions.push_back(display);
     durations.push_back(8);
 
@@ -1020,8 +1036,8 @@ int figureId(const std::string& name) {
 
 AniArchiveSpec levelArchive() {
     AniArchiveSpec a;
-    addHumanoid(a, kHeroLooks[0], 3);
-    addHumanoid(a, kHeroLooks[1], 5);
+    addHumanoid(a, kHeroLooks[0], 3, true);
+    addHumanoid(a, kHeroLooks[1], 5, true);
     addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3);
     addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
     addWolf(a);
@@ -1134,6 +1150,7 @@ const std::vector<std::string>& uiNames() {
             n.push_back(end);
         for (const std::string& more : frontendUINames()) n.push_back(more);
         for (const std::string& more : worldUINames()) n.push_back(more);
+        for (const std::string& more : storeUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1381,6 +1398,7 @@ AniArchiveSpec uiArchive() {
     addSettlementArt(a);
     addFrontendUI(a);
     addWorldUI(a);
+    addStoreUI(a);
     return a;
 }
 
@@ -1388,6 +1406,8 @@ void addUIFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::
                  const std::function<void(cairo_t*, int frame, double x, double y)>& draw) {
     addFrames(a, w, h, n, actions, ticks, draw);
 }
+
+const std::vector<std::string>& uiAnimationNames() { return uiNames(); }
 
 int uiAnimationId(const std::string& name) {
     const auto& names = uiNames();

@@ -65,6 +65,8 @@ datafmt::AniArchiveSpec levelArchive();
 datafmt::AniArchiveSpec uiArchive();
 // A UI animation's id by name; -1 when there is none.
 int uiAnimationId(const std::string& name);
+// Every UI animation's name, by id.
+const std::vector<std::string>& uiAnimationNames();
 
 // The six scenes' maps, in scene order: 0 hub, 1 world map, 2 and 3
 // levels, 4 trial, 5 tower. Map images: 0-3 tile sheets, 4 objects.
