@@ -16,5 +16,7 @@ bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 std::vector<ScreenSubject> frontendSubjects();
 // The world map (WorldSubjects.cpp).
 std::vector<ScreenSubject> worldSubjects();
+// The store and the offers (StoreSubjects.cpp).
+std::vector<ScreenSubject> storeSubjects();
 
 }  // namespace tw::gallery

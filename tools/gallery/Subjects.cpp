@@ -317,6 +317,7 @@ namespace {
 std::vector<ScreenSubject> withFrontend(std::vector<ScreenSubject> list) {
     for (ScreenSubject& s : frontendSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : worldSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : storeSubjects()) list.push_back(std::move(s));
     return list;
 }
 
