@@ -309,7 +309,7 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 4], \"action1\"",
                                  "\"action0\": [\"@anim.swordsman\", 12], \"action1\"", true}});
      },
-     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 10 actions"},
+     "GameDataNew.bin", "table 6 row 0 column 6 (skill action 0)", "action 12 is not one of animation 0's 11 actions"},
     {"FighterWithoutHitSparks",
      [](DataSet& s) {
          s = fromEditedSources({{"animations.json", "{\"key\": \"bandit_archer\",          // 山贼弓手 bandit archer",
@@ -346,9 +346,9 @@ const BrokenSet kCases[] = {
      "action 7 is not one of UI animation 12's 3 actions"},
     {"MissionMarkerNotInUires",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [40, 0]"}});
+         s = fromEditedSources({{"tables/00-config.json", "\"sideMarker\": [12, 2]", "\"sideMarker\": [400, 0]"}});
      },
-     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "40 is not a UI animation id"},
+     "GameDataNew.bin", "table 0 row 0 column 16 (mission marker (side mission))", "400 is not a UI animation id"},
     {"UIFormAnimationNotInUires",
      [](DataSet& s) { s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) { f.forms[6][3].fields[2] = 70; }); },
      "uiform.bin", "form 6 widget 3", "UI animation 70 is not one of uires.bin's"},
@@ -408,6 +408,14 @@ const BrokenSet kCases[] = {
          });
      },
      "uiform.bin", "form 34", "12 widgets, while the world map uses 13"},
+    {"StoreFormWithoutItsClose",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(43);
+             f.forms[42].assign(12, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         });
+     },
+     "uiform.bin", "form 42", "12 widgets, while the store uses 13"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"SettlementFormMissing", [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
@@ -494,6 +502,28 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/33-god-fights.json", "\"fight\": 1, \"moneyKind\": 1", "\"fight\": 1, \"moneyKind\": 3"}});
      },
      "GameDataNew.bin", "table 33 row 1 column 2 (money kind)", "GodFightInfo: money kind 3"},
+    {"StorePackWithoutAPayPoint",
+     [](DataSet& s) {
+         // The ingot pack mode maps this pay name, pack mode 0 does not.
+         s = fromEditedSources({{"tables/26-recharge-packs.json", "\"payPoint\": \"@paypoint.discount\"",
+                                 "\"payPoint\": \"@paypoint.first_pack\""}});
+     },
+     "GameDataNew.bin", "table 26 row 1 column 8", "the gift pack's pay name \"首充礼包\" has no pay point in pack mode 0"},
+    {"RelicKindWithoutTheMage",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 0, \"id\": 4"}});
+     },
+     "GameDataNew.bin", "table 42 column 8 (id 4)", "no relic for hero role 1: offer kind 4"},
+    {"SetShopPieceThatIsNoEquipment",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/23-set-shop.json", "[2, \"@equip.taoist_cap\", 0, 500]", "[1, \"@sundry.stone\", 0, 500]"}});
+     },
+     "GameDataNew.bin", "table 23 row 1 list entry 1", "EquipmentSetInfo: piece 1/3 is no equipment"},
+    {"HeroFigureWithoutItsDisplayPose",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [\"@anim.bandit\", 0]"}});
+     },
+     "GameDataNew.bin", "table 3 row 1 column 19 (hero figure)", "without action 10 (the display pose"},
     {"RelicOfAThirdRole",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 2, \"id\": 4"}});
