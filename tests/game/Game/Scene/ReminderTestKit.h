@@ -25,7 +25,7 @@ struct DemoUIArt {
     int images = 0;
     int16_t caption = -1, offer = -1, corner = -1, cell = -1;
 };
-inline DemoUIArt demoUIArt() {
+inline DemoUIArt drawDemoUIArt() {
     DemoUIArt art;
     const datafmt::AniArchiveSpec spec = demoart::uiArchive();
     std::string error;
@@ -36,6 +36,11 @@ inline DemoUIArt demoUIArt() {
     art.offer = static_cast<int16_t>(demoart::uiAnimationId("ui.buy"));
     art.corner = static_cast<int16_t>(demoart::uiAnimationId("ui.close"));
     art.cell = static_cast<int16_t>(demoart::uiAnimationId("ui.cell"));
+    return art;
+}
+// Drawn once per program: cairo takes a while over every UI animation.
+inline DemoUIArt demoUIArt() {
+    static const DemoUIArt art = drawDemoUIArt();
     return art;
 }
 

@@ -91,7 +91,7 @@ TEST_F(IngotOfferTest, ATopUpCompletesTheOfferOnlyWhenItCoversThePrice) {
 
         if (onStack(screen)) stackLayer_->removeUILayer(screen);
         settle();
-        boxes_->removeAllChildren();
+        clearBoxes();
         GoodsManager::instance().clearAllGoods(false);
         GoodsManager::instance().setPackageUnlockCellCount(GoodsManager::kItemBag, 20);
     }
@@ -128,7 +128,7 @@ TEST_F(IngotOfferTest, AtOnceWhileNothingRunsAndNoTopUpWithoutAPack) {
     IngotOffer none = offer();
     none.payName = "no such pay name";
     none.shortageMessage = false;
-    boxes_->removeAllChildren();
+    clearBoxes();
     EXPECT_EQ(none.buy(screen), IngotOffer::Outcome::kNoTopUp);
     EXPECT_EQ(results(), std::vector<std::string>{IngotOffer::kShortText}) << "said even without the message asked for";
     EXPECT_FALSE(pay().isPaying());

@@ -31,6 +31,11 @@ protected:
     using P = test::PayTestData;
 
     StoreTest() {
+        // As in a game scene: the stack inside the box layer, under its boxes.
+        engine::RefPtr<TWUIManageLayer> stack = stackLayer_;
+        stack->removeFromParentAndCleanup(false);
+        boxes_->addChild(stack.get(), 0);
+        game().setUIManager(stack.get());
         useDemoForms();
         loadData(tables());
         reloadRecords(0);
@@ -154,6 +159,14 @@ protected:
             ASSERT_EQ(goods.addGoodToPackage(filler, false), 0);
         }
         ASSERT_EQ(goods.getPackageEmptyCellCount(GoodsManager::kItemBag), 0);
+    }
+
+    // Takes the result pop-ups and boxes off the box layer.
+    void clearBoxes() {
+        std::vector<engine::Node*> boxes;
+        for (engine::Node* child : boxes_->getChildren())
+            if (child != stackLayer_.get()) boxes.push_back(child);
+        for (engine::Node* box : boxes) box->removeFromParentAndCleanup(true);
     }
 
     engine::RefPtr<TWUILayer> held_;  // kept: a closed screen can still be asked
