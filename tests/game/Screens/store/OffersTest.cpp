@@ -38,12 +38,6 @@ protected:
         std::vector<TWUILayer*> screens = stackScreens();
         return screens.empty() ? nullptr : dynamic_cast<Screen*>(screens.back());
     }
-    void closeAll() {
-        settle();
-        clearBoxes();
-        for (TWUILayer* s : stackScreens()) stackLayer_->removeUILayer(s);
-        frames(1);
-    }
 };
 
 // Missing ingots in the shop are what the offer box sells by: 20 a
@@ -96,7 +90,7 @@ TEST_F(OffersTest, EveryPurchaseMarksWhatHidesItsOffer) {
     tap(middleOf(topUp->getBuyButton()));
     EXPECT_FALSE(onStack(topUp)) << "bought, it closes";
     EXPECT_FALSE(game().showPayPackageLayer(1, 1));
-    closeAll();
+    closeAllScreens();
 
     ASSERT_TRUE(game().showPayPackageLayer(0, 1));
     auto* gift = top<GUIfirstGift>();
@@ -108,7 +102,7 @@ TEST_F(OffersTest, EveryPurchaseMarksWhatHidesItsOffer) {
     EXPECT_TRUE(pay().isFirstPurchaseBought()) << "the gate's first purchase";
     EXPECT_EQ(GameDataManager::instance().getSystemVariateValue(PayManager::kFirstPurchaseVariable), 1);
     EXPECT_FALSE(game().showPayPackageLayer(0, 1)) << "both packs bought (the suit through the top-up)";
-    closeAll();
+    closeAllScreens();
 
     for (int kind : {2, 3}) {
         ASSERT_TRUE(game().showPayPackageLayer(kind, 1));
@@ -116,15 +110,15 @@ TEST_F(OffersTest, EveryPurchaseMarksWhatHidesItsOffer) {
         ASSERT_NE(relic, nullptr);
         EXPECT_EQ(relic->getArtifactId(), kind);
         if (kind == 2) tap(middleOf(relic->getTakeButton()));
-        closeAll();
+        closeAllScreens();
     }
     EXPECT_FALSE(game().showPayPackageLayer(2, 1));
     EXPECT_TRUE(game().showPayPackageLayer(3, 1));
-    closeAll();
+    closeAllScreens();
 
     ASSERT_TRUE(game().showPayPackageLayer(5, 1));
     EXPECT_NE(top<GUIpropLayer>(), nullptr);
-    closeAll();
+    closeAllScreens();
     ASSERT_TRUE(game().showPayPackageLayer(6, 1));
     EXPECT_NE(dynamic_cast<GUIChongZhiHaoLiLayer*>(scene_->getChildByTag(GUIChongZhiHaoLiLayer::kTag)), nullptr);
     const size_t screens = stackScreens().size();
@@ -163,7 +157,7 @@ TEST_F(OffersTest, TheBackKeyDeclinesAsTheCloseButtonDoes) {
         EXPECT_EQ(offer->getParent(), nullptr);
         EXPECT_EQ(game().getReviveOfferStage(), 1);
         EXPECT_EQ(game().getPendingAction(), 2);
-        closeAll();
+        closeAllScreens();
     }
     // The plain newbie gift's back key only closes it; under another screen
     // an offer's back key does nothing.
@@ -237,7 +231,7 @@ TEST_F(OffersTest, TheDeathOfferInPackModeOne) {
             kind == 3 ? std::vector<std::string>{"relicPack 3", "revive"} : std::vector<std::string>{"revive"};
         EXPECT_EQ(screens_->calls, expected);
         EXPECT_EQ(game().getPendingAction(), kind == 3 ? 2 : 0);
-        closeAll();
+        closeAllScreens();
     }
 }
 

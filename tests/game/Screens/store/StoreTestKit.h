@@ -36,6 +36,7 @@ protected:
         stack->removeFromParentAndCleanup(false);
         boxes_->addChild(stack.get(), 0);
         game().setUIManager(stack.get());
+        stack_ = stack.get();
         useDemoForms();
         loadData(tables());
         reloadRecords(0);
@@ -167,6 +168,14 @@ protected:
         for (engine::Node* child : boxes_->getChildren())
             if (child != stackLayer_.get()) boxes.push_back(child);
         for (engine::Node* box : boxes) box->removeFromParentAndCleanup(true);
+    }
+
+    // Waits out the pop-ups, then takes every box and screen away.
+    void closeAllScreens() {
+        settle();
+        clearBoxes();
+        for (TWUILayer* s : stackScreens()) stackLayer_->removeUILayer(s);
+        frames(1);
     }
 
     engine::RefPtr<TWUILayer> held_;  // kept: a closed screen can still be asked
