@@ -276,6 +276,11 @@ TEST_F(OutfitTest, ThePowerUpScreensButtons) {
         // Gift pack 3 or ingot pack 3: the ones that carry the pay name.
         EXPECT_EQ(pay().purchase()->payPoint, GUIfightValUpLayer::kPillsPayPoint);
         EXPECT_EQ(pay().purchase()->packIndex, 3);
+        // A second press while it runs changes nothing of it.
+        pay().setCurPackageIndex(0);
+        tap(middleOf(hub->getButton(GUIfightValUpLayer::kPills)));
+        EXPECT_EQ(pay().purchase()->packIndex, 3);
+        EXPECT_EQ(pay().getCurPackageIndex(), 3);
         answerConfirmation(false);
         closeAllScreens();
     }

@@ -12,6 +12,9 @@
 #include "game/Game/Wiki/UIWiki.h"
 #include "game/Screens/ScreenRegistry.h"
 #include "game/Screens/store/GUIChongZhiHaoLiLayer.h"
+#include "game/Screens/store/GUIOutfitLayer.h"
+#include "game/Screens/store/GUIfightValUpLayer.h"
+#include "game/Screens/store/GUIgodFightLayer.h"
 #include "game/Screens/store/GUIfirstGift.h"
 #include "game/Screens/store/GUInewbieGift.h"
 #include "game/Screens/store/GUIpropLayer.h"
@@ -215,6 +218,25 @@ TEST_F(OffersTest, TheRechargeGiftLeavesItsOwnParent) {
     EXPECT_EQ(made, std::vector<int>{GameStateManager::kHeroSelect});
     EXPECT_EQ(game().getPendingAction(), 0);
     GameStateManager::setStoreHeroStateHook(nullptr);
+}
+
+// The game's screen table makes these screens.
+TEST_F(OffersTest, TheScreenTableMakesTheStoresScreens) {
+    realScreens();
+    auto made = [](TWUILayer* screen) { return engine::RefPtr<TWUILayer>(screen); };
+    EXPECT_NE(dynamic_cast<GUIstoreLayer*>(made(screen::store()).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIfirstGift*>(made(screen::firstGift()).get()), nullptr);
+    auto plain = made(screen::newbieGift(false));
+    ASSERT_NE(dynamic_cast<GUInewbieGift*>(plain.get()), nullptr);
+    EXPECT_FALSE(static_cast<GUInewbieGift*>(plain.get())->isFirstTopUp());
+    auto relic = made(screen::relicPack(4));
+    ASSERT_NE(dynamic_cast<GUIrelicLayer*>(relic.get()), nullptr);
+    EXPECT_EQ(static_cast<GUIrelicLayer*>(relic.get())->getArtifactId(), 4);
+    EXPECT_NE(dynamic_cast<GUIpropLayer*>(made(screen::propsPack()).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIChongZhiHaoLiLayer*>(made(screen::rechargeGift()).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIfightValUpLayer*>(made(screen::powerUpHub()).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIOutfitLayer*>(made(screen::outfit()).get()), nullptr);
+    EXPECT_NE(dynamic_cast<GUIgodFightLayer*>(made(screen::godFight()).get()), nullptr);
 }
 
 // At the first death in pack mode 1 the level's death offer comes with the
