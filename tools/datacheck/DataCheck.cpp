@@ -1189,10 +1189,12 @@ private:
                  "the suit display's figure of the role");
         }
         // The offers and the outfit show the hero figure of the role in play
-        // in its display pose.
+        // in its display pose (an id outside the archive is the references'
+        // to report).
         constexpr int kDisplayPose = 10;
         for (int role = 0; role < std::min(2, d.getRowCount(tables::kRole)); ++role)
-            if (const std::vector<int>* pair = d.getPairData(tables::kRole, role, tables::role::kFigure); pair && !pair->empty())
+            if (const std::vector<int>* pair = d.getPairData(tables::kRole, role, tables::role::kFigure);
+                pair && !pair->empty() && (*pair)[0] >= 0 && size_t((*pair)[0]) < facts_.actionCounts.size())
                 need((*pair)[0], kDisplayPose,
                      "table 3 row " + std::to_string(role) + " column " + std::to_string(tables::role::kFigure) +
                          " (hero figure)",
