@@ -148,8 +148,10 @@ void GUInewbieGift::showGoodWiki(BaseGood::GoodOperationGUIType type, const std:
 }
 
 void GUInewbieGift::closeOffer() {
+    // Closing may free the screen.
+    const bool offered = isShouChong_;
     storeparts::close(this);
-    if (isShouChong_) GameManager::instance().resumePendingActionAfterCancel();
+    if (offered) GameManager::instance().resumePendingActionAfterCancel();
 }
 
 void GUInewbieGift::buy() {
@@ -168,6 +170,8 @@ void GUInewbieGift::buyNewbie() {
 }
 
 void GUInewbieGift::buyFirstTopUp() {
+    // A purchase may close the screen before this returns.
+    engine::RefPtr<GUInewbieGift> self(this);
     PayManager& pay = PayManager::instance();
     GameManager& game = GameManager::instance();
     if (game.getPackMode() != 1) {
@@ -177,7 +181,6 @@ void GUInewbieGift::buyFirstTopUp() {
             pay.showPayResult(IngotOffer::kSuitOwnedText);
             return;
         }
-        engine::RefPtr<GUInewbieGift> self(this);
         storeparts::close(this);
         pay.startPurchaseByName(IngotOffer::kSuitPayPoint, kSuitPackName);
         return;

@@ -1,5 +1,6 @@
 #include "game/Screens/store/GUIpropLayer.h"
 
+#include "engine/base/RefPtr.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIConstants.h"
@@ -123,6 +124,8 @@ void GUIpropLayer::closeOffer() {
 }
 
 void GUIpropLayer::buy() {
+    // A purchase may close the screen before this returns.
+    engine::RefPtr<GUIpropLayer> self(this);
     // The record as the tables give it now.
     const PropPackageInfo record = GoodsManager::instance().getPropPackageInfo();
     IngotOffer offer;

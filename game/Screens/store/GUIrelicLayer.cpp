@@ -1,6 +1,7 @@
 #include "game/Screens/store/GUIrelicLayer.h"
 
 #include "game/Component/Animation/AniPlayer.h"
+#include "engine/base/RefPtr.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIConstants.h"
@@ -109,6 +110,8 @@ void GUIrelicLayer::closeOffer() {
 }
 
 void GUIrelicLayer::take() {
+    // A purchase may close the screen before this returns.
+    engine::RefPtr<GUIrelicLayer> self(this);
     const ArtifactExchange record = GoodsManager::instance().getArtifactExchange(artifactId_);
     IngotOffer offer;
     offer.price = record.price_;
