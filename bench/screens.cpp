@@ -17,6 +17,9 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/SceneObject/TranScript.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Screens/store/GUIstoreLayer.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/SubjectParts.h"
@@ -179,6 +182,68 @@ void BM_GrowthScreenFirstFrame(benchmark::State& state, const tw::gallery::Scree
         benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
     }
 }
+
+// The store's gift packs made 30 (the demo's in turn), in pack mode 0.
+bool thirtyGiftPacks() {
+    tw::GameManager& game = tw::GameManager::instance();
+    game.setHeroInfo(tw::GameManager::kRole, 0);
+    game.setPackMode(0);
+    tw::GoodsManager& goods = tw::GoodsManager::instance();
+    goods.loadPayTables(0);
+    goods.loadTables();
+    std::vector<tw::RechargeShopInfo>& packs = goods.getRechargeShopInfos();
+    if (packs.empty()) return false;
+    const std::vector<tw::RechargeShopInfo> demo = packs;
+    packs.clear();
+    for (int i = 0; i < 30; ++i) packs.push_back(demo[static_cast<size_t>(i) % demo.size()]);
+    return true;
+}
+
+// The store on 30 gift packs created on a fresh scene and its first frame
+// drawn and read back: the time from the hub's tap to the store shown.
+void BM_Store30GiftPacks(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    QuietStdout quiet;
+    if (!thirtyGiftPacks()) {
+        state.SkipWithError("no gift packs in the data");
+        return;
+    }
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        stage.scene()->addChild(tw::GUIstoreLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK(BM_Store30GiftPacks)->Unit(benchmark::kMillisecond);
+
+// A tab switch of that store, the shop and the 30 packs in turn: the
+// switch, the rebuild on the next scheduler step and the frame drawn.
+void BM_StoreTabSwitch(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    QuietStdout quiet;
+    if (!thirtyGiftPacks()) {
+        state.SkipWithError("no gift packs in the data");
+        return;
+    }
+    tw::gallery::ScreenStage stage;
+    tw::GUIstoreLayer* store = tw::GUIstoreLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    stage.scene()->addChild(store);
+    stage.frames(1);
+    int tab = 0;
+    for (auto _ : state) {
+        tab = 1 - tab;
+        store->switchTab(tab);
+        stage.frames(1);
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK(BM_StoreTabSwitch)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects()) {

@@ -1212,8 +1212,8 @@ private:
     }
 
     // Actions a figure is played on by number: the companion's appearing (2)
-    // and ready (3), the bag's pose (10) of the hero's figure and the suit
-    // display's (10) of animation 22 + role.
+    // and ready (3), the bag's pose (10) of the hero's figure, the suit
+    // display's (10) of animation 22 + role and the heroes' display pose (10).
     void figureActions() {
         const GameDataManager& d = facts_.data;
         auto need = [&](int animation, int action, const std::string& where, const std::string& what) {
@@ -1248,6 +1248,17 @@ private:
                  "table 31 row " + std::to_string(r) + " column 1 (role " + std::to_string(role) + ")",
                  "the suit display's figure of the role");
         }
+        // The offers and the outfit show the hero figure of the role in play
+        // in its display pose (an id outside the archive is the references'
+        // to report).
+        constexpr int kDisplayPose = 10;
+        for (int role = 0; role < std::min(2, d.getRowCount(tables::kRole)); ++role)
+            if (const std::vector<int>* pair = d.getPairData(tables::kRole, role, tables::role::kFigure);
+                pair && !pair->empty() && (*pair)[0] >= 0 && size_t((*pair)[0]) < facts_.actionCounts.size())
+                need((*pair)[0], kDisplayPose,
+                     "table 3 row " + std::to_string(role) + " column " + std::to_string(tables::role::kFigure) +
+                         " (hero figure)",
+                     "the display pose of the store's offers and the outfit");
     }
 
     const DataSet& set_;

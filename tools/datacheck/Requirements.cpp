@@ -208,6 +208,7 @@ const std::vector<ColumnUse>& columnUses() {
         {kGodFight, 6, 6, P, "picture", "god fights"},
         {kGodFight, 10, 11, I, "pay package", "god fights"},
         {kNewbieGift, 0, 0, S, "description", "newbie gift"},
+        {kPayPackage, 15, 16, I, "suits shown", "first-purchase gifts"},
         {kPayPackage, 17, 17, I, "pay point row", "first-purchase gifts"},
         {kPayPackage, 18, 18, S, "description", "first-purchase gifts"},
         {kPayPackage, 19, 19, I, "ingot price", "first-purchase gifts"},
@@ -470,6 +471,19 @@ const std::vector<RequiredForm>& requiredForms() {
         {27, 45, "refine screen"},
         {49, 16, "resolve screen"},
         {35, 15, "compose screen"},
+        {42, 13, "store"},
+        {43, 16, "store's list and shop cells"},
+        {63, 4, "store's ingot packs' tab"},
+        {46, 14, "gift-pack pop-up"},
+        {58, 16, "newbie gift"},
+        {62, 14, "first top-up gift"},
+        {66, 17, "props pack"},
+        {65, 8, "recharge gift"},
+        {64, 23, "relic screen"},
+        {56, 25, "first-purchase gift"},
+        {57, 10, "power-up screen"},
+        {44, 12, "god-fight screen"},
+        {40, 24, "outfit"},
     };
     return forms;
 }

@@ -10,6 +10,7 @@
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/BagArt.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/StoreArt.h"
 #include "tools/demoart/WorldArt.h"
 #include "tools/demoart/HubArt.h"
 #include "tools/demoart/SoulArt.h"
@@ -274,8 +275,20 @@ AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<
     return r;
 }
 
-// A hero's figure also has action 10, the pose the bag shows it in: the
-// weapon held up, breathing.
+// The display pose the offer and outfit screens show a hero in: weapon held
+// up, breathing.
+std::vector<Pose> displayPoses() {
+    std::vector<Pose> poses;
+    for (int k = 0; k < 4; ++k) {
+        Pose p;
+        p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
+        p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
+        poses.push_back(p);
+    }
+    return poses;
+}
+
+// A hero (displayPose) has action 10 beyond the fighter's ten.
 void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool displayPose = false) {
     int16_t id = static_cast<int16_t>(a.records.size());
     std::vector<std::vector<std::vector<AniPlacement>>> actions;
@@ -288,14 +301,9 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool 
         durations.push_back(action.duration);
     }
     if (displayPose) {
-        std::vector<std::vector<AniPlacement>> display;
-        for (int k = 0; k < 4; ++k) {
-            Pose p;
-            p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
-            p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
-            display.push_back(humanoidFrame(p, look.scale));
-        }
-        actions.push_back(display);
+        std::vector<std::vector<AniPlacement>> frames;
+        for (const Pose& p : displayPoses()) frames.push_back(humanoidFrame(p, look.scale));
+        actions.push_back(frames);
         durations.push_back(8);
     }
     auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
@@ -744,12 +752,7 @@ void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
         durations.push_back(action.duration);
     }
     std::vector<std::vector<AniPlacement>> display;
-    for (int k = 0; k < 4; ++k) {
-        Pose p;
-        p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
-        p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
-        display.push_back(withHelm(p));
-    }
+    for (const Pose& p : displayPoses()) display.push_back(withHelm(p));
     actions.push_back(display);
     durations.push_back(8);
 
@@ -1200,6 +1203,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : loadingUINames()) n.push_back(more);
         for (const std::string& more : hudUINames()) n.push_back(more);
         for (const std::string& more : growthUINames()) n.push_back(more);
+        for (const std::string& more : storeUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1459,6 +1463,7 @@ AniArchiveSpec uiArchive() {
     addLoadingUI(a);
     addHudUI(a);
     addGrowthUI(a);
+    addStoreUI(a);
     return a;
 }
 

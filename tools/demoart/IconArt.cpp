@@ -1270,9 +1270,8 @@ AniRecordSpec stillsRecord(int16_t mlgId, const std::vector<int>& sizes) {
 
 }  // namespace iconart
 
-using namespace iconart;
-
 const std::vector<std::string>& iconNames() {
+    using namespace iconart;
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n;
         for (const Icon& icon : icons()) n.push_back(icon.name);
@@ -1282,6 +1281,7 @@ const std::vector<std::string>& iconNames() {
 }
 
 void addIcons(AniArchiveSpec& a, int16_t mlgId) {
+    using namespace iconart;
     const std::vector<Icon>& list = icons();
     int width = 0, height = 0;
     for (const Icon& icon : list) width += icon.size, height = std::max(height, icon.size);
@@ -1309,6 +1309,7 @@ void addIcons(AniArchiveSpec& a, int16_t mlgId) {
 }
 
 void addCardIcons(AniArchiveSpec& a) {
+    using namespace iconart;
     std::vector<std::vector<int>> actions;
     for (int k = 0; k < kSpiritCardCount; ++k) actions.push_back({k});
     addUIFrames(a, kIconSize, kIconSize, kSpiritCardCount, actions, 8, [](cairo_t* cr, int k, double x, double y) {
@@ -1319,6 +1320,7 @@ void addCardIcons(AniArchiveSpec& a) {
 }
 
 void addMoneyIcons(AniArchiveSpec& a) {
+    using namespace iconart;
     constexpr int kMoney = 44;  // the prices' icon places are 40 to 48
     addUIFrames(a, kMoney, kMoney, 2, {{0}, {1}}, 8, [](cairo_t* cr, int k, double x, double y) {
         if (k == 0) coin(cr, x + kMoney / 2.0, y + kMoney / 2.0, 19);

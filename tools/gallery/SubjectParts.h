@@ -19,6 +19,8 @@ bool buildHud(engine::Scene* scene, int role, std::string& error);
 std::vector<ScreenSubject> frontendSubjects();
 // The world map (WorldSubjects.cpp).
 std::vector<ScreenSubject> worldSubjects();
+// The store and the offers (StoreSubjects.cpp).
+std::vector<ScreenSubject> storeSubjects();
 
 // The goods screens of the fixture save (BagSubjects.cpp); with fullGrids
 // every row of the bags and the limited storage open and every cell

@@ -439,6 +439,7 @@ std::vector<ScreenSubject> withFrontend(std::vector<ScreenSubject> list) {
     for (ScreenSubject& s : bagSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : soulSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : growthSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : storeSubjects()) list.push_back(std::move(s));
     return list;
 }
 

@@ -474,6 +474,14 @@ const BrokenSet kCases[] = {
     {"StorageFormWithoutTheLockRow",
      [](DataSet& s) { s.files["uiform.bin"] = goodsScreenForms([](datafmt::UIFormFile& f) { f.forms[53].resize(29); }); },
      "uiform.bin", "form 53", "29 widgets, while the storage screen, its goods cells and lock rows uses 33"},
+    {"StoreFormWithoutItsClose",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(43);
+             f.forms[42].assign(12, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         });
+     },
+     "uiform.bin", "form 42", "12 widgets, while the store uses 13"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"HubFormTooShort",
@@ -568,6 +576,28 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/33-god-fights.json", "\"fight\": 1, \"moneyKind\": 1", "\"fight\": 1, \"moneyKind\": 3"}});
      },
      "GameDataNew.bin", "table 33 row 1 column 2 (money kind)", "GodFightInfo: money kind 3"},
+    {"StorePackWithoutAPayPoint",
+     [](DataSet& s) {
+         // The ingot pack mode maps this pay name, pack mode 0 does not.
+         s = fromEditedSources({{"tables/26-recharge-packs.json", "\"payPoint\": \"@paypoint.discount\"",
+                                 "\"payPoint\": \"@paypoint.first_pack\""}});
+     },
+     "GameDataNew.bin", "table 26 row 1 column 8", "the gift pack's pay name \"首充礼包\" has no pay point in pack mode 0"},
+    {"RelicKindWithoutTheMage",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 0, \"id\": 4"}});
+     },
+     "GameDataNew.bin", "table 42 column 8 (id 4)", "no relic for hero role 1: offer kind 4"},
+    {"SetShopPieceThatIsNoEquipment",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/23-set-shop.json", "[2, \"@equip.taoist_cap\", 0, 500]", "[1, \"@sundry.stone\", 0, 500]"}});
+     },
+     "GameDataNew.bin", "table 23 row 1 list entry 1", "EquipmentSetInfo: piece 1/3 is no equipment"},
+    {"HeroFigureWithoutItsDisplayPose",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [\"@anim.bandit\", 0]"}});
+     },
+     "GameDataNew.bin", "table 3 row 1 column 19 (hero figure)", "without action 10 (the display pose"},
     {"RelicOfAThirdRole",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 2, \"id\": 4"}});
