@@ -1209,12 +1209,13 @@ const std::vector<std::string>& uiNames() {
     return names;
 }
 
-// The check box: frame 0 checked (state 1), frame 1 unchecked. A still
-// box shows the frames of action 0; a looping one starts at action 1
-// and plays rest in 1, change to 0, rest in 0, change to 1.
+// The check box: frame 0 unchosen (state 1, the base frame), frame 1
+// chosen (state 0, the frame after it). A still box shows the frames of
+// action 0; a looping one starts at action 1 and plays rest in 1, change
+// to 0, rest in 0, change to 1.
 void addCheckbox(AniArchiveSpec& a) {
     addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
-        const bool on = k == 0;
+        const bool on = k == 1;
         plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
         roundRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
         colour(cr, {0.1, 0.08, 0.12}, 0.8);

@@ -10,12 +10,12 @@ namespace {
 TEST(DungeonGolden, TheRoadSelectedWithItsDropsAndTwoLockedEntries) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("world/dungeon", 2, &shot));
-    // The selected road cell shows its plate unchecked (dark), the camp's
-    // beside it the checked look (pink); the road's mission mark is gold.
+    // The selected road cell shows its plate chosen (pink), the camp's
+    // beside it unchosen (dark); the road's mission mark is gold.
     const testsupport::RGBA road = shot.at(400, 720 - 255), camp = shot.at(640, 720 - 255);
-    EXPECT_LT(road.r, 100);
-    EXPECT_GT(camp.r, 150);
-    EXPECT_GT(camp.b, 130);
+    EXPECT_GT(road.r, 150);
+    EXPECT_GT(road.b, 130);
+    EXPECT_LT(camp.r, 100);
     const testsupport::RGBA mark = shot.at(310, 720 - 270);
     EXPECT_GT(mark.r, 230);
     EXPECT_LT(mark.b, 90);
