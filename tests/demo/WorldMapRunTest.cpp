@@ -1,7 +1,7 @@
 // The world map run in this process on the built demo data, as the
-// program's --level option runs a scene, with the world map's screen on the
-// scene's stack and the camera following nothing, as on the world map of
-// the game scene. With the road's mission running the road gate opens its
+// program's --level option runs it: through the loading scene into the game
+// scene, which puts the world map's screen on its stack and has the camera
+// follow nothing. With the road's mission running the road gate opens its
 // dungeon list by itself; closed, it opens again from a tap through the view
 // on the next frame; the night road's entry is paid for in ingots, the
 // scene to go to is written to variable 1, and the map's script asks for
@@ -42,6 +42,7 @@
 #include "game/Screens/goods/GUIrewardLayer.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "game/Screens/world/GUImapLayer.h"
+#include "game/Screens/world/GameRunScene.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/Files.h"
 #include "tests/support/GLTest.h"
@@ -75,9 +76,20 @@ TWUILayer* topScreen(TWUIManageLayer* stack) {
     return nullptr;
 }
 
+// The game scene's layer of the running scene; null while another runs
+// (the loading scene, or the fade into the game scene).
+GameRunScene* gameScene() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getTag() != GameStateManager::kGameScene) return nullptr;
+    for (engine::Node* child : scene->getChildren())
+        if (auto* layer = dynamic_cast<GameRunScene*>(child)) return layer;
+    return nullptr;
+}
+
 // The game launched straight into the world map on the shared headless
-// view, with a save folder of its own; the loading state's creator records
-// its calls and makes a bare scene. Everything set is taken back.
+// view, with a save folder of its own; once the game scene is in, the
+// loading state's creator records its calls and makes a bare scene.
+// Everything set is taken back.
 class WorldMapRunTest : public ::testing::Test {
 protected:
     WorldMapRunTest() {
@@ -89,6 +101,7 @@ protected:
     }
     ~WorldMapRunTest() override {
         GameStateManager::setCreator(GameStateManager::kLevelLoading, nullptr);
+        GameStateManager::setSwitchObserver(nullptr);
         AppDelegate::clearLevelRun();
         AppDelegate::setTurbo(false);
         GameLifetime::shutdown();
@@ -115,23 +128,32 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
     engine::RandomHelper::seed(1);
     AppDelegate::setTurbo(true);
     AppDelegate::setLevelRun({"worldmap", 0, ""});
+    std::vector<int> states;
+    GameStateManager::setSwitchObserver([&states](int state) { states.push_back(state); });
     {
         AppDelegate app;
         ASSERT_TRUE(app.applicationDidFinishLaunching()) << app.launchError();
     }
+    // Through the loading scene into the game scene on the world map, whose
+    // block on touches at the start is waited out.
+    GameManager& game = GameManager::instance();
+    ASSERT_TRUE(stepUntil([] { return gameScene() && !gameScene()->getChildByTag(kTagInputBlocker); }, 200))
+        << "the game scene did not come in, or its block on touches stayed";
+    EXPECT_EQ(states, (std::vector<int>{GameStateManager::kLevelLoading, GameStateManager::kGameScene}));
+    ASSERT_EQ(game.getGameMode(), GameManager::kWorldMapMode);
     std::vector<int> loadings;
     GameStateManager::setCreator(GameStateManager::kLevelLoading, [&loadings] {
         loadings.push_back(GameManager::instance().getNextSceneID());
         return engine::Scene::create();
     });
-    GameManager& game = GameManager::instance();
-    frames(2);
-    ASSERT_EQ(game.getGameMode(), GameManager::kWorldMapMode);
     TWUIManageLayer* stack = game.getUIManager();
     ASSERT_NE(stack, nullptr);
-    // The map items show wherever the view starts (here the level scene's
-    // camera on the hero, away from the map's top left corner).
-    ASSERT_GT(CameraManager::instance().viewOrigin.y, 0);
+    // The world map's mode screen on top, the camera following nothing.
+    auto* map = dynamic_cast<GUImapLayer*>(stack->getChildByTag(kTagWorldMap));
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(topScreen(stack), map);
+    EXPECT_EQ(CameraManager::instance().getFollowedObject(), nullptr);
+    // Its six items show.
     int items = 0;
     for (GameObject* o : GameObjectManager::instance().getActorObjects())
         if (dynamic_cast<MapObject*>(o)) {
@@ -139,12 +161,6 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
             EXPECT_TRUE(o->isVisible()) << "map item at " << o->mapPos_.x;
         }
     EXPECT_EQ(items, 6);
-    // The world map's mode screen, the camera left where the map's view is.
-    CameraManager::instance().follow(nullptr, nullptr);
-    GUImapLayer* map = GUImapLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
-    map->setTag(kTagWorldMap);
-    ASSERT_TRUE(screen::push(stack, map));
-    frames(1);
 
     // Its buttons open their screens on the stack.
     struct Opens {

@@ -75,7 +75,7 @@ TEST(FightRun, TheSeededRoadFightRepeatsAndItsBlowsLand) {
         ASSERT_FALSE(left.empty()) << *dump;
         EXPECT_EQ(left[0].id, 0) << *dump;
         EXPECT_GT(left[0].hp, 0) << "the hero must live: " << *dump;
-        EXPECT_LT(left[0].hp, 600) << "no monster's blow landed: " << *dump;
+        EXPECT_LT(left[0].hp, 1500) << "no monster's blow landed (the swordsman starts with 1500): " << *dump;
         // The road's monsters by their place in the scene, with their full
         // HP (bandit 400, wolf 250, archer 300); a killed one has 0 or has
         // left the list.
@@ -92,6 +92,17 @@ TEST(FightRun, TheSeededRoadFightRepeatsAndItsBlowsLand) {
 }
 
 using testsupport::anyPixel;
+
+// Frames of the seeded road fight that the pictures show, counted from the
+// program's start (the level comes through the loading scene): re-timed
+// here when the level's start or the fight moves.
+constexpr struct {
+    int killingBlow = 843;     // the wolf's killing blow, 141
+    int wolfsDrop = 870;       // its pill in flight under its name
+    int copperHeaps = 1350;    // the first bandit's copper at rest
+    int miss = 1766;           // an archer's arrow missed
+    int criticalBlow = 2186;   // the second bandit's critical killing blow, his boots in the air
+} kRoadFrames;
 
 // The seeded road fight's screen at `frames`, read back (1280 x 720).
 struct Shot {
@@ -121,11 +132,11 @@ Shot roadShot(int frames) {
 bool white(int red, int green, int blue) { return red > 235 && green > 235 && blue > 235; }
 bool grass(int red, int green, int blue) { return green > red + 20 && green > blue + 40; }
 
-// Frame 843 of the seeded fight: the blow that kills the wolf shows its
+// The seeded fight at the wolf's death: the blow that kills the wolf shows its
 // damage in the bitmap font's white digits beside the hero, the number of
 // an earlier bite fading over his head.
 TEST(FightRun, TheKillingBlowShowsItsNumber) {
-    const Shot s = roadShot(843);
+    const Shot s = roadShot(kRoadFrames.killingBlow);
     ASSERT_EQ(s.w, 1280);
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 505, 350, 545, white)) << "the digits of the killing blow";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number on the road ahead";
@@ -136,7 +147,7 @@ TEST(FightRun, TheKillingBlowShowsItsNumber) {
 // The first bandit's copper flies out in two heaps that come to rest on the
 // road ahead of the hero (he picks them up only when he walks over them).
 TEST(FightRun, TheBanditsCopperLiesInHeaps) {
-    const Shot s = roadShot(1350);
+    const Shot s = roadShot(kRoadFrames.copperHeaps);
     ASSERT_EQ(s.w, 1280);
     auto copper = [](int red, int green, int blue) {
         return red > 180 && green > 100 && green < 180 && blue < 100 && red > green + 50;
@@ -152,24 +163,25 @@ TEST(FightRun, TheBanditsCopperLiesInHeaps) {
 }
 
 // The blow that killed the wolf (141) rises, fading, over the hero; the
-// pill the wolf dropped flies out under its name, in its quality's colour.
+// pill the wolf dropped flies out with its name under it, in its quality's
+// colour.
 TEST(FightRun, TheWolfsDropShowsItsName) {
-    const Shot s = roadShot(870);
+    const Shot s = roadShot(kRoadFrames.wolfsDrop);
     ASSERT_EQ(s.w, 1280);
     auto blue = [](int red, int green, int blue) { return red < 40 && blue > 130 && blue > green + 40; };
     // White digits half faded over the grass.
     auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 285, 478, 332, 500, fading)) << "the digits of the killing blow";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 340, 478, 460, 500, fading)) << "only the one number";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 510, 550, 580, 578, blue)) << "the good's name";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 600, 550, 700, 578, blue)) << "the name stands only over the good";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 505, 585, 580, 610, blue)) << "the good's name";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 600, 585, 700, 610, blue)) << "the name stands only under the good";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
 }
 
 // An archer's arrow misses the hero: its mark, large and pale, over him,
 // and no number; the wolf's pill still lies behind him under its name.
 TEST(FightRun, AMissShowsItsMark) {
-    const Shot s = roadShot(1766);
+    const Shot s = roadShot(kRoadFrames.miss);
     ASSERT_EQ(s.w, 1280);
     auto pale = [](int red, int green, int blue) { return red > 210 && green > 230 && blue > 245 && red < 235; };
     auto outline = [](int red, int green, int blue) { return red < 45 && green > 40 && green < 60 && blue > 70 && blue < 90; };
@@ -177,6 +189,24 @@ TEST(FightRun, AMissShowsItsMark) {
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 420, 760, 510, outline)) << "the mark's outline";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 380, 720, 520, white)) << "a miss shows no number";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_miss", s.w, s.h, s.rgba, 2));
+}
+
+// The blow that kills the second bandit is critical: its number rises, red,
+// on the crit mark over the hero. The boots it knocks loose fly with their
+// name under them and the glow every piece of equipment has on the ground
+// trailing; the wolf's pill, no equipment, lies behind without a glow.
+TEST(FightRun, ACriticalKillingBlowAndTheGlowingBootsItKnocksLoose) {
+    const Shot s = roadShot(kRoadFrames.criticalBlow);
+    ASSERT_EQ(s.w, 1280);
+    auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
+    auto blue = [](int r, int g, int b) { return r < 40 && b > 130 && b > g + 40; };
+    auto glow = [](int r, int g, int b) { return g > 180 && b > 180 && r < 150; };
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, red)) << "the crit's red digits";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, white)) << "a crit's number is not white";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 750, 462, 812, 484, blue)) << "the boots' name";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 760, 484, 800, 530, glow)) << "the glow under the boots";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 240, 600, 320, 670, glow)) << "the pill does not glow";
+    EXPECT_TRUE(testsupport::matchesGolden("fight/road_critical_drop", s.w, s.h, s.rgba, 2));
 }
 
 }  // namespace fightrun

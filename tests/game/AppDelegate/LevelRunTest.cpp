@@ -62,10 +62,11 @@ TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
         dumps[run] = testsupport::readFile(dump);
     }
     // The hero, the road's five monsters and its cut scene's director (a
-    // scene object too), the hero where it started with the swordsman's
-    // starting MP (the wolf may reach him in the last frames, and its bites
-    // land).
-    EXPECT_TRUE(std::regex_search(dumps[0], std::regex("^actor 0 hp [1-9][0-9]* mp 1500 x 200.000 y 620.000\n")))
+    // scene object too). The tutorial's tap lands on the HUD's attack key:
+    // the hero, who started at 200, struck once and stepped 24 up the road,
+    // his MP still the swordsman's starting 1500 (a strike costs none; the
+    // wolf may reach him in the last frames, and its bites land).
+    EXPECT_TRUE(std::regex_search(dumps[0], std::regex("^actor 0 hp [1-9][0-9]* mp 1500 x 224.000 y 620.000\n")))
         << dumps[0];
     EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 7) << dumps[0];
     EXPECT_EQ(dumps[0], dumps[1]);
