@@ -198,6 +198,12 @@ TEST_F(HubWiringTest, EveryHubWidgetAndHudButtonOpensItsScreenWhichClosesAgain) 
                    hub->getWidget(H::kStore), hub);
     game().setPackMode(0);
     GoodsManager::instance().loadPayTables(0);
+    // On top, the hub's own back key asks for the exit box.
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(exitBoxes_, 1);
+    EXPECT_EQ(top(), hub);
+    exitBoxes_ = 0;
 
     // The HUD: a skill point lights the skills' shortcut; the bag's shows
     // when the bag is full, as the game's switch says here.
