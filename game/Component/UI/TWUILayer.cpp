@@ -127,14 +127,18 @@ void TWUILayer::onKeyReleased(EventKeyboard::KeyCode keyCode, engine::Event* eve
         code != static_cast<int>(EventKeyboard::KeyCode::KEY_BACKSPACE) &&
         code != static_cast<int>(EventKeyboard::KeyCode::KEY_RETURN))
         return;
+    TWUIManageLayer* stack = ui::screenStack();
     if (backKeyCallback_) {
+        // Under another screen of the stack the key is that screen's.
+        if (stack && getParent() == stack && getLocalZOrder() != stack->getTopZOrder()) return;
+        // The screen below would take the same key once this one is gone.
+        if (event) event->stopPropagation();
         // A copy: the callback may replace itself or close this layer.
         std::function<void(engine::Ref*)> callback = backKeyCallback_;
         engine::RefPtr<TWUILayer> self(this);
         callback(this);
         return;
     }
-    TWUIManageLayer* stack = ui::screenStack();
     if (!stack || getLocalZOrder() != stack->getTopZOrder()) return;
     // The event stops first: this layer may be gone once it is closed.
     event->stopPropagation();

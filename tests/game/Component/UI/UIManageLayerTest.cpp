@@ -165,7 +165,7 @@ struct BackKey {
 
 class BackKeyTest : public UIManageLayerTest, public testing::WithParamInterface<BackKey> {};
 
-TEST_P(BackKeyTest, ClosesOnlyTheTopScreenOrRunsEveryCallback) {
+TEST_P(BackKeyTest, ClosesOnlyTheTopScreenOrRunsOnlyItsCallback) {
     ProbeScreen* a = push("a");
     ProbeScreen* b = push("b");
     a->setBackKeyEnabled(true);
@@ -175,15 +175,26 @@ TEST_P(BackKeyTest, ClosesOnlyTheTopScreenOrRunsEveryCallback) {
     EXPECT_EQ(stack->getChildren().at(0), a);
     EXPECT_EQ(whoTakes(), std::vector<std::string>{"a"}) << "the focus went back";
 
-    // With callbacks, every screen with one runs it, and nothing closes.
+    // With callbacks, the top screen's runs instead of the pop, and the key
+    // stops there: the one below runs nothing, even when the top one's
+    // callback closes its screen.
     ProbeScreen* c = push("c");
     c->setBackKeyEnabled(true);
     std::vector<engine::Ref*> called;
     for (ProbeScreen* s : {a, c}) s->setBackKeyCallback([&](engine::Ref* r) { called.push_back(r); });
     key(GetParam().sdlKey);
-    EXPECT_EQ(called.size(), 2u);
-    EXPECT_NE(std::find(called.begin(), called.end(), a), called.end());
+    EXPECT_EQ(called, std::vector<engine::Ref*>{c});
     EXPECT_EQ(stack->getChildrenCount(), 2u);
+    called.clear();
+    c->setBackKeyCallback([&](engine::Ref* r) {
+        called.push_back(r);
+        stack->removeUILayer(c);
+    });
+    key(GetParam().sdlKey);
+    EXPECT_EQ(called, std::vector<engine::Ref*>{c});
+    ASSERT_EQ(stack->getChildrenCount(), 1u);
+    c = push("c");
+    c->setBackKeyEnabled(true);
 
     // Held by a story script, or switched off: nothing.
     for (ProbeScreen* s : {a, c}) s->setBackKeyCallback(nullptr);
