@@ -128,13 +128,12 @@ protected:
     void markTransformChanged();
     void setQuadPositionsFromRect();
 
-    // What moving and drawing touch every frame comes first.
-    bool dirty_ = false;
-    bool recursiveDirty_ = false;
-    bool insideBounds_ = true;
-    BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
+    // What drawing touches every frame comes first, in four lines with the
+    // command's first half (the node's first line holds the dirty flags).
     Texture2D* texture_ = nullptr;
+    BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     V3F_C4B_T2F_Quad quad_{};
+    bool insideBounds_ = true;
     QuadCommand quadCommand_;
 
     bool shouldBeHidden_ = false;

@@ -151,6 +151,46 @@ TEST_P(RendererMergeTest, QuadsOfOneMaterialMergeIntoOneDrawCall) {
     EXPECT_EQ(renderer_->getDrawnBatches(), 0u);
 }
 
+// Quads moved into world space when queued draw where their matrix put them
+// then, whatever happens to the quad and the matrix before the frame is
+// drawn; they merge with each other and with quads transformed at drawing.
+TEST_P(RendererMergeTest, QuadsTransformedWhenQueuedDrawWhereTheyWereThen) {
+    const GLuint red = texture(255, 0, 0);
+    V3F_C4B_T2F_Quad quads[4];
+    Mat4 moves[4];
+    QuadCommand commands[4];
+    const float offsets[4] = {-0.75f, -0.375f, 0.0f, 0.375f};
+    for (int i = 0; i < 4; ++i) {
+        quads[i] = clipQuad(0, 0, 0.25f, 0.25f);
+        moves[i].m[12] = offsets[i];
+        moves[i].m[13] = offsets[i];
+        commands[i].initWithSharedModelView(0, red, state_, BlendFunc::DISABLE, &quads[i], 1, &moves[i]);
+        if (i == 2)
+            renderer_->addCommand(&commands[i]);
+        else
+            renderer_->addQuadCommandTransformed(&commands[i]);
+    }
+    for (int i : {0, 1, 3}) {
+        quads[i] = clipQuad(-1, -1, -0.875f, -0.875f);
+        moves[i] = Mat4::IDENTITY;
+    }
+    GLCallLog::start();
+    renderer_->render();
+    GLCallLog::stop();
+    EXPECT_EQ(GLCallLog::count("glDrawElements"), 1);
+    EXPECT_EQ(renderer_->getDrawnVertices(), 24u);
+    bool orphaned = false, filled = false;
+    for (const GLCall& call : GLCallLog::calls()) {
+        if (call.name != "glBufferData" || call.a != GL_ARRAY_BUFFER) continue;
+        orphaned |= call.b == -long(4 * sizeof(V3F_C4B_T2F_Quad));
+        filled |= call.b == long(4 * sizeof(V3F_C4B_T2F_Quad));
+    }
+    EXPECT_EQ(orphaned, GLSupport::mapBuffer());
+    EXPECT_EQ(filled, !GLSupport::mapBuffer());
+    for (float o : offsets) EXPECT_EQ(readPixel(px(o + 0.125f), px(o + 0.125f)), kRed) << o;
+    EXPECT_EQ(readPixel(px(-0.95f), px(-0.95f)), kNothing);
+}
+
 INSTANTIATE_TEST_SUITE_P(UploadPaths, RendererMergeTest,
                          ::testing::Values(MergeCase{true, true}, MergeCase{true, false}, MergeCase{false, false}),
                          [](const ::testing::TestParamInfo<MergeCase>& info) { return mergeCaseName(info.param); });
@@ -194,6 +234,50 @@ TEST_F(RendererGLTest, GlobalOrderDecidesWhatIsDrawnFirst) {
     renderer_->addCommand(&second);
     renderer_->render();
     EXPECT_EQ(readPixel(32, 32), kBlue);
+}
+
+// Quads transformed when queued keep the order rules of every command: the
+// global order within a queue, a group's queue drawn at the group's place,
+// and the transparent pass after everything else.
+TEST_F(RendererGLTest, QuadsTransformedWhenQueuedKeepTheOrderOfTheirQueues) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->initGLView();
+    V3F_C4B_T2F_Quad red = clipQuad(-1, -1, 1, 1), green = clipQuad(-0.33f, -1, 1, 1), blue = clipQuad(0.33f, -1, 1, 1);
+    QuadCommand r, g, b;
+    b.init(1, texture(0, 0, 255), state_, BlendFunc::DISABLE, &blue, 1, Mat4::IDENTITY);
+    g.init(0, texture(0, 255, 0), state_, BlendFunc::DISABLE, &green, 1, Mat4::IDENTITY);
+    r.init(-1, texture(255, 0, 0), state_, BlendFunc::DISABLE, &red, 1, Mat4::IDENTITY);
+    for (QuadCommand* c : {&b, &g, &r}) renderer->addQuadCommandTransformed(c);
+    renderer->clearDrawStats();
+    renderer->render();
+    EXPECT_EQ(readPixel(px(-0.66f), 32), kRed);
+    EXPECT_EQ(readPixel(px(0.0f), 32), kGreen);
+    EXPECT_EQ(readPixel(px(0.66f), 32), kBlue);
+    EXPECT_EQ(renderer->getDrawnBatches(), 3u);
+
+    V3F_C4B_T2F_Quad left = clipQuad(-1, -1, 0, 1), rightQuarter = clipQuad(0.5f, -1, 1, 1);
+    QuadCommand background, inGroup, last, transparent;
+    background.init(0, texture(255, 0, 0), state_, BlendFunc::DISABLE, &red, 1, Mat4::IDENTITY);
+    inGroup.init(-5, texture(0, 255, 0), state_, BlendFunc::DISABLE, &left, 1, Mat4::IDENTITY);
+    last.init(0, texture(0, 0, 255), state_, BlendFunc::DISABLE, &rightQuarter, 1, Mat4::IDENTITY);
+    // Drawn after the rest though it arrives first.
+    transparent.init(0, texture(255, 255, 255), state_, BlendFunc::DISABLE, &rightQuarter, 1, Mat4::IDENTITY);
+    transparent.setTransparent(true);
+    GroupCommand group;
+    group.init(0);
+    renderer->addQuadCommandTransformed(&transparent);
+    renderer->addQuadCommandTransformed(&background);
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    renderer->addQuadCommandTransformed(&inGroup);
+    renderer->popGroup();
+    renderer->addQuadCommandTransformed(&last);
+    renderer->clearDrawStats();
+    renderer->render();
+    EXPECT_EQ(readPixel(px(-0.5f), 32), kGreen);
+    EXPECT_EQ(readPixel(px(0.25f), 32), kRed);
+    EXPECT_EQ(readPixel(px(0.75f), 32), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(renderer->getDrawnBatches(), 4u);
 }
 
 // A state with a uniform of its own gets material 0: each of its quads is a
