@@ -574,7 +574,6 @@ size_t Node::visitChildAt(const Vector<Node*>& list, size_t index, Renderer* ren
         __builtin_prefetch(next + 64);
         __builtin_prefetch(next + 128);
         __builtin_prefetch(next + 192);
-        __builtin_prefetch(next + 384);
         __builtin_prefetch(next + 448);
         __builtin_prefetch(next + 512);
         __builtin_prefetch(next + 576);

@@ -128,13 +128,14 @@ protected:
     void markTransformChanged();
     void setQuadPositionsFromRect();
 
-    // What drawing touches every frame comes first, in four lines with the
-    // command's first half (the node's first line holds the dirty flags).
+    // What drawing touches every frame comes first, in three cache lines
+    // with the command's first half (the node's first line holds the dirty
+    // flags): the quad starts a line, the command the third.
+    alignas(64) V3F_C4B_T2F_Quad quad_{};
     Texture2D* texture_ = nullptr;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
-    V3F_C4B_T2F_Quad quad_{};
     bool insideBounds_ = true;
-    QuadCommand quadCommand_;
+    alignas(64) QuadCommand quadCommand_;
 
     bool shouldBeHidden_ = false;
     bool rectRotated_ = false;
