@@ -424,6 +424,47 @@ TEST_F(RendererGLTest, QuadCommandLargerThanTheStagingArrayIsSplit) {
     EXPECT_EQ(readPixel(px(0.75f), px(-0.75f)), kGreen);
 }
 
+// Quads transformed when queued fill the staging array and go on in a
+// second batch of the same material; more of them than the world quads
+// first had room for are all kept, and a run broken by a quad of another
+// material is drawn in three batches.
+TEST_F(RendererGLTest, QuadsTransformedWhenQueuedOverflowTheStagingArrayInPieces) {
+    const int count = Renderer::MAX_QUADS + 100;
+    const GLuint blue = texture(0, 0, 255), red = texture(255, 0, 0);
+    std::vector<V3F_C4B_T2F_Quad> quads(size_t(count), clipQuad(-1, -1, -0.9f, -0.9f));
+    quads.back() = clipQuad(0.5f, 0.5f, 1, 1);  // only in the second piece
+    std::unique_ptr<QuadCommand[]> commands(new QuadCommand[size_t(count)]);
+    for (int i = 0; i < count; ++i) {
+        commands[size_t(i)].init(0, blue, state_, BlendFunc::DISABLE, &quads[size_t(i)], 1, Mat4::IDENTITY);
+        renderer_->addQuadCommandTransformed(&commands[size_t(i)]);
+    }
+    renderer_->clearDrawStats();
+    renderer_->render();
+    EXPECT_EQ(renderer_->getDrawnBatches(), 2u);
+    EXPECT_EQ(renderer_->getDrawnVertices(), uint64_t(count) * 6);
+    EXPECT_EQ(readPixel(px(0.75f), px(0.75f)), kBlue);
+
+    // The next frame starts the world quads again; one red quad in the
+    // middle splits the blue run.
+    quads.back() = clipQuad(0.5f, -1, 1, -0.5f);
+    V3F_C4B_T2F_Quad middle = clipQuad(-0.5f, 0.5f, 0, 1);
+    QuadCommand other;
+    other.init(0, red, state_, BlendFunc::DISABLE, &middle, 1, Mat4::IDENTITY);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int i = 0; i < count; ++i) {
+        if (i == 10) renderer_->addQuadCommandTransformed(&other);
+        renderer_->addQuadCommandTransformed(&commands[size_t(i)]);
+    }
+    renderer_->clearDrawStats();
+    renderer_->render();
+    EXPECT_EQ(renderer_->getDrawnBatches(), 4u);
+    EXPECT_EQ(renderer_->getDrawnVertices(), uint64_t(count + 1) * 6);
+    EXPECT_EQ(readPixel(px(-0.25f), px(0.75f)), kRed);
+    EXPECT_EQ(readPixel(px(0.75f), px(-0.75f)), kBlue);
+    EXPECT_EQ(readPixel(px(0.75f), px(0.75f)), kNothing);
+}
+
 TEST_F(RendererGLTest, TrianglesMergeAndOversizedOnesAreRefused) {
     const GLuint red = texture(255, 0, 0);
     V3F_C4B_T2F_Quad q1 = clipQuad(-1, -1, 0, 1), q2 = clipQuad(0, -1, 1, 1);
