@@ -1,7 +1,9 @@
 // The level frame: the camp's map and 30 fighters (the hero and 29 demo
 // monsters with their AI, buffers, shadows and HP bars) ticking and drawn
-// into a 1 x 1 viewport, so that the GL driver's rasterising is left out;
-// idle (nobody hit) and in a fight (skills, the companion, arrows, kills).
+// into a 1 x 1 viewport, so that the GL driver's rasterising is left out,
+// with the fight HUD updated and drawn over them (its share of the frame a
+// counter of its own); idle (nobody hit) and in a fight (skills, the
+// companion, arrows, kills).
 // Times are the thread's CPU time; allocations are counted by this
 // program's operator new.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 
 #include "bench/HeadlessView.h"
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
@@ -42,6 +45,8 @@
 #include "game/Game/SceneObject/SoulObject.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Sound/SoundManager.h"
+#include "game/Component/UI/UIConstants.h"
+#include "game/Screens/world/GUIfightLayer.h"
 #include "tools/gallery/Arena.h"
 #include "tools/gallery/Gallery.h"
 
@@ -83,6 +88,10 @@ int abilityOfType(int type) {
     return 0;
 }
 
+// The AI data's group of enemies (heroes are group 1, whose bullets aim at
+// this one).
+constexpr int32_t kEnemyGroup = 2;
+
 // What a monster copy takes from the camp's own.
 struct MonsterModel {
     tw::IDBase<unsigned int> objDataID;
@@ -104,7 +113,7 @@ tw::SceneObject* spawnMonster(const MonsterModel& model, engine::Vec2 at) {
     o->addStateFlags(tw::GameObject::kVisibleFlag);
     o->mapPos_ = o->spawnPos_ = at;
     o->initAfterCreate();
-    o->groupID_ = 1;
+    o->groupID_ = kEnemyGroup;
     o->initAIByID(model.aiID);
     o->getCurAIMachine().setFirstGroup();
     o->hpBarTimer_ = 0;
@@ -138,6 +147,47 @@ void dropAllBuffers() {
     }
 }
 
+// The fight HUD over the level as the game scene shows it: its per-frame
+// hook after the frame logic, drawn (and rendered) after the level. Its
+// thread time is kept apart, for its share of the frame.
+class BenchHud {
+public:
+    BenchHud() {
+        scene_ = engine::Scene::create();
+        scene_->onEnter();
+        scene_->onEnterTransitionDidFinish();
+        hud_ = tw::GUIfightLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+        if (!hud_) return;
+        hud_->setTag(tw::kTagFightHUD);
+        scene_->addChild(hud_.get());
+    }
+    ~BenchHud() {
+        scene_->removeAllChildren();
+        scene_->onExit();
+        scene_->cleanup();
+    }
+    bool ready() const { return hud_ && hud_->getJoyStick() && hud_->getHpBar(); }
+    void logic() {
+        const double start = threadSeconds();
+        hud_->doLogic();
+        seconds_ += threadSeconds() - start;
+    }
+    void draw(engine::Renderer* renderer) {
+        const double start = threadSeconds();
+        scene_->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
+        renderer->render();
+        seconds_ += threadSeconds() - start;
+    }
+    void resetTime() { seconds_ = 0; }
+    double seconds() const { return seconds_; }
+    tw::GUIfightLayer* hud() const { return hud_.get(); }
+
+private:
+    engine::RefPtr<engine::Scene> scene_;
+    engine::RefPtr<tw::GUIfightLayer> hud_;
+    double seconds_ = 0;
+};
+
 void BM_LevelFrame30Fighters(benchmark::State& state) {
     if (!bench::headlessView(true)) return state.SkipWithError("no headless OpenGL ES 2.0 context");
     std::string error;
@@ -159,13 +209,17 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
             hero->mapPos_.x = tw::ObjectWorld::get().getMapSize().width - 100;
         }
         fighters = arena.fighterCount();
+        BenchHud hud;
+        if (!hud.ready()) return state.SkipWithError("the fight HUD could not be built");
         engine::Director* director = engine::Director::getInstance();
         engine::Renderer* renderer = director->getRenderer();
         engine::Scheduler* scheduler = director->getScheduler();
         auto frame = [&] {
             scheduler->update(1.0f / 60);
+            hud.logic();
             arena.root()->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
             renderer->render();
+            hud.draw(renderer);
         };
         // Whatever the set-up queued is not this benchmark's to draw.
         renderer->clean();
@@ -174,16 +228,22 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         const int64_t allocationsBefore = g_allocations.load();
+        hud.resetTime();
+        double frameSeconds = 0;
         startTrace();
         for (auto _ : state) {
             const double start = threadSeconds();
             frame();
-            state.SetIterationTime(threadSeconds() - start);
+            const double took = threadSeconds() - start;
+            frameSeconds += took;
+            state.SetIterationTime(took);
         }
         stopTrace();
         const double frames = double(state.iterations());
         state.counters["allocs/frame"] = double(g_allocations.load() - allocationsBefore) / frames;
         state.counters["fighters"] = double(fighters);
+        state.counters["HUD ms/frame"] = hud.seconds() * 1e3 / frames;
+        state.counters["HUD %"] = frameSeconds > 0 ? 100.0 * hud.seconds() / frameSeconds : 0;
 
         // The AI machines and the map's collision on their own, per fighter.
         auto& objects = tw::GameObjectManager::instance().getActorObjects();
@@ -295,7 +355,7 @@ size_t countNodes(const engine::Node* node) {
 }
 
 bool isMonster(const tw::GameObject* o) {
-    return o->objCategory_ == tw::GameObject::kCategoryScene && o->groupID_ == 1;
+    return o->objCategory_ == tw::GameObject::kCategoryScene && o->groupID_ == kEnemyGroup;
 }
 
 // The allocations of a run of frames and the events they held.
@@ -472,6 +532,11 @@ void BM_LevelFrameFight(benchmark::State& state) {
                 spawnMonster(i % 3 == 0 ? archer : bandit, engine::Vec2(x(random), y(random)));
             tw::gallery::runPosted();
         };
+        // The HUD after the skills and the companion, as a level builds it:
+        // its slots show the skills, its soul button the companion. It
+        // makes the 13 key records of a level.
+        BenchHud hud;
+        if (!hud.ready()) return state.SkipWithError("the fight HUD could not be built");
         engine::Director* director = engine::Director::getInstance();
         engine::Renderer* renderer = director->getRenderer();
         engine::Scheduler* scheduler = director->getScheduler();
@@ -479,8 +544,10 @@ void BM_LevelFrameFight(benchmark::State& state) {
             scheduler->update(1.0f / 60);
             tw::SkillManager::instance().update();
             tw::KeyStateManager::instance().update();
+            hud.logic();
             arena.root()->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
             renderer->render();
+            hud.draw(renderer);
         };
         auto objectCount = [&] { return manager.getActorObjects().size() + manager.getGoodObjects().size(); };
         // A monster between its death and its end (rewards, drops, pieces).
@@ -517,6 +584,8 @@ void BM_LevelFrameFight(benchmark::State& state) {
         Bucket quiet, hitFrames, busyFrames;
         Bucket* previous = nullptr;
         int64_t allFrames = 0, allAllocations = 0, arrowsInFlight = 0, allHits = 0;
+        double frameSeconds = 0;
+        hud.resetTime();
         for (auto _ : state) {
             prepare();
             const bool skillBefore = hero->isSkillRunning_;
@@ -530,7 +599,9 @@ void BM_LevelFrameFight(benchmark::State& state) {
             startTrace();
             const double start = threadSeconds();
             frame();
-            state.SetIterationTime(threadSeconds() - start);
+            const double took = threadSeconds() - start;
+            frameSeconds += took;
+            state.SetIterationTime(took);
             stopTrace();
             const int64_t allocations = g_allocations.load() - allocationsBefore;
             const int64_t landed = world.hits - hitsBefore;
@@ -574,6 +645,9 @@ void BM_LevelFrameFight(benchmark::State& state) {
         state.counters["merged %"] = 100.0 * double(mergedFrames) / frames;
         state.counters["arrows"] = double(arrowsInFlight) / frames;
         state.counters["hero deaths"] = double(world.heroDeaths);
+        state.counters["HUD ms/frame"] = hud.seconds() * 1e3 / frames;
+        state.counters["HUD %"] = frameSeconds > 0 ? 100.0 * hud.seconds() / frameSeconds : 0;
+        state.counters["boss bar"] = hud.hud()->getBossObject() ? 1 : 0;
 
         // The machines, the arrows' hit tests and the map's collision on
         // their own, per fighter.

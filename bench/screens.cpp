@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "bench/HeadlessView.h"
@@ -17,6 +18,9 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/SceneObject/TranScript.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Screens/store/GUIstoreLayer.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/SubjectParts.h"
@@ -161,10 +165,100 @@ void BM_DungeonSelection12Entries(benchmark::State& state) {
 }
 BENCHMARK(BM_DungeonSelection12Entries)->Unit(benchmark::kMillisecond);
 
+// A screen's subject created (a growth screen on its slot, whose strengthen
+// list holds a full equipment bag) and its first frame drawn and read back.
+void BM_ScreenFirstFrame(benchmark::State& state, const tw::gallery::ScreenSubject* subject) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    std::string error;
+    QuietStdout quiet;
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        if (!subject->build(stage.scene(), error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+
+// The store's gift packs made 30 (the demo's in turn), in pack mode 0.
+bool thirtyGiftPacks() {
+    tw::GameManager& game = tw::GameManager::instance();
+    game.setHeroInfo(tw::GameManager::kRole, 0);
+    game.setPackMode(0);
+    tw::GoodsManager& goods = tw::GoodsManager::instance();
+    goods.loadPayTables(0);
+    goods.loadTables();
+    std::vector<tw::RechargeShopInfo>& packs = goods.getRechargeShopInfos();
+    if (packs.empty()) return false;
+    const std::vector<tw::RechargeShopInfo> demo = packs;
+    packs.clear();
+    for (int i = 0; i < 30; ++i) packs.push_back(demo[static_cast<size_t>(i) % demo.size()]);
+    return true;
+}
+
+// The store on 30 gift packs created on a fresh scene and its first frame
+// drawn and read back: the time from the hub's tap to the store shown.
+void BM_Store30GiftPacks(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    QuietStdout quiet;
+    if (!thirtyGiftPacks()) {
+        state.SkipWithError("no gift packs in the data");
+        return;
+    }
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        stage.scene()->addChild(tw::GUIstoreLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK(BM_Store30GiftPacks)->Unit(benchmark::kMillisecond);
+
+// A tab switch of that store, the shop and the 30 packs in turn: the
+// switch, the rebuild on the next scheduler step and the frame drawn.
+void BM_StoreTabSwitch(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    QuietStdout quiet;
+    if (!thirtyGiftPacks()) {
+        state.SkipWithError("no gift packs in the data");
+        return;
+    }
+    tw::gallery::ScreenStage stage;
+    tw::GUIstoreLayer* store = tw::GUIstoreLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    stage.scene()->addChild(store);
+    stage.frames(1);
+    int tab = 0;
+    for (auto _ : state) {
+        tab = 1 - tab;
+        store->switchTab(tab);
+        stage.frames(1);
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK(BM_StoreTabSwitch)->Unit(benchmark::kMillisecond);
+
 const bool registered = [] {
-    for (const auto& subject : tw::gallery::screenSubjects())
+    for (const auto& subject : tw::gallery::screenSubjects()) {
         benchmark::RegisterBenchmark(("BM_CreateScreen/" + subject.name).c_str(), BM_CreateScreen, &subject)
             ->Unit(benchmark::kMicrosecond);
+        // The growth screens and the screens on the road from the menu into
+        // a level and back.
+        static const std::set<std::string> road = {"main_menu", "hero_select", "loading",         "hub",
+                                                   "worldmap",  "dungeon",     "hud",             "settlement_open",
+                                                   "revive_box"};
+        if (subject.area == "growth" || road.count(subject.name))
+            benchmark::RegisterBenchmark(("BM_ScreenFirstFrame/" + subject.name).c_str(), BM_ScreenFirstFrame, &subject)
+                ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

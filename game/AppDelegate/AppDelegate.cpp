@@ -17,6 +17,7 @@
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Component/Animation/ContractionMLG.h"
+#include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/SceneKeys.h"
@@ -30,7 +31,6 @@
 #include "game/Screens/ScreenRegistry.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/frontend/StartupStages.h"
-#include "game/Screens/level/BareLevelScene.h"
 
 namespace tw {
 
@@ -118,6 +118,11 @@ bool AppDelegate::startLevelRun() {
 
     const int32_t sceneId = scenekeys::find(run.level, launchError_);
     if (sceneId < 0) return false;
+    const int32_t scenes = ResourceLoader::globals().sceneCount;
+    if (sceneId >= scenes) {
+        launchError_ = "no scene " + std::to_string(sceneId) + " (the data has " + std::to_string(scenes) + ")";
+        return false;
+    }
     const int32_t roles = GameDataManager::instance().getRowCount(tables::kRole);
     if (run.role < 0 || run.role >= roles) {
         launchError_ = "no hero role " + std::to_string(run.role) + " (the data has " + std::to_string(roles) + ")";
@@ -133,9 +138,9 @@ bool AppDelegate::startLevelRun() {
                     engine::Director::getInstance()->getTotalFrames());
         std::fflush(stdout);
     });
-    BareLevelScene* scene = BareLevelScene::create(sceneId, launchError_);
-    if (!scene) return false;
-    engine::Director::getInstance()->runWithScene(scene);
+    // In as every entry goes: through the loading scene into the game scene.
+    game.setNextSceneID(sceneId);
+    GameStateManager::instance().setGameState(GameStateManager::kLevelLoading, true);
     return true;
 }
 

@@ -38,9 +38,9 @@ public:
     static bool isTurbo();
 
     // A run straight into one level (test tooling): a new game of the role
-    // in the scene a key or id names, on a bare level scene, each change of
-    // the level's flow printed; the fighters written to dumpFile (when set)
-    // as the game goes down. Set before run().
+    // in the scene a key or id names, entered through the loading scene,
+    // each change of the level's flow printed; the fighters written to
+    // dumpFile (when set) as the game goes down. Set before run().
     struct LevelRun {
         std::string level;
         int32_t role = 0;

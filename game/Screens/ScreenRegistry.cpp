@@ -5,17 +5,34 @@
 #include "game/Screens/bag/GUInoLimitPackageLayer.h"
 #include "game/Screens/bag/GUIparcelLayer.h"
 #include "game/Screens/bag/GUIstorageLayer.h"
+#include "game/Screens/bag/GUIskillLayer.h"
+#include "game/Screens/bag/GUIsoulLayer.h"
 #include "game/Screens/frontend/GameHeroSelect.h"
 #include "game/Screens/frontend/GameLogin.h"
 #include "game/Screens/frontend/GameMainMenu.h"
 #include "game/Screens/frontend/GameOnfile.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/goods/GUIfinishLayer.h"
+#include "game/Screens/growth/GUIRefineLayer.h"
+#include "game/Screens/growth/GUIinlayLayer.h"
+#include "game/Screens/growth/GUIintencifyLayer.h"
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
+#include "game/Screens/store/GUIChongZhiHaoLiLayer.h"
+#include "game/Screens/store/GUIOutfitLayer.h"
+#include "game/Screens/store/GUIfightValUpLayer.h"
+#include "game/Screens/store/GUIfirstGift.h"
+#include "game/Screens/store/GUIgodFightLayer.h"
+#include "game/Screens/store/GUInewbieGift.h"
+#include "game/Screens/store/GUIpropLayer.h"
+#include "game/Screens/store/GUIrelicLayer.h"
+#include "game/Screens/store/GUIstoreLayer.h"
+#include "game/Game/Goods/GoodsManager.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "game/Screens/world/GUItownDemonTower.h"
+#include "game/Screens/world/GameLoadScene.h"
+#include "game/Screens/world/GameRunScene.h"
 
 namespace tw {
 
@@ -48,9 +65,38 @@ void registerScreens() {
     };
     screens.storage = [] { return static_cast<TWUILayer*>(GUIstorageLayer::create()); };
     screens.unlimitedPackage = [] { return static_cast<TWUILayer*>(GUInoLimitPackageLayer::create()); };
+    screens.skills = [] {
+        return static_cast<TWUILayer*>(GUIskillLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.soulCardScreen = [] {
+        return static_cast<TWUILayer*>(GUIsoulLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.strengthen = [] {
+        return static_cast<TWUILayer*>(GUIintencifyLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.inlay = [] { return static_cast<TWUILayer*>(GUIinlayLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE)); };
+    screens.refine = [] {
+        return static_cast<TWUILayer*>(GUIRefineLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    // The store and the offers.
+    screens.store = [] { return static_cast<TWUILayer*>(GUIstoreLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE)); };
+    screens.firstGift = [] { return static_cast<TWUILayer*>(GUIfirstGift::create()); };
+    screens.newbieGift = [](bool firstTopUp) -> TWUILayer* { return GUInewbieGift::create(firstTopUp); };
+    screens.relicPack = [](int32_t kind) -> TWUILayer* { return GUIrelicLayer::create(kind); };
+    screens.propsPack = [] {
+        return static_cast<TWUILayer*>(GUIpropLayer::create(GoodsManager::instance().getPropPackageInfo()));
+    };
+    screens.rechargeGift = [] {
+        return static_cast<TWUILayer*>(GUIChongZhiHaoLiLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    };
+    screens.powerUpHub = [] { return static_cast<TWUILayer*>(GUIfightValUpLayer::create()); };
+    screens.outfit = [] { return static_cast<TWUILayer*>(GUIOutfitLayer::create()); };
+    screens.godFight = [] { return static_cast<TWUILayer*>(GUIgodFightLayer::create()); };
     GameStateManager::setCreator(GameStateManager::kHeroSelect, [] { return static_cast<engine::Scene*>(GameHeroSelect::create()); });
     GameStateManager::setCreator(GameStateManager::kLogin, [] { return static_cast<engine::Scene*>(GameLogin::create()); });
     GameStateManager::setCreator(GameStateManager::kSaveSlots, [] { return static_cast<engine::Scene*>(GameOnfile::create()); });
+    GameStateManager::setCreator(GameStateManager::kLevelLoading, &GameLoadScene::createScene);
+    GameStateManager::setCreator(GameStateManager::kGameScene, &GameRunScene::createScene);
 }
 
 }  // namespace tw

@@ -30,7 +30,10 @@
 #include "game/Game/GameData/SceneKeys.h"
 #include "tools/datacheck/DropCheck.h"
 #include "tools/datacheck/GoodsCheck.h"
+#include "tools/datacheck/IconCheck.h"
 #include "tools/datacheck/SkillCheck.h"
+#include "tools/datacheck/SoulScreensCheck.h"
+#include "tools/datacheck/GrowthCheck.h"
 #include "tools/datacheck/WorldMapCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
@@ -91,6 +94,7 @@ struct Facts {
     std::vector<int> scriptCounts;  // per scene; -1 when unknown
     std::vector<int> actionCounts;  // per level animation
     std::vector<int> uiActionCounts;  // per UI animation
+    DrawnActions drawnActions, uiDrawnActions;  // per animation and action
     std::vector<std::set<std::string>> aiGroups;  // group names per AI type
     // Per AI type: (state, group id) of each "setGroupId" action.
     std::vector<std::vector<std::pair<std::string, int>>> aiGroupIds;
@@ -126,6 +130,7 @@ public:
         references();
         fighterActions();
         goods();
+        icons();
         checkDrops(set_, facts_.tablesLoaded ? &facts_.data : nullptr,
                    [this](const std::string& file, const std::string& where, const std::string& what) {
                        report(file, where, what);
@@ -136,10 +141,14 @@ public:
         pay();
         fighterAI();
         skills();
-        if (facts_.tablesLoaded)
-            checkWorldMap(set_, facts_.data, [this](const std::string& file, const std::string& where, const std::string& what) {
+        if (facts_.tablesLoaded) {
+            checkWorldMap(set_, facts_.data, facts_.sceneCount, [this](const std::string& file, const std::string& where, const std::string& what) {
                 report(file, where, what);
             });
+            checkGrowth(set_, facts_.data, [this](const std::string& file, const std::string& where, const std::string& what) {
+                report(file, where, what);
+            });
+        }
         return std::move(problems_);
     }
 
@@ -347,9 +356,18 @@ private:
         });
     }
 
+    void icons() {
+        if (!facts_.tablesLoaded || !file(AniData::kSplitArchive) || !file("uires.bin")) return;
+        checkIcons(facts_.data, facts_.drawnActions, facts_.uiDrawnActions,
+                   [this](const std::string& where, const std::string& what) { report("GameDataNew.bin", where, what); });
+    }
+
     void skills() {
         if (!facts_.tablesLoaded) return;
         checkSkills(facts_.data, facts_.aiGroups, [this](const std::string& where, const std::string& what) {
+            report("GameDataNew.bin", where, what);
+        });
+        checkSoulFighters(facts_.data, [this](const std::string& where, const std::string& what) {
             report("GameDataNew.bin", where, what);
         });
     }
@@ -757,6 +775,12 @@ private:
             checkTeachFile(value(0), where);
         } else if (c.opcode == datafmt::opcodeByName("music")) {
             musicRows_.push_back({value(0), where});
+        } else if (c.opcode == datafmt::opcodeByName("transform")) {
+            // A portal's script (or any scene change) leads to a scene of
+            // config.bin; another stops the loading scene.
+            if (facts_.sceneCount >= 0 && (value(0) < 0 || value(0) >= facts_.sceneCount))
+                report("script.bin", where, "scene " + std::to_string(value(0)) + " does not exist (" +
+                                                std::to_string(facts_.sceneCount) + " scenes)");
         }
     }
 
@@ -841,7 +865,7 @@ private:
     // count (-1 when the directory is damaged); actions gets each record's
     // action count and images the stated image count.
     int walkArchive(const char* name, const std::string& bytes, bool inlineImages, std::vector<int>& actions,
-                    int& images) {
+                    DrawnActions& drawn, int& images) {
         auto in = streamOf(bytes);
         int count = in->readInt16();
         images = in->readInt16();
@@ -867,6 +891,7 @@ private:
             report(name, "offsets", "end at byte " + std::to_string(end) + ", the file holds " + std::to_string(bytes.size()));
         int bulletRows = facts_.tablesLoaded ? facts_.data.getRowCount(tables::kBullet) : -1;
         actions.assign(static_cast<size_t>(count), 0);
+        drawn.assign(static_cast<size_t>(count), {});
         for (int k = 0; k < count; ++k) {
             std::string at = "animation " + std::to_string(k);
             int64_t from = first + offsets[size_t(k)], to = first + offsets[size_t(k) + 1];
@@ -882,6 +907,7 @@ private:
                 continue;
             }
             actions[size_t(k)] = data.actionCount;
+            for (int a = 0; a < data.actionCount; ++a) drawn[size_t(k)].push_back(!data.getActionMLGIds(a).empty());
             if (record->remaining() != 0)
                 report(name, at, "the record leaves " + std::to_string(record->remaining()) + " of its bytes unread");
             for (int a = 0; a < data.actionCount; ++a) {
@@ -950,7 +976,7 @@ private:
         if (!bytes) return;
         animationFormatVersion = 0;
         int images = 0;
-        int count = walkArchive(AniData::kSplitArchive, *bytes, false, facts_.actionCounts, images);
+        int count = walkArchive(AniData::kSplitArchive, *bytes, false, facts_.actionCounts, facts_.drawnActions, images);
         if (count < 0) return;
         if (facts_.animationCount >= 0 && facts_.animationCount != count)
             report("config.bin", "animation count", std::to_string(facts_.animationCount) + ", while ani/ani.a holds " +
@@ -983,12 +1009,18 @@ private:
         const std::string* bytes = file("uires.bin");
         if (!bytes) return;
         int images = 0;
-        int count = walkArchive("uires.bin", *bytes, true, facts_.uiActionCounts, images);
+        int count = walkArchive("uires.bin", *bytes, true, facts_.uiActionCounts, facts_.uiDrawnActions, images);
         if (count < 0 || !facts_.globalLoaded) return;
         if (facts_.global.uiAnimationCount != count || facts_.global.uiMLGCount != images)
             report("config.bin", "UI animation and image counts",
                    std::to_string(facts_.global.uiAnimationCount) + " and " + std::to_string(facts_.global.uiMLGCount) +
                        ", while uires.bin holds " + std::to_string(count) + " and " + std::to_string(images));
+        // The start-up sizes the UI animation table by the level animation
+        // count: a UI animation past it never loads.
+        if (facts_.global.animationCount < count)
+            report("config.bin", "animation count",
+                   std::to_string(facts_.global.animationCount) + ", below the " + std::to_string(count) +
+                       " UI animations of uires.bin (the UI animation table has as many slots as there are animations)");
     }
 
     // ---- uiform.bin ----
@@ -1051,6 +1083,16 @@ private:
             if (e.need == RequiredElement::kArea && r.size.width <= 1 && r.size.height <= 1)
                 report(name, where, "a 1 x 1 stand-in, while it is " + e.what);
         }
+        if (facts_.tablesLoaded)
+            checkSkillTrees(facts_.data, ui, [this, name](const std::string& where, const std::string& what) {
+                report(name, where, what);
+            });
+        for (const UsedFormElements& f : usedFormElements())
+            for (int element : f.elements)
+                if (element >= ui.getWidgetCount(f.form))
+                    report(name, "form " + std::to_string(f.form) + " widget " + std::to_string(element),
+                           "missing, while the " + f.screen + " reads it (the form has " +
+                               std::to_string(ui.getWidgetCount(f.form)) + " widgets)");
     }
 
     // ---- map/map.mapm ----
@@ -1170,8 +1212,8 @@ private:
     }
 
     // Actions a figure is played on by number: the companion's appearing (2)
-    // and ready (3), the bag's pose (10) of the hero's figure and the suit
-    // display's (10) of animation 22 + role.
+    // and ready (3), the bag's pose (10) of the hero's figure, the suit
+    // display's (10) of animation 22 + role and the heroes' display pose (10).
     void figureActions() {
         const GameDataManager& d = facts_.data;
         auto need = [&](int animation, int action, const std::string& where, const std::string& what) {
@@ -1206,6 +1248,17 @@ private:
                  "table 31 row " + std::to_string(r) + " column 1 (role " + std::to_string(role) + ")",
                  "the suit display's figure of the role");
         }
+        // The offers and the outfit show the hero figure of the role in play
+        // in its display pose (an id outside the archive is the references'
+        // to report).
+        constexpr int kDisplayPose = 10;
+        for (int role = 0; role < std::min(2, d.getRowCount(tables::kRole)); ++role)
+            if (const std::vector<int>* pair = d.getPairData(tables::kRole, role, tables::role::kFigure);
+                pair && !pair->empty() && (*pair)[0] >= 0 && size_t((*pair)[0]) < facts_.actionCounts.size())
+                need((*pair)[0], kDisplayPose,
+                     "table 3 row " + std::to_string(role) + " column " + std::to_string(tables::role::kFigure) +
+                         " (hero figure)",
+                     "the display pose of the store's offers and the outfit");
     }
 
     const DataSet& set_;

@@ -8,6 +8,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/SceneObject/GoodObject.h"
+#include "game/Screens/growth/GUIRefineLayer.h"
 
 namespace tw::datacheck {
 
@@ -115,8 +116,9 @@ void checkDungeonBoxes(const GameDataManager& data, const Report& report) {
 }  // namespace dropcheck
 
 void checkDrops(const DataSet& set, const GameDataManager* data, const Report& report) {
-    std::set<std::string> lists = {GoodObject::kGlowFile};
-    std::map<std::string, std::string> readers = {{GoodObject::kGlowFile, "the goods on the ground (equipment glow)"}};
+    std::set<std::string> lists = {GoodObject::kGlowFile, GUIRefineLayer::kFlashFile};
+    std::map<std::string, std::string> readers = {{GoodObject::kGlowFile, "the goods on the ground (equipment glow)"},
+                                                  {GUIRefineLayer::kFlashFile, "the refine screen's flash"}};
     if (data) {
         using namespace tables;
         for (int row = 0; row < data->getRowCount(kReward); ++row)

@@ -217,6 +217,21 @@ void checkGoods(const GameDataManager& data,
                        "set piece " + std::to_string(piece) + " is no row of table 2");
         }
     }
+    // The relic offers (kinds 2 to 4) show the record of that id for the
+    // hero's role: each kind needs one per role.
+    for (int kind = 2; kind <= 4; ++kind)
+        for (int role = 0; role <= 1; ++role) {
+            bool found = false;
+            for (int row = 0; row < data.getRowCount(kRelic) && !found; ++row)
+                found = data.getIntData(kRelic, row, relic::kId, -1) == kind &&
+                        data.getIntData(kRelic, row, relic::kRole, -1) == role;
+            if (!found)
+                report("table " + std::to_string(kRelic) + " column " + std::to_string(relic::kId) + " (id " +
+                           std::to_string(kind) + ")",
+                       "no relic for hero role " + std::to_string(role) + ": offer kind " + std::to_string(kind) +
+                           " shows that hero an empty pack");
+        }
+
     for (int row = 0; row < data.getRowCount(kSetBonus); ++row) {
         for (int i = 0; i < data.getRowListSize(kSetBonus, row); ++i) {
             const int ability = data.getRowListItem1(kSetBonus, row, i);

@@ -1,6 +1,7 @@
 #include "tools/datacheck/PayCheck.h"
 
 #include <set>
+#include <vector>
 
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
@@ -56,6 +57,32 @@ void checkPay(const std::string& keyValues, const GameDataManager& data,
     }
     if (restorable != 1)
         report(kFile, "restorable.*", std::to_string(restorable) + " restorable products; exactly one is the save-slot unlock");
+
+    // The packs the data's pack mode sells through the store need a pay
+    // point for their pay name, or the store is asked for nothing.
+    const int packMode = data.getIntData(kConfig, config::kRow, config::kPackMode, 0);
+    struct Sold {
+        int table;
+        int column;
+        const char* record;
+    };
+    const std::vector<Sold> sold = packMode == 1 ? std::vector<Sold>{{kIngotPack, 3, "ingot pack"}}
+                                                 : std::vector<Sold>{{kRechargePack, 8, "gift pack"},
+                                                                     {kPayPackage, 17, "first-purchase pack"}};
+    for (const Sold& pack : sold)
+        for (int row = 0; row < data.getRowCount(pack.table); ++row) {
+            const int payRow = data.getIntData(pack.table, row, pack.column, -1);
+            if (payRow < 0 || payRow >= data.getRowCount(kPayPoint)) continue;  // reported below
+            const std::string* name = data.getStringData(kPayPoint, payRow, 0);
+            const std::string payName = name ? *name : std::string();
+            const bool mapped = payName == kFirstTopUpName ? packMode == 1 : !keys.get("paypoint." + payName).empty();
+            if (!mapped)
+                report(kTables,
+                       "table " + std::to_string(pack.table) + " row " + std::to_string(row) + " column " +
+                           std::to_string(pack.column),
+                       std::string("the ") + pack.record + "'s pay name \"" + payName + "\" has no pay point in pack mode " +
+                           std::to_string(packMode));
+        }
 
     // The pack records name table-39 rows.
     struct Use {

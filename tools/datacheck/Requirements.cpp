@@ -10,6 +10,7 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/Sound/SoundManager.h"
+#include "game/Screens/world/GUIfightLayer.h"
 
 namespace tw::datacheck {
 
@@ -207,6 +208,7 @@ const std::vector<ColumnUse>& columnUses() {
         {kGodFight, 6, 6, P, "picture", "god fights"},
         {kGodFight, 10, 11, I, "pay package", "god fights"},
         {kNewbieGift, 0, 0, S, "description", "newbie gift"},
+        {kPayPackage, 15, 16, I, "suits shown", "first-purchase gifts"},
         {kPayPackage, 17, 17, I, "pay point row", "first-purchase gifts"},
         {kPayPackage, 18, 18, S, "description", "first-purchase gifts"},
         {kPayPackage, 19, 19, I, "ingot price", "first-purchase gifts"},
@@ -250,6 +252,7 @@ const std::vector<RowUse>& rowUses() {
         {kRechargeGift, 1, "the recharge gift text (row 0)"},
         {kPropsPack, 1, "the props pack (row 0)"},
         {kLevelChallenge, 1, "the level challenge fallback (row 0)"},
+        {kTip, 1, "the loading screen's tips"},
     };
     return uses;
 }
@@ -348,6 +351,19 @@ const std::vector<IndexUse>& stringUses() {
         {11, "hub level caption"}, {84, "hub fight value caption"}, {85, "hub experience separator"},
         {24, "hub experience at the level cap"}, {2023, "feature not open yet"},
         {2024, "hub unlimited storage reminder"}, {2025, "hub unlimited storage reminder"},
+        // The soul screens.
+        {85, "soul card level limit"}, {86, "soul fighter HP caption"}, {94, "evolution material caption"},
+        {95, "soul card scraps title"}, {96, "soul fighter stage caption"}, {97, "soul skill lock, before its level"},
+        {98, "soul skill lock, after it"}, {99, "evolution title"}, {100, "evolution next stage caption"},
+        {2026, "soul fighter purchase question"},
+        // The fight HUD (11 is the skill texts' level label too).
+        {84, "fight HUD fight value caption"}, {130, "fight HUD floor text, before the value"},
+        {131, "fight HUD floor text, after the value"},
+        // The growth screens and their texts.
+        {64, "inlay text header"}, {65, "a gem's HP label"}, {66, "strengthen text header"},
+        {67, "highest strengthen level"}, {85, "held and needed counts' separator"}, {109, "refine title"},
+        {113, "equipment slot hint"}, {114, "resolve title"}, {118, "compose title"}, {137, "refine description"},
+        {138, "refine with nothing to draw"},
     };
     return uses;
 }
@@ -438,13 +454,36 @@ const std::vector<RequiredForm>& requiredForms() {
         {60, 4, "about"},
         {37, 9, "dialogue box"},
         {14, 31, "monster HP bar (0, 1), the HUD's skill slots (19 to 23) and follow-up effect (30)"},
-        {16, 39, "skill screen's slot (38)"},
+        {16, 46, "skill screen"},
+        {24, 2, "skill screen (the trees' origin and size, element 1)"},
+        {11, 36, "soul card screen"},
+        {29, 36, "soul fighter details"},
+        {13, 21, "soul fighter evolution"},
         {61, 14, "reminder boxes, the skip button and the demon tower"},
         {kBarForm, 12, "status-bar demo (gallery)"},
         {36, 43, "settlement"},
         {50, 14, "revive offer"},
         {55, 3, "time-mode failure"},
         {31, 76, "hub"},
+        {9, 8, "loading screen (backdrop 1, animation 4, tip 7)"},
+        {3, 52, "strengthen screen (and the growth screens' list, copper, close button and text area)"},
+        {32, 37, "inlay screen"},
+        {27, 45, "refine screen"},
+        {49, 16, "resolve screen"},
+        {35, 15, "compose screen"},
+        {42, 13, "store"},
+        {43, 16, "store's list and shop cells"},
+        {63, 4, "store's ingot packs' tab"},
+        {46, 14, "gift-pack pop-up"},
+        {58, 16, "newbie gift"},
+        {62, 14, "first top-up gift"},
+        {66, 17, "props pack"},
+        {65, 8, "recharge gift"},
+        {64, 23, "relic screen"},
+        {56, 25, "first-purchase gift"},
+        {57, 10, "power-up screen"},
+        {44, 12, "god-fight screen"},
+        {40, 24, "outfit"},
     };
     return forms;
 }
@@ -479,6 +518,15 @@ const std::vector<RequiredElement>& requiredElements() {
         return out;
     }();
     return elements;
+}
+
+const std::vector<UsedFormElements>& usedFormElements() {
+    static const std::vector<UsedFormElements> forms = {
+        {GUIfightLayer::kForm, GUIfightLayer::usedElements(GUIfightLayer::kForm), "fight HUD"},
+        {GUIfightLayer::kSecondHeroForm, GUIfightLayer::usedElements(GUIfightLayer::kSecondHeroForm),
+         "fight HUD (the second hero's controls)"},
+    };
+    return forms;
 }
 
 const std::vector<int>& settlementBoxes() {

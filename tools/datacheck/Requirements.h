@@ -84,6 +84,14 @@ struct RequiredElement {
     std::string what;
 };
 const std::vector<RequiredElement>& requiredElements();
+// The elements of a UI form a screen's code reads by number, as that screen
+// lists them.
+struct UsedFormElements {
+    int form;
+    std::vector<int> elements;
+    std::string screen;
+};
+const std::vector<UsedFormElements>& usedFormElements();
 // The settlement's boxes (form 36): each plays its action while closed and
 // the next one, once, while it opens.
 constexpr int kSettlementForm = 36;

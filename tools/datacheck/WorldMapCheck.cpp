@@ -32,7 +32,7 @@ bool isPair(const GameDataManager& data, int table, int row, int column) {
 
 }  // namespace worldmapcheck
 
-void checkWorldMap(const DataSet& set, const GameDataManager& data, const Report& report) {
+void checkWorldMap(const DataSet& set, const GameDataManager& data, int sceneCount, const Report& report) {
     using namespace tables;
     using worldmapcheck::cellAt;
     using worldmapcheck::kTableFile;
@@ -54,10 +54,22 @@ void checkWorldMap(const DataSet& set, const GameDataManager& data, const Report
             const std::vector<int>* pair = data.getPairData(kMapItem, r, c);
             if (!pair || pair->size() < 2 || (*pair)[1] == -1) continue;
             const int id = (*pair)[1];
-            if (id < 0 || id >= dungeons)
+            if (id < 0 || id >= dungeons) {
                 report(kTableFile, cellAt(kMapItem, r, c, "dungeon entry"),
                        "dungeon " + std::to_string(id) + " has no row in table 19");
+                continue;
+            }
+            const int scene = data.getIntData(kDungeon, id, d::kScene, -1);
+            if (sceneCount >= 0 && (scene < 0 || scene >= sceneCount))
+                report(kTableFile, cellAt(kDungeon, id, d::kScene, "scene") + ", an entry of map item " + std::to_string(r),
+                       "scene " + std::to_string(scene) + " does not exist (" + std::to_string(sceneCount) +
+                           " scenes): entering it would stop the loading scene");
         }
+        const int towerScene = data.getIntData(kMapItem, r, m::kSceneValue, -1);
+        if (kind == m::kTower && sceneCount >= 0 && towerScene >= sceneCount)
+            report(kTableFile, cellAt(kMapItem, r, m::kSceneValue, "tower scene"),
+                   "scene " + std::to_string(towerScene) + " does not exist (" + std::to_string(sceneCount) +
+                       " scenes): entering it would stop the loading scene");
         if (kind == m::kTower) {
             const std::vector<int>* good = data.getPairData(kMapItem, r, m::kTowerGood);
             if (!good || good->size() < 2 || !worldmapcheck::isGood(data, (*good)[0], (*good)[1]))

@@ -10,6 +10,7 @@
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datagen/Context.h"
 #include "tools/demoart/DemoArt.h"
+#include "tools/demoart/IconArt.h"
 
 namespace tw::datagen {
 
@@ -139,8 +140,29 @@ bool declareAnimations(Context& c, std::string& error) {
     std::vector<int> ids;
     if (!assignIds(requests, 0, 32766, "anim", c.names, ids, error)) return false;
     a.ids.assign(ids.begin(), ids.begin() + static_cast<long>(named));
-    c.animationCount = 0;
+    // The game's UI animation table has a slot per level animation: the
+    // archive holds at least as many records as there are UI animations.
+    c.animationCount = demoart::uiAnimationCount();
     for (int id : ids) c.animationCount = std::max(c.animationCount, id + 1);
+    return declareArtNames(c, error);
+}
+
+bool declareArtNames(Context& c, std::string& error) {
+    // The drawn icons by name, "@icon.copper": the action of the icons'
+    // animation that shows it.
+    const auto& icons = demoart::iconNames();
+    for (size_t k = 0; k < icons.size(); ++k)
+        if (!c.names.declare("icon", icons[k], static_cast<int>(k), "the demo art's icon " + icons[k], error))
+            return false;
+    // The UI animations by the art's names without "ui.", dots as
+    // underscores: "@ui.money", "@ui.button_start".
+    const auto& ui = demoart::uiAnimationNames();
+    for (size_t k = 0; k < ui.size(); ++k) {
+        std::string key = ui[k].rfind("ui.", 0) == 0 ? ui[k].substr(3) : ui[k];
+        std::replace(key.begin(), key.end(), '.', '_');
+        if (!c.names.declare("ui", key, static_cast<int>(k), "the demo art's UI animation " + ui[k], error))
+            return false;
+    }
     return true;
 }
 

@@ -63,6 +63,9 @@ bool declareQuests(Context& c, std::string& error);
 bool buildQuests(Context& c, std::string& error);
 bool buildStringTable(Context& c, std::string& error);
 bool declareAnimations(Context& c, std::string& error);
+// The demo art's names that sources may use: @icon (an icon's action in
+// the icons' animation) and @ui (a UI animation's id).
+bool declareArtNames(Context& c, std::string& error);
 bool buildAnimations(Context& c, std::string& error);
 bool declareActorTypes(Context& c, std::string& error);
 bool declareAI(Context& c, std::string& error);

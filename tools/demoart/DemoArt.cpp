@@ -10,8 +10,14 @@
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/BagArt.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/StoreArt.h"
 #include "tools/demoart/WorldArt.h"
 #include "tools/demoart/HubArt.h"
+#include "tools/demoart/SoulArt.h"
+#include "tools/demoart/IconArt.h"
+#include "tools/demoart/LoadingArt.h"
+#include "tools/demoart/HudArt.h"
+#include "tools/demoart/GrowthArt.h"
 
 namespace tw::demoart {
 
@@ -269,8 +275,20 @@ AniRecordSpec recordOf(int16_t mlgId, const std::vector<std::vector<std::vector<
     return r;
 }
 
-// A hero's figure also has action 10, the pose the bag shows it in: the
-// weapon held up, breathing.
+// The display pose the offer and outfit screens show a hero in: weapon held
+// up, breathing.
+std::vector<Pose> displayPoses() {
+    std::vector<Pose> poses;
+    for (int k = 0; k < 4; ++k) {
+        Pose p;
+        p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
+        p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
+        poses.push_back(p);
+    }
+    return poses;
+}
+
+// A hero (displayPose) has action 10 beyond the fighter's ten.
 void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool displayPose = false) {
     int16_t id = static_cast<int16_t>(a.records.size());
     std::vector<std::vector<std::vector<AniPlacement>>> actions;
@@ -283,14 +301,9 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool 
         durations.push_back(action.duration);
     }
     if (displayPose) {
-        std::vector<std::vector<AniPlacement>> display;
-        for (int k = 0; k < 4; ++k) {
-            Pose p;
-            p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
-            p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
-            display.push_back(humanoidFrame(p, look.scale));
-        }
-        actions.push_back(display);
+        std::vector<std::vector<AniPlacement>> frames;
+        for (const Pose& p : displayPoses()) frames.push_back(humanoidFrame(p, look.scale));
+        actions.push_back(frames);
         durations.push_back(8);
     }
     auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
@@ -413,6 +426,35 @@ int16_t placeFigure(AniArchiveSpec& a, int id) {
         a.records.push_back(r);
     }
     return static_cast<int16_t>(a.images.size());
+}
+
+// ------------------------------------------------------------ markers
+
+// The markers of the configuration row: strengthen stars and the empty gem
+// slot at their actions, a blank frame at every other (the prompt marker,
+// the screen effect and the soul's departure are not drawn yet).
+void addMarkers(AniArchiveSpec& a, int id) {
+    const int16_t mlg = placeFigure(a, id);
+    Canvas c(kMarkerSize * kMarkerPictures, kMarkerSize);
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < kMarkerPictures; ++k) {
+        drawMarker(c.cr(), k, kMarkerSize * (k + 0.5), kMarkerSize / 2.0);
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(kMarkerSize), int16_t(kMarkerSize),
+                          int16_t(kMarkerSize * k), 0});
+    }
+    const std::array<uint8_t, 4> plain{100, 100, 100, 100};
+    std::vector<std::vector<std::vector<AniPlacement>>> actions;
+    for (int action = 0; action < kMarkerActions; ++action) {
+        const MarkerPicture picture = markerPictureOf(action);
+        if (picture == kNoPicture)
+            actions.push_back({{}});
+        else
+            actions.push_back({{placed(picture, -kMarkerSize / 2.0f, -kMarkerSize / 2.0f, 0, 1, plain)}});
+    }
+    constexpr int16_t half = kMarkerSize / 2;
+    a.records.push_back(recordOf(mlg, actions, std::vector<int>(kMarkerActions, 4), kMarkerPictures,
+                                 {-half, -half, half, half}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
 }
 
 // ------------------------------------------------------------ copper heaps
@@ -710,12 +752,7 @@ void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
         durations.push_back(action.duration);
     }
     std::vector<std::vector<AniPlacement>> display;
-    for (int k = 0; k < 4; ++k) {
-        Pose p;
-        p.weaponRot = -15, p.armFront = -35, p.weaponX = 2, p.weaponY = -6, p.armBack = 10;
-        p.bob = (k == 1 || k == 2) ? 1.0f : 0.0f;
-        display.push_back(withHelm(p));
-    }
+    for (const Pose& p : displayPoses()) display.push_back(withHelm(p));
     actions.push_back(display);
     durations.push_back(8);
 
@@ -738,9 +775,11 @@ const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage",
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
                                           {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
                                           {"ui.portraits", 9},     {"world.gate", 16},
-                                          {"world.portal", 17},    {"effect.coins", 19},
+                                          {"world.portal", 17},    {"effect.markers", 18},
+                                          {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
-                                          {"suit.swordsman", 22},  {"suit.mage", 23}};
+                                          {"suit.swordsman", 22},  {"suit.mage", 23},
+                                          {"ui.icons", 26}};
 
 // The fighters' marks: action 0 the level-up light (five frames, rising),
 // action 1 the boss's ring at its feet (three frames, pulsing; its body box
@@ -1060,12 +1099,20 @@ AniArchiveSpec levelArchive() {
     addMarks(a);
     addPortraits(a);
     addWorldFigures(a);
+    addMarkers(a, figureId("effect.markers"));
     addCoins(a, figureId("effect.coins"));
     addTigerSpirit(a, figureId("soul.tiger"));
     addTigerMerged(a, figureId("soul.tiger.merged"));
     // The suit display shows animation 22 + hero role.
     addSuitFigure(a, figureId("suit.swordsman"), kHeroLooks[0]);
     addSuitFigure(a, figureId("suit.mage"), kHeroLooks[1]);
+    addIcons(a, placeFigure(a, figureId("ui.icons")));
+    return a;
+}
+
+AniArchiveSpec markersArchive() {
+    AniArchiveSpec a;
+    addMarkers(a, 0);
     return a;
 }
 
@@ -1140,7 +1187,7 @@ const std::vector<std::string>& uiNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n = {"ui.star"};
         for (const ButtonLook& b : kButtons) n.push_back(b.name);
-        n.push_back("ui.checkbox");
+        n.push_back("ui.cards");  // 7: the game looks for the soul cards' icons there
         for (const char* box : {"ui.button", "ui.buy", "ui.close", "ui.cell"}) n.push_back(box);
         n.push_back("ui.marker");
         for (const char* more : {"ui.dot.green", "ui.spinner"}) n.push_back(more);
@@ -1151,9 +1198,40 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : worldUINames()) n.push_back(more);
         for (const std::string& more : hubUINames()) n.push_back(more);
         for (const std::string& more : bagUINames()) n.push_back(more);
+        for (const std::string& more : soulUINames()) n.push_back(more);
+        for (const char* more : {"ui.checkbox", "ui.money"}) n.push_back(more);
+        for (const std::string& more : loadingUINames()) n.push_back(more);
+        for (const std::string& more : hudUINames()) n.push_back(more);
+        for (const std::string& more : growthUINames()) n.push_back(more);
+        for (const std::string& more : storeUINames()) n.push_back(more);
         return n;
     }();
     return names;
+}
+
+// The check box: frame 0 checked (state 1), frame 1 unchecked. A still
+// box shows the frames of action 0; a looping one starts at action 1
+// and plays rest in 1, change to 0, rest in 0, change to 1.
+void addCheckbox(AniArchiveSpec& a) {
+    addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
+        const bool on = k == 0;
+        plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
+        roundRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
+        colour(cr, {0.1, 0.08, 0.12}, 0.8);
+        cairo_fill_preserve(cr);
+        colour(cr, {0.95, 0.9, 0.95});
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        if (on) {  // the tick
+            cairo_move_to(cr, x + 27, y + 46);
+            cairo_line_to(cr, x + 36, y + 56);
+            cairo_line_to(cr, x + 52, y + 33);
+            colour(cr, {0.4, 1, 0.45});
+            cairo_set_line_width(cr, 5);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+    });
 }
 
 // A reward chest w x h: frames 0 and 1 closed (a glint moves over the
@@ -1275,28 +1353,7 @@ AniArchiveSpec uiArchive() {
         addFrames(a, b.w, b.h, 2, {{0, 1}, {1}}, 4, [b](cairo_t* cr, int k, double x, double y) {
             plate(cr, x, y, b.w, b.h, b.face, k == 1);
         });
-    // The check box: frame 0 checked (state 1), frame 1 unchecked. A still
-    // box shows the frames of action 0; a looping one starts at action 1
-    // and plays rest in 1, change to 0, rest in 0, change to 1.
-    addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
-        const bool on = k == 0;
-        plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
-        roundRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
-        colour(cr, {0.1, 0.08, 0.12}, 0.8);
-        cairo_fill_preserve(cr);
-        colour(cr, {0.95, 0.9, 0.95});
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-        if (on) {  // the tick
-            cairo_move_to(cr, x + 27, y + 46);
-            cairo_line_to(cr, x + 36, y + 56);
-            cairo_line_to(cr, x + 52, y + 33);
-            colour(cr, {0.4, 1, 0.45});
-            cairo_set_line_width(cr, 5);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            cairo_stroke(cr);
-        }
-    });
+    addCardIcons(a);
     // 8 "ui.button": the caption button of the message boxes (the caption
     // is a label on it).
     addPlates(a, 2, 120, 52, [](cairo_t* cr, int k, double cx, double cy) {
@@ -1400,6 +1457,13 @@ AniArchiveSpec uiArchive() {
     addWorldUI(a);
     addHubUI(a);
     addBagUI(a);
+    addSoulUI(a);
+    addCheckbox(a);
+    addMoneyIcons(a);
+    addLoadingUI(a);
+    addHudUI(a);
+    addGrowthUI(a);
+    addStoreUI(a);
     return a;
 }
 
@@ -1408,12 +1472,16 @@ void addUIFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::
     addFrames(a, w, h, n, actions, ticks, draw);
 }
 
+const std::vector<std::string>& uiAnimationNames() { return uiNames(); }
+
 int uiAnimationId(const std::string& name) {
     const auto& names = uiNames();
     for (size_t k = 0; k < names.size(); ++k)
         if (names[k] == name) return static_cast<int>(k);
     return -1;
 }
+
+int uiAnimationCount() { return static_cast<int>(uiNames().size()); }
 
 const std::vector<SceneMapInfo>& sceneMaps() { return kScenes; }
 int mapImageCount() { return kObjectImage + 1; }

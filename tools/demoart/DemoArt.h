@@ -49,10 +49,14 @@ int figureId(const std::string& name);
 // "ani/ani.a" and its MLGs: one per figure, in figure order (a suit figure
 // has one per equipment part slot, keyed by the slot).
 datafmt::AniArchiveSpec levelArchive();
+// The markers figure ("effect.markers": the strengthen stars and the gem
+// slot) alone, as record 0, for tests that need no other figure.
+datafmt::AniArchiveSpec markersArchive();
 // "uires.bin": the UI animations: 0 "ui.star"; 1-6 the buttons of the
 // demo forms "ui.button.start", ".menu", ".corner", ".small", ".go",
 // ".back", each two frames at rest and pressed at its widget's size; 7
-// "ui.checkbox"; then the message boxes' art: 8 "ui.button" (a caption
+// "ui.cards" (the soul cards' icons, IconArt.h); then the message boxes'
+// art: 8 "ui.button" (a caption
 // button), 9 "ui.buy" (an offer's button), 10 "ui.close" (a corner close
 // button), 11 "ui.cell" (a goods cell frame, one frame per quality 0 to 5);
 // 12 "ui.marker" (the mission markers: actions 0 main mission, 1 mission to
@@ -60,11 +64,17 @@ datafmt::AniArchiveSpec levelArchive();
 // end of a level: "ui.box.small" and "ui.box.big" (reward chests: action 0
 // closed, 1 opening, played once), "ui.box.light", "ui.badge" (frame 0 the
 // best grade to 3 the worst) and the panels "ui.panel.row", ".wide",
-// ".boxes", ".big" and ".box", each drawn at its widget's size.
+// ".boxes", ".big" and ".box", each drawn at its widget's size; the front
+// end's (FrontendArt.h); "ui.checkbox" and "ui.money" (IconArt.h); the growth
+// screens' (GrowthArt.h).
 // Buttons show frame 0 at rest and 1 held.
 datafmt::AniArchiveSpec uiArchive();
 // A UI animation's id by name; -1 when there is none.
 int uiAnimationId(const std::string& name);
+// The UI animations' names, in id order.
+const std::vector<std::string>& uiAnimationNames();
+// How many UI animations the archive holds.
+int uiAnimationCount();
 
 // The six scenes' maps, in scene order: 0 hub, 1 world map, 2 and 3
 // levels, 4 trial, 5 tower. Map images: 0-3 tile sheets, 4 objects.

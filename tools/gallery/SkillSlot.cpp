@@ -8,6 +8,7 @@
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "tools/gallery/Gallery.h"
+#include "tools/gallery/SubjectParts.h"
 #include "tools/gallery/Subjects.h"
 
 namespace tw::gallery {
@@ -49,6 +50,9 @@ bool renderSkillSlot(const std::string& state, datafmt::RgbaImage& out, std::str
     std::shared_ptr<Skill> skill = skills.getSkill(kSkillID);
     bool ok = skill != nullptr;
     if (!ok) error = "role " + std::to_string(kRole) + " has no skill " + std::to_string(kSkillID);
+    // The icon is a level animation, loaded as a level loads it.
+    if (ok && skill->getActionRef(Skill::kIcon).source == 0)
+        ok = loadLevelAnimations({skill->getActionRef(Skill::kIcon).animationId}, error);
     if (ok) {
         skills.setSlotSkill(0, kSkillID);
         if (state == "cooldown") {

@@ -12,10 +12,15 @@ namespace tw::gallery {
 // their images completed at once; kept until the resources go.
 bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 
+// The fight HUD of a hero role in a level (HudSubject.cpp).
+bool buildHud(engine::Scene* scene, int role, std::string& error);
+
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
 // The world map (WorldSubjects.cpp).
 std::vector<ScreenSubject> worldSubjects();
+// The store and the offers (StoreSubjects.cpp).
+std::vector<ScreenSubject> storeSubjects();
 
 // The goods screens of the fixture save (BagSubjects.cpp); with fullGrids
 // every row of the bags and the limited storage open and every cell
@@ -23,5 +28,9 @@ std::vector<ScreenSubject> worldSubjects();
 enum class GoodsScreen { kBag, kStorage, kUnlimited };
 bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error);
 std::vector<ScreenSubject> bagSubjects();
+// The skill screen's and the soul screens' subjects (SoulSubjects.cpp).
+std::vector<ScreenSubject> soulSubjects();
+// The growth screens' subjects (GrowthSubjects.cpp).
+std::vector<ScreenSubject> growthSubjects();
 
 }  // namespace tw::gallery

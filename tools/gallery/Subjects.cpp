@@ -25,10 +25,13 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/Pay/SimulatedStore.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/SceneObject/ObjectWorld.h"
+#include "game/Game/SceneObject/TranScript.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 #include "game/Component/Animation/SkeletonAnimation.h"
@@ -47,9 +50,11 @@
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
+#include "game/Screens/world/GUIFuBenLayer.h"
 #include "game/Screens/world/GUItownDemonTower.h"
 #include "game/Screens/world/MainCityLayer.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Screens/world/GameLoadScene.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/SubjectParts.h"
 
@@ -86,6 +91,10 @@ bool addPopup(engine::Scene* scene, int kind, const std::string& text, std::stri
 }
 
 const auto nothing = [](engine::Ref*) {};
+
+// A subject put the game's objects' world in place (none was): the
+// resources' release takes it away again.
+bool installedGameWorld = false;
 
 void releaseLevelAnimations() {
     GlobalResourceTables& global = ResourceLoader::globals();
@@ -128,7 +137,7 @@ protected:
 };
 
 // One row of every goods cell preset, each on a good of another quality
-// (pills, iron, crystal, stones, mana pills, a talisman, refine stones),
+// (pills, iron, crystal, stones, mana pills, refine powder, refine stones),
 // and under it an empty strengthen slot with its hint.
 bool buildGoodsCells(engine::Scene* scene, std::string& error) {
     std::vector<std::shared_ptr<BaseGood>> goods;
@@ -203,6 +212,21 @@ bool buildMissions(engine::Scene* scene, std::string& error) {
     if (!loadLevelAnimations(icons, error)) return false;
     GUIassignmentLayer* screen = GUIassignmentLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
     if (!screen) return error = "the missions screen could not be made", false;
+    scene->addChild(screen);
+    return true;
+}
+
+// The loading screen as a new game's first loading shows it (the tip of a
+// seeded start), the screen alone: its steps load nothing here. What its
+// start releases is loaded again, for the subjects after it.
+bool buildLoading(engine::Scene* scene, std::string& error) {
+    engine::RandomHelper::seed(1);
+    GoodsManager::instance().loadTables();
+    GameLoadScene::setStepHook([](int32_t, const std::function<void()>&) {});
+    GameLoadScene* screen = GameLoadScene::create();
+    if (!screen) return error = "the loading screen could not be made", false;
+    TWVectorT<int> released = GameLoadScene::releasedUIAnimations();
+    UIResourceData::instance().loadUIAnimations(released);
     scene->addChild(screen);
     return true;
 }
@@ -282,6 +306,63 @@ bool buildFinish(engine::Scene* scene, std::string& error) {
     return true;
 }
 
+// The dungeon selection of the demo's first gate with a second list, as a
+// tap on it opens it: the swordsman with the road mission running, so the
+// road entry is selected (the camp and the trial stay locked) with its
+// drops.
+bool buildDungeonSelection(engine::Scene* scene, std::string& error) {
+    GameManager& game = GameManager::instance();
+    game.setHeroInfo(GameManager::kRole, 0);
+    game.setHeroInfo(GameManager::kFightValue, 420);
+    constexpr int kRoadMission = 1;
+    if (!MissionManager::instance().hasMission(kRoadMission)) {
+        TWInputStream in(GameDataManager::kQuestVarFile);
+        if (!GameDataManager::instance().loadQuestVar(in, error)) return false;
+    }
+    MissionManager& missions = MissionManager::instance();
+    missions.resetAllMissions();
+    missions.setMissionCompleteTypeByID(kRoadMission, 1, false);
+
+    namespace mcol = tables::mapitem;
+    const GameDataManager& data = GameDataManager::instance();
+    // The entries read the price icons, the hero's role and the traced
+    // mission through the objects' world, the game's own here, for as long
+    // as the screen shows them.
+    if (!ObjectWorld::installed()) {
+        ObjectWorld::install(&ObjectWorldLink::instance());
+        installedGameWorld = true;
+    }
+    std::vector<TranScript> lists[2];
+    for (int r = 0; r < data.getRowCount(tables::kMapItem) && lists[1].empty(); ++r) {
+        if (data.getIntData(tables::kMapItem, r, mcol::kKind, 0) != 0) continue;
+        lists[0].clear();
+        auto add = [&](std::vector<TranScript>& list, int column) {
+            const std::vector<int>* pair = data.getPairData(tables::kMapItem, r, column);
+            if (pair && pair->size() >= 2 && (*pair)[1] != -1) list.emplace_back((*pair)[1]);
+        };
+        for (int c = mcol::kFirstEntry; c <= mcol::kLastEntry; ++c) add(lists[0], c);
+        add(lists[0], mcol::kExtraEntry1);
+        add(lists[0], mcol::kExtraEntry2);
+        for (int c = mcol::kFirstSecondEntry; c <= mcol::kLastSecondEntry; ++c) add(lists[1], c);
+    }
+    if (lists[1].empty()) return error = "table 18 has no gate with two entry lists", false;
+
+    std::vector<int> icons;
+    for (const auto& list : lists)
+        for (const TranScript& entry : list)
+            for (const auto& good : entry.dropGoods)
+                if (good->getIcon().source == 0) icons.push_back(good->getIcon().animationId);
+    if (!loadLevelAnimations(icons, error)) return false;
+    GUIFuBenLayer* screen = GUIFuBenLayer::create(static_cast<int>(engine::Touch::DispatchMode::ONE_BY_ONE));
+    if (!screen) return error = "the dungeon selection could not be made", false;
+    screen->setTranScriptLists(lists[0], lists[1]);
+    scene->addChild(screen);
+    // A cell shows its check state as it is drawn, for the next frame: this
+    // is what the frame before the picture would have done.
+    for (SceneCell* cell : screen->getSceneCells()) cell->update(0);
+    return true;
+}
+
 // Runs the actions of the running scene for that many frames of the
 // game's pace: a screen's entrance without drawing it.
 void runActions(int frames) {
@@ -356,6 +437,9 @@ std::vector<ScreenSubject> withFrontend(std::vector<ScreenSubject> list) {
     for (ScreenSubject& s : frontendSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : worldSubjects()) list.push_back(std::move(s));
     for (ScreenSubject& s : bagSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : soulSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : growthSubjects()) list.push_back(std::move(s));
+    for (ScreenSubject& s : storeSubjects()) list.push_back(std::move(s));
     return list;
 }
 
@@ -518,6 +602,8 @@ const std::vector<ScreenSubject>& screenSubjects() {
              scene->addChild(screen);
              return true;
          }},
+        {"loading", "world", "the loading screen: the dusk backdrop, the turning emblem and a tip on its band",
+         [](engine::Scene* scene, std::string& error) { return buildLoading(scene, error); }},
         {"tower", "world", "the demon tower's entry: the entry good of the demo's tower, its count, enter and close",
          [](engine::Scene* scene, std::string& error) {
              namespace mcol = tables::mapitem;
@@ -541,6 +627,12 @@ const std::vector<ScreenSubject>& screenSubjects() {
          }},
         {"hub", "world", "the hub of a level-6 hero: the panel, the feature buttons, the bar unfolded, the reward light on",
          [](engine::Scene* scene, std::string& error) { return buildHub(scene, error); }},
+        {"dungeon", "world", "the dungeon selection of the road's gate: the road selected, its drops, two locked entries",
+         [](engine::Scene* scene, std::string& error) { return buildDungeonSelection(scene, error); }},
+        {"hud", "world", "the swordsman's fight HUD: pad, hero panel, timer, a boss struck and a combo of 27",
+         [](engine::Scene* scene, std::string& error) { return buildHud(scene, 0, error); }},
+        {"hud_mage", "world", "the mage's fight HUD: her special button and slot and four beads",
+         [](engine::Scene* scene, std::string& error) { return buildHud(scene, 1, error); }},
         {"main_menu", "frontend", "the main menu: start, options and about over the decorations",
          [](engine::Scene* scene, std::string& error) {
              GameManager::instance().setFixedHeroRole(100);
@@ -597,11 +689,17 @@ bool loadScreenResources(std::string& error) {
     services.scriptPaused = [] { return false; };
     services.boxLayer = [] { return static_cast<engine::Node*>(nullptr); };
     services.playSound = [](int) {};
+    // The screens that stand on a screen stack (the growth screens) find it
+    // where the game keeps it.
+    services.screenStack = [] { return GameManager::instance().getUIManager(); };
+    services.setScreenStack = [](TWUIManageLayer* stack) { GameManager::instance().setUIManager(stack); };
     setUIServices(services);
     return true;
 }
 
 void releaseScreenResources() {
+    if (installedGameWorld) ObjectWorld::install(nullptr);
+    installedGameWorld = false;
     releaseLevelAnimations();
     setUIServices(UIServices());
     UIResourceData::instance().releaseAll();

@@ -100,4 +100,8 @@ engine::Vec2 getUIElementOffset(const FormID& form, int a, int b) {
     return getUIElementPosition(form, a) - getUIElementPosition(form, b);
 }
 
+void setAniButtonFrame(AniUIButton* button, int frame) {
+    if (button && button->getAniNode()) button->getAniNode()->setFrameIndex(frame);
+}
+
 }  // namespace tw

@@ -35,6 +35,10 @@ engine::Label* createNumberLabel(const FormID& form, int element, const std::str
 engine::Label* createNodeLabel(const std::string& text, UINode* node, engine::Node* parent);
 AniPlayer* createAniPlayerOnNode(const CompactFrameID& record, engine::Node* parent, UINode* node);
 
+// The still frame (or the looping action) a button's animation shows;
+// nothing for a button without one.
+void setAniButtonFrame(AniUIButton* button, int frame);
+
 constexpr const char* kNumberFont = "fonts/NumDamage.fnt";
 constexpr int kMinNodeFontSize = 8;
 

@@ -131,6 +131,11 @@ bool AniMultipleUIButton::onButtonTouchBegan(engine::Touch* touch, engine::Event
     return true;
 }
 
+void AniMultipleUIButton::selectFrame(int frame) {
+    currentFrame_ = frame;
+    if (aniNode_) aniNode_->setFrameIndex(frame);
+}
+
 void AniMultipleUIButton::onButtonTouchMoved(engine::Touch* touch, engine::Event*) { hitTest(touch); }
 
 void AniMultipleUIButton::onButtonTouchEnded(engine::Touch*, engine::Event*) {

@@ -74,6 +74,8 @@ public:
     void update(float delta) override;
 
     int getCurrentFrame() const { return currentFrame_; }
+    // Selects a cell as a touch would, and shows its frame.
+    void selectFrame(int frame);
     int getCellSize() const { return cellSize_; }
     AniPlayerUINode* getAniNode() const { return aniNode_; }
 

@@ -58,6 +58,9 @@ enum UIHeroBoxTag : int { kTagHeroBox0 = 0, kTagHeroBox1 = 1, kTagHeroBox2 = 2 }
 // Children of the on-screen joystick and the tag of its background's action.
 enum UIJoyStickTag : int { kTagJoyStickBack = 88, kTagJoyStickAction = 999 };
 
+// A label's horizontal alignment, as the builders take it.
+enum UITextAlignment : int { kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2 };
+
 // Where boxes go: message, reminder and pop-up boxes on the box layer (or the
 // running scene), and the scenes' screens above their backgrounds.
 enum UIZOrder : int { kZBox = 10, kZOffer = 100 };

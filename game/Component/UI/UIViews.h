@@ -109,6 +109,9 @@ public:
     // keeps the position the caller gave it inside the page.
     void addItem(engine::Node* node);
     int getItemsPerPage() const { return itemsPerPage_; }
+    // The current touch began inside the visible page (items of pages
+    // scrolled out of it ignore their taps).
+    bool isTouchHit() const { return hitted_; }
 
     void handleReleaseLogic(engine::Touch* touch) override;
 

@@ -11,9 +11,6 @@ namespace {
 
 using Code = engine::EventKeyboard::KeyCode;
 
-constexpr int32_t kStick = 0;
-constexpr int32_t kStickHeld = 3;
-constexpr int32_t kStickReleased = 2;
 constexpr float kKeyboardRatio = 0.5f;
 // The HUD's key phases.
 constexpr int32_t kPress = 1;
@@ -49,7 +46,7 @@ void FightKeyboard::onKeyPressed(int32_t keyCode) {
         heldDirections_.erase(std::remove(heldDirections_.begin(), heldDirections_.end(), keyCode),
                               heldDirections_.end());
         heldDirections_.push_back(keyCode);
-        JoyStateManager::instance().setJoyState(kStick, kStickHeld, angle, kKeyboardRatio);
+        JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickHeld, angle, kKeyboardRatio);
         return;
     }
     if (const int32_t key = keyFor(keyCode); key >= 0) KeyStateManager::instance().setTouchState(key, kPress);
@@ -62,9 +59,9 @@ void FightKeyboard::onKeyReleased(int32_t keyCode) {
                               heldDirections_.end());
         // The newest direction still held steers; none releases the stick.
         if (!heldDirections_.empty() && directionFor(heldDirections_.back(), angle))
-            JoyStateManager::instance().setJoyState(kStick, kStickHeld, angle, kKeyboardRatio);
+            JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickHeld, angle, kKeyboardRatio);
         else
-            JoyStateManager::instance().setJoyState(kStick, kStickReleased, 0, 0);
+            JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickReleased, 0, 0);
         return;
     }
     if (const int32_t key = keyFor(keyCode); key >= 0) KeyStateManager::instance().setTouchState(key, kRelease);

@@ -13,6 +13,10 @@ namespace tw {
 // actions read while objects tick.
 class JoyStateManager : public Singleton<JoyStateManager> {
 public:
+    // The one stick the HUD and the hub write.
+    static constexpr int32_t kMainStick = 0;
+    enum StickState : int32_t { kStickReleased = 2, kStickHeld = 3, kStickDoubleTap = 4 };
+
     struct JoyState {
         int32_t state = 0;  // 0 never written, 2 released, 3 held, 4 double tap
         float angle = 0;    // degrees: 0 up, 90 right, -90 left, +-180 down

@@ -187,6 +187,7 @@ enum Column : int32_t {
     kCopperCost = 35,
     kSteering = 37,  // 1: the joystick steers the user
     kPreview = 38,
+    kPreviewScale = 39,  // the preview's scale in percent
     kManaGain = 40,
 };
 constexpr int32_t kActionColumns[] = {kAction0, kAction1, kAction2, kPicture, kAction4, kIcon, kPreview};
@@ -206,6 +207,7 @@ namespace rareattribute {
 enum Column : int32_t {
     kName = 1,
     kWeight = 2,
+    kRefinePrice = 12,  // copper of refining this attribute away
     kFightBonus = 14,
 };
 }  // namespace rareattribute
@@ -362,6 +364,19 @@ constexpr int32_t kPayPointPrice = 10;
 namespace challenge {  // 45
 enum Column : int32_t { kLevel = 0, kMoneyKind = 1, kPrice = 2, kTickets = 3, kText = 4, kScene = 5 };
 }  // namespace challenge
+
+namespace strengthenstep {  // 16: one strengthen step
+enum Column : int32_t {
+    kStones = 0,  // 0 to 2: counts of sundry goods 3, 4 and 5 the step consumes
+    kCopper = 3,
+    kCopperGrowth = 4,  // percent per level step of the piece
+    kBackStones = 5,  // 5 to 10: dismantling's (base, per level step) of goods 3, 4, 5
+    kBackStonesPerStep = 6,
+    kChance0 = 11,  // 11 to 13: chances (0 to 100) of grades 0, 1, 2
+    kBonus0 = 14,   // 14 to 17: the bonus of grades 0 to 3, hundredths of a percent
+    kBonus3 = 17,
+};
+}  // namespace strengthenstep
 
 namespace particle {  // 8
 enum Column : int32_t { kFile = 0 };

@@ -15,8 +15,12 @@ struct GameInfo {
         kBagFull = 7,
         kBagFullTakingOut = 8,
         kNothingChosen = 11,
+        kMaxStrengthenLevel = 12,
         kNotEnoughCopper = 13,
         kMaterialShort = 14,
+        kStrengthenedGrade0 = 15,  // to 18: a step made with grade 0 to 3
+        kStrengthenedGrade3 = 18,
+        kNoGemChosen = 19,
         kNoGemSlot = 20,
         kRefineMaterialShort = 21,
         kNotEnoughIngots = 22,

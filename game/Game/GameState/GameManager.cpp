@@ -118,7 +118,14 @@ void GameManager::startNewGame(int32_t slot, int32_t role) {
 
     GoodsManager& goods = GoodsManager::instance();
     for (int32_t& state : goods.getReceiveTypes()) state = 0;
-    PayManager::instance().clearBuyFlags();
+    PayManager& pay = PayManager::instance();
+    pay.clearBuyFlags();
+    // The first-purchase variable: at once while the gate is off; with the
+    // gate on only once the first-purchase gift has been bought.
+    GameDataManager& variables = GameDataManager::instance();
+    if ((!offers_.firstGiftGate_ || pay.isFirstPurchaseBought()) &&
+        PayManager::kFirstPurchaseVariable < variables.getSystemVariateCount())
+        variables.setSystemVariateValue(PayManager::kFirstPurchaseVariable, 1);
 
     namespace grid = tables::package;
     auto freeCells = [&](int32_t row) { return data.getIntData(tables::kPackage, row, grid::kFreeCells); };

@@ -261,6 +261,11 @@ public:
     // A hero hit: the combo grows and its window starts again.
     void addComboHit();
     int32_t getComboCount() const { return level_.comboCount_; }
+    // Frames since the combo's last hit, and how many it may wait for the
+    // next (the HUD's combo bar shows what is left).
+    int32_t getComboTimer() const { return level_.comboFrames_; }
+    int32_t getComboTimeLimit() const { return level_.comboWindow_; }
+    void setComboTimeLimit(int32_t frames) { level_.comboWindow_ = frames; }
     int32_t getMaxCombo() const { return level_.maxCombo_; }
     void addHeroHitCount() { ++level_.heroHitCount_; }
     engine::Vec2 getShakeOffset() const;

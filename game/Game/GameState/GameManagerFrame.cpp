@@ -2,7 +2,8 @@
 // level timer, the scripted effects the story queues (moves, the cut scene,
 // animation changes, fades), the end-of-level effect, the camera, skills and
 // keys, the combo, the shake and the screens' own logic. Every step first
-// tests whether it has work, so an idle frame costs a few comparisons.
+// tests whether it has work, so an idle frame costs a few comparisons; the
+// steps on the map, its objects and the camera wait while no map is loaded.
 
 #include <cmath>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/MapManager.h"
 #include "game/Base/exit/FatalCheck.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
@@ -81,13 +83,18 @@ void GameManager::runFrameLogic() {
     linked(scripts.runTutorial, "tutorial")();
     doPendingLayerLogic();
     linked(scripts.runQueue, "script queue")();
-    doMovingObjDataLogic();
-    doTrailerLogic();
-    doObjChangeActionDataLogic();
-    doSceneTopColorLayerLogic();
-    doLevelEndEffectLogic();
-
-    CameraManager::instance().update();
+    // A switch asked from a touch handler lets the old scene's frame run
+    // once more after the loading scene has released its map, objects and
+    // scene data: the work on them waits for the next scene.
+    const bool mapLoaded = MapManager::hasMap();
+    if (mapLoaded) {
+        doMovingObjDataLogic();
+        doTrailerLogic();
+        doObjChangeActionDataLogic();
+        doSceneTopColorLayerLogic();
+        doLevelEndEffectLogic();
+        CameraManager::instance().update();
+    }
     SkillManager::instance().update();
     KeyStateManager::instance().update();
 

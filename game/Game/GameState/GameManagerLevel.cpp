@@ -8,7 +8,6 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "game/Base/exit/FatalCheck.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -44,6 +43,8 @@ constexpr int32_t kNewbieGiftVariable = 94;
 // Below this much paid, a death offers the newbie gift.
 constexpr int32_t kNewbieGiftPaidLimit = 20;
 constexpr int32_t kNoDeathOffer = 7;
+// The pending action of a death offer: revive the hero.
+constexpr int32_t kReviveAction = 2;
 
 int32_t cell(int32_t table, int32_t row, int32_t column) {
     return GameDataManager::instance().getIntData(table, row, column);
@@ -417,7 +418,7 @@ void GameManager::onHeroDead() {
                 screen::push(stack, screen::newbieGift(true));
         } else if (offers_.packMode_ == 1 && offers_.deathOfferKind_ >= 0 &&
                    offers_.deathOfferKind_ != kNoDeathOffer) {
-            TW_MISSING("tw::GameManager::showPayPackageLayer (death offer)");
+            showPayPackageLayer(offers_.deathOfferKind_, kReviveAction);
         }
     }
     if (stage <= 1) {

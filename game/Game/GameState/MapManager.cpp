@@ -66,6 +66,11 @@ engine::Size& MapManager::mapSize() {
     return size;
 }
 
+bool MapManager::hasMap() {
+    const MapData& map = MapData::instance();
+    return map.width > 0 && map.height > 0;
+}
+
 bool MapManager::reset() {
     for (auto& s : bufferSprites_) s = nullptr;
     tileBuffer_ = nullptr;

@@ -70,6 +70,9 @@ public:
 
     // The map's size in pixels, set when a map is loaded.
     static engine::Size& mapSize();
+    // Whether a scene's map is loaded: none from a release until the next
+    // scene's map is read.
+    static bool hasMap();
 
     engine::NodeGrid* getMapRoot() const { return mapRoot_.get(); }
     engine::RenderTexture* getTileBuffer() const { return tileBuffer_; }

@@ -8,6 +8,7 @@
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodsData.h"
 #include "game/Game/Goods/GoodsGame.h"
+#include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
 
 namespace tw {
@@ -282,6 +283,98 @@ std::string Equipment::getWiki(int32_t detail) {
     out << wikiScrollE() << wikiAbsLF() << makeWikiLF(10) << separator() << makeWikiLF(10) << makeWikiIndent(10)
         << text(getDescription(), 20, kLabelColour, true) << makeWikiLF(10) << separator() << makeWikiLF(10)
         << makeWikiIndent(10) << text(S(33) + number(getProperty(kPrice)), 20, kValueColour, true);
+    return out.str();
+}
+
+// ---- the growth screens' texts ----
+
+namespace {
+
+constexpr int kGrowthHeaderSize = 24;
+constexpr int kGrowthLineSize = 20;
+// A gem's six bonuses (table 1 columns 12 to 17), their labels and how each
+// value is written.
+enum class GemValue { kInteger, kFloat, kHundredths };
+struct GemBonus {
+    int label;
+    GemValue written;
+};
+constexpr GemBonus kGemBonuses[6] = {{65, GemValue::kInteger}, {44, GemValue::kInteger}, {45, GemValue::kInteger},
+                                     {48, GemValue::kFloat},   {49, GemValue::kFloat},   {50, GemValue::kHundredths}};
+
+std::string gemValue(int value, GemValue written) {
+    switch (written) {
+        case GemValue::kInteger: return number(value);
+        case GemValue::kFloat: return Tools::toString(static_cast<float>(value));
+        case GemValue::kHundredths: return Tools::toString(static_cast<float>(value) / 100.0f);
+    }
+    return number(value);
+}
+
+}  // namespace
+
+std::string Equipment::getGemWiki(const std::shared_ptr<BaseGood>& gem, int32_t colour) {
+    if (!gem) return std::string();
+    const int32_t id = gem->getProperty(kId);
+    setProperty(kNew, 0);
+    const CompactFrameID icon = gem->getIcon();
+    std::ostringstream out;
+    out << makeWikiIndent(10) << makeWikiIndent(10)
+        << animation(icon.animationId, static_cast<int>(icon.actionId.getValue()), 0.3f);
+    for (int i = 0; i < 6; ++i) {
+        const int value = intCell(tables::kSundry, id, tables::sundry::kGemFirstBonus + i);
+        if (value <= 0) continue;
+        out << makeWikiIndent(10) << makeWikiIndent(10)
+            << text(S(kGemBonuses[i].label) + S(1002), kGrowthLineSize, colour) << makeWikiIndent(10)
+            << text(gemValue(value, kGemBonuses[i].written), kGrowthLineSize, colour);
+    }
+    return out.str();
+}
+
+std::string Equipment::getInlayWiki() {
+    setProperty(kNew, 0);
+    std::ostringstream out;
+    out << text(S(64), kGrowthHeaderSize, kLabelColour, true);
+    const InlayInfo info = getInlayInfo();
+    for (int i = 0; i < 4; ++i) {
+        if (info.state[i] != kSlotFilled || !info.gem[i]) continue;
+        const std::string line = getGemWiki(info.gem[i], kValueColour);
+        if (!line.empty()) out << line << wikiAbsLF();
+    }
+    const std::string chosen = getGemWiki(GoodsManager::instance().getMountUseGood(), kGreenColour);
+    if (!chosen.empty()) out << chosen << wikiAbsLF();
+    return out.str();
+}
+
+std::string Equipment::getStrengthenWiki() {
+    setProperty(kNew, 0);
+    std::ostringstream out;
+    out << text(S(66), kGrowthHeaderSize, kLabelColour, true);
+    if (getProperty(kStrengthenLevel) >= getProperty(kMaxStrengthenLevel)) {
+        out << makeWikiIndent(10) << makeWikiIndent(10) << text(S(67), kGrowthLineSize, kValueColour, true);
+        return out.str();
+    }
+    const int32_t row = strengthenStepRow("getStrengthenWiki");
+    const int32_t best = intCell(tables::kStrengthenStep, row, tables::strengthenstep::kBonus0);
+    const int32_t worst = intCell(tables::kStrengthenStep, row, tables::strengthenstep::kBonus3);
+    int32_t value = 0;
+    int label = 0;
+    const int32_t slot = getProperty(kDetailType);
+    if (slot == 0) {
+        value = getProperty(kRolledHP + 3);
+        label = 44;
+    } else if (slot >= 1 && slot <= 4) {
+        value = getProperty(kRolledHP + 4);
+        label = 45;
+    } else {
+        return out.str();
+    }
+    const float v = static_cast<float>(value);
+    const int32_t low = static_cast<int32_t>(static_cast<float>(worst) * v / 10000.0f);
+    const int32_t high = static_cast<int32_t>(static_cast<float>(best) * v / 10000.0f);
+    out << makeWikiIndent(10) << makeWikiIndent(10)
+        << text(S(label) + S(1002) + Tools::toString(v), kGrowthLineSize, kValueColour) << makeWikiIndent(10)
+        << makeWikiIndent(10) << text("+" + number(low) + "~+" + number(high), kGrowthLineSize, kGreenColour, true);
     return out.str();
 }
 

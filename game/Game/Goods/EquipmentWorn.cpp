@@ -1,8 +1,8 @@
 // Equipment against the game manager: creation presets, wearing and taking
 // off, the operation menu; and the base goods' storage and selling
-// operations.
+// operations. Growth (strengthening, dismantling, inlaying, refining) is in
+// EquipmentGrowth.cpp.
 
-#include "game/Base/exit/Missing.h"
 #include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/Goods/Equipment.h"
 #include "game/Game/Goods/GoodPackage.h"
@@ -156,14 +156,6 @@ BaseGood::OperationFunction Equipment::getOperationFunction(GoodOperationGUIType
             return {};
     }
 }
-
-// ---- strengthening, dismantling, inlaying and refining come with the
-// growth screens ----
-
-Equipment::ResolveInfo Equipment::getResolveInfo() { TW_MISSING("tw::Equipment::getResolveInfo"); }
-int32_t Equipment::strengthen(const std::shared_ptr<BaseGood>&) { TW_MISSING("tw::Equipment::strengthen"); }
-int32_t Equipment::inlay() { TW_MISSING("tw::Equipment::inlay"); }
-int32_t Equipment::Refine() { TW_MISSING("tw::Equipment::Refine"); }
 
 // ---- the base goods' storage and selling ----
 

@@ -395,11 +395,14 @@ GoodsManager::ResolveResult GoodsManager::resolveAllEquip() {
     bool any = false;
     for (const auto& [position, good] : allCells(*bag)) {
         if (!isBulkEquipment(good)) continue;
+        auto& piece = static_cast<Equipment&>(*good);
+        // A piece whose level has no cell to dismantle by stays.
+        if (!piece.canResolve()) continue;
+        const Equipment::ResolveInfo info = piece.getResolveInfo();
+        if (removeGood(good) != 0) continue;
         any = true;
-        const Equipment::ResolveInfo info = std::static_pointer_cast<Equipment>(good)->getResolveInfo();
         for (int i = 0; i < 3; ++i)
             if (info.materials[i]) sums[i] += info.materials[i]->getProperty(BaseGood::kCount);
-        removeGood(good);
     }
     if (!any) {
         result.code = GameInfo::kNothingToResolve;

@@ -47,9 +47,14 @@ std::vector<IngotPay>& GoodsManager::getIngotPays() {
 
 std::vector<PayPackageInfo> GoodsManager::getPayPackageInfos() const {
     std::vector<PayPackageInfo> out;
+    const int32_t role = heroRole();
     for (int32_t row = 0; row < GameDataManager::instance().getRowCount(tables::kPayPackage); ++row) {
         PayPackageInfo info;
-        if (info.build(row, payPackMode_)) out.push_back(std::move(info));
+        if (!info.build(row, payPackMode_)) continue;
+        // What the hero in play gets and wears.
+        info.goods_ = filterGoodsForHero(info.goods_, role);
+        std::erase_if(info.sets_, [role](const EquipmentSetShowInfo& set) { return set.role != role; });
+        out.push_back(std::move(info));
     }
     return out;
 }

@@ -145,6 +145,11 @@ bool PayPackageInfo::build(int32_t row, int32_t packMode) {
     description_ = packText(t, row, 18);
     goods_ = goodsOfRowList(t, row);
     if (packMode == 1) ingotPrice_ = MoneyInfo{1, packData().getIntData(t, row, 19), packIngotIcon()};
+    for (int32_t column : {15, 16}) {
+        const int32_t suit = packData().getIntData(t, row, column, -1);
+        EquipmentSetShowInfo set;
+        if (packRowExists(tables::kSuitDisplay, suit) && EquipmentSetShowInfo::build(set, suit)) sets_.push_back(std::move(set));
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/ShopRecords.h"
 
 namespace tw {
 
@@ -81,6 +82,9 @@ struct PayPackageInfo {
     std::string description_;   // column 18
     std::vector<std::shared_ptr<BaseGood>> goods_;
     MoneyInfo ingotPrice_;      // pack mode 1 only: kind 1, column 19
+    // The suits the pack's screen dresses the hero in: the table-31 rows
+    // columns 15 and 16 name (-1 none; the screen shows the hero's role's).
+    std::vector<EquipmentSetShowInfo> sets_;
 
     bool build(int32_t row, int32_t packMode);
     // Copies of the goods into the packages and a save asked for; then in

@@ -1,7 +1,7 @@
 #include "game/Game/Script/ScriptActions.h"
 
 #include "engine/base/Console.h"
-#include "game/Base/exit/Missing.h"
+#include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Map/MapData.h"
@@ -263,7 +263,9 @@ int32_t ActionScriptSetConditionSystemValue::operator()() {
         // the bosses' drop reads.
         case 80: game.setBossDropRow(value); return retCode_;
         case 85:
-            if (game.getHeroInfo(GameManager::kPaidTotal) < 20) TW_MISSING("tw::GUIFirstGiftLayer (script variable 85)");
+            // The gift opens on the next scheduler step, outside the script's run.
+            if (game.getHeroInfo(GameManager::kPaidTotal) < 20)
+                Tools::pushFunctionToEngineThread([] { GameManager::instance().showFirstGiftLayer(); });
             data.setSystemVariateValue(85, value);
             return retCode_;
         case 92: game.setExitButtonVisible(value != 0); return retCode_;

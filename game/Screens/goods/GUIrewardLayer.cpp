@@ -24,10 +24,6 @@ const FormID kRewardForm(GUIrewardLayer::kForm);
 
 engine::Vec2 offsetOf(int a, int b) { return getUIElementOffset(kRewardForm, a, b); }
 
-void setFrame(AniUIButton* button, int frame) {
-    if (button && button->getAniNode()) button->getAniNode()->setFrameIndex(frame);
-}
-
 int frameOf(AniUIButton* button) {
     return button && button->getAniNode() ? button->getAniNode()->getFrameIndex() : -1;
 }
@@ -138,7 +134,7 @@ void GUIrewardLayer::onEnter() {
         tabs_[kind] = createAniButton(kRewardForm, tabElements[kind], this, true, false, false, false);
         captions_[kind] = createAniButton(kRewardForm, captionElements[kind], this, false, true, false, true);
         if (tabs_[kind]) tabs_[kind]->setClickCallback([this, kind](engine::Ref*) { switchTab(kind); });
-        setFrame(tabs_[kind], kind == 0 ? 1 : 0);
+        setAniButtonFrame(tabs_[kind], kind == 0 ? 1 : 0);
     }
     if (highlight_ && captions_[0]) highlight_->setPosition(captions_[0]->getPosition() - highlightOffset_);
     initScrollView();
@@ -186,7 +182,7 @@ std::vector<Reward*> GUIrewardLayer::getRows() const {
 
 void GUIrewardLayer::switchTab(int kind) {
     if (kind < 0 || kind > 2 || frameOf(tabs_[kind]) == 1) return;
-    for (int k = 0; k < 3; ++k) setFrame(tabs_[k], k == kind ? 1 : 0);
+    for (int k = 0; k < 3; ++k) setAniButtonFrame(tabs_[k], k == kind ? 1 : 0);
     if (highlight_ && captions_[kind]) highlight_->setPosition(captions_[kind]->getPosition() - highlightOffset_);
     showRewardList(kind);
 }

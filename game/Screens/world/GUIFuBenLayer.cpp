@@ -49,10 +49,6 @@ void switchPlayer(AniPlayer* player, const CompactFrameID& to) {
         player->changeAnimation(to.source, to.animationId, static_cast<int>(to.actionId.getValue()), 0);
 }
 
-void setFrame(AniUIButton* button, int frame) {
-    if (button && button->getAniNode()) button->getAniNode()->setFrameIndex(frame);
-}
-
 void setNameColour(StringUIButton* label, int colour) {
     if (label && label->getLabelNode())
         label->getLabelNode()->setColor(engine::Color3B(static_cast<uint8_t>(colour >> 16),
@@ -294,8 +290,8 @@ void GUIFuBenLayer::onExit() {
 }
 
 void GUIFuBenLayer::setTabFrames() {
-    setFrame(tabA_, listMode_ == 0 ? 0 : 1);
-    setFrame(tabB_, listMode_ == 1 ? 0 : 1);
+    setAniButtonFrame(tabA_, listMode_ == 0 ? 0 : 1);
+    setAniButtonFrame(tabB_, listMode_ == 1 ? 0 : 1);
 }
 
 void GUIFuBenLayer::refreshSceneCells(const std::vector<TranScript>& list) {
@@ -340,7 +336,7 @@ void GUIFuBenLayer::refreshSceneCells(const std::vector<TranScript>& list) {
                 if (AniPlayer* player = node->getPlayer()) player->changeAnimation(1, entry.listA[0], entry.listA[1], 0);
         const int32_t state = entry.getMissionState();
         if (state >= 1 && state <= 5) {
-            setFrame(cell->getPicture(), 0);
+            setAniButtonFrame(cell->getPicture(), 0);
             AniPlayer* mark = cell->getMissionMark();
             if (mark && state >= 2) mark->setVisible(true);
             if (state == 4 || state == 5) selected_ = i;
@@ -351,7 +347,7 @@ void GUIFuBenLayer::refreshSceneCells(const std::vector<TranScript>& list) {
                 cell->getBadge()->setVisible(true);
             }
         } else {
-            setFrame(cell->getPicture(), 1);
+            setAniButtonFrame(cell->getPicture(), 1);
             setNameColour(cell->getNameLabel(), kNameGrey);
         }
         cell->setName(entry.name);
@@ -457,7 +453,7 @@ void GUIFuBenLayer::refresh_curDisplayDropGoods(const std::vector<TranScript>& l
             DropGoodsCell* target = self->dropCells_[i];
             switchPlayer(target->getIcon(), held->getIcon());
             const int32_t quality = held->getPropertyOr(BaseGood::kQuality, -1);
-            if (quality >= 0) setFrame(target->getFrameButton(), quality);
+            if (quality >= 0) setAniButtonFrame(target->getFrameButton(), quality);
         });
         cell->setName(good->getName());
         cell->setPartsVisible(true);

@@ -43,8 +43,6 @@ constexpr int kHubYellow = 0xFCFF00;
 constexpr int kHubGreen = 0x0ED600;
 constexpr int kCaptionSize = 28;
 constexpr int kXPTextSize = 20;
-constexpr int kLeft = static_cast<int>(engine::TextHAlignment::LEFT);
-constexpr int kCentred = static_cast<int>(engine::TextHAlignment::CENTER);
 // The experience bar: yellow over its picture, trailing quickly.
 constexpr const char* kXPBarImage = "heroXP.png";
 constexpr int kXPBarColour = static_cast<int>(0xFCFF0000u);
@@ -57,9 +55,6 @@ constexpr int32_t kPropsPackOffer = 5;
 constexpr int32_t kOpenStoreAfterOffer = 3;
 constexpr float kReminderDelay = 1.0f;
 const engine::Size kBoxSize(400, 200);
-// The stick's records.
-constexpr int32_t kStick = 0;
-constexpr int32_t kStickReleased = 2, kStickHeld = 3, kStickPressed = 4;
 
 // Brackets would end the box's text item early.
 std::string withoutBrackets(std::string text) {
@@ -233,7 +228,7 @@ void MainCityLayer::initHeroPanel() {
     addStringButton(kForm, kLevelCaption, data.getConfigString(kLevelCaptionText), kHubYellow, kCaptionSize);
     const SceneObject* hero = game.getHeroObject();
     const std::string level = std::to_string(hero ? hero->getObjPropertyValue(SceneObject::kLevel) : 0);
-    levelLabel_ = createNumberLabel(FormID(kForm), kLevel, level, this, kHubWhite, kCentred);
+    levelLabel_ = createNumberLabel(FormID(kForm), kLevel, level, this, kHubWhite, kAlignCentre);
     addStringButton(kForm, kFightCaption, data.getConfigString(kFightCaptionText), kHubYellow, kCaptionSize);
     xpText_ = addStringButton(kForm, kXPText, experienceText(), kHubWhite, kXPTextSize);
     refreshExperience();
@@ -246,12 +241,12 @@ void MainCityLayer::initFeatureWidgets(bool soulCards) {
     for (int element : {42, 39})
         if (AniUIButton* button = plainButton(element, true)) button->setTouchEnabled(false);
     auto value = [&game](GameManager::HeroInfo key) { return std::to_string(game.getHeroInfo(key)); };
-    copperLabel_ = createNumberLabel(FormID(kForm), kCopper, value(GameManager::kCopper), this, kHubWhite, kLeft);
+    copperLabel_ = createNumberLabel(FormID(kForm), kCopper, value(GameManager::kCopper), this, kHubWhite, kAlignLeft);
     if (copperLabel_) copperLabel_->setHorizontalAlignment(engine::TextHAlignment::LEFT);
-    ingotLabel_ = createNumberLabel(FormID(kForm), kIngots, value(GameManager::kIngots), this, kHubWhite, kLeft);
+    ingotLabel_ = createNumberLabel(FormID(kForm), kIngots, value(GameManager::kIngots), this, kHubWhite, kAlignLeft);
     if (ingotLabel_) ingotLabel_->setHorizontalAlignment(engine::TextHAlignment::LEFT);
     fightValueLabel_ =
-        createNumberLabel(FormID(kForm), kFightValue, value(GameManager::kFightValue), this, kHubWhite, kCentred);
+        createNumberLabel(FormID(kForm), kFightValue, value(GameManager::kFightValue), this, kHubWhite, kAlignCentre);
     builtButton(66, false, false, true);
     for (int element : {52, 40, 51, 38})
         if (AniUIButton* button = plainButton(element, true)) button->setTouchEnabled(false);
@@ -465,16 +460,16 @@ void MainCityLayer::unfoldFunctionButtons() {
 // ---- the stick and the keys ----
 
 void MainCityLayer::onJoyStickPress() {
-    JoyStateManager::instance().setJoyState(kStick, kStickPressed, joyStick_->getAngle(),
+    JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::JoyStateManager::kStickDoubleTap, joyStick_->getAngle(),
                                             joyStick_->getDistanceRatio());
 }
 
 void MainCityLayer::onJoyStickMove() {
-    JoyStateManager::instance().setJoyState(kStick, kStickHeld, joyStick_->getAngle(), joyStick_->getDistanceRatio());
+    JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickHeld, joyStick_->getAngle(), joyStick_->getDistanceRatio());
 }
 
 void MainCityLayer::onJoyStickRelease() {
-    JoyStateManager::instance().setJoyState(kStick, kStickReleased, joyStick_->getAngle(),
+    JoyStateManager::instance().setJoyState(JoyStateManager::kMainStick, JoyStateManager::kStickReleased, joyStick_->getAngle(),
                                             joyStick_->getDistanceRatio());
 }
 

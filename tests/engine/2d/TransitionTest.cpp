@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,21 @@ TEST_F(TransitionTest, AFadeHandsOverWithTheHooksInOrderAndNoInputMeanwhile) {
     EXPECT_EQ(log_, Log{"in:touch"});
     renderRunning();
     EXPECT_EQ(pixel(640, 360), (testsupport::RGBA{0, 0, 255, 255}));
+}
+
+// A plain scene that replaces a fade still running: it should be entered,
+// and the fade's in-scene (entered by the fade) should exit. Neither
+// happens, so the in-scene's scheduled work outlives it (NOTES.md).
+TEST_F(TransitionTest, DISABLED_APlainSceneReplacingARunningFadeIsEnteredAndTheInSceneExits) {
+    runScene(LoggingScene::create(&log_, "out", Color4B(255, 0, 0, 255)));
+    LoggingScene* in = LoggingScene::create(&log_, "in", Color4B(0, 0, 255, 255));
+    director_->replaceScene(TransitionFade::create(1.0f, in));
+    step(5);
+    log_.clear();
+    director_->replaceScene(LoggingScene::create(&log_, "next", Color4B(0, 255, 0, 255)));
+    step(2);
+    EXPECT_NE(std::find(log_.begin(), log_.end(), "next:enter"), log_.end());
+    EXPECT_NE(std::find(log_.begin(), log_.end(), "in:exit"), log_.end());
 }
 
 TEST(Transition, WithNothingRunningTheOutSceneIsAnEmptyScene) {

@@ -48,7 +48,7 @@ int runRoad(const testsupport::TempDir& dir, const std::string& seed, const std:
     guard.hangGuardSeconds = 300;
     const std::string file = dir / (name + ".txt");
     testsupport::ProgramRun r = testsupport::runProgram(
-        {program(), "--headless", "--turbo", "--level", "road", "--seed", seed, "--frames", "1200", "--input-script",
+        {program(), "--headless", "--turbo", "--level", "road", "--seed", seed, "--frames", "1220", "--input-script",
          testsupport::dataPath("fight/road.txt"), "--dump-fighters", file, "--data", demoData(), "--save-dir",
          dir / ("save-" + name)},
         {}, guard);
@@ -121,56 +121,55 @@ Shot roadShot(int frames) {
 bool white(int red, int green, int blue) { return red > 235 && green > 235 && blue > 235; }
 bool grass(int red, int green, int blue) { return green > red + 20 && green > blue + 40; }
 
-// Frame 765 of the seeded fight: the blow that kills the wolf shows its
+// Frame 843 of the seeded fight: the blow that kills the wolf shows its
 // damage in the bitmap font's white digits beside the hero, the number of
 // an earlier bite fading over his head.
 TEST(FightRun, TheKillingBlowShowsItsNumber) {
-    const Shot s = roadShot(765);
+    const Shot s = roadShot(843);
     ASSERT_EQ(s.w, 1280);
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 505, 335, 545, white)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number by the bandit";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 505, 350, 545, white)) << "the digits of the killing blow";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number on the road ahead";
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, grass));
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_killing_blow", s.w, s.h, s.rgba, 2));
 }
 
-// The killed wolf's copper flies out in heaps that come to rest on the road
-// out of the hero's reach (he picks them up only when he walks over them).
-TEST(FightRun, TheWolfsCopperLiesInHeaps) {
-    const Shot s = roadShot(900);
+// The first bandit's copper flies out in two heaps that come to rest on the
+// road ahead of the hero (he picks them up only when he walks over them).
+TEST(FightRun, TheBanditsCopperLiesInHeaps) {
+    const Shot s = roadShot(1350);
     ASSERT_EQ(s.w, 1280);
     auto copper = [](int red, int green, int blue) {
         return red > 180 && green > 100 && green < 180 && blue < 100 && red > green + 50;
     };
-    // Three heaps, where they came to rest.
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 515, 510, 560, 540, copper)) << "the upper heap";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 440, 570, 485, 595, copper)) << "the middle heap";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 570, 620, 615, 648, copper)) << "the lower heap";
-    // Nothing copper-coloured between them or on the far road.
+    // Two heaps, where they came to rest.
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 568, 760, 598, copper)) << "the upper heap";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 620, 752, 646, copper)) << "the lower heap";
+    // Nothing copper-coloured around the hero, behind him or on the far road.
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 480, 690, 650, copper));
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 300, 480, 480, 650, copper));
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 880, 480, 1240, 650, copper));
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 330, 480, 430, 560, copper));
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_copper_heaps", s.w, s.h, s.rgba, 2));
 }
 
-// The blow that kills the first bandit (135) rises, fading, over the
-// hero; the stone the bandit dropped lies on the road under its name, in its
-// quality's colour.
-TEST(FightRun, TheBanditsDropShowsItsName) {
-    const Shot s = roadShot(1400);
+// The blow that killed the wolf (141) rises, fading, over the hero; the
+// pill the wolf dropped flies out under its name, in its quality's colour.
+TEST(FightRun, TheWolfsDropShowsItsName) {
+    const Shot s = roadShot(870);
     ASSERT_EQ(s.w, 1280);
     auto blue = [](int red, int green, int blue) { return red < 40 && blue > 130 && blue > green + 40; };
     // White digits half faded over the grass.
     auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 590, 440, 640, 468, fading)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 440, 760, 468, fading)) << "only the one number";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 765, 582, 835, 610, blue)) << "the good's name";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 440, 582, 540, 610, blue)) << "the name stands only under the good";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 285, 478, 332, 500, fading)) << "the digits of the killing blow";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 340, 478, 460, 500, fading)) << "only the one number";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 510, 550, 580, 578, blue)) << "the good's name";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 600, 550, 700, 578, blue)) << "the name stands only over the good";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
 }
 
 // An archer's arrow misses the hero: its mark, large and pale, over him,
-// and no number; the dropped stone's name still lies beside him.
+// and no number; the wolf's pill still lies behind him under its name.
 TEST(FightRun, AMissShowsItsMark) {
-    const Shot s = roadShot(1745);
+    const Shot s = roadShot(1766);
     ASSERT_EQ(s.w, 1280);
     auto pale = [](int red, int green, int blue) { return red > 210 && green > 230 && blue > 245 && red < 235; };
     auto outline = [](int red, int green, int blue) { return red < 45 && green > 40 && green < 60 && blue > 70 && blue < 90; };

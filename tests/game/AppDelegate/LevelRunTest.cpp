@@ -1,5 +1,6 @@
-// The program straight into a level: a new game on a bare level scene, the
-// level's flow printed as it changes, the fighters written at exit.
+// The program straight into a level: a new game entered through the loading
+// scene into the game scene, the level's flow printed as it changes, the
+// fighters written at exit.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@ std::vector<std::string> flowNames(const std::string& out) {
 }
 
 // The road's opening (story text, cut scene, dialogue, pause, tutorial) played to its
-// end by the taps of the input script, twice with the same result.
+// end by the taps of the input script, twice with the same result; the
+// level comes through the loading scene (state 10) into the game scene (11)
+// 19 frames later, where its flow starts.
 TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
     ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
     testsupport::TempDir dir;
@@ -43,18 +46,26 @@ TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
     for (int run = 0; run < 2; ++run) {
         const std::string dump = dir / ("fighters" + std::to_string(run) + ".txt");
         testsupport::ProgramRun r = testsupport::runProgram(
-            {program(), "--headless", "--turbo", "--level", "road", "--seed", "1", "--frames", "900", "--input-script",
-             testsupport::dataPath("story/road_taps.txt"), "--dump-fighters", dump, "--data", demoData(),
-             "--save-dir", dir / ("save" + std::to_string(run))},
+            {program(), "--headless", "--turbo", "--level", "road", "--seed", "1", "--frames", "920", "--input-script",
+             testsupport::dataPath("story/road_taps.txt"), "--dump-fighters", dump, "--trace-states", "--data",
+             demoData(), "--save-dir", dir / ("save" + std::to_string(run))},
             {}, guard);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(flowNames(r.out), (std::vector<std::string>{"preparing", "loaded", "story", "playing"})) << r.out;
+        // The game scene is made inside the switch, its flow starting there.
+        const size_t loading = r.out.find("state 10 frame 0 ms ");
+        const size_t preparing = r.out.find("level preparing frame 19\n", loading);
+        const size_t game = r.out.find("state 11 frame 19 ms ", preparing);
+        EXPECT_NE(loading, std::string::npos) << r.out;
+        EXPECT_NE(preparing, std::string::npos) << r.out;
+        EXPECT_NE(game, std::string::npos) << r.out;
         dumps[run] = testsupport::readFile(dump);
     }
     // The hero, the road's five monsters and its cut scene's director (a
-    // scene object too), the hero where it started (the wolf may reach him
-    // in the last frames, and its bites land).
-    EXPECT_TRUE(std::regex_search(dumps[0], std::regex("^actor 0 hp [1-9][0-9]* mp 600 x 200.000 y 620.000\n")))
+    // scene object too), the hero where it started with the swordsman's
+    // starting MP (the wolf may reach him in the last frames, and its bites
+    // land).
+    EXPECT_TRUE(std::regex_search(dumps[0], std::regex("^actor 0 hp [1-9][0-9]* mp 1500 x 200.000 y 620.000\n")))
         << dumps[0];
     EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 7) << dumps[0];
     EXPECT_EQ(dumps[0], dumps[1]);

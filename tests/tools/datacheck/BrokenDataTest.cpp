@@ -214,6 +214,22 @@ DataSet fromEditedSources(const std::vector<demotest::Edit>& edits) {
     return demotest::inMemorySet(outputs);
 }
 
+// The growth checks' faults, built once from one set of edited sources
+// (each case finds its own problem in it): the black wind blade strengthens
+// to 16 (past table 15's ten levels and the fifteen stars), the armour
+// row's last level names no step, the cloth boots draw only weightless
+// rare attributes, and the ruby composes into no good.
+const DataSet& growthFaults() {
+    static const DataSet set = fromEditedSources({
+        {"tables/02-equipment.json", "\"gemSlots\": 3, \"rareCount\": 4,", "\"gemSlots\": 3, \"rareCount\": 4, \"maxStrengthen\": 16,"},
+        {"tables/15-strengthen.json", "\"level9\": [16, \"@step.heavy\"]}", "\"level9\": [16, 9]}"},
+        {"tables/02-equipment.json", "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.dodge_up\", 0, 0]]}",
+         "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.none\", 0, 0]]}"},
+        {"tables/01-sundry.json", "\"composeResult\": [1, \"@sundry.bloodstone\"]", "\"composeResult\": [3, 5]"},
+    });
+    return set;
+}
+
 const BrokenSet kCases[] = {
     {"PoolOverflow", [](DataSet& s) { s.files["GameDataNew.bin"] = oversizedTables(false); },
      "GameDataNew.bin", "table 0 row 16384 column 0", "integer pool passes 32,768"},
@@ -350,11 +366,30 @@ const BrokenSet kCases[] = {
      [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), -1, 254); },
      "GameDataNew.bin", "table 3 row 0 column 19 (hero figure)",
      "animation 0 has 1 actions, without action 10 (the bag's figure of the hero)"},
+    {"SkillTreeCellOfAnotherRole",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json", "[150, 60, 96, 96], \"param\": 6}", "[150, 60, 96, 96], \"param\": 4}"}});
+     },
+     "uiform.bin", "form 24 widget 2 (parameter 4)", "skill id 3 is no skill of role 0"},
+    {"SoulSkillsThatDoNotRise",
+     [](DataSet& s) { s = fromEditedSources({{"tables/12-soul-skills.json", "\"level\": 5", "\"level\": 1"}}); },
+     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "opens at level 1, not above soul skill 0's 1"},
+    {"EvolutionPastTheFifthStage",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"critical\": 200, \"levelUpPrice\": 500, \"maxLevel\": 30, \"maxStage\": 5",
+                                 "\"critical\": 200, \"levelUpPrice\": 500, \"maxLevel\": 30, \"maxStage\": 6"}});
+     },
+     "GameDataNew.bin", "table 11 row 0 column 29 (last evolution stage)", "6 is beyond the evolution screen's 5"},
+    {"SoulScreenFormTooShort",
+     [](DataSet& s) { s.files["uiform.bin"] = uiForms(10); },
+     "uiform.bin", "form 11", "while the soul card screen uses 36"},
     {"SoulSkillThatIsNoRow",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"skill1\": \"@soulskill.pounce\"", "\"skill1\": 2"}});
+         s = fromEditedSources({{"tables/11-soul-fighters.json",
+                                 "\"skill1\": \"@soulskill.pounce\", \"skill2\": \"@soulskill.rage\", \"skill3\": \"@soulskill.king\"",
+                                 "\"skill1\": 9, \"skill2\": \"@soulskill.rage\", \"skill3\": \"@soulskill.king\""}});
      },
-     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "2 is not a row of table 12 (0 to 1)"},
+     "GameDataNew.bin", "table 11 row 0 column 54 (soul skill 1)", "9 is not a row of table 12 (0 to 3)"},
     {"MissionMarkerBeyondTheUIAnimation",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/00-config.json", "\"missionMarker\": [12, 0]", "\"missionMarker\": [12, 7]"}});
@@ -439,6 +474,14 @@ const BrokenSet kCases[] = {
     {"StorageFormWithoutTheLockRow",
      [](DataSet& s) { s.files["uiform.bin"] = goodsScreenForms([](datafmt::UIFormFile& f) { f.forms[53].resize(29); }); },
      "uiform.bin", "form 53", "29 widgets, while the storage screen, its goods cells and lock rows uses 33"},
+    {"StoreFormWithoutItsClose",
+     [](DataSet& s) {
+         s.files["uiform.bin"] = uiForms(10, [](datafmt::UIFormFile& f) {
+             f.forms.resize(43);
+             f.forms[42].assign(12, datafmt::UIWidgetRecord::make(0, 0, -1, 0, 0, 0, 0, 0, 10, 10));
+         });
+     },
+     "uiform.bin", "form 42", "12 widgets, while the store uses 13"},
     {"MainMenuFormTooShort", [](DataSet& s) { s.files["uiform.bin"] = uiForms(4); },
      "uiform.bin", "form 6", "4 widgets, while the main menu uses 10"},
     {"HubFormTooShort",
@@ -475,9 +518,9 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 0 row 0 column 23", "revive bonus good 1/400 does not exist"},
     {"HeroAnimationOutOfRange",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [99, 0]"}});
+         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [999, 0]"}});
      },
-     "GameDataNew.bin", "table 3 row 1 column 19 (hero animation)", "99 is not an animation id"},
+     "GameDataNew.bin", "table 3 row 1 column 19 (hero animation)", "999 is not an animation id"},
     {"SundryGoodInNoPackage",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/01-sundry.json", "\"stackLimit\": 99, \"packageType\": 1,",
@@ -533,6 +576,28 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/33-god-fights.json", "\"fight\": 1, \"moneyKind\": 1", "\"fight\": 1, \"moneyKind\": 3"}});
      },
      "GameDataNew.bin", "table 33 row 1 column 2 (money kind)", "GodFightInfo: money kind 3"},
+    {"StorePackWithoutAPayPoint",
+     [](DataSet& s) {
+         // The ingot pack mode maps this pay name, pack mode 0 does not.
+         s = fromEditedSources({{"tables/26-recharge-packs.json", "\"payPoint\": \"@paypoint.discount\"",
+                                 "\"payPoint\": \"@paypoint.first_pack\""}});
+     },
+     "GameDataNew.bin", "table 26 row 1 column 8", "the gift pack's pay name \"首充礼包\" has no pay point in pack mode 0"},
+    {"RelicKindWithoutTheMage",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 0, \"id\": 4"}});
+     },
+     "GameDataNew.bin", "table 42 column 8 (id 4)", "no relic for hero role 1: offer kind 4"},
+    {"SetShopPieceThatIsNoEquipment",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/23-set-shop.json", "[2, \"@equip.taoist_cap\", 0, 500]", "[1, \"@sundry.stone\", 0, 500]"}});
+     },
+     "GameDataNew.bin", "table 23 row 1 list entry 1", "EquipmentSetInfo: piece 1/3 is no equipment"},
+    {"HeroFigureWithoutItsDisplayPose",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [\"@anim.bandit\", 0]"}});
+     },
+     "GameDataNew.bin", "table 3 row 1 column 19 (hero figure)", "without action 10 (the display pose"},
     {"RelicOfAThirdRole",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 2, \"id\": 4"}});
@@ -575,10 +640,10 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 44 row 0 column 3", "names pay-point row 40, which table 39 does not have"},
     {"DropOfAGoodThatDoesNotExist",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/17-drops.json", "[[1, \"@sundry.hp_potion\", 0, 0], [1, \"@sundry.stone\"",
-                                 "[[1, 999, 0, 0], [1, \"@sundry.stone\""}});
+         s = fromEditedSources({{"tables/17-drops.json", "[[2, \"@equip.cloth_boots\", 0, 0], [1, \"@sundry.stone\"",
+                                 "[[2, 999, 0, 0], [1, \"@sundry.stone\""}});
      },
-     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 1/999 is no good the factory can make"},
+     "GameDataNew.bin", "table 17 row 0 list entry 0", "good 2/999 is no good the factory can make"},
     {"DungeonBoxListThatWeighsNothing",
      [](DataSet& s) {
          // The healer's herb has no drop weight.
@@ -640,6 +705,85 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 8 row 7 column 0 (particle file)", "absolute or has a \"..\" component"},
     {"ParticleFileMissing", [](DataSet& s) { s.files.erase("partical/torch.plist"); },
      "GameDataNew.bin", "table 8 row 6 column 0 (particle file)", "\"partical/torch.plist\" does not exist"},
+    // ---- the icons: a stand-in's action, one past the drawn ones ----
+    {"GoodIconOfAStandIn",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/01-sundry.json", "\"icon\": [\"@anim.icons\", \"@icon.stone\"]",
+                                 "\"icon\": [\"@anim.shadow\", 0]"}});
+     },
+     "GameDataNew.bin", "table 1 row 3 column 4 (icon)", "animation 10 action 0 places no image"},
+    {"SkillSlotIconPastTheIcons",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/06-skills.json", "\"@icon.meteor\"], \"group\": \"meteor\", \"nextRow\"",
+                                 "99], \"group\": \"meteor\", \"nextRow\""}});
+     },
+     "GameDataNew.bin", "table 6 row 18 column 26 (HUD icon)", "animation 26 action 99 does not exist"},
+    {"SoulCardIconPastTheCards",
+     [](DataSet& s) { s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 0]", "\"cardIcon\": [7, 9]"}}); },
+     "GameDataNew.bin", "table 11 row 0 column 38 (card icon)", "UI animation 7 action 9 does not exist"},
+    {"CopperPriceOfAnEmptyAction",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"copperIcon\": [\"@ui.money\", 0]", "\"copperIcon\": [\"@ui.money\", 2]"}});
+     },
+     "GameDataNew.bin", "table 0 row 0 column 9 (copper icon)", "does not exist: a copper price shows no icon"},
+    // ---- the way into a scene: where portals and gates lead, the loading screen ----
+    {"PortalToASceneThatIsNotThere",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/0-town.json", "[\"transform\", \"@scene.worldmap\"", "[\"transform\", 9"}});
+     },
+     "script.bin", "scene 0 script 0 entry 0 command 0", "scene 9 does not exist (6 scenes)"},
+    {"GateToASceneThatIsNotThere",
+     [](DataSet& s) { s = fromEditedSources({{"tables/19-dungeons.json", "\"scene\": \"@scene.camp\"", "\"scene\": 9"}}); },
+     "GameDataNew.bin", "table 19 row 2 column 2 (scene), an entry of map item", "scene 9 does not exist (6 scenes)"},
+    {"LoadingFormWithoutItsTip",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json",
+                                 "// 6\n      {\"kind\": \"text\", \"z\": 2, \"rect\": [140, 630, 1000, 50]}",
+                                 "// 6\n      {\"kind\": \"image\", \"rect\": [0, 0, 1, 1]}"},
+                                {"uiforms.json",
+                                 "{\"kind\": \"image\", \"rect\": [0, 0, 1, 1]},                                           "
+                                 "// 6\n      {\"kind\": \"image\", \"rect\": [0, 0, 1, 1]}",
+                                 "{\"kind\": \"image\", \"rect\": [0, 0, 1, 1]}"}});
+     },
+     "uiform.bin", "form 9", "7 widgets, while the loading screen"},
+    {"NoLoadingTip",
+     [](DataSet& s) {
+         const std::string text = testsupport::readFile(demotest::demoSourceDir() + "/tables/40-tips.json");
+         const size_t from = text.find("\"rows\": [") + 9, to = text.rfind(']');
+         s = fromEditedSources({{"tables/40-tips.json", text.substr(from, to - from), "\n  "}});
+     },
+     "GameDataNew.bin", "table 40", "0 rows; the loading screen's tips need at least 1"},
+    {"MoreUIAnimationsThanAnimations",
+     [](DataSet& s) {
+         datafmt::AniArchiveSpec ui = tw::demoart::uiArchive();
+         while (static_cast<int>(ui.records.size()) <= demoAnimationCount()) ui.records.push_back(ui.records.back());
+         std::string error;
+         EXPECT_TRUE(datafmt::writeInlineArchive(ui, s.files["uires.bin"], error)) << error;
+     },
+     "config.bin", "animation count", "below the"},
+    // The fight HUD's third bead is the second hero form's last widget.
+    {"HudFormWithoutAWidgetTheHudReads",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json",
+                                 "\"rect\": [336, 44, 36, 36]},  // 7 bead 5\n      {\"kind\": \"image\", \"z\": 3, "
+                                 "\"animation\": \"ui.hud.bead\", \"action\": 31, \"rect\": [236, 44, 36, 36]}  // 8 bead 3",
+                                 "\"rect\": [336, 44, 36, 36]}  // 7 bead 5"}});
+     },
+     "uiform.bin", "form 30 widget 8", "missing, while the fight HUD (the second hero's controls) reads it (the form has 8 widgets)"},
+    // ---- equipment growth ----
+    {"StrengthenLevelWithoutItsCell", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 2 row 10 column 34 (highest strengthen level)",
+     "levels 10 to 15 have no cell in table 15, which knows 10"},
+    {"GradeListLongerThanTheStarRow", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 2 row 10 column 34 (highest strengthen level)", "16 grades do not fit"},
+    {"StrengthenCellWithoutItsStep", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 15 row 1 column 9 (strengthen step)", "names step 9, no row of table 16"},
+    {"RefineWithNothingToDraw", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 2 row 3 list (rare attribute candidates)", "no candidate weighs anything"},
+    {"RecipeOfNoGood", [](DataSet& s) { s = growthFaults(); },
+     "GameDataNew.bin", "table 1 row 10 column 26 (compose result)", "good 3/5 is no good the factory makes"},
+    {"RefineFlashMissing", [](DataSet& s) { s.files.erase("partical/silverflash.plist"); },
+     "partical/silverflash.plist", "the refine screen's flash", "does not exist"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

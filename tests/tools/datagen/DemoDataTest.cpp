@@ -54,10 +54,10 @@ TEST(DemoData, TheToolsRefuseASetTheGameCannotUse) {
     testsupport::TempDir dir;
     std::string sources = (dir / "demo"), out = (dir / "out"), error;
     ASSERT_TRUE(demotest::copyWithEdit(sources, "tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]",
-                                             "\"animation\": [99, 0]", error))
+                                             "\"animation\": [999, 0]", error))
         << error;
     std::string keys = testsupport::dataPath("gamebase/test.keys");
-    const char* problem = "GameDataNew.bin: table 3 row 1 column 19 (hero animation): 99 is not an animation id";
+    const char* problem = "GameDataNew.bin: table 3 row 1 column 19 (hero animation): 999 is not an animation id";
 
     auto refused = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, sources, out});
     EXPECT_EQ(refused.status, 1);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <tuple>
 
 #include <sqlite3.h>
 
@@ -10,6 +12,7 @@
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/storage/SQLite.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/Equipment.h"
@@ -69,6 +72,40 @@ TEST_F(DemoGoods, BothHeroesHaveAFullSetOfEquipment) {
     // and 9 are what strengthening and refining name.
     for (auto [id, detail] : {std::pair{0, 7}, {1, 8}, {2, 10}, {3, 3}, {4, 3}, {5, 3}, {9, 6}})
         EXPECT_EQ(tw::createGoodByType(BaseGood::eSundry, id)->getProperty(BaseGood::kDetailType), detail) << id;
+}
+
+// Every good of the demo shows an icon no other good shows, and every skill
+// (all its level rows, tree and slot alike) one no other skill shows.
+TEST_F(DemoGoods, EveryGoodAndEverySkillHasAnIconOfItsOwn) {
+    const tw::GameDataManager& data = tw::GameDataManager::instance();
+    std::map<std::tuple<int, int, unsigned>, std::string> owners;
+    auto claim = [&](int source, int animation, unsigned action, const std::string& who) {
+        auto [it, fresh] = owners.emplace(std::make_tuple(source, animation, action), who);
+        EXPECT_TRUE(fresh || it->second == who) << who << " shows the icon of " << it->second;
+    };
+    for (int kind : {BaseGood::eSundry, BaseGood::eEquipment})
+        for (int id = 0; id < data.getRowCount(kind); ++id) {
+            const tw::CompactFrameID icon = tw::createGoodByType(kind, id)->getIcon();
+            claim(icon.source, icon.animationId, icon.actionId.raw(), "good " + std::to_string(kind) + "/" + std::to_string(id));
+        }
+    auto pairClaim = [&](int table, int row, int column, const std::string& who) {
+        const std::vector<int>* pair = data.getPairData(table, row, column);
+        ASSERT_TRUE(pair && pair->size() >= 2) << who;
+        claim(0, (*pair)[0], static_cast<unsigned>((*pair)[1]), who);
+    };
+    namespace skill = tw::tables::skill;
+    for (int row = 0; row < data.getRowCount(tw::tables::kSkill); ++row) {
+        const std::string who = "skill " + std::to_string(data.getIntData(tw::tables::kSkill, row, skill::kSkillID));
+        pairClaim(tw::tables::kSkill, row, skill::kPicture, who);
+        pairClaim(tw::tables::kSkill, row, skill::kIcon, who);
+    }
+    constexpr int kSoulSkillPicture = 4, kSoulSkillIcon = 14;
+    for (int row = 0; row < data.getRowCount(tw::tables::kSoulSkill); ++row) {
+        const std::string who = "soul skill " + std::to_string(row);
+        pairClaim(tw::tables::kSoulSkill, row, kSoulSkillPicture, who);
+        pairClaim(tw::tables::kSoulSkill, row, kSoulSkillIcon, who);
+    }
+    EXPECT_GE(owners.size(), 36u);  // 13 sundry goods, 11 pieces, 10 hero skills, 2 soul skills
 }
 
 // A slot saved with goods of the demo data reads back in the plain export:

@@ -1,4 +1,4 @@
-// The demo's purchase keys: six products, the save-slot unlock the one
+// The demo's purchase keys: ten products (the store's packs among them), the save-slot unlock the one
 // restorable; the flags the start-up reads.
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(PayDemo, SixProductsOneRestorable) {
+TEST(PayDemo, TenProductsOneRestorable) {
     const auto& built = demotest::builtDemo();
     auto it = built.find("pay.kv.txt");
     ASSERT_NE(it, built.end());
@@ -24,7 +24,7 @@ TEST(PayDemo, SixProductsOneRestorable) {
         if (key.rfind("product.", 0) == 0) ++products;
         if (key.rfind("restorable.", 0) == 0 && value == "true") restorable.push_back(key.substr(11));
     }
-    EXPECT_EQ(products, 6);
+    EXPECT_EQ(products, 10);
     EXPECT_EQ(restorable, std::vector<std::string>{"CunDangJieSuo"});
     EXPECT_FALSE(keys.get("product.CunDangJieSuo").empty());
     EXPECT_EQ(keys.get("pay.nopopFreq"), "true");

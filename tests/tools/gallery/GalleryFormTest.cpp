@@ -100,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Percent, GalleryBars,
 TEST(GalleryFormErrors, AFormWithoutWidgetsIsRefused) {
     testsupport::TempDir dir;
     testsupport::ProgramRun run = testsupport::runProgram(
-        {testsupport::builtProgram("vantor2-gallery"), "--form", "3", "--out", dir / "form.png"});
+        {testsupport::builtProgram("vantor2-gallery"), "--form", "89", "--out", dir / "form.png"});
     EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.err.find("form 3 has no widgets"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("form 89 has no widgets"), std::string::npos) << run.err;
     run = testsupport::runProgram(
         {testsupport::builtProgram("vantor2-gallery"), "--form", "90", "--percent", "150", "--out", dir / "form.png"});
     EXPECT_NE(run.status, 0);

@@ -48,6 +48,10 @@ TEST(GallerySkillSlot, IdleCoolingDownAndShortOfMp) {
         EXPECT_TRUE(testsupport::matchesGolden(std::string("fight/skill_slot_") + state, s.w, s.h, s.rgba, 2));
     }
     const Shot &idle = shots["idle"], &cooldown = shots["cooldown"], &mpShort = shots["mp-short"];
+    // The whirlwind's icon fills the slot: its tile's blue, where an empty
+    // slot shows the dark cell.
+    const uint8_t* tile = &idle.rgba[(size_t(kClearY) * size_t(idle.w) + size_t(kClearX)) * 4];
+    EXPECT_GT(tile[2], tile[0] + 60);
     // 30 of 120 frames left: only the first quarter of the sweep is dark.
     EXPECT_LT(cooldown.at(kSweptX, kSweptY), idle.at(kSweptX, kSweptY) - 20);
     EXPECT_EQ(cooldown.at(kClearX, kClearY), idle.at(kClearX, kClearY));

@@ -18,7 +18,7 @@ TEST(ScreenSubjects, EachHasANameAnAreaAndAGolden) {
     std::set<std::string> names;
     for (const auto& s : tw::gallery::screenSubjects()) {
         EXPECT_TRUE(names.insert(s.name).second) << s.name << " twice";
-        EXPECT_EQ(s.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"), std::string::npos) << s.name;
+        EXPECT_EQ(s.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-"), std::string::npos) << s.name;
         EXPECT_TRUE(areas.count(s.area)) << s.name << ": area " << s.area;
         EXPECT_FALSE(s.help.empty()) << s.name;
         EXPECT_EQ(s.help.find('\n'), std::string::npos) << s.name;

@@ -17,6 +17,7 @@
 #include "game/Game/Script/ScriptManager.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Game/GameState/LevelTestSupport.h"
+#include "tests/game/Game/GameState/MapTestSupport.h"
 #include "tests/game/Game/SceneObject/ObjectTestSupport.h"
 
 namespace tw {
@@ -56,12 +57,13 @@ private:
     std::vector<std::string>* log_;
 };
 
-// A level scene with its screen stack; objects of level indices 0 to 2
-// (type 1, no animation) at (100, 100).
+// A level scene with its map and screen stack; objects of level indices 0
+// to 2 (type 1, no animation) at (100, 100).
 class GameManagerFrameTest : public test::ObjectTest {
 protected:
     GameManagerFrameTest() {
         test::loadLevelSystemVariables();
+        test::MapFixture().load(bundle_);
         linkGameUI();
         linkStoryScripts();
         stack_ = TWUIManageLayer::create();
@@ -243,6 +245,45 @@ TEST_F(GameManagerFrameTest, AnimationChangesOfTheLastSceneAreDroppedAtTheNext) 
     EXPECT_TRUE(game().getNeedAIPause());
     game().initBeforeRunGame();
     EXPECT_FALSE(game().getNeedAIPause()) << "no change is carried into the next scene";
+}
+
+// What the loading scene's first step leaves (map, scene tables and
+// objects released) while the old scene's frame runs once more: the work
+// on them waits, and goes on once a map and tables are there again.
+TEST_F(GameManagerFrameTest, WithoutAMapTheMovesTheCutSceneAndTheFadesWait) {
+    auto cutSceneTables = [] {
+        SceneResourceTables& scene = ResourceLoader::scene();
+        scene.trailerFrameCounts.init(1);
+        scene.trailerFrameCounts[0] = 3;
+        scene.trailerActorCounts.init(1);
+        scene.trailerActorCounts[0] = 1;
+        scene.trailerActorIDs.init(1);
+        scene.trailerActorIDs[0].init(1);
+        scene.trailerActorIDs[0][0] = 2;
+    };
+    cutSceneTables();
+    GameObject* o = levelObject(0);
+    o->mapPos_ = {100, 100};
+    game().addMovingObjData({0, {140, 100}, 10});
+    game().addScreenTopLayerColorChangeData({0, 255, 4});
+    game().startTrailer(levelObject(2));
+    MapManager::instance().releaseMap();
+    ResourceLoader::clearSceneData();
+    ASSERT_FALSE(MapManager::hasMap());
+    game().runFrameLogic();
+    game().runFrameLogic();
+    EXPECT_EQ(o->mapPos_, engine::Vec2(100, 100));
+    EXPECT_EQ(fadeLayer(), nullptr);
+    EXPECT_EQ(game().getTrailerFrame(), -1) << "the cut scene read no released table";
+
+    test::MapFixture().load(bundle_);
+    cutSceneTables();
+    game().runFrameLogic();
+    EXPECT_EQ(o->mapPos_, engine::Vec2(110, 100));
+    EXPECT_NE(fadeLayer(), nullptr);
+    EXPECT_EQ(game().getTrailerFrame(), 0);
+    ResourceLoader::clearSceneData();
+    game().skipScriptedScene();
 }
 
 }  // namespace

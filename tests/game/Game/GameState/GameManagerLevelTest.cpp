@@ -28,6 +28,7 @@
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Game/GameState/LevelTestSupport.h"
+#include "tests/game/Game/GameState/MapTestSupport.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
@@ -106,6 +107,8 @@ protected:
         GameLifetime::shutdown();
         GoodsTestData::load(levelTables());
         test::loadLevelSystemVariables();
+        // A level has its map: the frame's end effect waits without one.
+        test::MapFixture().load(mapFiles_);
         linkGameUI();
         linkStoryScripts();
         linkGameStates();
@@ -159,6 +162,7 @@ protected:
         return names;
     }
 
+    testsupport::BundleDir mapFiles_;
     uitest::FakeScreens screens_;
     engine::Node* root_ = nullptr;
     engine::LayerColor* cover_ = nullptr;

@@ -387,8 +387,6 @@ TEST_F(GoodsConfirmationTest, SellingAllAsksAndTellsWhenNothingSold) {
     EXPECT_EQ(textOf(boxes()[0]), "M2017");
 }
 
-// (Dismantled equipment's materials come with the equipment's resolve
-// information, not built yet: the list of what it gave is not reached.)
 TEST_F(GoodsConfirmationTest, ResolvingAllAsksAndTellsWhenNothingWasResolved) {
     game().resolveAllEquip();
     ASSERT_EQ(boxes().size(), 1u);
@@ -397,6 +395,21 @@ TEST_F(GoodsConfirmationTest, ResolvingAllAsksAndTellsWhenNothingWasResolved) {
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0]->getMode(), GUIreminderLayer::kTimedTip);
     EXPECT_EQ(textOf(boxes()[0]), "M2016");
+}
+
+// Two pieces of quality 1 at level 0: their materials, summed, listed
+// under the text of what dismantling gave.
+TEST_F(GoodsConfirmationTest, ResolvingAllListsTheMaterialsItGave) {
+    for (int id : {GoodsTestData::kSword, GoodsTestData::kHelmet})
+        GoodsManager::instance().addGoodToPackage(createGoodByType(BaseGood::eEquipment, id), false);
+    game().resolveAllEquip();
+    confirm();
+    ASSERT_EQ(boxes().size(), 1u);
+    GUIreminderLayer* box = boxes()[0];
+    EXPECT_EQ(textOf(box), "M2022");
+    ASSERT_NE(box->getGoodsListView(), nullptr);
+    EXPECT_EQ(box->getGoodsListView()->getInnerContainer()->getChildren().size(), 2u) << "stones and iron";
+    EXPECT_EQ(GoodsManager::instance().getPackage(GoodsManager::kEquipmentBag)->getEmptyCellCount(), 8);
 }
 
 }  // namespace

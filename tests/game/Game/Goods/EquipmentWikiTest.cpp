@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/Base/storage/IntCode.h"
 #include "tests/game/Game/Goods/GoodsGameFixture.h"
 #include "tests/game/Game/Wiki/WikiTestSupport.h"
 
@@ -17,19 +16,6 @@ using tw::test::GoodsTestData;
 
 class EquipmentWikiTest : public tw::test::GoodsGameTest {
 protected:
-    // A piece read back from a saved row: its data row's properties with
-    // the given ones over them, and the given lists. Nothing random.
-    static std::shared_ptr<Equipment> saved(int id, std::map<int, int> set, std::vector<int> grades = {},
-                                            std::vector<int> rare = {}) {
-        BaseGood::SavedRow row;
-        const std::shared_ptr<BaseGood> fresh = tw::createGoodByType(BaseGood::eEquipment, id);
-        for (const auto& [key, value] : fresh->properties())
-            row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(tw::GoodsBias::get(value)));
-        for (const auto& [key, value] : set) row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(value));
-        for (size_t i = 0; i < grades.size(); ++i) row[IntCode::encode(0x1000000 | uint32_t(i))] = IntCode::encode(grades[i]);
-        for (size_t i = 0; i < rare.size(); ++i) row[IntCode::encode(0x2000000 | uint32_t(i))] = IntCode::encode(rare[i]);
-        return std::static_pointer_cast<Equipment>(tw::createGoodByType(BaseGood::eEquipment, id, row));
-    }
     static void wear(int slot, const std::shared_ptr<BaseGood>& good) {
         GameManager::instance().setHeroEquipment(GameManager::HeroEquipInfo(slot), good);
     }
@@ -219,6 +205,78 @@ TEST_F(EquipmentWikiTest, TextsOfRoleAndSlot) {
         p->setProperty(BaseGood::kDetailType, slot);
         EXPECT_EQ(p->getDetailTypeText(), text);
     }
+}
+
+// ---- the growth screens' texts ----
+
+// The next step's gain: the value of the attribute the slot raises and the
+// range of the worst and the best grade (500 and 1500 hundredths of a
+// percent on step row 0).
+TEST_F(EquipmentWikiTest, TheStrengthenTextNamesTheGainOfTheNextStep) {
+    const std::string head = T("S66", 24, kLabel) + abs;
+    struct Case {
+        const char* name;
+        int slot, level;
+        std::string tail;
+    };
+    const Case cases[] = {
+        {"a weapon: attack 1234 gains 61 to 185", 0, 0,
+         indent(10) + indent(10) + T("S44=1234", 20, kWhite) + indent(10) + indent(10) + T("+61~+185", 20, kGreenC) +
+             abs},
+        {"a helmet: defence", 1, 0,
+         indent(10) + indent(10) + T("S45=40", 20, kWhite) + indent(10) + indent(10) + T("+2~+6", 20, kGreenC) + abs},
+        {"slot 5: the header alone", 5, 0, ""},
+        {"slot -1: the header alone", -1, 0, ""},
+        {"at the highest level", 0, 5, indent(10) + indent(10) + T("S67", 20, kWhite) + abs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto blade = saved(GoodsTestData::kFixedBlade, {{BaseGood::kRolledHP + 3, 1234}, {BaseGood::kDetailType, c.slot},
+                                                        {BaseGood::kStrengthenLevel, c.level}, {BaseGood::kNew, 1}});
+        EXPECT_EQ(blade->getStrengthenWiki(), head + c.tail);
+        EXPECT_EQ(blade->getProperty(BaseGood::kNew), 0);
+    }
+}
+
+std::string gemUnit(const std::string& label, const std::string& value, int colour) {
+    return indent(10) + indent(10) + T(label + "=", 20, colour) + indent(10) + T(value, 20, colour);
+}
+
+// The ruby: HP 100, attack 10 and critical 250 (written 2.5, no "%"); the
+// sapphire: defence 20 and hit 12 (a float's form without a point).
+TEST_F(EquipmentWikiTest, TheInlayTextListsTheInlaidGemsThenTheChosenOne) {
+    std::vector<tw::datafmt::DataTable> tables = GoodsTestData::tables();
+    tables[1].rows[GoodsTestData::kSapphire].cells[15] = tw::datafmt::DataCell::integer(12);
+    GoodsTestData::load(tables);
+    const std::string ruby = indent(10) + indent(10) + ani(20, GoodsTestData::kRuby, "0.3") +
+                             gemUnit("S65", "100", kWhite) + gemUnit("S44", "10", kWhite) + gemUnit("S50", "2.5", kWhite);
+    const std::string sapphire = indent(10) + indent(10) + ani(20, GoodsTestData::kSapphire, "0.3") +
+                                 gemUnit("S45", "20", kGreenC) + gemUnit("S48", "12", kGreenC);
+    const std::string head = T("S64", 24, kLabel) + abs;
+
+    auto bare = saved(GoodsTestData::kFixedBlade, {{BaseGood::kGemSlots, 2}});
+    tw::GoodsManager::instance().setMountEquip(bare);
+    EXPECT_EQ(bare->getInlayWiki(), head) << "no gems and none chosen";
+
+    auto gemmed = saved(GoodsTestData::kFixedBlade,
+                        {{BaseGood::kGemSlots, 3}, {BaseGood::kGem1, GoodsTestData::kRuby}, {BaseGood::kNew, 1}});
+    tw::GoodsManager::instance().setMountEquip(gemmed);
+    tw::GoodsManager::instance().setMountUseGood(tw::createGoodByType(BaseGood::eSundry, GoodsTestData::kSapphire));
+    EXPECT_EQ(gemmed->getInlayWiki(), head + ruby + abs + sapphire + abs);
+    EXPECT_EQ(gemmed->getProperty(BaseGood::kNew), 0);
+
+    // The chosen gem shows even with no open slot.
+    auto closed = saved(GoodsTestData::kFixedBlade, {{BaseGood::kGemSlots, 0}});
+    tw::GoodsManager::instance().setMountEquip(closed);
+    tw::GoodsManager::instance().setMountUseGood(tw::createGoodByType(BaseGood::eSundry, GoodsTestData::kSapphire));
+    EXPECT_EQ(closed->getInlayWiki(), head + sapphire + abs);
+}
+
+TEST_F(EquipmentWikiTest, AGemWithoutBonusesShowsItsIconAlone) {
+    auto blade = saved(GoodsTestData::kFixedBlade, {});
+    EXPECT_EQ(blade->getGemWiki(tw::createGoodByType(BaseGood::eSundry, GoodsTestData::kTalisman), kWhite),
+              indent(10) + indent(10) + ani(20, GoodsTestData::kTalisman, "0.3"));
+    EXPECT_EQ(blade->getGemWiki(nullptr, kWhite), "");
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "game/Base/storage/IntCode.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
@@ -61,6 +63,20 @@ protected:
     }
     static std::shared_ptr<Equipment> piece(int id) {
         return std::static_pointer_cast<Equipment>(createGoodByType(BaseGood::eEquipment, id));
+    }
+    // A piece read back from a saved row: its data row's properties with
+    // the given ones over them, and the given lists. Nothing random.
+    static std::shared_ptr<Equipment> saved(int id, std::map<int, int> set, std::vector<int> grades = {},
+                                            std::vector<int> rare = {}) {
+        BaseGood::SavedRow row;
+        const Good fresh = createGoodByType(BaseGood::eEquipment, id);
+        for (const auto& [key, value] : fresh->properties())
+            row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(GoodsBias::get(value)));
+        for (const auto& [key, value] : set) row[IntCode::encode(uint32_t(key))] = IntCode::encode(uint32_t(value));
+        for (size_t i = 0; i < grades.size(); ++i)
+            row[IntCode::encode(0x1000000 | uint32_t(i))] = IntCode::encode(grades[i]);
+        for (size_t i = 0; i < rare.size(); ++i) row[IntCode::encode(0x2000000 | uint32_t(i))] = IntCode::encode(rare[i]);
+        return std::static_pointer_cast<Equipment>(createGoodByType(BaseGood::eEquipment, id, row));
     }
     static Good at(int type, int row, int column) { return bag(type).getGood(engine::Vec2(float(row), float(column))); }
     // Where a good sits in its package: row * columns + column, or -1.

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Base/storage/SQLite.h"
+#include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/Goods/SoulFighter.h"
+#include "game/Game/Goods/SundryGood.h"
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/Storage/StorageManager.h"
 #include "tests/game/Game/Goods/GoodsGameFixture.h"
@@ -245,6 +248,95 @@ TEST_F(GoodsSaveTest, ScriptVariable73WithASaveBetween) {
     variable73(0);
     EXPECT_EQ(layout(bag(GoodsManager::kEquipmentBag)), bagBefore) << "loaded at their cells, none twice";
     EXPECT_EQ(layout(bag(GoodsManager::kItemBag)), itemsBefore);
+}
+
+// Every good of the two bags in full, cell by cell: its properties as the
+// game reads them, and for equipment its grades and rare attributes.
+struct GoodDump {
+    int cell;
+    std::map<int, int> properties;
+    std::vector<int> grades, rare;
+    bool operator==(const GoodDump&) const = default;
+};
+std::vector<GoodDump> dump(tw::GoodPackage& package) {
+    std::vector<GoodDump> out;
+    package.forEachGood([&](int32_t r, int32_t c, const std::shared_ptr<BaseGood>& g) {
+        GoodDump d{r * package.getColumnCount() + c, {}, {}, {}};
+        for (const auto& [key, value] : g->properties()) d.properties[key] = tw::GoodsBias::get(value);
+        if (auto* e = dynamic_cast<Equipment*>(g.get())) {
+            d.grades = e->getStrengthenQualities();
+            d.rare = e->getRareAttributes();
+        }
+        out.push_back(std::move(d));
+        return true;
+    });
+    return out;
+}
+
+// After each growth step the slot is saved and loaded again: the bags, the
+// pieces' grades, gems and rare attributes and the copper come back as
+// they were, and a second save writes the same rows.
+TEST_F(GoodsSaveTest, EachGrowthStepSurvivesASaveAndAReload) {
+    game().setHeroInfo(GameManager::kCopper, 5000);
+    game().setHeroInfo(GameManager::kIngots, 50);
+    goods().addGoodToPackage(saved(GoodsTestData::kSword, {{BaseGood::kGemSlots, 2}}, {}, {1, 3}), false);
+    goods().addGoodToPackage(saved(GoodsTestData::kFixedHelm, {}, {}, {}), false);
+    for (auto [id, count] : {std::pair{GoodsTestData::kStone, 9}, {GoodsTestData::kRuby, 2},
+                             {GoodsTestData::kRefineStone, 3}, {GoodsTestData::kComposeMaterial, 4}})
+        goods().addGoodToPackage(make(BaseGood::eSundry, id, count), false);
+    auto blade = [&] { return std::static_pointer_cast<Equipment>(at(GoodsManager::kEquipmentBag, 0, 0)); };
+    auto itemAt = [&](int id) {
+        std::shared_ptr<BaseGood> found;
+        bag(GoodsManager::kItemBag).forEachGood([&](int32_t, int32_t, const std::shared_ptr<BaseGood>& g) {
+            if (g->getProperty(BaseGood::kId) == id) found = g;
+            return !found;
+        });
+        return found;
+    };
+    struct Step {
+        const char* name;
+        std::function<int()> run;
+    };
+    const Step steps[] = {
+        {"strengthen", [&] {
+             goods().setStrengthenEquip(blade());
+             return goods().strengthenEquip() - tw::GameInfo::kStrengthenedGrade0 >= 0 ? 0 : 1;
+         }},
+        {"inlay", [&] {
+             goods().setMountEquip(blade());
+             goods().setMountUseGood(itemAt(GoodsTestData::kRuby));
+             return goods().mountEquip();
+         }},
+        {"refine", [&] {
+             goods().setRefineEquip(blade());
+             goods().setWillInlayIndex(1);
+             return goods().RefineEquip();
+         }},
+        {"resolve", [&] { return std::static_pointer_cast<Equipment>(at(GoodsManager::kEquipmentBag, 0, 1))->resolve(); }},
+        {"compose", [&] { return std::static_pointer_cast<tw::SundryGood>(itemAt(GoodsTestData::kComposeMaterial))->compose(); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_EQ(step.run(), 0);
+        const auto equipment = dump(bag(GoodsManager::kEquipmentBag));
+        const auto items = dump(bag(GoodsManager::kItemBag));
+        const int copper = game().getHeroInfo(GameManager::kCopper);
+        ASSERT_TRUE(StorageManager::instance().saveAll());
+        const std::vector<Rows> first = goodsSections();
+        forgetEverything();
+        StorageManager::instance().loadAll();
+        EXPECT_TRUE(dump(bag(GoodsManager::kEquipmentBag)) == equipment);
+        EXPECT_TRUE(dump(bag(GoodsManager::kItemBag)) == items);
+        EXPECT_EQ(game().getHeroInfo(GameManager::kCopper), copper);
+        ASSERT_TRUE(StorageManager::instance().saveAll());
+        EXPECT_EQ(goodsSections(), first);
+    }
+    // What the steps left: a strengthened, gemmed, refined sword; no helm.
+    EXPECT_EQ(blade()->getStrengthenQualities().size(), 1u);
+    EXPECT_EQ(blade()->getProperty(BaseGood::kGem1), GoodsTestData::kRuby);
+    EXPECT_EQ(blade()->getRareAttributes(), (std::vector<int>{1, 2})) << "the sword's one candidate left";
+    EXPECT_EQ(at(GoodsManager::kEquipmentBag, 0, 1), nullptr);
+    EXPECT_NE(itemAt(GoodsTestData::kSapphire), nullptr);
 }
 
 }  // namespace

@@ -15,10 +15,11 @@
 namespace tw::test {
 
 // The goods' data tables in the game's format, small enough to reason
-// about: sundry goods (1), equipment (2), rare attributes (5), soul
-// fighters (11), sets (13), soul scraps (14), set bonuses (21) and package
-// sizes (32), with the configuration row (0), two hero roles (3) and the
-// configuration strings the information text places.
+// about: sundry goods (1), equipment (2), rare attributes (5), particle
+// files (8), soul fighters (11), sets (13), soul scraps (14), strengthen
+// rows and steps (15, 16), set bonuses (21) and package sizes (32), with
+// the configuration row (0), two hero roles (3) and the configuration
+// strings the information and growth texts place.
 struct GoodsTestData {
     // Sundry goods.
     enum Sundry {
@@ -214,6 +215,31 @@ struct GoodsTestData {
         bonuses.rows.push_back(row(bonuses, {{0, s("three")}}, {{5, 2, 0, 0}}));
         bonuses.rows.push_back(row(bonuses, {{0, s("four")}}, {{5, 3, 0, 0}, {5, 4, 0, 0}}));
 
+        // Strengthening: one row of six levels (0 to 5), each a step of
+        // table 16: row 0 stones only, row 1 no material at all, row 2 all
+        // three materials with thresholds 0 (always grade 3).
+        datafmt::DataTable& strengthen = t[15];
+        strengthen.types = types(6, 2);
+        strengthen.rows.push_back(
+            row(strengthen, {{0, p(16, 0)}, {1, p(16, 2)}, {2, p(16, 1)}, {3, p(16, 0)}, {4, p(16, 2)}, {5, p(16, 0)}}));
+        datafmt::DataTable& steps = t[16];
+        steps.types = types(18);
+        auto stepRow = [&](std::array<int, 18> c) {
+            std::map<int, datafmt::DataCell> cells;
+            for (int k = 0; k < 18; ++k) cells[k] = i(c[static_cast<size_t>(k)]);
+            steps.rows.push_back(row(steps, cells));
+        };
+        //       stones iron crystal copper growth | back: stones  iron  crystal | chances   | bonuses
+        stepRow({2, 0, 0, 100, 10, 1, 1, 0, 1, 0, 0, 10, 30, 60, 1500, 1000, 700, 500});
+        stepRow({0, 0, 0, 50, 0, 0, 0, 0, 0, 0, 0, 40, 40, 40, 1200, 900, 600, 300});
+        stepRow({1, 2, 3, 200, 20, 2, 0, 1, 0, 1, 1, 0, 0, 0, 2000, 1500, 1000, 800});
+
+        // Particle files: rows 2 to 5 the strengthen grades 3 to 0.
+        datafmt::DataTable& particles = t[8];
+        particles.types = {0};
+        for (const char* file : {"", "", "p/grade3.plist", "p/grade2.plist", "p/grade1.plist", "p/grade0.plist"})
+            particles.rows.push_back(row(particles, {{0, s(file)}}));
+
         datafmt::DataTable& packages = t[32];
         packages.types = types(4);
         // 5 x 4 grids, each with its own free cells, first price and step:
@@ -227,7 +253,7 @@ struct GoodsTestData {
     static std::map<int, std::string> strings() {
         std::map<int, std::string> out;
         for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 33, 39, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 61, 62,
-                      63, 90, 93, 110})
+                      63, 64, 65, 66, 67, 90, 93, 110})
             out[k] = "S" + std::to_string(k);
         out[1001] = ":";
         out[1002] = "=";

@@ -257,6 +257,13 @@ TEST_F(SoulFighterTest, WikiClearsTheNewFlagAndShowsTheStage) {
     EXPECT_NE(soul->getStageWiki(6).find("S39"), std::string::npos);
 }
 
+// A stage below the last is labelled with the text past the last stage
+// (NOTES.md).
+TEST_F(SoulFighterTest, DISABLED_AStageWithinReachIsNotLabelledAsPastTheLast) {
+    auto soul = fighter(2);
+    EXPECT_EQ(soul->getStageWiki(3).find("S39"), std::string::npos);
+}
+
 // ---- scraps ----
 
 struct ScrapCase {

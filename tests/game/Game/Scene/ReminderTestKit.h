@@ -25,22 +25,23 @@ struct DemoUIArt {
     int images = 0;
     int16_t caption = -1, offer = -1, corner = -1, cell = -1;
 };
+inline DemoUIArt drawDemoUIArt() {
+    DemoUIArt art;
+    const datafmt::AniArchiveSpec spec = demoart::uiArchive();
+    std::string error;
+    if (!datafmt::writeInlineArchive(spec, art.bytes, error)) art.bytes.clear();
+    for (size_t i = 0; i < spec.records.size(); ++i) art.ids.push_back(static_cast<int>(i));
+    art.images = static_cast<int>(spec.images.size());
+    art.caption = static_cast<int16_t>(demoart::uiAnimationId("ui.button"));
+    art.offer = static_cast<int16_t>(demoart::uiAnimationId("ui.buy"));
+    art.corner = static_cast<int16_t>(demoart::uiAnimationId("ui.close"));
+    art.cell = static_cast<int16_t>(demoart::uiAnimationId("ui.cell"));
+    return art;
+}
+// Drawn once per program: cairo takes a while over every UI animation.
 inline DemoUIArt demoUIArt() {
-    // Drawn once per program: every screen test loads the same art.
-    static const DemoUIArt drawn = [] {
-        DemoUIArt art;
-        const datafmt::AniArchiveSpec spec = demoart::uiArchive();
-        std::string error;
-        if (!datafmt::writeInlineArchive(spec, art.bytes, error)) art.bytes.clear();
-        for (size_t i = 0; i < spec.records.size(); ++i) art.ids.push_back(static_cast<int>(i));
-        art.images = static_cast<int>(spec.images.size());
-        art.caption = static_cast<int16_t>(demoart::uiAnimationId("ui.button"));
-        art.offer = static_cast<int16_t>(demoart::uiAnimationId("ui.buy"));
-        art.corner = static_cast<int16_t>(demoart::uiAnimationId("ui.close"));
-        art.cell = static_cast<int16_t>(demoart::uiAnimationId("ui.cell"));
-        return art;
-    }();
-    return drawn;
+    static const DemoUIArt art = drawDemoUIArt();
+    return art;
 }
 
 // The elements the message boxes use, sized as the demo data's: form 61

@@ -4,6 +4,7 @@
 
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/Scene/GUIskip.h"
+#include "tests/game/Component/UI/ScreenFakes.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/game/Game/Script/ScriptTestSupport.h"
 #include "tests/game/Game/Skill/SkillTestSupport.h"
@@ -84,6 +85,25 @@ TEST_F(ScriptActionsTest, SpecialVariables) {
             "variable " + std::to_string(r.variable) + " " + std::to_string(r.mode) + " " + std::to_string(r.value);
         EXPECT_EQ(run(command), r.answer) << command;
         EXPECT_TRUE(r.shows()) << command;
+    }
+}
+
+// Variable 85 below 20 paid opens the first-purchase gift, on the next
+// scheduler step (outside the script's run); the variable is set anyway.
+TEST_F(ScriptActionsTest, VariableEightyFiveOffersTheFirstGiftBelowTwentyPaid) {
+    uitest::FakeScreens screens;
+    TWUIManageLayer* stack = TWUIManageLayer::create();
+    scene_->addChild(stack);
+    game().setUIManager(stack);
+    for (int paid : {19, 20}) {
+        SCOPED_TRACE(paid);
+        screens.calls.clear();
+        game().setHeroInfo(GameManager::kPaidTotal, paid);
+        EXPECT_EQ(run("variable 85 1 3"), 0);
+        EXPECT_EQ(data().getSystemVariateValue(85), 3);
+        EXPECT_TRUE(screens.calls.empty()) << "not inside the script's step";
+        director_->getScheduler()->update(0.025f);
+        EXPECT_EQ(screens.calls, paid < 20 ? std::vector<std::string>{"firstGift"} : std::vector<std::string>{});
     }
 }
 

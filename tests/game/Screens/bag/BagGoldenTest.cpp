@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {752, 570, 255, 255, 255, "the tick of its equipped mark"},
                  {787, 430, 250, 153, 38, "the quality-5 blade"},
                  {897, 430, 179, 89, 230, "the quality-4 blade"},
-                 {940, 430, 255, 230, 76, "its star glow"},
+                 {928, 420, 230, 179, 51, "its icon's gold guard"},
                  {1007, 430, 76, 140, 243, "the quality-3 staff"},
                  {677, 320, 76, 217, 76, "the quality-2 helm, third row"},
                  {787, 320, 115, 115, 115, "an empty cell"},

@@ -37,7 +37,7 @@ TEST_P(GoodsGolden, DrawsLikeItsGolden) {
 
 // The row of presets: a 96-point cell every 150 points from x 80 at y 360,
 // the frame's rim in its good's quality colour (1 white, 2 green, 3 blue,
-// 4 purple, 5 orange), the star glow of quality 4 in the middle.
+// 4 purple, 5 orange), the good's icon in the middle over the quality glow.
 const Probe kBackdrop{640, 600, 41, 43, 51, "the backdrop"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {233, 408, 76, 217, 76, "the storage screen's bag cell, quality 2"},
                    {383, 408, 76, 140, 243, "the storage cell, quality 3"},
                    {533, 408, 179, 89, 230, "the unlimited package cell, quality 4"},
-                   {578, 408, 255, 230, 76, "its quality-4 star"},
+                   {578, 408, 255, 204, 76, "its stone's icon, the rune over the quality-4 star"},
                    {683, 408, 250, 153, 38, "the strengthen cell, quality 5"},
-                   {878, 408, 255, 230, 76, "the inlay cell's quality-4 star"},
+                   {860, 398, 70, 173, 139, "the inlay cell's refine powder icon over its quality-4 star"},
                    {983, 408, 250, 153, 38, "the refine cell, quality 5"},
                    {1133, 408, 76, 217, 76, "the settlement cell, quality 2"},
                    {83, 202, 115, 115, 115, "the empty slot's hint frame"},
@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {350, 465, 41, 43, 51, "no frame on the completed road mission's row"},
                    {960, 120, 61, 147, 61, "the trace button of a running mission"},
                    {584, 292, 76, 217, 76, "the first reward cell's rim"},
-                   {580, 400, 255, 230, 76, "the experience icon"}}},
+                   {580, 400, 255, 230, 76, "the experience icon"},
+                   {828, 408, 211, 133, 63, "the copper icon, a coin"}}},
         GoodsCase{"goods/rewards",
                   {{190, 610, 76, 191, 89, "the highlight under the first tab"},
                    {240, 608, 50, 92, 84, "the first tab selected (frame 1)"},
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {443, 342, 230, 230, 230, "the second, one step on"},
                    {563, 342, 41, 43, 51, "no third box"},
                    {640, 170, 255, 230, 76, "the flourish, a tenth of a second in"},
-                   {994, 596, 255, 255, 255, "the close button"}}}),
+                   {994, 596, 255, 255, 255, "the close button"},
+                   {968, 508, 211, 133, 63, "the copper icon, a coin"}}}),
     [](const ::testing::TestParamInfo<GoodsCase>& i) {
         return std::string(i.param.golden).substr(std::string(i.param.golden).find('/') + 1);
     });

@@ -1,0 +1,149 @@
+#include "game/Screens/store/GUIpropLayer.h"
+
+#include "engine/base/RefPtr.h"
+#include "game/Component/UI/UIBuilders.h"
+#include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIConstants.h"
+#include "game/Component/UI/UIViews.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Screens/store/StoreParts.h"
+
+namespace tw {
+
+namespace {
+
+constexpr int kPropsPopupZ = 100;
+
+// A goods cell of an offer laid out on `frame` of `form`.
+GoodsCellStyle offerCell(int form, int frame, int count, int glow5, int glow4, int tag) {
+    GoodsCellStyle s;
+    s.form = form;
+    s.element = frame;
+    s.countRule = GoodsCellStyle::CountRule::kCountFrom2;
+    s.countForm = form;
+    s.countElement = count;
+    s.countAlignment = 2;
+    s.countPlace = GoodsCellStyle::CountPlace::kFormOffset;
+    s.countZ = 0;
+    s.minQuality = 0;
+    s.glowRule = GoodsCellStyle::GlowRule::kAtBuild;
+    s.glowPlace = GoodsCellStyle::GlowPlace::kFormOffset;
+    s.glowForm = form;
+    s.glow4Element = glow4;
+    s.glow5Element = glow5;
+    s.glowReference = frame;
+    s.newMark = false;
+    s.equippedMark = false;
+    s.lookup = GoodsCellStyle::ScreenLookup::kStackChild;
+    s.listHitTest = true;
+    s.screenTag = tag;
+    s.guiType = BaseGood::eBagGUI;
+    s.listPlace = kPlaceWide;
+    return s;
+}
+
+}  // namespace
+
+namespace goodscell {
+GoodsCellStyle props() { return offerCell(66, 7, 12, 9, 10, kTagProps); }
+GoodsCellStyle relic() { return offerCell(64, 11, 16, 13, 14, kTagRelic); }
+}  // namespace goodscell
+
+PropBox* PropBox::create(std::shared_ptr<BaseGood> good) {
+    GoodsCellSource source;
+    source.good = std::move(good);
+    return make<PropBox>(goodscell::props(), source);
+}
+
+GUIpropLayer::GUIpropLayer() : OfferScreen(engine::Touch::DispatchMode::ONE_BY_ONE) { swallowTouches_ = true; }
+
+GUIpropLayer::~GUIpropLayer() = default;
+
+GUIpropLayer* GUIpropLayer::create(const PropPackageInfo& record) {
+    GUIpropLayer* screen = engine::createWith<GUIpropLayer>([](GUIpropLayer* s) { return s->init(); });
+    if (!screen) return nullptr;
+    screen->name_ = record.name_;
+    screen->description_ = record.description_;
+    screen->payName_ = record.payName_;
+    screen->payPrice_ = record.yuan_;
+    screen->price_ = record.price_;
+    screen->goods_ = record.goods_;
+    return screen;
+}
+
+void GUIpropLayer::onEnter() {
+    OfferScreen::onEnter();
+    setBackKeyEnabled(true);
+    setTag(kTagProps);
+    if (buyButton_) return;  // built once
+    const FormID form(kForm);
+    for (int element : {1, 2, 16, 4, 5}) createAniButton(form, element, this, false, true, false, true);
+    createAniButton(form, 6, this, false, true, true, true);
+    createStringButton(form, kText, description_, this, storeparts::kYellow, 25, 1);
+    buyButton_ = createAniButton(form, kBuy, this, true, true, false, true);
+    if (buyButton_) buyButton_->setClickCallback([this](engine::Ref*) { buy(); });
+    GameManager& game = GameManager::instance();
+    if (game.getPendingAction() == storeparts::kReviveAction) game.setReviveOfferStage(storeparts::kReviveOfferOpen);
+    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { closeOffer(); });
+    initGoodsList(goods_);
+}
+
+void GUIpropLayer::initGoodsList(const std::vector<std::shared_ptr<BaseGood>>& goods) {
+    const FormID form(kForm);
+    pel::UIScrollView* view = pel::UIScrollView::create(getUIElementSize(form, kList));
+    if (!view) return;
+    view->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    view->setAnchorPoint(engine::Vec2::ZERO);
+    view->setPosition(getUIElementPosition(form, kList));
+    addChild(view, getUIElementZOrder(form, kList));
+    const engine::Vec2 start = getUIElementOffset(form, kFirstBox, kList);
+    const engine::Vec2 step = getUIElementOffset(form, kNextBox, kFirstBox);
+    for (size_t i = 0; i < goods.size(); ++i) {
+        PropBox* box = PropBox::create(goods[i]);
+        if (!box) continue;
+        box->setPosition(start + step * static_cast<float>(i));
+        view->addChild(box);
+        boxes_.push_back(box);
+    }
+    view->setInnerContainerSize(engine::Size(start.x + static_cast<float>(goods.size()) * step.x,
+                                             getUIElementSize(form, kList).height));
+}
+
+void GUIpropLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
+                                posType place) {
+    const bool fresh = goodsWiki_ == nullptr;
+    showGoodsPopup(this, goodsWiki_, type, good, place, false, false, kPropsPopupZ);
+    if (fresh && goodsWiki_) goodsWiki_->setTouchSwallow(true);
+}
+
+void GUIpropLayer::closeOffer() {
+    storeparts::close(this);
+    GameManager::instance().resumePendingActionAfterCancel();
+}
+
+void GUIpropLayer::buy() {
+    // A purchase may close the screen before this returns.
+    engine::RefPtr<GUIpropLayer> self(this);
+    // The record as the tables give it now.
+    const PropPackageInfo record = GoodsManager::instance().getPropPackageInfo();
+    IngotOffer offer;
+    offer.price = record.price_;
+    offer.payName = record.payName_;
+    offer.shortageMessage = false;
+    const std::vector<std::shared_ptr<BaseGood>> goods = record.goods_;
+    offer.grant = [goods] {
+        addCopiesToPackages(goods);
+        GameManager::instance().requestSave();
+        return true;
+    };
+    offer.completed = [](TWUILayer* screen) {
+        if (!screen) return;
+        storeparts::close(screen);
+        GameManager::instance().resumePendingActionAfterBuy();
+    };
+    lastOutcome_ = offer.buy(this);
+}
+
+}  // namespace tw

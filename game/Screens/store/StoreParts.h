@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/math/Vec2.h"
+#include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/UI/UIBuilders.h"
+
+namespace engine {
+class Node;
+}
+
+namespace tw {
+
+class AniUIButton;
+class StringUIButton;
+class TWUILayer;
+
+// Small pieces the store's screens share.
+namespace storeparts {
+
+// Text colours and alignments of the store's screens.
+constexpr int kWhite = 0xffffff, kYellow = 0xfcff00, kGreen = 0x0ed600, kRed = 0xff0000;
+constexpr int kAlignLeft = 0, kAlignCentre = 1, kAlignRight = 2;
+// The goods popup goes at the z-order of its own place (form 10 element 65).
+constexpr int kPopupForm = 10, kPopupPlace = 65;
+// The pending actions an offer's taking treats as its purchase: refresh the
+// entry screens, revive the hero; the revive-offer state of an open offer.
+constexpr int32_t kRefreshAction = 1, kReviveAction = 2, kReviveOfferOpen = 2;
+
+// Where a cell's child stands: its element's bottom-left corner less that
+// of the cell's frame element (both of one form).
+engine::Vec2 placeIn(int form, int element, int frame);
+
+// Shows frame `frame` of a button's animation.
+void setFrame(AniUIButton* button, int frame);
+// Switches a player (a button's, or a bare one) to another animation; a
+// record without its action keeps what it shows.
+void switchAnimation(AniPlayer* player, const CompactFrameID& to);
+void switchAnimation(AniUIButton* button, const CompactFrameID& to);
+void setTextColour(StringUIButton* label, int colour);
+// The placeholder icon (table 0 row 0 column 2, level animations) cells
+// show until they are filled.
+CompactFrameID placeholderIcon();
+// The hero figure of the role in play (table 3, column 19's first value)
+// in its display pose (action 10).
+CompactFrameID heroFigure();
+// The display figures are drawn at fight size: shown this much larger.
+constexpr float kFigureScale = 2.0f;
+
+// A cell inside a list view takes a tap only when the view took the touch
+// as beginning inside it (a cell scrolled out of view takes none).
+bool listTookTouch(engine::Node* cell);
+
+// Pops a screen off its stack, or takes it off its parent when that is not
+// a stack.
+void close(TWUILayer* screen);
+
+// The gained-goods message (configuration string 127).
+void showGained();
+
+}  // namespace storeparts
+
+}  // namespace tw

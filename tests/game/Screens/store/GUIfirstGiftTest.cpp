@@ -1,0 +1,173 @@
+// The first-purchase gift and the relic packs over the pay flow: bought
+// through the store or for ingots, each purchase marking its own pack,
+// with the actions waiting on them; the relic's level.
+#include "game/Screens/store/GUIfirstGift.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/Screens/store/GUIrelicLayer.h"
+#include "tests/game/Screens/store/StoreTestKit.h"
+
+namespace tw::uitest {
+namespace {
+
+class FirstGiftTest : public StoreTest {
+protected:
+    FirstGiftTest() {
+        std::vector<datafmt::DataTable> t = tables();
+        // The suit pack priced under 100 ingots, and an ingot pack (4, 61
+        // ingots) that carries the small pack's pay name.
+        t[36].rows[1].cells[19] = G::i(80);
+        t[41].rows[4].cells[3] = G::i(P::kFirstSmallRow);
+        loadData(t);
+        reloadRecords(0);
+    }
+    GUIfirstGift* open() { return push(GUIfirstGift::create()); }
+    void buyBox(GUIfirstGift* gift, int box) { tap(middleOf(gift->getBoxes()[static_cast<size_t>(box)]->getBuyButton())); }
+    bool gained() const {
+        for (engine::Node* child : boxes_->getChildren())
+            if (dynamic_cast<GUIreminderLayer*>(child)) return true;
+        return false;
+    }
+};
+
+// Through the store: a pack bought closes the screen and marks that pack;
+// a pack already bought says so and buys nothing.
+TEST_F(FirstGiftTest, StoreModeMarksEachPackAndRefusesItAgain) {
+    setStore("approve");
+    GUIfirstGift* gift = open();
+    ASSERT_EQ(gift->getBoxes().size(), 2u);
+    EXPECT_EQ(gift->getBoxes()[1]->getTag(), 1);
+    buyBox(gift, 0);
+    confirmAndWait();
+    EXPECT_FALSE(onStack(gift)) << "the purchase closed it";
+    EXPECT_TRUE(pay().getBuyFlag(PayManager::kShouChongFlag));
+    EXPECT_FALSE(pay().getBuyFlag(PayManager::kDianCangFlag));
+    EXPECT_EQ(itemCount(G::kRefineStone), 2);
+    settle();
+    clearBoxes();
+
+    gift = open();
+    buyBox(gift, 0);
+    EXPECT_EQ(confirmBox(), nullptr);
+    EXPECT_EQ(results(), std::vector<std::string>{GUIfirstGift::kSmallOwnedText});
+    settle();
+    clearBoxes();
+    pay().setBuyFlag(PayManager::kDianCangFlag, true);
+    buyBox(gift, 1);
+    EXPECT_EQ(results(), std::vector<std::string>{IngotOffer::kSuitOwnedText});
+    EXPECT_FALSE(pay().isPaying());
+    EXPECT_TRUE(onStack(gift));
+}
+
+// For ingots: held, the box's own pack is bought (the suit, though it costs
+// under 100), marked, the first purchase made, and the screen closes with
+// the gained-goods message, from the hub too (no action waiting); short,
+// the ingot pack of its pay name tops up and completes it without the
+// message; closing resumes the waiting action as refused.
+TEST_F(FirstGiftTest, IngotModeMarksTheBoxBoughtInEveryPath) {
+    reloadRecords(1);
+    game().setPendingAction(0);
+    game().setHeroInfo(GameManager::kIngots, 80);
+    GUIfirstGift* gift = open();
+    buyBox(gift, 1);
+    EXPECT_FALSE(onStack(gift));
+    EXPECT_EQ(ingots(), 0);
+    EXPECT_TRUE(pay().getBuyFlag(PayManager::kDianCangFlag));
+    EXPECT_FALSE(pay().getBuyFlag(PayManager::kShouChongFlag));
+    EXPECT_TRUE(pay().isFirstPurchaseBought());
+    EXPECT_EQ(itemCount(G::kRuby), 1);
+    EXPECT_TRUE(gained());
+    clearBoxes();
+
+    // 10 held, the small pack asks 60: the 61-ingot pack tops up.
+    game().setHeroInfo(GameManager::kIngots, 10);
+    game().setPendingAction(3);
+    setStore("approve");
+    gift = open();
+    buyBox(gift, 0);
+    EXPECT_EQ(results(), std::vector<std::string>{IngotOffer::kShortText});
+    confirmAndWait();
+    EXPECT_FALSE(onStack(gift));
+    EXPECT_EQ(ingots(), 11);
+    EXPECT_TRUE(pay().getBuyFlag(PayManager::kShouChongFlag));
+    EXPECT_FALSE(gained()) << "no message after a top-up";
+    EXPECT_EQ(screens_->calls, std::vector<std::string>{"store"}) << "pending action 3 resumed";
+    settle();
+    clearBoxes();
+
+    screens_->calls.clear();
+    game().setPendingAction(3);
+    gift = open();
+    tap(middleOf(gift->getCloseButton()));
+    EXPECT_FALSE(onStack(gift));
+    EXPECT_EQ(screens_->calls, std::vector<std::string>{"store"});
+}
+
+// Offered at the hero's death: no revive screen beside it; bought, the
+// revive follows; the goods go into the bag.
+TEST_F(FirstGiftTest, BoughtDuringARevive) {
+    reloadRecords(1);
+    game().setHeroInfo(GameManager::kIngots, 100);
+    game().setPendingAction(2);
+    game().setReviveOfferStage(0);
+    GUIfirstGift* gift = open();
+    EXPECT_EQ(game().getReviveOfferStage(), 2);
+    buyBox(gift, 0);
+    EXPECT_EQ(game().getReviveOfferStage(), 0);
+    EXPECT_EQ(game().getPendingAction(), 0);
+    EXPECT_EQ(itemCount(G::kRefineStone), 2);
+    EXPECT_EQ(ingots(), 40);
+}
+
+// The relic: taken for ingots held, even when no ingot pack carries its
+// pay name; a waiting entry raises the hero to its level (never down) and
+// marks it; outside an offer it is exchanged, no level, no mark.
+TEST_F(FirstGiftTest, TheRelicsLevelAndMark) {
+    reloadRecords(1);
+    struct Case {
+        int kind;
+        int action;
+        int32_t level, skillPoints;
+        bool marked;
+    };
+    const Case cases[] = {
+        {2, 1, 20, 10, true},   // level 20 from 10
+        {3, 1, 10, 0, true},    // level 5: no change
+        {2, 0, 10, 0, false},   // from the hub
+        {4, 2, 10, 0, true},    // no ingot pack, ingots held
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", action " + std::to_string(c.action));
+        pay().clearBuyFlags();
+        game().setHeroInfo(GameManager::kLevel, 10);
+        game().setHeroInfo(GameManager::kSkillPoints, 0);
+        game().setHeroInfo(GameManager::kIngots, 500);
+        game().setPendingAction(c.action);
+        GUIrelicLayer* relic = push(GUIrelicLayer::create(c.kind));
+        const int32_t price = GoodsManager::instance().getArtifactExchange(c.kind).price_.amount;
+        tap(middleOf(relic->getTakeButton()));
+        EXPECT_EQ(relic->lastOutcome(), IngotOffer::Outcome::kBought);
+        EXPECT_FALSE(onStack(relic));
+        EXPECT_EQ(ingots(), 500 - price);
+        EXPECT_EQ(hero(GameManager::kLevel), c.level);
+        EXPECT_EQ(hero(GameManager::kSkillPoints), c.skillPoints);
+        if (c.level == 20) EXPECT_EQ(hero(GameManager::kExperience), game().getLevelCurveValue(19));
+        EXPECT_EQ(pay().getBuyFlag(PayManager::kFirstRelicFlag + c.kind - 2), c.marked);
+        closeAllScreens();
+    }
+    // Short of ingots without an ingot pack: nothing but the message.
+    game().setHeroInfo(GameManager::kIngots, 10);
+    GUIrelicLayer* relic = push(GUIrelicLayer::create(4));
+    tap(middleOf(relic->getTakeButton()));
+    EXPECT_EQ(relic->lastOutcome(), IngotOffer::Outcome::kNoTopUp);
+    EXPECT_EQ(results(), std::vector<std::string>{IngotOffer::kShortText});
+    EXPECT_TRUE(onStack(relic));
+    EXPECT_EQ(ingots(), 10);
+}
+
+}  // namespace
+}  // namespace tw::uitest
