@@ -8,6 +8,7 @@
 // program's operator new.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -734,7 +735,9 @@ BENCHMARK(BM_HitTests30x60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+namespace {
+
+void countAllocation(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (g_traceOn.load(std::memory_order_relaxed) && !t_tracing) {
         t_tracing = true;
@@ -746,8 +749,24 @@ void* operator new(std::size_t size) {
         }
         t_tracing = false;
     }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    countAllocation(size);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// Nodes start on a cache line, so they are made by the aligned forms: those
+// count too.
+void* operator new(std::size_t size, std::align_val_t align) {
+    countAllocation(size);
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(std::size_t(align), sizeof(void*)), size ? size : 1) == 0) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }

@@ -49,12 +49,22 @@ Node::Node() {
         scriptType_ = static_cast<int>(engine->getScriptType());
 }
 
+Node::Extras& Node::extras() const {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+const Vec2& Node::getNormalizedPosition() const {
+    static const Vec2 kNone;
+    return extras_ ? extras_->normalizedPosition : kNone;
+}
+
 Node::~Node() {
-    if (scriptHandler_ != 0) {
+    if (extras_ && extras_->scriptHandler != 0) {
         if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
             engine->removeScriptObjectByObject(this);
     }
-    userObject_.reset();
+    if (extras_) extras_->userObject.reset();
     glProgramState_.reset();
     for (Node* child : children_) child->parent_ = nullptr;
 
@@ -133,8 +143,8 @@ void Node::setScale(float scaleX, float scaleY) {
 void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
 
 void Node::setNormalizedPosition(const Vec2& position) {
-    if (!differs(normalizedPosition_, position)) return;
-    normalizedPosition_ = position;
+    if (!differs(getNormalizedPosition(), position)) return;
+    extras().normalizedPosition = position;
     usingNormalizedPosition_ = true;
     normalizedPositionDirty_ = true;
     markTransformDirty();
@@ -144,7 +154,7 @@ void Node::setPosition(float x, float y) {
     if (position_.x == x && position_.y == y) return;
     position_.x = x;
     position_.y = y;
-    markTransformDirty();
+    markPositionDirty();
     usingNormalizedPosition_ = false;
     if (physicsBodies_) updatePhysicsBodyPosition(getScene());
 }
@@ -184,7 +194,7 @@ void Node::setSkewY(float skewY) {
 }
 
 void Node::setAnchorPoint(const Vec2& point) {
-    if (physicsBody_ && !(point.x == 0.5f && point.y == 0.5f)) return;
+    if (getPhysicsBody() && !(point.x == 0.5f && point.y == 0.5f)) return;
     if (!differs(point, anchorPoint_)) return;
     anchorPoint_ = point;
     anchorPointInPoints_ = Vec2(contentSize_.width * point.x, contentSize_.height * point.y);
@@ -428,7 +438,9 @@ void Node::setName(const std::string& name) {
     hashOfName_ = std::hash<std::string>{}(name);
 }
 
-void Node::setUserObject(Ref* userObject) { userObject_ = userObject; }
+void Node::setUserObject(Ref* userObject) {
+    if (userObject || extras_) extras().userObject = userObject;
+}
 
 void Node::setGLProgramState(GLProgramState* glProgramState) { glProgramState_ = glProgramState; }
 
@@ -443,7 +455,7 @@ GLProgram* Node::getGLProgram() const { return glProgramState_ ? glProgramState_
 // Children are walked by index: a hook may add or remove siblings.
 
 void Node::onEnter() {
-    if (onEnterCallback_) onEnterCallback_();
+    if (extras_ && extras_->onEnterCallback) extras_->onEnterCallback();
     transitionFinished_ = false;
     for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onEnter();
     resume();
@@ -451,18 +463,18 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (onEnterTransitionDidFinishCallback_) onEnterTransitionDidFinishCallback_();
+    if (extras_ && extras_->onEnterTransitionDidFinishCallback) extras_->onEnterTransitionDidFinishCallback();
     transitionFinished_ = true;
     for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    if (onExitTransitionDidStartCallback_) onExitTransitionDidStartCallback_();
+    if (extras_ && extras_->onExitTransitionDidStartCallback) extras_->onExitTransitionDidStartCallback();
     for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    if (onExitCallback_) onExitCallback_();
+    if (extras_ && extras_->onExitCallback) extras_->onExitCallback();
     pause();
     running_ = false;
     for (size_t i = 0; i < children_.size(); ++i) children_.at(i)->onExit();
@@ -494,17 +506,24 @@ uint32_t Node::processParentFlags(const Mat4& parentTransform, uint32_t parentFl
         // A node with a normalized position without a parent stays where it is.
         if (parent_) {
             const Size& s = parent_->getContentSize();
-            position_.x = normalizedPosition_.x * s.width;
-            position_.y = normalizedPosition_.y * s.height;
-            markTransformDirty();
+            position_.x = extras_->normalizedPosition.x * s.width;
+            position_.y = extras_->normalizedPosition.y * s.height;
+            markPositionDirty();
             normalizedPositionDirty_ = false;
         }
     }
     uint32_t flags = parentFlags;
     if (transformUpdated_) flags |= FLAGS_TRANSFORM_DIRTY;
     if (contentSizeDirty_) flags |= FLAGS_CONTENT_SIZE_DIRTY;
-    if (flags & FLAGS_DIRTY_MASK)
-        Mat4::multiplyAffine(parentTransform, getNodeToParentTransform(), &modelViewTransform_);
+    if (flags & FLAGS_DIRTY_MASK) {
+        const Mat4& local = getNodeToParentTransform();
+        // A plain build is 2D by its making.
+        const bool local2D = (&local == &transform_ && onlyPositionMoved_) || local.isAffine2D();
+        if (local2D && parentTransform.isAffine2D())
+            Mat4::multiplyAffine2D(parentTransform, local, &modelViewTransform_);
+        else
+            Mat4::multiply(parentTransform, local, &modelViewTransform_);
+    }
     transformUpdated_ = false;
     contentSizeDirty_ = false;
     return flags;
@@ -545,6 +564,20 @@ void Node::visitChildrenAndSelf(Renderer* renderer, uint32_t flags) {
 }
 
 size_t Node::visitChildAt(const Vector<Node*>& list, size_t index, Renderer* renderer, uint32_t flags) {
+    // A frame of many nodes waits on memory more than it computes: the
+    // lines a visit reads of a node (and of a sprite, the usual leaf) are
+    // asked for a few siblings ahead.
+    constexpr size_t kAhead = 4;
+    if (index + kAhead < list.size()) {
+        const char* next = reinterpret_cast<const char*>(list.at(index + kAhead));
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+        __builtin_prefetch(next + 128);
+        __builtin_prefetch(next + 192);
+        __builtin_prefetch(next + 448);
+        __builtin_prefetch(next + 512);
+        __builtin_prefetch(next + 576);
+    }
     Node* child = list.at(index);
     // The count is touched in place: this is the hottest loop of the frame,
     // and retain() and release() are calls.
@@ -586,14 +619,32 @@ void Node::updateTransform() {
 
 const Mat4& Node::getNodeToParentTransform() const {
     if (!transformDirty_) return transform_;
-
+    if (!onlyPositionMoved_) return buildNodeToParentTransform();
+    // The same sums as the full build makes, in the same order.
     float x = position_.x;
     float y = position_.y;
-    const float z = positionZ_;
     if (ignoreAnchorPointForPosition_) {
         x += anchorPointInPoints_.x;
         y += anchorPointInPoints_.y;
     }
+    if (anchorShifts_) {
+        x += anchorShift_.x;
+        y += anchorShift_.y;
+    }
+    transform_.m[12] = x;
+    transform_.m[13] = y;
+    transformDirty_ = false;
+    return transform_;
+}
+
+const Mat4& Node::buildNodeToParentTransform() const {
+    float x = position_.x;
+    float y = position_.y;
+    if (ignoreAnchorPointForPosition_) {
+        x += anchorPointInPoints_.x;
+        y += anchorPointInPoints_.y;
+    }
+    const float z = positionZ_;
 
     float cx = 1, sx = 0, cy = 1, sy = 0;
     if (rotationZ_X_ != 0 || rotationZ_Y_ != 0) {
@@ -610,9 +661,11 @@ const Mat4& Node::getNodeToParentTransform() const {
     const float ay = anchorPointInPoints_.y * scaleY_;
     const bool hasAnchor = !anchorPointInPoints_.equals(Vec2(0, 0));
 
-    if (!needsSkewMatrix && hasAnchor) {
-        x += sx * ay - cy * ax;
-        y += -sy * ax - cx * ay;
+    anchorShifts_ = !needsSkewMatrix && hasAnchor;
+    if (anchorShifts_) {
+        anchorShift_ = Vec2(sx * ay - cy * ax, -sy * ax - cx * ay);
+        x += anchorShift_.x;
+        y += anchorShift_.y;
     }
 
     float* m = transform_.m;
@@ -660,8 +713,9 @@ const Mat4& Node::getNodeToParentTransform() const {
         }
     }
 
-    if (useAdditionalTransform_) transform_ = transform_ * additionalTransform_;
+    if (useAdditionalTransform_) transform_ = transform_ * extras_->additionalTransform;
 
+    onlyPositionMoved_ = !useAdditionalTransform_ && !needsSkewMatrix && rotationX_ == 0 && rotationY_ == 0;
     transformDirty_ = false;
     return transform_;
 }
@@ -675,6 +729,7 @@ AffineTransform Node::getNodeToParentAffineTransform() const {
 void Node::setNodeToParentTransform(const Mat4& transform) {
     transform_ = transform;
     transformDirty_ = false;
+    onlyPositionMoved_ = false;
     transformUpdated_ = true;
     // The cached inverse belongs to the old matrix.
     inverseDirty_ = true;
@@ -682,10 +737,10 @@ void Node::setNodeToParentTransform(const Mat4& transform) {
 
 const Mat4& Node::getParentToNodeTransform() const {
     if (inverseDirty_) {
-        inverse_ = getNodeToParentTransform().getInversed();
+        extras().inverse = getNodeToParentTransform().getInversed();
         inverseDirty_ = false;
     }
-    return inverse_;
+    return extras().inverse;
 }
 
 AffineTransform Node::getParentToNodeAffineTransform() const {
@@ -720,7 +775,7 @@ Mat4 Node::transform(const Mat4& parentTransform) {
 }
 
 void Node::setAdditionalTransform(const Mat4* additionalTransform) {
-    if (additionalTransform) additionalTransform_ = *additionalTransform;
+    if (additionalTransform) extras().additionalTransform = *additionalTransform;
     useAdditionalTransform_ = additionalTransform != nullptr;
     markTransformDirty();
 }
@@ -930,9 +985,10 @@ void Node::disableCascadeColor() {
 // setters skip them while no node holds a body.
 
 void Node::setPhysicsBody(PhysicsBody* body) {
-    if (physicsBody_ && !body) --physicsBodies_;
-    if (!physicsBody_ && body) ++physicsBodies_;
-    physicsBody_ = body;
+    PhysicsBody* old = getPhysicsBody();
+    if (old && !body) --physicsBodies_;
+    if (!old && body) ++physicsBodies_;
+    if (body || extras_) extras().physicsBody = body;
 }
 
 void Node::updatePhysicsBodyPosition(Scene* scene) {

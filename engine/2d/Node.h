@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/base/Ref.h"
@@ -42,7 +43,7 @@ enum {
 //
 // The order of the virtual operations below is part of the engine's API:
 // subclasses (the game's included) append theirs after updatePhysicsBodyScale.
-class Node : public Ref {
+class alignas(64) Node : public Ref {
 public:
     static Node* create();
 
@@ -71,7 +72,7 @@ public:
     virtual void setPosition(const Vec2& position);
     virtual void setNormalizedPosition(const Vec2& position);
     virtual const Vec2& getPosition() const { return position_; }
-    virtual const Vec2& getNormalizedPosition() const { return normalizedPosition_; }
+    virtual const Vec2& getNormalizedPosition() const;
     virtual void setPosition(float x, float y);
     virtual void getPosition(float* x, float* y) const;
     virtual void setPositionX(float x);
@@ -150,11 +151,11 @@ public:
     virtual std::string getName() const { return name_; }
     virtual void setName(const std::string& name);
 
-    virtual void* getUserData() { return userData_; }
-    virtual const void* getUserData() const { return userData_; }
-    virtual void setUserData(void* userData) { userData_ = userData; }
-    virtual Ref* getUserObject() { return userObject_; }
-    virtual const Ref* getUserObject() const { return userObject_; }
+    virtual void* getUserData() { return extras_ ? extras_->userData : nullptr; }
+    virtual const void* getUserData() const { return extras_ ? extras_->userData : nullptr; }
+    virtual void setUserData(void* userData) { extras().userData = userData; }
+    virtual Ref* getUserObject() { return extras_ ? extras_->userObject.get() : nullptr; }
+    virtual const Ref* getUserObject() const { return extras_ ? extras_->userObject.get() : nullptr; }
     virtual void setUserObject(Ref* userObject);
 
     virtual void setGLProgramState(GLProgramState* glProgramState);
@@ -239,13 +240,13 @@ public:
     // ---- non-virtual operations ----
 
     // Lifecycle callbacks, each called first by its operation.
-    void setOnEnterCallback(std::function<void()> callback) { onEnterCallback_ = std::move(callback); }
-    void setOnExitCallback(std::function<void()> callback) { onExitCallback_ = std::move(callback); }
+    void setOnEnterCallback(std::function<void()> callback) { extras().onEnterCallback = std::move(callback); }
+    void setOnExitCallback(std::function<void()> callback) { extras().onExitCallback = std::move(callback); }
     void setOnEnterTransitionDidFinishCallback(std::function<void()> callback) {
-        onEnterTransitionDidFinishCallback_ = std::move(callback);
+        extras().onEnterTransitionDidFinishCallback = std::move(callback);
     }
     void setOnExitTransitionDidStartCallback(std::function<void()> callback) {
-        onExitTransitionDidStartCallback_ = std::move(callback);
+        extras().onExitTransitionDidStartCallback = std::move(callback);
     }
 
     int getOrderOfArrival() const { return orderOfArrival_; }
@@ -294,7 +295,7 @@ public:
     // The position, rotation and scale setters call the physics hooks only
     // while some node holds a body, so a move does not walk the tree.
     void setPhysicsBody(PhysicsBody* body);
-    PhysicsBody* getPhysicsBody() const { return physicsBody_; }
+    PhysicsBody* getPhysicsBody() const { return extras_ ? extras_->physicsBody : nullptr; }
 
 protected:
     friend struct Creator;
@@ -312,15 +313,42 @@ protected:
     bool doEnumerate(std::string name, std::function<bool(Node*)> callback) const;
     bool doEnumerateRecursive(const Node* node, const std::string& name, std::function<bool(Node*)> callback) const;
     // Sets transform dirty, inverse dirty and transform updated.
-    void markTransformDirty() { transformDirty_ = inverseDirty_ = transformUpdated_ = true; }
+    void markTransformDirty() {
+        transformDirty_ = inverseDirty_ = transformUpdated_ = true;
+        onlyPositionMoved_ = false;
+    }
+    // The same when only the position changed: a transform of the plain 2D
+    // kind then needs only its translation again.
+    void markPositionDirty() { transformDirty_ = inverseDirty_ = transformUpdated_ = true; }
 
     // Shared by every node: each add or reorder takes a new, larger number.
     static int globalOrderOfArrival_;
     // Nodes holding a physics body.
     static int physicsBodies_;
 
-    // What every move and visit reads or writes comes first, so that a
-    // frame of many nodes touches few cache lines per node.
+    // The node's rarely used parts, made on first use.
+    struct Extras {
+        Mat4 inverse;
+        Mat4 additionalTransform;
+        Vec2 normalizedPosition;
+        void* userData = nullptr;
+        RefPtr<Ref> userObject;
+        PhysicsBody* physicsBody = nullptr;
+        float physicsScaleStartX = 1.0f;
+        float physicsScaleStartY = 1.0f;
+        int scriptHandler = 0;
+        std::function<void()> onEnterCallback;
+        std::function<void()> onExitCallback;
+        std::function<void()> onEnterTransitionDidFinishCallback;
+        std::function<void()> onExitTransitionDidStartCallback;
+    };
+    Extras& extras() const;
+
+    // The fields are laid out by cache line (a node starts on one): what a
+    // move touches in the first, what a visit also needs in the second, the
+    // two matrices in the third and fourth, then everything else. A frame of
+    // many moving nodes then reads few lines per node.
+    // Line 0, after the reference count: the flags, the position, the order.
     bool visible_ = true;
     mutable bool transformDirty_ = true;
     bool transformUpdated_ = true;
@@ -329,10 +357,30 @@ protected:
     bool normalizedPositionDirty_ = false;
     bool ignoreAnchorPointForPosition_ = false;
     bool useAdditionalTransform_ = false;
+    // transform_ was last built without skew, 3D turns or an additional
+    // transform, and nothing but the position has changed since.
+    mutable bool onlyPositionMoved_ = false;
+    // That build added anchorShift_ to the position for the anchor.
+    mutable bool anchorShifts_ = false;
+    mutable bool inverseDirty_ = true;
+    // A sprite's batch bookkeeping (Sprite::isDirty and the flag for its
+    // children), here so that moving a sprite touches one line.
+    bool dirty_ = false;
+    bool recursiveDirty_ = false;
     unsigned short cameraMask_ = 1;
-    int localZOrder_ = 0;
-    float globalZOrder_ = 0.0f;
     Vec2 position_;
+    float globalZOrder_ = 0.0f;
+    // Line 1.
+    int localZOrder_ = 0;
+    mutable Vec2 anchorShift_;
+    Size contentSize_;
+    Vector<Node*> children_;
+    RefPtr<GLProgramState> glProgramState_;
+    Vec2 anchorPointInPoints_;
+    // Lines 2 and 3.
+    mutable Mat4 transform_;
+    Mat4 modelViewTransform_;
+
     float positionZ_ = 0.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
@@ -343,49 +391,32 @@ protected:
     float rotationZ_Y_ = 0.0f;
     float skewX_ = 0.0f;
     float skewY_ = 0.0f;
-    Vec2 anchorPointInPoints_;
-    Size contentSize_;
-    Vector<Node*> children_;
-    RefPtr<GLProgramState> glProgramState_;
-    mutable Mat4 transform_;
-    Mat4 modelViewTransform_;
-
-    Vec2 normalizedPosition_;
     Vec2 anchorPoint_;
-    mutable Mat4 inverse_;
-    mutable bool inverseDirty_ = true;
-    Mat4 additionalTransform_;
     Node* parent_ = nullptr;
     int tag_ = -1;
+    int orderOfArrival_ = 0;
     std::string name_;
     size_t hashOfName_ = 0;
-    void* userData_ = nullptr;
-    RefPtr<Ref> userObject_;
-    int orderOfArrival_ = 0;
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
     EventDispatcher* eventDispatcher_ = nullptr;
+    ComponentContainer* componentContainer_ = nullptr;
+    mutable std::unique_ptr<Extras> extras_;
+    int scriptType_ = 0;
     bool running_ = false;
     bool reorderChildDirty_ = false;
     bool transitionFinished_ = false;
-    int scriptHandler_ = 0;
-    int scriptType_ = 0;
-    ComponentContainer* componentContainer_ = nullptr;
-    PhysicsBody* physicsBody_ = nullptr;
-    float physicsScaleStartX_ = 1.0f;
-    float physicsScaleStartY_ = 1.0f;
+    bool cascadeColorEnabled_ = false;
+    bool cascadeOpacityEnabled_ = false;
     uint8_t displayedOpacity_ = 255;
     uint8_t realOpacity_ = 255;
     Color3B displayedColor_ = Color3B::WHITE;
     Color3B realColor_ = Color3B::WHITE;
-    bool cascadeColorEnabled_ = false;
-    bool cascadeOpacityEnabled_ = false;
-    std::function<void()> onEnterCallback_;
-    std::function<void()> onExitCallback_;
-    std::function<void()> onEnterTransitionDidFinishCallback_;
-    std::function<void()> onExitTransitionDidStartCallback_;
 
 private:
+    // The whole of getNodeToParentTransform's work, out of its quick path.
+    const Mat4& buildNodeToParentTransform() const;
+
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 };

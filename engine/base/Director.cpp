@@ -43,8 +43,6 @@ const char* Director::EVENT_AFTER_UPDATE = "director_after_update";
 
 namespace {
 
-DisplayLinkDirector* s_sharedDirector = nullptr;
-
 Director::TimeSource& timeSource() {
     static Director::TimeSource source;
     return source;
@@ -52,12 +50,11 @@ Director::TimeSource& timeSource() {
 
 }  // namespace
 
-Director* Director::getInstance() {
-    if (!s_sharedDirector) {
-        s_sharedDirector = new DisplayLinkDirector();
-        s_sharedDirector->init();
-    }
-    return s_sharedDirector;
+Director* Director::makeInstance() {
+    auto* director = new DisplayLinkDirector();
+    instance_ = director;
+    director->init();
+    return director;
 }
 
 void Director::setTimeSource(TimeSource source) { timeSource() = std::move(source); }
@@ -123,7 +120,7 @@ Director::~Director() {
     renderer_ = nullptr;
     if (console_) console_->release();
     Configuration::destroyInstance();
-    if (s_sharedDirector == this) s_sharedDirector = nullptr;
+    if (instance_ == this) instance_ = nullptr;
 }
 
 void Director::setDefaultValues() {

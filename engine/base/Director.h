@@ -36,7 +36,8 @@ public:
     static const char* EVENT_AFTER_VISIT;
     static const char* EVENT_AFTER_UPDATE;
 
-    static Director* getInstance();
+    // Every visit asks: the made director is answered without a call.
+    static Director* getInstance() { return instance_ ? instance_ : makeInstance(); }
 
     ~Director() override;
     virtual bool init();
@@ -123,6 +124,10 @@ public:
     // is left.
     void purgeCachedData();
     Console* getConsole() const { return console_; }
+
+private:
+    static Director* makeInstance();
+    static inline Director* instance_ = nullptr;
 
 protected:
     Director() = default;

@@ -14,7 +14,7 @@ std::atomic<uint32_t> g_objectCount{0};
 std::atomic<uint32_t> g_liveObjects{0};
 }  // namespace
 
-Ref::Ref() : _ID(g_objectCount.fetch_add(1, std::memory_order_relaxed) + 1), referenceCount_(1) {
+Ref::Ref() : referenceCount_(1), _ID(g_objectCount.fetch_add(1, std::memory_order_relaxed) + 1) {
     g_liveObjects.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -11,6 +11,10 @@ struct WeakControl;
 // time (the texture loader hands its decoded images over whole). The object
 // counters are atomic, since objects are made on the loading thread too.
 class Ref {
+protected:
+    // First, beside the table pointer: every visit touches both.
+    uint32_t referenceCount_;
+
 public:
     void retain();
     void release();
@@ -27,9 +31,15 @@ public:
     // made on first use; on the object's own thread.
     WeakControl* weakControl();
 
-    uint32_t _ID;       // process-wide, never reused
-    int _scriptId = 0;  // reserved for a script binding, unused here
+    uint32_t _ID;  // process-wide, never reused
+
+private:
+    WeakControl* weak_ = nullptr;
+
+public:
     void* _scriptObject = nullptr;
+    int _scriptId = 0;  // reserved for a script binding, unused here
+    // 36 bytes in all: a derived class's first fields fill the last word.
 
 protected:
     Ref();
@@ -40,15 +50,10 @@ protected:
 public:
     virtual ~Ref();
 
-protected:
-    uint32_t referenceCount_;
-
 private:
     // Tells the weak handles the object is gone; before any destructor runs
     // when the last reference goes, so that none of them reads it half freed.
     void clearWeakHandles();
-
-    WeakControl* weak_ = nullptr;
 };
 
 // Keeps a retained pointer alive while it is replaced: retain the new one

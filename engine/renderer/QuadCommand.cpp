@@ -46,19 +46,9 @@ void QuadCommand::init(float globalOrder, GLuint textureID, GLProgramState* glPr
                        const Mat4& modelView) {
     globalOrder_ = globalOrder;
     quads_ = quads;
-    quadsCount_ = quadCount;
+    quadsCount_ = int32_t(quadCount);
     ownModelView_ = modelView;
     modelView_ = &ownModelView_;
-    setMaterial(textureID, glProgramState, blendType);
-}
-
-void QuadCommand::initWithSharedModelView(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
-                                          const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads,
-                                          ssize_t quadCount, const Mat4* modelView) {
-    globalOrder_ = globalOrder;
-    quads_ = quads;
-    quadsCount_ = quadCount;
-    modelView_ = modelView;
     setMaterial(textureID, glProgramState, blendType);
 }
 

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include "engine/base/Types.h"
 #include "engine/math/Mat4.h"
 #include "engine/renderer/GLTypes.h"
@@ -30,7 +32,13 @@ public:
     // model-view matrix qualifies (it changes only in the node's next visit).
     void initWithSharedModelView(float globalOrder, GLuint textureID, GLProgramState* glProgramState,
                                  const BlendFunc& blendType, V3F_C4B_T2F_Quad* quads, ssize_t quadCount,
-                                 const Mat4* modelView);
+                                 const Mat4* modelView) {
+        globalOrder_ = globalOrder;
+        quads_ = quads;
+        quadsCount_ = int32_t(quadCount);
+        modelView_ = modelView;
+        setMaterial(textureID, glProgramState, blendType);
+    }
 
     void useMaterial() const;
 
@@ -53,12 +61,13 @@ protected:
         generateMaterialID();
     }
 
+    // What drawing reads fills the first 64 bytes; the own matrix follows.
     uint32_t materialID_ = 0;
     GLuint textureID_ = 0;
+    int32_t quadsCount_ = 0;  // a count past 32 bits would be terabytes of quads
     GLProgramState* glProgramState_ = nullptr;
     BlendFunc blendType_;
     V3F_C4B_T2F_Quad* quads_ = nullptr;
-    ssize_t quadsCount_ = 0;
     // The matrix in use: ownModelView_ or a shared one.
     const Mat4* modelView_ = &ownModelView_;
     Mat4 ownModelView_;

@@ -27,7 +27,7 @@ namespace {
 
 Renderer* g_current = nullptr;
 
-bool compareRenderCommand(RenderCommand* a, RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); }
+bool compareRenderEntry(const RenderEntry& a, const RenderEntry& b) { return a.globalOrder < b.globalOrder; }
 
 bool compareTransparentRenderCommand(RenderCommand* a, RenderCommand* b) {
     return a->getGlobalOrder() > b->getGlobalOrder();
@@ -65,63 +65,26 @@ void uploadArrayBuffer(const void* data, GLsizeiptr bytes, bool mapBuffer) {
     glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_DRAW);
 }
 
-uint32_t colourWord(const Color4B& c) {
-    uint32_t word;
-    std::memcpy(&word, &c, sizeof word);
-    return word;
-}
-
-// Copies vertices with their positions moved by m (w = 1), in one pass, and
-// answers the AND of their colours (all ones when every one is white and
-// opaque). When m has no z in x and y and no x, y in z (every 2D node
-// transform), the products with those zeros are skipped: the sums are the same.
-uint32_t transformVertices(const V3F_C4B_T2F* in, V3F_C4B_T2F* out, size_t count, const Mat4& matrix) {
-    static_assert(sizeof(Color4B) == sizeof(uint32_t));
-    uint32_t colours = ~0u;
-    const float* m = matrix.m;
-    if (m[2] == 0.0f && m[6] == 0.0f && m[8] == 0.0f && m[9] == 0.0f) {
-        const float m0 = m[0], m1 = m[1], m4 = m[4], m5 = m[5], m10 = m[10], m12 = m[12], m13 = m[13],
-                    m14 = m[14];
-        auto one = [&](const V3F_C4B_T2F& v, V3F_C4B_T2F& o) {
-            const Vec3& p = v.vertices;
-            o.vertices = Vec3(m0 * p.x + m4 * p.y + m12, m1 * p.x + m5 * p.y + m13, m10 * p.z + m14);
-            o.colors = v.colors;
-            o.texCoords = v.texCoords;
-            colours &= colourWord(v.colors);
-        };
-        size_t i = 0;
-        for (; i + 4 <= count; i += 4) {  // a quad at a time
-            one(in[i], out[i]);
-            one(in[i + 1], out[i + 1]);
-            one(in[i + 2], out[i + 2]);
-            one(in[i + 3], out[i + 3]);
-        }
-        for (; i < count; ++i) one(in[i], out[i]);
-        return colours;
-    }
-    for (size_t i = 0; i < count; ++i) {
-        matrix.transformPoint(in[i].vertices, &out[i].vertices);
-        out[i].colors = in[i].colors;
-        out[i].texCoords = in[i].texCoords;
-        colours &= colourWord(in[i].colors);
-    }
-    return colours;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- queues
 
 void RenderQueue::push_back(RenderCommand* command) {
-    if (command->getType() == RenderCommand::Type::QUAD)
-        quadCount_ += static_cast<QuadCommand*>(command)->getQuadCount();
-    const float z = command->getGlobalOrder();
-    if (z < 0)
-        commands_[GLOBALZ_NEG].push_back(command);
-    else if (z > 0)
-        commands_[GLOBALZ_POS].push_back(command);
-    else
-        commands_[GLOBALZ_ZERO].push_back(command);
+    RenderEntry entry;
+    entry.command = command;
+    entry.globalOrder = command->getGlobalOrder();
+    entry.type = command->getType();
+    if (entry.type == RenderCommand::Type::QUAD) quadCount_ += static_cast<QuadCommand*>(command)->getQuadCount();
+    push_back(entry);
+}
+
+
+void RenderEntryList::grow() {
+    const size_t capacity = capacity_ ? capacity_ * 2 : 64;
+    std::unique_ptr<RenderEntry[]> grown(new RenderEntry[capacity]);
+    std::copy(begin(), end(), grown.get());
+    data_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 ssize_t RenderQueue::size() const {
@@ -129,8 +92,8 @@ ssize_t RenderQueue::size() const {
 }
 
 void RenderQueue::sort() {
-    std::sort(commands_[GLOBALZ_NEG].begin(), commands_[GLOBALZ_NEG].end(), compareRenderCommand);
-    std::sort(commands_[GLOBALZ_POS].begin(), commands_[GLOBALZ_POS].end(), compareRenderCommand);
+    std::sort(commands_[GLOBALZ_NEG].begin(), commands_[GLOBALZ_NEG].end(), compareRenderEntry);
+    std::sort(commands_[GLOBALZ_POS].begin(), commands_[GLOBALZ_POS].end(), compareRenderEntry);
 }
 
 void RenderQueue::clear() {
@@ -268,13 +231,47 @@ void Renderer::addCommand(RenderCommand* command, int renderQueueID) {
     renderGroups_[size_t(renderQueueID)].push_back(command);
 }
 
-void Renderer::pushGroup(int renderQueueID) { commandGroupStack_.push(renderQueueID); }
+void Renderer::addQuadCommandTransformedSlowly(QuadCommand* command) {
+    const int queue = currentQueue_;
+    const ssize_t count = command ? command->getQuadCount() : 0;
+    if (!command || command->isTransparent() || size_t(queue) >= renderGroups_.size() || count <= 0 ||
+        count > MAX_QUADS || !command->getQuads()) {
+        addCommand(command);
+        return;
+    }
+    if (worldQuadCount_ + size_t(count) > worldQuadCapacity_) {
+        const size_t capacity =
+            std::max<size_t>(worldQuadCapacity_ * 2, std::max<size_t>(1024, worldQuadCount_ + size_t(count)));
+        std::unique_ptr<V3F_C4B_T2F_Quad[]> grown(new V3F_C4B_T2F_Quad[capacity]);
+        if (worldQuadCount_)
+            std::memcpy(static_cast<void*>(grown.get()), worldQuads_.get(), worldQuadCount_ * sizeof(V3F_C4B_T2F_Quad));
+        worldQuads_ = std::move(grown);
+        worldQuadCapacity_ = capacity;
+    }
+    RenderEntry entry;
+    entry.command = command;
+    entry.globalOrder = command->getGlobalOrder();
+    entry.type = RenderCommand::Type::QUAD;
+    entry.materialID = command->getMaterialID();
+    entry.quadCount = int32_t(count);
+    entry.worldQuads = int32_t(worldQuadCount_);
+    entry.neutral = transformVertices(&command->getQuads()->tl, &worldQuads_[worldQuadCount_].tl, size_t(count) * 4,
+                                      command->getModelView()) == ~0u;
+    worldQuadCount_ += size_t(count);
+    renderGroups_[size_t(queue)].push_back(entry);
+}
+
+void Renderer::pushGroup(int renderQueueID) {
+    commandGroupStack_.push(renderQueueID);
+    currentQueue_ = renderQueueID;
+}
 
 void Renderer::popGroup() {
     // The main queue stays at the bottom whatever callers do.
-    if (commandGroupStack_.size() > 1)
+    if (commandGroupStack_.size() > 1) {
         commandGroupStack_.pop();
-    else
+        currentQueue_ = commandGroupStack_.top();
+    } else
         log("Renderer: popGroup without a matching pushGroup");
 }
 
@@ -317,6 +314,7 @@ void Renderer::clean() {
     }
     cullValid_ = false;
     for (auto& queue : renderGroups_) queue.clear();
+    worldQuadCount_ = 0;
     batchedCommands_.clear();
     batchQuadCommands_.clear();
     transparentRenderQueue_.clear();
@@ -336,59 +334,70 @@ void Renderer::visitRenderQueue(int queueID) {
     }
     visiting_[size_t(queueID)] = true;
     // Commands may create render queues while they run, which can move the
-    // queues: look the queue up again for every command.
-    const ssize_t size = renderGroups_[size_t(queueID)].size();
+    // queues: look the queue up again for every command. What is drawn is
+    // what the queue held when its drawing began.
+    size_t sizes[RenderQueue::QUEUE_COUNT];
+    for (int group = 0; group < RenderQueue::QUEUE_COUNT; ++group)
+        sizes[group] = renderGroups_[size_t(queueID)].bucket(group).size();
     ssize_t quadsAhead = renderGroups_[size_t(queueID)].getQuadCount();
-    for (ssize_t index = 0; index < size; ++index) {
-        RenderCommand* command = renderGroups_[size_t(queueID)][index];
-        switch (command->getType()) {
-            case RenderCommand::Type::QUAD: {
-                auto* quads = static_cast<QuadCommand*>(command);
-                processQuadCommand(quads, quadsAhead);
-                quadsAhead -= quads->getQuadCount();
-                break;
-            }
-            case RenderCommand::Type::CUSTOM:
-                flush();
-                static_cast<CustomCommand*>(command)->execute();
-                break;
-            case RenderCommand::Type::BATCH:
-                flush();
-                static_cast<BatchCommand*>(command)->execute();
-                break;
-            case RenderCommand::Type::PRIMITIVE:
-                flush();
-                static_cast<PrimitiveCommand*>(command)->execute();
-                break;
-            case RenderCommand::Type::GROUP:
-                flush();
-                visitRenderQueue(static_cast<GroupCommand*>(command)->getRenderQueueID());
-                break;
-            case RenderCommand::Type::MESH: {
-                flushQuads();
-                flushTriangles();
-                auto* mesh = static_cast<MeshCommand*>(command);
-                if (lastBatchedMeshCommand_ && lastBatchedMeshCommand_->getMaterialID() == mesh->getMaterialID()) {
-                    mesh->batchDraw();
-                } else {
-                    if (lastBatchedMeshCommand_) lastBatchedMeshCommand_->postBatchDraw();
-                    mesh->preBatchDraw();
-                    mesh->batchDraw();
-                    lastBatchedMeshCommand_ = mesh;
+    for (int group = 0; group < RenderQueue::QUEUE_COUNT; ++group) {
+        for (size_t index = 0; index < sizes[group]; ++index) {
+            // A copy: the queue may move while the command runs.
+            const RenderEntry entry = renderGroups_[size_t(queueID)].bucket(group)[index];
+            RenderCommand* command = entry.command;
+            switch (entry.type) {
+                case RenderCommand::Type::QUAD: {
+                    if (entry.worldQuads >= 0) {
+                        index = processWorldQuadRun(queueID, group, index, sizes[group], quadsAhead) - 1;
+                        break;
+                    }
+                    auto* quads = static_cast<QuadCommand*>(command);
+                    processQuadCommand(quads, quadsAhead);
+                    quadsAhead -= quads->getQuadCount();
+                    break;
                 }
-                break;
+                case RenderCommand::Type::CUSTOM:
+                    flush();
+                    static_cast<CustomCommand*>(command)->execute();
+                    break;
+                case RenderCommand::Type::BATCH:
+                    flush();
+                    static_cast<BatchCommand*>(command)->execute();
+                    break;
+                case RenderCommand::Type::PRIMITIVE:
+                    flush();
+                    static_cast<PrimitiveCommand*>(command)->execute();
+                    break;
+                case RenderCommand::Type::GROUP:
+                    flush();
+                    visitRenderQueue(static_cast<GroupCommand*>(command)->getRenderQueueID());
+                    break;
+                case RenderCommand::Type::MESH: {
+                    flushQuads();
+                    flushTriangles();
+                    auto* mesh = static_cast<MeshCommand*>(command);
+                    if (lastBatchedMeshCommand_ && lastBatchedMeshCommand_->getMaterialID() == mesh->getMaterialID()) {
+                        mesh->batchDraw();
+                    } else {
+                        if (lastBatchedMeshCommand_) lastBatchedMeshCommand_->postBatchDraw();
+                        mesh->preBatchDraw();
+                        mesh->batchDraw();
+                        lastBatchedMeshCommand_ = mesh;
+                    }
+                    break;
+                }
+                case RenderCommand::Type::TRIANGLES:
+                    processTrianglesCommand(static_cast<TrianglesCommand*>(command));
+                    break;
+                default:
+                    break;
             }
-            case RenderCommand::Type::TRIANGLES:
-                processTrianglesCommand(static_cast<TrianglesCommand*>(command));
-                break;
-            default:
-                break;
         }
     }
     visiting_[size_t(queueID)] = false;
 }
 
-void Renderer::processQuadCommand(QuadCommand* command, ssize_t quadsAhead) {
+void Renderer::prepareForQuads(ssize_t count) {
     if (lastBatchedMeshCommand_) {
         lastBatchedMeshCommand_->postBatchDraw();
         lastBatchedMeshCommand_ = nullptr;
@@ -397,9 +406,113 @@ void Renderer::processQuadCommand(QuadCommand* command, ssize_t quadsAhead) {
         drawBatchedTriangles();
         lastMaterialID_ = 0;
     }
-    const ssize_t count = command->getQuadCount();
-    if (count <= 0 || !command->getQuads()) return;
     if (numberQuads_ + count > MAX_QUADS) drawBatchedQuads();
+}
+
+void Renderer::processWorldQuads(const RenderEntry& entry, ssize_t quadsAhead) {
+    const ssize_t count = entry.quadCount;
+    prepareForQuads(count);
+    auto* command = static_cast<QuadCommand*>(entry.command);
+    const V3F_C4B_T2F_Quad* quads = &worldQuads_[size_t(entry.worldQuads)];
+    // Pieces as processQuadCommand makes them.
+    ssize_t first = 0;
+    while (first < count) {
+        if (numberQuads_ == 0) beginQuadBatch(std::max(quadsAhead, count) - first);
+        const int room = quadCapacity_ - numberQuads_;
+        if (room == 0) {
+            drawBatchedQuads();
+            continue;
+        }
+        const int piece = int(std::min<ssize_t>(room, count - first));
+        std::memcpy(static_cast<void*>(quadFill_ + numberQuads_ * 4), quads + first,
+                    size_t(piece) * sizeof(V3F_C4B_T2F_Quad));
+        // Neighbours of one material are drawn as one run anyway: one record.
+        if (!batchQuadCommands_.empty() && entry.materialID != 0 &&
+            batchQuadCommands_.back().materialID == entry.materialID) {
+            QuadRun& run = batchQuadCommands_.back();
+            run.quadCount += piece;
+            run.neutral = run.neutral && entry.neutral;
+        } else {
+            batchQuadCommands_.push_back({command, entry.materialID, piece, entry.neutral});
+        }
+        numberQuads_ += piece;
+        first += piece;
+    }
+}
+
+size_t Renderer::processWorldQuadRun(int queueID, int group, size_t index, size_t end, ssize_t& quadsAhead) {
+    {
+        // The first goes the whole way: it may end a batch or begin one.
+        const RenderEntry first = renderGroups_[size_t(queueID)].bucket(group)[index];
+        processWorldQuads(first, quadsAhead);
+        quadsAhead -= first.quadCount;
+        ++index;
+    }
+    // Its neighbours only copy their quads while the batch has room: nothing
+    // runs that could touch the queue, so its entries stay where they are,
+    // and what the loop changes is kept in locals until it ends.
+    const RenderEntry* entries = renderGroups_[size_t(queueID)].bucket(group).data();
+    const V3F_C4B_T2F_Quad* world = worldQuads_.get();
+    auto* fill = reinterpret_cast<V3F_C4B_T2F_Quad*>(quadFill_);
+    int filled = numberQuads_;
+    const int capacity = quadCapacity_;
+    ssize_t ahead = quadsAhead;
+    size_t runIndex = batchQuadCommands_.size() - 1;
+    uint32_t runMaterial = batchQuadCommands_[runIndex].materialID;
+    int runQuads = 0;
+    bool runNeutral = true;
+    // Quads that follow each other in the world quads are copied together.
+    size_t copyFrom = 0, copyCount = 0;
+    int copyTo = filled;
+    auto copyPending = [&] {
+        if (copyCount)
+            std::memcpy(static_cast<void*>(fill + copyTo), world + copyFrom, copyCount * sizeof(V3F_C4B_T2F_Quad));
+        copyCount = 0;
+        copyTo = filled;
+    };
+    auto closeRun = [&] {
+        QuadRun& run = batchQuadCommands_[runIndex];
+        run.quadCount += runQuads;
+        run.neutral = run.neutral && runNeutral;
+    };
+    for (; index < end; ++index) {
+        const RenderEntry& entry = entries[index];
+        if (entry.type != RenderCommand::Type::QUAD || entry.worldQuads < 0 || filled == 0 ||
+            entry.quadCount > capacity - filled)
+            break;
+        const auto from = size_t(entry.worldQuads);
+        if (copyCount && from != copyFrom + copyCount) copyPending();
+        if (!copyCount) copyFrom = from;
+        copyCount += size_t(entry.quadCount);
+        if (entry.materialID != 0 && entry.materialID == runMaterial) {
+            runQuads += entry.quadCount;
+            runNeutral = runNeutral && entry.neutral;
+        } else {
+            closeRun();
+            batchQuadCommands_.push_back(
+                {static_cast<QuadCommand*>(entry.command), entry.materialID, entry.quadCount, entry.neutral});
+            runIndex = batchQuadCommands_.size() - 1;
+            runMaterial = entry.materialID;
+            runQuads = 0;
+            runNeutral = true;
+        }
+        filled += entry.quadCount;
+        ahead -= entry.quadCount;
+    }
+    closeRun();
+    copyPending();
+    numberQuads_ = filled;
+    quadsAhead = ahead;
+    return index;
+}
+
+void Renderer::processQuadCommand(QuadCommand* command, ssize_t quadsAhead) {
+    const ssize_t count = command->getQuadCount();
+    if (count <= 0 || !command->getQuads()) {
+        prepareForQuads(0);
+        return;
+    }
+    prepareForQuads(count);
     // A command larger than the staging array is drawn in pieces; each piece
     // keeps the material so runs still merge.
     ssize_t first = 0;
@@ -732,22 +845,6 @@ void Renderer::refreshCulling(const Camera* camera) {
     // The scene, its cameras and the window size stay put while a camera is
     // visited; render() forgets all this. Outside a visit nothing is kept.
     cullValid_ = camera != nullptr;
-}
-
-bool Renderer::checkVisibility(const Mat4& transform, const Size& size) {
-    const Camera* camera = visitingCamera_;
-    if (!cullValid_ || camera != cullCamera_) refreshCulling(camera);
-    if (!cullToWindow_) return true;
-    const float halfW = cullHalfWidth_, halfH = cullHalfHeight_;
-    const float hw = size.width / 2, hh = size.height / 2;
-    const float* m = transform.m;
-    // The box's centre, as a full transform of (hw, hh, 0, 1) gives it.
-    const float x = m[0] * hw + m[4] * hh + m[8] * 0.0f + m[12] - halfW;
-    const float y = m[1] * hw + m[5] * hh + m[9] * 0.0f + m[13] - halfH;
-    const float ex = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
-    if (std::fabs(x) - ex >= halfW) return false;
-    const float ey = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));
-    return std::fabs(y) - ey < halfH;
 }
 
 }  // namespace engine

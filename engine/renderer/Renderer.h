@@ -2,7 +2,10 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <stack>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "engine/math/Mat4.h"
 #include "engine/renderer/GLTypes.h"
 #include "engine/renderer/RenderCommand.h"
+#include "engine/renderer/QuadCommand.h"
+#include "engine/renderer/VertexTransform.h"
 #include "engine/renderer/VertexTypes.h"
 
 namespace engine {
@@ -18,8 +23,49 @@ class Camera;
 class GLProgram;
 class GroupCommandManager;
 class MeshCommand;
-class QuadCommand;
 class TrianglesCommand;
+
+// What drawing needs of a queued command, kept beside it so that the loop
+// over a queue reads the command only where it must (to apply a material,
+// or to transform quads that were not transformed when queued).
+struct RenderEntry {
+    RenderCommand* command = nullptr;
+    float globalOrder = 0.0f;
+    RenderCommand::Type type = RenderCommand::Type::NONE;
+    // Quad commands whose quads went into the renderer's world quads when
+    // queued: their material, count and first world quad, and whether those
+    // are all white and opaque. worldQuads is -1 for every other command.
+    uint32_t materialID = 0;
+    int32_t quadCount = 0;
+    int32_t worldQuads = -1;
+    bool neutral = false;
+};
+
+// A growing array of entries whose push has no growth code in its way:
+// every drawn node pushes one.
+class RenderEntryList {
+public:
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const RenderEntry* data() const { return data_.get(); }
+    const RenderEntry& operator[](size_t i) const { return data_[i]; }
+    RenderEntry* begin() { return data_.get(); }
+    RenderEntry* end() { return data_.get() + size_; }
+    const RenderEntry* begin() const { return data_.get(); }
+    const RenderEntry* end() const { return data_.get() + size_; }
+    RenderEntry& push() {
+        if (size_ == capacity_) grow();
+        return data_[size_++];
+    }
+    void clear() { size_ = 0; }
+
+private:
+    void grow();
+
+    std::unique_ptr<RenderEntry[]> data_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
 
 // The commands of one queue in three buckets by global order: below 0,
 // exactly 0 (in order of arrival), above 0.
@@ -28,23 +74,42 @@ public:
     enum QUEUE_GROUP { GLOBALZ_NEG = 0, GLOBALZ_ZERO = 1, GLOBALZ_POS = 2, QUEUE_COUNT = 3 };
 
     void push_back(RenderCommand* command);
+    void push_back(const RenderEntry& entry) {
+        if (entry.worldQuads >= 0) quadCount_ += entry.quadCount;
+        bucketFor(entry.globalOrder).push() = entry;
+    }
+    // A one-quad command whose quad is the world quad at `first`.
+    void pushWorldQuads(QuadCommand* command, float globalOrder, int32_t first, bool neutral) {
+        quadCount_ += 1;
+        RenderEntry& entry = bucketFor(globalOrder).push();
+        entry.command = command;
+        entry.globalOrder = globalOrder;
+        entry.type = RenderCommand::Type::QUAD;
+        entry.materialID = command->getMaterialID();
+        entry.quadCount = 1;
+        entry.worldQuads = first;
+        entry.neutral = neutral;
+    }
     ssize_t size() const;
     void sort();
     // Through the three buckets in order; null past the end.
     RenderCommand* operator[](ssize_t index) const {
         if (index < 0) return nullptr;
         for (const auto& bucket : commands_) {
-            if (size_t(index) < bucket.size()) return bucket[size_t(index)];
+            if (size_t(index) < bucket.size()) return bucket[size_t(index)].command;
             index -= ssize_t(bucket.size());
         }
         return nullptr;
     }
+    const RenderEntryList& bucket(int group) const { return commands_[group]; }
     void clear();
     // Quads of the quad commands pushed since the last clear.
     ssize_t getQuadCount() const { return quadCount_; }
 
 private:
-    std::vector<RenderCommand*> commands_[QUEUE_COUNT];
+    RenderEntryList& bucketFor(float z) { return commands_[z < 0 ? GLOBALZ_NEG : z > 0 ? GLOBALZ_POS : GLOBALZ_ZERO]; }
+
+    RenderEntryList commands_[QUEUE_COUNT];
     ssize_t quadCount_ = 0;
 };
 
@@ -83,7 +148,7 @@ public:
 
     void addCommand(RenderCommand* command) {
         // Every drawn node comes here: the usual case without a call.
-        const int queue = commandGroupStack_.top();
+        const int queue = currentQueue_;
         if (command && !command->isTransparent() && size_t(queue) < renderGroups_.size())
             renderGroups_[size_t(queue)].push_back(command);
         else
@@ -91,6 +156,25 @@ public:
     }
     // An id that no queue has is refused with a log line.
     void addCommand(RenderCommand* command, int renderQueueID);
+    // Queues a quad command as addCommand does, with its quads moved into
+    // world space by its model view now, while the caller has both at hand:
+    // drawing then copies them and reads neither again (nor the node that
+    // holds them), and both may change after the call. A transparent command
+    // is queued as addCommand queues it.
+    void addQuadCommandTransformed(QuadCommand* command) {
+        // Every sprite comes here: one quad, a known queue, room kept.
+        const int queue = currentQueue_;
+        if (command && command->getQuadCount() == 1 && command->getQuads() && !command->isTransparent() &&
+            size_t(queue) < renderGroups_.size() && worldQuadCount_ < worldQuadCapacity_) {
+            const bool neutral =
+                transformQuad(*command->getQuads(), worldQuads_[worldQuadCount_], command->getModelView()) == ~0u;
+            renderGroups_[size_t(queue)].pushWorldQuads(command, command->getGlobalOrder(), int32_t(worldQuadCount_),
+                                                        neutral);
+            ++worldQuadCount_;
+        } else {
+            addQuadCommandTransformedSlowly(command);
+        }
+    }
 
     void pushGroup(int renderQueueID);
     void popGroup();
@@ -104,7 +188,20 @@ public:
     // when its transformed box overlaps the window on both axes. While a
     // camera is being visited, what the test needs of the director is read
     // once per render.
-    bool checkVisibility(const Mat4& transform, const Size& size);
+    bool checkVisibility(const Mat4& transform, const Size& size) {
+        if (!cullValid_ || visitingCamera_ != cullCamera_) refreshCulling(visitingCamera_);
+        if (!cullToWindow_) return true;
+        const float halfW = cullHalfWidth_, halfH = cullHalfHeight_;
+        const float hw = size.width / 2, hh = size.height / 2;
+        const float* m = transform.m;
+        // The box's centre, as a full transform of (hw, hh, 0, 1) gives it.
+        const float x = m[0] * hw + m[4] * hh + m[8] * 0.0f + m[12] - halfW;
+        const float y = m[1] * hw + m[5] * hh + m[9] * 0.0f + m[13] - halfH;
+        const float ex = std::max(std::fabs(hw * m[0] + hh * m[4]), std::fabs(hw * m[0] - hh * m[4]));
+        if (std::fabs(x) - ex >= halfW) return false;
+        const float ey = std::max(std::fabs(hw * m[1] + hh * m[5]), std::fabs(hw * m[1] - hh * m[5]));
+        return std::fabs(y) - ey < halfH;
+    }
 
     uint64_t getDrawnBatches() const { return drawnBatches_; }
     uint64_t getDrawnVertices() const { return drawnVertices_; }
@@ -157,6 +254,15 @@ protected:
     // quadsAhead: the quads of this and the later quad commands of its
     // queue, which sizes the vertex buffer a new batch writes into.
     void processQuadCommand(QuadCommand* command, ssize_t quadsAhead);
+    // The same for quads already in world space: copied, not transformed.
+    void processWorldQuads(const RenderEntry& entry, ssize_t quadsAhead);
+    // The steps before a quad batch takes more quads.
+    void prepareForQuads(ssize_t count);
+    // From the world quads of the entry at `index` of a queue's bucket on,
+    // the neighbours whose quads fit the batch being filled; answers the
+    // index after the last one taken.
+    size_t processWorldQuadRun(int queueID, int group, size_t index, size_t end, ssize_t& quadsAhead);
+    void addQuadCommandTransformedSlowly(QuadCommand* command);
     bool processTrianglesCommand(TrianglesCommand* command);
     void flush();
     void flushQuads();
@@ -181,6 +287,7 @@ protected:
     void refreshCulling(const Camera* camera);
 
     std::stack<int> commandGroupStack_;
+    int currentQueue_ = 0;  // the stack's top
     std::vector<RenderQueue> renderGroups_;
     std::vector<bool> visiting_;
     TransparentRenderQueue transparentRenderQueue_;
@@ -203,6 +310,12 @@ protected:
     GLuint buffersVBO_[2] = {0, 0};
     int filledVertex_ = 0;
     int filledIndex_ = 0;
+
+    // Quads moved into world space as they were queued, in order of
+    // arrival; emptied by clean(). Grown by doubling and never shrunk.
+    std::unique_ptr<V3F_C4B_T2F_Quad[]> worldQuads_;
+    size_t worldQuadCount_ = 0;
+    size_t worldQuadCapacity_ = 0;
 
     StagingArray<V3F_C4B_T2F, VBO_SIZE> quadVerts_;
     StagingArray<uint16_t, INDEX_VBO_SIZE> quadIndices_;

@@ -489,8 +489,8 @@ void Sprite::setScale(float scaleX, float scaleY) {
 }
 
 void Sprite::setPosition(const Vec2& position) {
-    Node::setPosition(position);
-    markTransformChanged();
+    // The pair's setter marks the change (a subclass's override included).
+    setPosition(position.x, position.y);
 }
 
 void Sprite::setPosition(float x, float y) {
@@ -579,7 +579,9 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                                              &quad_, 1, &modelViewTransform_);
     else
         quadCommand_.init(globalZOrder_, texture_->getName(), getGLProgramState(), blendFunc_, &quad_, 1, transform);
-    renderer->addCommand(&quadCommand_);
+    // The quad and the matrix are at hand now; by the time the frame is drawn
+    // they would be read again from every sprite.
+    renderer->addQuadCommandTransformed(&quadCommand_);
 }
 
 std::string Sprite::getDescription() const {

@@ -128,14 +128,14 @@ protected:
     void markTransformChanged();
     void setQuadPositionsFromRect();
 
-    // What moving and drawing touch every frame comes first.
-    bool dirty_ = false;
-    bool recursiveDirty_ = false;
-    bool insideBounds_ = true;
-    BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
+    // What drawing touches every frame comes first, in three cache lines
+    // with the command's first half (the node's first line holds the dirty
+    // flags): the quad starts a line, the command the third.
+    alignas(64) V3F_C4B_T2F_Quad quad_{};
     Texture2D* texture_ = nullptr;
-    V3F_C4B_T2F_Quad quad_{};
-    QuadCommand quadCommand_;
+    BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
+    bool insideBounds_ = true;
+    alignas(64) QuadCommand quadCommand_;
 
     bool shouldBeHidden_ = false;
     bool rectRotated_ = false;

@@ -208,6 +208,101 @@ TEST_F(NodeTransformTest, SettersCompareFirstAndTheMatrixIsRebuiltOnlyWhenDirty)
     EXPECT_FLOAT_EQ(n->getParentToNodeTransform().m[12], -7);
 }
 
+// A move after the matrix was built updates only what the position gives;
+// whatever else the node carries, the result must be exactly what a node
+// built from scratch at the new position gives. Each case also changes
+// something other than the position between two moves, which must be seen.
+TEST_F(NodeTransformTest, AMoveAfterABuildGivesWhatAFreshBuildGives) {
+    struct Case {
+        const char* what;
+        std::function<void(Node*)> setUp;
+    };
+    Mat4 lean;
+    lean.m[4] = 0.25f;
+    lean.m[13] = -3.0f;
+    const Case cases[] = {
+        {"plain", [](Node*) {}},
+        {"anchor and size",
+         [](Node* n) {
+             n->setContentSize(Size(60, 30));
+             n->setAnchorPoint(Vec2(0.25f, 0.75f));
+         }},
+        {"anchor ignored",
+         [](Node* n) {
+             n->setContentSize(Size(60, 30));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->ignoreAnchorPointForPosition(true);
+         }},
+        {"turned and scaled about the anchor",
+         [](Node* n) {
+             n->setContentSize(Size(40, 18));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setRotation(33);
+             n->setScale(1.5f, -0.75f);
+         }},
+        {"rotation skews",
+         [](Node* n) {
+             n->setContentSize(Size(40, 18));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setRotationSkewX(20);
+             n->setRotationSkewY(-35);
+         }},
+        {"skewed",
+         [](Node* n) {
+             n->setContentSize(Size(40, 18));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setSkewX(15);
+         }},
+        {"turned in 3D",
+         [](Node* n) {
+             n->setContentSize(Size(40, 18));
+             n->setAnchorPoint(Vec2(0.5f, 0.5f));
+             n->setRotation3D(Vec3(25, 40, 10));
+         }},
+        {"additional transform", [lean](Node* n) { n->setAdditionalTransform(&lean); }},
+        {"depth", [](Node* n) { n->setPositionZ(-40); }},
+    };
+    const std::function<void(Node*)> changes[] = {
+        [](Node* n) { n->setScale(2.0f, 0.5f); },
+        [](Node* n) { n->setRotation(-71); },
+        [](Node* n) { n->setAnchorPoint(Vec2(1, 0)); },
+        [](Node* n) { n->setContentSize(Size(7, 9)); },
+    };
+    auto fresh = [](const Case& c, const std::function<void(Node*)>* change, Vec2 at) {
+        Node* n = Node::create();
+        c.setUp(n);
+        if (change) (*change)(n);
+        n->setPosition(at);
+        return n->getNodeToParentTransform();
+    };
+    const Vec2 first(200.5f, 100.25f), second(-31.75f, 412.0f), third(640.0f, -0.5f);
+    for (const Case& c : cases) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(c.what);
+            Node* n = Node::create();
+            c.setUp(n);
+            n->setPosition(first);
+            n->getNodeToParentTransform();
+            n->setPosition(second);
+            EXPECT_EQ(n->getNodeToParentTransform(), fresh(c, nullptr, second));
+            change(n);
+            n->setPosition(third);
+            EXPECT_EQ(n->getNodeToParentTransform(), fresh(c, &change, third));
+            n->setPosition(first);
+            EXPECT_EQ(n->getNodeToParentTransform(), fresh(c, &change, first));
+            EXPECT_EQ(n->getParentToNodeTransform(), fresh(c, &change, first).getInversed());
+        }
+    }
+
+    // A matrix set from outside is not a build: a move rebuilds from the fields.
+    Node* n = Node::create();
+    n->setScale(3);
+    n->getNodeToParentTransform();
+    n->setNodeToParentTransform(lean);
+    n->setPosition(second);
+    EXPECT_EQ(n->getNodeToParentTransform(), fresh({"scaled", [](Node* m) { m->setScale(3); }}, nullptr, second));
+}
+
 TEST_F(NodeTransformTest, SetterRules) {
     Node* n = Node::create();
     n->setRotationSkewY(30);

@@ -151,6 +151,46 @@ TEST_P(RendererMergeTest, QuadsOfOneMaterialMergeIntoOneDrawCall) {
     EXPECT_EQ(renderer_->getDrawnBatches(), 0u);
 }
 
+// Quads moved into world space when queued draw where their matrix put them
+// then, whatever happens to the quad and the matrix before the frame is
+// drawn; they merge with each other and with quads transformed at drawing.
+TEST_P(RendererMergeTest, QuadsTransformedWhenQueuedDrawWhereTheyWereThen) {
+    const GLuint red = texture(255, 0, 0);
+    V3F_C4B_T2F_Quad quads[4];
+    Mat4 moves[4];
+    QuadCommand commands[4];
+    const float offsets[4] = {-0.75f, -0.375f, 0.0f, 0.375f};
+    for (int i = 0; i < 4; ++i) {
+        quads[i] = clipQuad(0, 0, 0.25f, 0.25f);
+        moves[i].m[12] = offsets[i];
+        moves[i].m[13] = offsets[i];
+        commands[i].initWithSharedModelView(0, red, state_, BlendFunc::DISABLE, &quads[i], 1, &moves[i]);
+        if (i == 2)
+            renderer_->addCommand(&commands[i]);
+        else
+            renderer_->addQuadCommandTransformed(&commands[i]);
+    }
+    for (int i : {0, 1, 3}) {
+        quads[i] = clipQuad(-1, -1, -0.875f, -0.875f);
+        moves[i] = Mat4::IDENTITY;
+    }
+    GLCallLog::start();
+    renderer_->render();
+    GLCallLog::stop();
+    EXPECT_EQ(GLCallLog::count("glDrawElements"), 1);
+    EXPECT_EQ(renderer_->getDrawnVertices(), 24u);
+    bool orphaned = false, filled = false;
+    for (const GLCall& call : GLCallLog::calls()) {
+        if (call.name != "glBufferData" || call.a != GL_ARRAY_BUFFER) continue;
+        orphaned |= call.b == -long(4 * sizeof(V3F_C4B_T2F_Quad));
+        filled |= call.b == long(4 * sizeof(V3F_C4B_T2F_Quad));
+    }
+    EXPECT_EQ(orphaned, GLSupport::mapBuffer());
+    EXPECT_EQ(filled, !GLSupport::mapBuffer());
+    for (float o : offsets) EXPECT_EQ(readPixel(px(o + 0.125f), px(o + 0.125f)), kRed) << o;
+    EXPECT_EQ(readPixel(px(-0.95f), px(-0.95f)), kNothing);
+}
+
 INSTANTIATE_TEST_SUITE_P(UploadPaths, RendererMergeTest,
                          ::testing::Values(MergeCase{true, true}, MergeCase{true, false}, MergeCase{false, false}),
                          [](const ::testing::TestParamInfo<MergeCase>& info) { return mergeCaseName(info.param); });
@@ -194,6 +234,50 @@ TEST_F(RendererGLTest, GlobalOrderDecidesWhatIsDrawnFirst) {
     renderer_->addCommand(&second);
     renderer_->render();
     EXPECT_EQ(readPixel(32, 32), kBlue);
+}
+
+// Quads transformed when queued keep the order rules of every command: the
+// global order within a queue, a group's queue drawn at the group's place,
+// and the transparent pass after everything else.
+TEST_F(RendererGLTest, QuadsTransformedWhenQueuedKeepTheOrderOfTheirQueues) {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    renderer->initGLView();
+    V3F_C4B_T2F_Quad red = clipQuad(-1, -1, 1, 1), green = clipQuad(-0.33f, -1, 1, 1), blue = clipQuad(0.33f, -1, 1, 1);
+    QuadCommand r, g, b;
+    b.init(1, texture(0, 0, 255), state_, BlendFunc::DISABLE, &blue, 1, Mat4::IDENTITY);
+    g.init(0, texture(0, 255, 0), state_, BlendFunc::DISABLE, &green, 1, Mat4::IDENTITY);
+    r.init(-1, texture(255, 0, 0), state_, BlendFunc::DISABLE, &red, 1, Mat4::IDENTITY);
+    for (QuadCommand* c : {&b, &g, &r}) renderer->addQuadCommandTransformed(c);
+    renderer->clearDrawStats();
+    renderer->render();
+    EXPECT_EQ(readPixel(px(-0.66f), 32), kRed);
+    EXPECT_EQ(readPixel(px(0.0f), 32), kGreen);
+    EXPECT_EQ(readPixel(px(0.66f), 32), kBlue);
+    EXPECT_EQ(renderer->getDrawnBatches(), 3u);
+
+    V3F_C4B_T2F_Quad left = clipQuad(-1, -1, 0, 1), rightQuarter = clipQuad(0.5f, -1, 1, 1);
+    QuadCommand background, inGroup, last, transparent;
+    background.init(0, texture(255, 0, 0), state_, BlendFunc::DISABLE, &red, 1, Mat4::IDENTITY);
+    inGroup.init(-5, texture(0, 255, 0), state_, BlendFunc::DISABLE, &left, 1, Mat4::IDENTITY);
+    last.init(0, texture(0, 0, 255), state_, BlendFunc::DISABLE, &rightQuarter, 1, Mat4::IDENTITY);
+    // Drawn after the rest though it arrives first.
+    transparent.init(0, texture(255, 255, 255), state_, BlendFunc::DISABLE, &rightQuarter, 1, Mat4::IDENTITY);
+    transparent.setTransparent(true);
+    GroupCommand group;
+    group.init(0);
+    renderer->addQuadCommandTransformed(&transparent);
+    renderer->addQuadCommandTransformed(&background);
+    renderer->addCommand(&group);
+    renderer->pushGroup(group.getRenderQueueID());
+    renderer->addQuadCommandTransformed(&inGroup);
+    renderer->popGroup();
+    renderer->addQuadCommandTransformed(&last);
+    renderer->clearDrawStats();
+    renderer->render();
+    EXPECT_EQ(readPixel(px(-0.5f), 32), kGreen);
+    EXPECT_EQ(readPixel(px(0.25f), 32), kRed);
+    EXPECT_EQ(readPixel(px(0.75f), 32), (RGBA{255, 255, 255, 255}));
+    EXPECT_EQ(renderer->getDrawnBatches(), 4u);
 }
 
 // A state with a uniform of its own gets material 0: each of its quads is a
@@ -338,6 +422,47 @@ TEST_F(RendererGLTest, QuadCommandLargerThanTheStagingArrayIsSplit) {
     renderer_->render();
     EXPECT_EQ(renderer_->getDrawnBatches(), 2u);
     EXPECT_EQ(readPixel(px(0.75f), px(-0.75f)), kGreen);
+}
+
+// Quads transformed when queued fill the staging array and go on in a
+// second batch of the same material; more of them than the world quads
+// first had room for are all kept, and a run broken by a quad of another
+// material is drawn in three batches.
+TEST_F(RendererGLTest, QuadsTransformedWhenQueuedOverflowTheStagingArrayInPieces) {
+    const int count = Renderer::MAX_QUADS + 100;
+    const GLuint blue = texture(0, 0, 255), red = texture(255, 0, 0);
+    std::vector<V3F_C4B_T2F_Quad> quads(size_t(count), clipQuad(-1, -1, -0.9f, -0.9f));
+    quads.back() = clipQuad(0.5f, 0.5f, 1, 1);  // only in the second piece
+    std::unique_ptr<QuadCommand[]> commands(new QuadCommand[size_t(count)]);
+    for (int i = 0; i < count; ++i) {
+        commands[size_t(i)].init(0, blue, state_, BlendFunc::DISABLE, &quads[size_t(i)], 1, Mat4::IDENTITY);
+        renderer_->addQuadCommandTransformed(&commands[size_t(i)]);
+    }
+    renderer_->clearDrawStats();
+    renderer_->render();
+    EXPECT_EQ(renderer_->getDrawnBatches(), 2u);
+    EXPECT_EQ(renderer_->getDrawnVertices(), uint64_t(count) * 6);
+    EXPECT_EQ(readPixel(px(0.75f), px(0.75f)), kBlue);
+
+    // The next frame starts the world quads again; one red quad in the
+    // middle splits the blue run.
+    quads.back() = clipQuad(0.5f, -1, 1, -0.5f);
+    V3F_C4B_T2F_Quad middle = clipQuad(-0.5f, 0.5f, 0, 1);
+    QuadCommand other;
+    other.init(0, red, state_, BlendFunc::DISABLE, &middle, 1, Mat4::IDENTITY);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int i = 0; i < count; ++i) {
+        if (i == 10) renderer_->addQuadCommandTransformed(&other);
+        renderer_->addQuadCommandTransformed(&commands[size_t(i)]);
+    }
+    renderer_->clearDrawStats();
+    renderer_->render();
+    EXPECT_EQ(renderer_->getDrawnBatches(), 4u);
+    EXPECT_EQ(renderer_->getDrawnVertices(), uint64_t(count + 1) * 6);
+    EXPECT_EQ(readPixel(px(-0.25f), px(0.75f)), kRed);
+    EXPECT_EQ(readPixel(px(0.75f), px(-0.75f)), kBlue);
+    EXPECT_EQ(readPixel(px(0.75f), px(0.75f)), kNothing);
 }
 
 TEST_F(RendererGLTest, TrianglesMergeAndOversizedOnesAreRefused) {
