@@ -23,6 +23,7 @@
 #include "engine/platform/Touch.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/support/FrameStepper.h"
 #include "tests/support/Files.h"
 #include "tests/support/GLTest.h"
 
@@ -31,6 +32,9 @@ namespace {
 using engine::Console;
 
 struct ConsoleTest : ::testing::Test {
+    // Ends the director at the end, as every other fixture's: what the
+    // touch commands left on it goes with it.
+    testsupport::FrameStepper clock;
     Console* console = new Console();
     std::string sent;
     Console::Output out = [this](const std::string& text) { sent += text; };
