@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "bench/HeadlessView.h"
@@ -164,9 +165,9 @@ void BM_DungeonSelection12Entries(benchmark::State& state) {
 }
 BENCHMARK(BM_DungeonSelection12Entries)->Unit(benchmark::kMillisecond);
 
-// A growth screen created on its slot (the strengthen list holds a full
-// equipment bag) and its first frame drawn and read back.
-void BM_GrowthScreenFirstFrame(benchmark::State& state, const tw::gallery::ScreenSubject* subject) {
+// A screen's subject created (a growth screen on its slot, whose strengthen
+// list holds a full equipment bag) and its first frame drawn and read back.
+void BM_ScreenFirstFrame(benchmark::State& state, const tw::gallery::ScreenSubject* subject) {
     if (!ready().empty()) {
         state.SkipWithError(ready().c_str());
         return;
@@ -249,9 +250,13 @@ const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects()) {
         benchmark::RegisterBenchmark(("BM_CreateScreen/" + subject.name).c_str(), BM_CreateScreen, &subject)
             ->Unit(benchmark::kMicrosecond);
-        if (subject.area == "growth")
-            benchmark::RegisterBenchmark(("BM_GrowthScreenFirstFrame/" + subject.name).c_str(),
-                                         BM_GrowthScreenFirstFrame, &subject)
+        // The growth screens and the screens on the road from the menu into
+        // a level and back.
+        static const std::set<std::string> road = {"main_menu", "hero_select", "loading",         "hub",
+                                                   "worldmap",  "dungeon",     "hud",             "settlement_open",
+                                                   "revive_box"};
+        if (subject.area == "growth" || road.count(subject.name))
+            benchmark::RegisterBenchmark(("BM_ScreenFirstFrame/" + subject.name).c_str(), BM_ScreenFirstFrame, &subject)
                 ->Unit(benchmark::kMillisecond);
     }
     return true;

@@ -173,7 +173,9 @@ bool buildAnimations(Context& c, std::string& error) {
     if (doc.contains("actionCount") && !getInt(doc["actionCount"], defaultActions, a.file.at("actionCount"), error))
         return false;
     const Json& list = doc.value("animations", Json::array());
-    datafmt::AniArchiveSpec archive = demoart::levelArchive();
+    // The drawn figures, once a process (they depend on no source).
+    static const datafmt::AniArchiveSpec drawn = demoart::levelArchive();
+    datafmt::AniArchiveSpec archive = drawn;
     archive.records.resize(static_cast<size_t>(c.animationCount));
     // The art's blank records between its figures are the stand-ins' places.
     std::vector<bool> filled(archive.records.size(), false);

@@ -10,8 +10,10 @@
 
 namespace tw::datagen {
 
+// Drawn once a process: the art depends on no source, and the tests build
+// many edited sets in one process.
 bool buildArt(Context& c, std::string& error) {
-    datafmt::AniArchiveSpec ui = demoart::uiArchive();
+    static const datafmt::AniArchiveSpec ui = demoart::uiArchive();
     c.uiAnimationCount = static_cast<int>(ui.records.size());
     c.uiImageCount = static_cast<int>(ui.images.size());
     if (!c.write("uires.bin", [&](std::string& out, std::string& e) { return datafmt::writeInlineArchive(ui, out, e); },
@@ -22,11 +24,11 @@ bool buildArt(Context& c, std::string& error) {
     if (demoart::sceneMaps().size() != static_cast<size_t>(c.sceneCount))
         return refuse(error, "map/map.mapm: the demo art draws " + std::to_string(demoart::sceneMaps().size()) +
                                  " maps for the " + std::to_string(c.sceneCount) + " scenes");
-    datafmt::MapFileSpec maps = demoart::mapFile();
+    static const datafmt::MapFileSpec maps = demoart::mapFile();
     if (!c.write("map/map.mapm", [&](std::string& out, std::string& e) { return datafmt::writeMapFile(maps, out, e); },
                  error))
         return false;
-    std::vector<datafmt::MlgSpec> images = demoart::mapImages();
+    static const std::vector<datafmt::MlgSpec> images = demoart::mapImages();
     c.mapImageCount = static_cast<int>(images.size());
     for (size_t k = 0; k < images.size(); ++k) {
         std::string name = "map/" + std::to_string(k) + ".mapmm";
@@ -34,7 +36,8 @@ bool buildArt(Context& c, std::string& error) {
                      error))
             return false;
     }
-    return c.add("normalMap.png", datafmt::encodePNG(demoart::normalMap()), false, error);
+    static const std::string normalMap = datafmt::encodePNG(demoart::normalMap());
+    return c.add("normalMap.png", normalMap, false, error);
 }
 
 }  // namespace tw::datagen

@@ -7,8 +7,10 @@ namespace tw::datagen {
 // resource root, as the player reads them; PNG pages too (the texture
 // cache loads them), WebP pages go into the data files.
 bool buildSkeletons(Context& c, std::string& error) {
-    for (demoart::SkeletonArtFile& f : demoart::skeletonArtFiles())
-        if (!c.add(f.name, std::move(f.bytes), f.inDatabase, error)) return false;
+    // Drawn once a process: they depend on no source.
+    static const std::vector<demoart::SkeletonArtFile> files = demoart::skeletonArtFiles();
+    for (const demoart::SkeletonArtFile& f : files)
+        if (!c.add(f.name, f.bytes, f.inDatabase, error)) return false;
     return true;
 }
 

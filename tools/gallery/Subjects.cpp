@@ -25,6 +25,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameInfo/GameInfo.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/MapManager.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Game/Pay/SimulatedStore.h"
@@ -718,6 +719,8 @@ ScreenStage::~ScreenStage() {
     runPosted();
     scene_->release();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    // A subject that loaded a map (the world map's) leaves none behind.
+    MapManager::instance().releaseMap();
 }
 
 void ScreenStage::frames(int n) {

@@ -23,17 +23,9 @@
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/Scene/GUIMLGScanLayer.h"
-#include "game/Game/Scene/GUIgoodWikiLayer.h"
-#include "game/Game/Scene/GUIskip.h"
 #include "game/Game/Scene/TeachLayer.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
-#include "game/Game/Script/GUIDilogLayer.h"
-#include "game/Screens/goods/GUIfinishLayer.h"
-#include "game/Screens/settlement/GUIreliveLayer.h"
-#include "game/Screens/settlement/GUIstatementLayer.h"
-#include "game/Screens/settlement/GUItimeModeFail.h"
-#include "game/Screens/world/GUIFuBenLayer.h"
 #include "game/Screens/world/GUIfightLayer.h"
 #include "game/Screens/world/GUImapLayer.h"
 #include "game/Screens/world/MainCityLayer.h"
@@ -45,22 +37,6 @@ namespace {
 // The scene's own UI animations, and the world map's.
 constexpr int kSceneUIAnimations[] = {0, 1, 2, 5, 6, 7, 9, 10, 11, 12, 13, 15, 18, 19, 20, 21};
 constexpr int kWorldMapUIAnimation = 16;
-
-// Forms of the screens a game scene shows besides those named by their
-// classes: the HUD, the second hero's panel and the hub, the world map, the
-// goods cells' marks and places, the missions, rewards, options and skill
-// screens.
-constexpr int kHUDForm = 14;
-constexpr int kSecondHeroForm = 30;
-constexpr int kHubForm = 31;
-constexpr int kWorldMapForm = 34;
-constexpr int kGoodsPlaceForm = 47;
-constexpr int kStorageCellsForm = 53;
-constexpr int kPackageCellsForm = 54;
-constexpr int kMissionsForm = 23;
-constexpr int kRewardsForm = 39;
-constexpr int kOptionsForm = 38;
-constexpr int kSkillsForm = 16;
 
 constexpr const char* kBlockerName = "limitedLayer";
 constexpr const char* kShutdownName = "tw::GameRunScene";
@@ -131,21 +107,15 @@ void GameRunScene::releaseLevelAtShutdown() {
 void GameRunScene::setModeScreenMaker(ModeScreenMaker maker) { modeScreenMaker() = std::move(maker); }
 
 std::vector<int> GameRunScene::uiAnimations() {
-    UIResourceData& ui = UIResourceData::instance();
-    const int count = ui.uiAnimations().getSizeInt32();
+    // Every screen the hub, a level and the world map open draws from the UI
+    // archive, their forms and the tables (the store's pictures, the gods,
+    // the relics) alike: the game scene holds all of it, the front end and
+    // the loading scene only their own.
+    const int count = UIResourceData::instance().uiAnimations().getSizeInt32();
     std::vector<int> ids(std::begin(kSceneUIAnimations), std::end(kSceneUIAnimations));
-    const GameManager& game = GameManager::instance();
-    for (int kind : {0, 1}) ids.push_back(game.getMoneyIcon(kind).animationId);
-    for (int form : {kHUDForm, kSecondHeroForm, kHubForm, kWorldMapForm, GUIFuBenLayer::kForm, GUIDilogLayer::kForm,
-                     GUIskip::kForm, GUIstatementLayer::kForm, GUIgoodWikiLayer::kForm, kGoodsPlaceForm,
-                     kStorageCellsForm, kPackageCellsForm, GUIreliveLayer::kForm, GUItimeModeFail::kForm,
-                     GUIfinishLayer::kForm, kMissionsForm, kRewardsForm, kOptionsForm, kSkillsForm}) {
-        if (form >= ui.getFormCount()) continue;
-        for (int widget = 0; widget < ui.getWidgetCount(form); ++widget) ids.push_back(ui.getWidgetAnimationID(form, widget));
-    }
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [count](int id) { return id < 0 || id >= count; }), ids.end());
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (int id = 0; id < count; ++id)
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    ids.erase(std::remove_if(ids.begin(), ids.end(), [count](int id) { return id >= count; }), ids.end());
     return ids;
 }
 

@@ -223,8 +223,8 @@ const DataSet& growthFaults() {
     static const DataSet set = fromEditedSources({
         {"tables/02-equipment.json", "\"gemSlots\": 3, \"rareCount\": 4,", "\"gemSlots\": 3, \"rareCount\": 4, \"maxStrengthen\": 16,"},
         {"tables/15-strengthen.json", "\"level9\": [16, \"@step.heavy\"]}", "\"level9\": [16, 9]}"},
-        {"tables/02-equipment.json", "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.dodge_up\", 0, 0]]}",
-         "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"],\n     \"list\": [[5, \"@effect.none\", 0, 0]]}"},
+        {"tables/02-equipment.json", "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"], \"dropWeight\": 30,\n     \"list\": [[5, \"@effect.dodge_up\", 0, 0]]}",
+         "\"dodgeMin\": 50, \"dodgeMax\": 120, \"set\": [13, \"@set.qingfeng\"], \"dropWeight\": 30,\n     \"list\": [[5, \"@effect.none\", 0, 0]]}"},
         {"tables/01-sundry.json", "\"composeResult\": [1, \"@sundry.bloodstone\"]", "\"composeResult\": [3, 5]"},
     });
     return set;

@@ -16,14 +16,17 @@
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/Fight/JoyStateManager.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/MapManager.h"
+#include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Scene/GUIMLGScanLayer.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Screens/settlement/GUIreliveLayer.h"
+#include "game/Screens/world/GameLoadScene.h"
 #include "tests/game/Screens/world/DemoGameKit.h"
 
 namespace tw::uitest {
@@ -218,6 +221,25 @@ TEST_F(GameRunSceneTest, LeavingFromATouchWhileACutSceneRunsReachesTheHub) {
         ASSERT_TRUE(framesUntil([] { return gameScene() != nullptr; }, 80));
         EXPECT_EQ(game().getGameMode(), GameManager::kHubMode);
         EXPECT_EQ(lastModeScreen()->getTag(), kTagHub);
+    }
+}
+
+// The screens the hub opens draw from their forms and from the tables (the
+// god fights' pictures): a game scene holds every UI animation they name,
+// but the loading screen's, which go with the loading scene.
+TEST_F(GameRunSceneTest, TheHubHoldsWhatItsScreensDraw) {
+    ASSERT_NE(enter("town"), nullptr);
+    UIResourceData& ui = UIResourceData::instance();
+    std::vector<int> named;
+    for (int form = 0; form < ui.getFormCount(); ++form) {
+        if (form == GameLoadScene::kForm) continue;
+        for (int widget = 0; widget < ui.getWidgetCount(form); ++widget) named.push_back(ui.getWidgetAnimationID(form, widget));
+    }
+    for (const GodFightInfo& fight : GoodsManager::instance().getGodFightInfos()) named.push_back(fight.picture.animationId);
+    ASSERT_FALSE(GoodsManager::instance().getGodFightInfos().empty());
+    for (int id : named) {
+        if (id < 0 || id >= ui.uiAnimations().getSizeInt32()) continue;
+        EXPECT_NE(ui.uiAnimations()[static_cast<uint32_t>(id)], nullptr) << "UI animation " << id;
     }
 }
 
