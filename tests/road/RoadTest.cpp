@@ -12,9 +12,11 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +30,20 @@
 #include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "game/AppDelegate/AppDelegate.h"
+#include "game/AppDelegate/AppExit.h"
+#include "game/Base/file/FileManager.h"
+#include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/GoodPackage.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/Wiki/PopupLayer.h"
+#include "game/Game/SceneObject/GoodObject.h"
+#include "game/Screens/frontend/StartupStages.h"
+#include "game/Screens/goods/GUIfinishLayer.h"
+#include "game/Screens/goods/GoodsCell.h"
+#include "game/Screens/settlement/GUIreliveLayer.h"
+#include "game/Screens/settlement/GUIstatementLayer.h"
+#include "engine/2d/MenuItem.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIConstants.h"
@@ -109,6 +125,20 @@ T* findNode(engine::Node* root) {
 
 engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
 
+// Goods by (kind, id) with their summed counts, over the three bags.
+using Holdings = std::map<std::pair<int32_t, int32_t>, int32_t>;
+Holdings holdings() {
+    Holdings held;
+    GoodsManager& goods = GoodsManager::instance();
+    for (int32_t bag : {GoodsManager::kEquipmentBag, GoodsManager::kItemBag, GoodsManager::kSoulPackage}) {
+        std::shared_ptr<GoodPackage> package = goods.getPackage(bag);
+        if (!package) continue;
+        for (const GoodsCountInfo& info : package->getGoodsCountInfos())
+            held[{info.good->getType(), info.good->getProperty(BaseGood::kId)}] += info.count;
+    }
+    return held;
+}
+
 struct Switch {
     int state;
     int mode;  // the game mode at a switch to the game scene, else -1
@@ -169,7 +199,7 @@ protected:
     int shots_ = 0;
 };
 
-TEST_F(RoadTest, ANewHeroWalksFromTheLogoIntoTheCamp) {
+TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
     ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
     ASSERT_NE(view_, nullptr);
     const auto started = std::chrono::steady_clock::now();
@@ -320,7 +350,9 @@ TEST_F(RoadTest, ANewHeroWalksFromTheLogoIntoTheCamp) {
     ASSERT_TRUE(until([&] { return state() == GameStateManager::kGameScene; }, 200));
     ASSERT_EQ(game.getGameMode(), GameManager::kLevelMode);
     ASSERT_TRUE(until([&] { return findNode<GUIDilogLayer>(runningScene()) != nullptr; }, 600)) << "no dialogue";
-    frames(20);
+    // The box comes while the level still fades in: the picture after it.
+    ASSERT_TRUE(until([&] { return game.getLevelFlow() != GameManager::LevelFlow::kPreparing; }, 200));
+    frames(5);
     EXPECT_TRUE(shot("level_dialogue"));
     ASSERT_TRUE(until([&] {
         if (!findNode<GUIDilogLayer>(runningScene())) return true;
@@ -341,11 +373,199 @@ TEST_F(RoadTest, ANewHeroWalksFromTheLogoIntoTheCamp) {
     frames(10);
     EXPECT_TRUE(shot("fight_hud"));
 
+
+    // The fight, played as a player plays it: walk at the nearest bandit
+    // (W/A/S/D), face him, swing (N), the first skill (Y) now and then.
+    SceneObject* fighter = game.getHeroObject();
+    ASSERT_NE(fighter, nullptr);
+    auto foes = [] {
+        std::vector<SceneObject*> out;
+        for (GameObject* o : GameObjectManager::instance().getActorObjects())
+            if (o->objCategory_ == GameObject::kCategoryScene) {
+                auto* so = static_cast<SceneObject*>(o);
+                if (so->isEnemy() && so->getObjPropertyValue(SceneObject::kHP) > 0) out.push_back(so);
+            }
+        return out;
+    };
+    SDL_Keycode steering = 0;
+    auto steer = [&](SDL_Keycode key) {
+        if (key == steering) return;
+        if (steering) sendKey(steering, false);
+        if (key) sendKey(key, true);
+        steering = key;
+    };
+    // Toward a point: along the depth first when close, then along the road.
+    auto walkTo = [&](engine::Vec2 to, float reach) {
+        const float dx = to.x - fighter->mapPos_.x, dy = to.y - fighter->mapPos_.y;
+        if (std::abs(dy) > 20 && std::abs(dx) < 250) steer(dy > 0 ? SDLK_s : SDLK_w);
+        else if (std::abs(dx) > reach) steer(dx > 0 ? SDLK_d : SDLK_a);
+        else return true;
+        return false;
+    };
+    int tick = 0;
+    auto fightFrame = [&] {
+        ++tick;
+        if (findNode<GUIDilogLayer>(runningScene())) {
+            steer(0);
+            tap(engine::Vec2(640, 120));
+            return;
+        }
+        SceneObject* target = nullptr;
+        auto cost = [&](SceneObject* f) {
+            return std::abs(f->mapPos_.x - fighter->mapPos_.x) + 2 * std::abs(f->mapPos_.y - fighter->mapPos_.y);
+        };
+        for (SceneObject* f : foes())
+            if (!target || cost(f) < cost(target)) target = f;
+        if (!target) {
+            steer(0);
+            return;
+        }
+        const bool facing = (target->mapPos_.x >= fighter->mapPos_.x) == (fighter->faceDirection_ == 1);
+        if (!walkTo(target->mapPos_, 80)) return;
+        if (!facing) {
+            steer(target->mapPos_.x > fighter->mapPos_.x ? SDLK_d : SDLK_a);
+            return;
+        }
+        steer(0);
+        if (tick % 6 == 0) pressKey(tick % 60 == 0 ? SDLK_y : SDLK_n);
+    };
+    using Flow = GameManager::LevelFlow;
+    auto fightUntil = [&](const std::function<bool()>& done, int cap) {
+        return until([&] {
+            if (done()) return true;
+            fightFrame();
+            return false;
+        }, cap);
+    };
+
+    const size_t bandits = foes().size();
+    ASSERT_TRUE(fightUntil([&] { return foes().size() < bandits; }, 600)) << "the first bandit never fell";
+
+    // The hero's HP lowered (a test step): the next hit kills him. One
+    // revive, the ingots for it given.
+    fighter->setObjPropertyValue(SceneObject::kHP, 1);
+    ASSERT_TRUE(fightUntil([&] { return game.getLevelFlow() == Flow::kHeroDead; }, 3000))
+        << "flow " << GameManager::levelFlowName(game.getLevelFlow());
+    steer(0);
+    auto* revive = dynamic_cast<GUIreliveLayer*>(game.getUIManager()->getChildByTag(GUIreliveLayer::kTag));
+    ASSERT_NE(revive, nullptr) << "no revive box";
+    game.setHeroInfo(heroinfo::kIngots, GUIreliveLayer::getRelivePrice());
+    frames(20);
+    EXPECT_TRUE(shot("revive_box"));
+    tap(middleOf(revive->getReliveButton()));
+    ASSERT_TRUE(until([&] { return game.getLevelFlow() == Flow::kPlaying; }, 60)) << "the revive did not take";
+    EXPECT_EQ(game.getHeroInfo(heroinfo::kIngots), 0);
+    EXPECT_EQ(fighter->getObjPropertyValue(SceneObject::kHP), fighter->getObjPropertyValue(SceneObject::kMaxHP));
+
+    // The chief beaten: his fall ends the level; the settlement comes.
+    ASSERT_TRUE(fightUntil([&] { return game.getLevelFlow() == Flow::kEndEffect ||
+                                        game.getLevelFlow() == Flow::kSettlement; }, 4000))
+        << "the chief still stands: flow " << GameManager::levelFlowName(game.getLevelFlow()) << ", HP "
+        << (foes().empty() ? -1 : foes().back()->getObjPropertyValue(SceneObject::kHP)) << ", "
+        << foes().size() << " bandits";
+    // What he leaves on the ground is picked up while his fall plays.
+    const int32_t copperBefore = game.getHeroInfo(heroinfo::kCopper);
+    const Holdings heldBefore = holdings();
+    auto dropped = [&] {
+        GoodObject* nearest = nullptr;
+        std::function<void(engine::Node*)> look = [&](engine::Node* node) {
+            if (auto* good = dynamic_cast<GoodObject*>(node); good && !good->isFlying())
+                if (!nearest || fighter->mapPos_.distance(good->mapPos_) < fighter->mapPos_.distance(nearest->mapPos_))
+                    nearest = good;
+            for (engine::Node* child : node->getChildren()) look(child);
+        };
+        look(runningScene());
+        return nearest;
+    };
+    const bool pickedUp = until([&] {
+        if (game.getHeroInfo(heroinfo::kCopper) > copperBefore || holdings() != heldBefore) return true;
+        GoodObject* drop = dropped();
+        if (!drop || walkTo(drop->mapPos_, 10)) steer(0);
+        return false;
+    }, 400);
+    steer(0);
+    EXPECT_TRUE(pickedUp) << "nothing of the chief's picked up";
+    ASSERT_TRUE(until([&] { return game.getLevelFlow() == Flow::kSettlement; }, 700));
+    auto* settlement = dynamic_cast<GUIstatementLayer*>(game.getUIManager()->getChildByTag(GUIstatementLayer::kTag));
+    ASSERT_NE(settlement, nullptr);
+    engine::WeakRef<GUIstatementLayer> watch(settlement);
+    ASSERT_TRUE(until([&] { return settlement->isBoxesActive(); }, 400)) << "the boxes never opened to taps";
+    // The free openings, one box after the other.
+    for (AniUIButton* box : settlement->getSmallBoxes()) {
+        if (settlement->getOpeningsLeft() < 1) break;
+        tap(middleOf(box));
+        ASSERT_TRUE(until([&] { return settlement->getDisplaysRunning() == 0; }, 400));
+    }
+    Holdings drawn;
+    for (engine::Node* child : settlement->getChildren())
+        if (auto* cell = dynamic_cast<StatementBox*>(child); cell && cell->getGood())
+            ++drawn[{cell->getGood()->getType(), cell->getGood()->getProperty(BaseGood::kId)}];
+    EXPECT_FALSE(drawn.empty()) << "the boxes gave nothing";
+    frames(10);
+    EXPECT_TRUE(shot("settlement"));
+    tap(middleOf(settlement->getFinishButton()));
+    ASSERT_TRUE(until([&] { return !watch.get(); }, 100)) << "the settlement did not close";
+
+    // The HUD's exit, its yes, and the hub again.
+    GUIfightLayer* hud = findNode<GUIfightLayer>(runningScene());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->getExitButton(), nullptr);
+    // The camp's mission is done: its finish box first, closed.
+    auto* finish = findNode<GUIfinishLayer>(game.getUIManager());
+    ASSERT_NE(finish, nullptr) << "no mission finish box";
+    engine::WeakRef<GUIfinishLayer> finishWatch(finish);
+    frames(10);
+    ASSERT_NE(finish->getWidget(GUIfinishLayer::kClose), nullptr);
+    tap(middleOf(finish->getWidget(GUIfinishLayer::kClose)));
+    ASSERT_TRUE(until([&] { return !finishWatch.get(); }, 20)) << "the finish box stayed";
+    tap(middleOf(hud->getExitButton()));
+    frame();
+    PopupLayer* leave = findNode<PopupLayer>(hud);
+    ASSERT_NE(leave, nullptr) << "no leave question";
+    engine::MenuItemImage* yes = nullptr;
+    for (engine::MenuItemImage* item : leave->getMenuItems())
+        if (item->getTag() == GUIfightLayer::kExitYesTag) yes = item;
+    ASSERT_NE(yes, nullptr);
+    frames(20);  // its entrance
+    tap(middleOf(yes));
+    ASSERT_TRUE(until([&] { return state() == GameStateManager::kLevelLoading; }, 20)) << "yes did not leave";
+    ASSERT_TRUE(until([&] { return state() == GameStateManager::kGameScene; }, 200));
+    ASSERT_EQ(game.getGameMode(), GameManager::kHubMode);
+    ASSERT_TRUE(until([&] { return findNode<MainCityLayer>(runningScene()) != nullptr; }, 40)) << "no hub";
+    ASSERT_TRUE(until([&] { return !runningScene()->getChildByTag(kTagInputBlocker); }, 200)) << "the blocker stayed";
+    frames(80);  // the fade in
+    EXPECT_TRUE(shot("hub_return"));
+    const int32_t level = game.getHeroInfo(heroinfo::kLevel);
+    const Holdings kept = holdings();
+    for (const auto& [good, count] : drawn) EXPECT_GE(kept.count(good), 1u) << "a box's good is not in the bags";
+
+    // The back key, the exit box's yes: saved, the main menu.
+    pressKey(SDLK_ESCAPE);
+    frame();
+    auto* exitBox = dynamic_cast<GUIreminderLayer*>(runningScene()->getChildByName(AppExit::kExitBoxName));
+    ASSERT_NE(exitBox, nullptr) << "the back key opened no exit box";
+    frames(10);
+    tap(middleOf(exitBox->getSureButton()));
+    ASSERT_TRUE(until([&] { return findNode<GameMainMenuLayer>(runningScene()) != nullptr; }, 200)) << "no main menu";
+    frames(60);
+    EXPECT_TRUE(shot("main_menu_return"));
+
     EXPECT_EQ(trace, (std::vector<Switch>{{6, -1}, {5, -1}, {7, -1}, {10, -1}, {11, GameManager::kHubMode},
                                           {10, -1}, {11, GameManager::kWorldMapMode}, {10, -1},
-                                          {11, GameManager::kLevelMode}}));
+                                          {11, GameManager::kLevelMode}, {10, -1}, {11, GameManager::kHubMode},
+                                          {5, -1}}));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("road: %d frames, %d drawn whole, %.2f s of wall time\n", frames_, shots_, seconds);
+
+    // The slot read back: the hero's level and the goods, the boxes' among them.
+    GameStateManager::setSwitchObserver(nullptr);
+    GameLifetime::shutdown();
+    ASSERT_TRUE(FileManager::instance().init(AppDelegate::kGameName, error)) << error;
+    ASSERT_TRUE(loadStartupData(error)) << error;
+    GameManager::instance().loadSavedGame(0);
+    EXPECT_EQ(GameManager::instance().getHeroInfo(heroinfo::kLevel), level);
+    EXPECT_GT(level, 1) << "the fights gave no level";
+    EXPECT_EQ(holdings(), kept);
 }
 
 }  // namespace
