@@ -289,9 +289,10 @@ void GameObject::copyActorStartValues(uint32_t id) {
     mapPos_ = spawnPos_;
     scriptIndex_ = getObjDataValue(kWordScript);
     dataRow_ = getObjDataValue(kWordDataRow);
+    // The kind first: the hero's figure comes from its role, not its actor type.
+    actorKind_ = ResourceLoader::globals().actorTypeKinds[static_cast<uint32_t>(actorType_)];
     initAniID();
     actionID_ = defaultActionID_ = getObjDataValue(kWordAction);
-    actorKind_ = ResourceLoader::globals().actorTypeKinds[static_cast<uint32_t>(actorType_)];
 }
 
 bool GameObject::initByObjDataID(uint32_t id) {

@@ -23,6 +23,8 @@
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Scene/GUIMLGScanLayer.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
+#include "game/Game/GameData/Tables.h"
+#include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Screens/settlement/GUIreliveLayer.h"
@@ -240,6 +242,32 @@ TEST_F(GameRunSceneTest, TheHubHoldsWhatItsScreensDraw) {
     for (int id : named) {
         if (id < 0 || id >= ui.uiAnimations().getSizeInt32()) continue;
         EXPECT_NE(ui.uiAnimations()[static_cast<uint32_t>(id)], nullptr) << "UI animation " << id;
+    }
+}
+
+// Each hero is drawn in its role's figure (table 3), in the hub and in a
+// level: the actor type's own animation is the swordsman's, which a level
+// of another role does not load.
+TEST_F(GameRunSceneTest, EachRoleIsDrawnInItsOwnFigure) {
+    struct Case {
+        int role;
+        const char* scene;
+    };
+    for (const Case& c : {Case{0, "town"}, Case{1, "town"}, Case{1, "camp"}}) {
+        SCOPED_TRACE(std::string(c.scene) + " role " + std::to_string(c.role));
+        game().startNewGame(0, c.role);
+        ASSERT_NE(enter(c.scene), nullptr);
+        frames(2);
+        SceneObject* hero = game().getHeroObject();
+        ASSERT_NE(hero, nullptr);
+        AniPlayer* figure = hero->getAniPlayer();
+        ASSERT_NE(figure, nullptr) << "the hero has no figure";
+        EXPECT_EQ(figure->getCurFrame().animationId,
+                  fighterdata::pairCell(tables::kRole, c.role, tables::role::kFigure)[0]);
+        EXPECT_TRUE(hero->isVisible());
+        int drawn = 0;
+        for (engine::Sprite* part : figure->partSprites()) drawn += part->isVisible() && part->getTexture() != nullptr;
+        EXPECT_GT(drawn, 0) << "no part of the hero's figure is drawn";
     }
 }
 
