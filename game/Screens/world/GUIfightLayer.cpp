@@ -900,10 +900,10 @@ void GUIfightLayer::updateHeroMode() {
             layoutShenJiangSoul();
             setShown(energyHint_, false);
         } else if (hero->getObjPropertyValue(kPropForm) == 0) {
-            layoutShenJiangNormal();
+            layoutShenJiangForm(false);
             setShown(energyHint_, mp < 20);
         } else {
-            layoutShenJiangTransformed();
+            layoutShenJiangForm(true);
             setShown(energyHint_, mp >= 120);
         }
     } else if (role == 1) {
@@ -928,31 +928,18 @@ void GUIfightLayer::layoutShenJiangSoul() {
     setShown(soulBar_, true);
 }
 
-void GUIfightLayer::layoutShenJiangNormal() {
-    setShown(swapButton_, true);
+void GUIfightLayer::layoutShenJiangForm(bool transformed) {
+    setShown(swapButton_, !transformed);
     setShown(specialSlot_, true);
     setShown(energyBar_, true);
-    for (UISkillSlot* slot : skillSlots_) setShown(slot, true);
+    for (UISkillSlot* slot : skillSlots_) setShown(slot, !transformed);
     setShown(specialMark_, true);
-    if (specialSlot_ && faceAction(specialSlot_->getFace()) == kSlotTransformed) {
-        if (specialButton_) setFaceAction(specialButton_->getAniNode(), kButtonNormal);
-        setFaceAction(specialSlot_->getFace(), kSlotNormal);
-        if (specialMark_) setFaceAction(specialMark_->getAniNode(), kMarkNormal);
-    }
-    setShown(soulPortrait_, false);
-    setShown(soulBar_, false);
-}
-
-void GUIfightLayer::layoutShenJiangTransformed() {
-    setShown(swapButton_, false);
-    setShown(specialSlot_, true);
-    setShown(energyBar_, true);
-    for (UISkillSlot* slot : skillSlots_) setShown(slot, false);
-    setShown(specialMark_, true);
-    if (specialSlot_ && faceAction(specialSlot_->getFace()) == kSlotNormal) {
-        if (specialButton_) setFaceAction(specialButton_->getAniNode(), kButtonTransformed);
-        setFaceAction(specialSlot_->getFace(), kSlotTransformed);
-        if (specialMark_) setFaceAction(specialMark_->getAniNode(), kMarkTransformed);
+    const int otherSlotFace = transformed ? kSlotNormal : kSlotTransformed;
+    if (specialSlot_ && faceAction(specialSlot_->getFace()) == otherSlotFace) {
+        if (specialButton_)
+            setFaceAction(specialButton_->getAniNode(), transformed ? kButtonTransformed : kButtonNormal);
+        setFaceAction(specialSlot_->getFace(), transformed ? kSlotTransformed : kSlotNormal);
+        if (specialMark_) setFaceAction(specialMark_->getAniNode(), transformed ? kMarkTransformed : kMarkNormal);
     }
     setShown(soulPortrait_, false);
     setShown(soulBar_, false);

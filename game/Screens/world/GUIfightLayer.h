@@ -235,8 +235,9 @@ private:
     void bumpCombo(int count);
     void updateHeroMode();
     void layoutShenJiangSoul();
-    void layoutShenJiangNormal();
-    void layoutShenJiangTransformed();
+    // The two forms outside the soul merge; the special slot's faces turn
+    // with the form.
+    void layoutShenJiangForm(bool transformed);
     void layoutLingHouSoul();
     void layoutLingHouNormal();
     void updateBeads();
