@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -17,26 +18,15 @@ namespace {
 const Rgb kGold{0.86, 0.7, 0.32};
 const Rgb kDark{0.08, 0.1, 0.15};
 
-void rrect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void disc(cairo_t* cr, double cx, double cy, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
 }
 
-Rgb scaled(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
 // Fills the current path with a top-to-bottom gradient of c.
 void fillLit(cairo_t* cr, double top, double bottom, Rgb c, double alpha = 1.0) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
-    const Rgb hi = scaled(c, 1.3), lo = scaled(c, 0.6);
+    const Rgb hi = scaledColour(c, 1.3), lo = scaledColour(c, 0.6);
     cairo_pattern_add_color_stop_rgba(g, 0, hi.r, hi.g, hi.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1, lo.r, lo.g, lo.b, alpha);
     cairo_set_source(cr, g);
@@ -57,7 +47,7 @@ void roundButton(cairo_t* cr, double cx, double cy, double r, Rgb face, bool hel
     cairo_fill(cr);
     const double sink = held ? 2 : 0;
     disc(cr, cx, cy + sink, r);
-    fillLit(cr, cy - r, cy + r, held ? scaled(face, 0.75) : face);
+    fillLit(cr, cy - r, cy + r, held ? scaledColour(face, 0.75) : face);
     stroke(cr, kGold, 4);
     disc(cr, cx, cy + sink, r - 7);
     stroke(cr, {1, 1, 1}, 1.5, 0.25);
@@ -134,17 +124,17 @@ void flame(cairo_t* cr, double cx, double cy, double s, Rgb c, double grow) {
     cairo_curve_to(cr, cx - w * 0.8, cy + h * 0.4, cx - w, cy - h * 0.1, cx, cy - h * 0.6);
     cairo_close_path(cr);
     fillLit(cr, cy - h * 0.6, cy + h * 0.4, c);
-    stroke(cr, scaled(c, 0.5), 1.5);
+    stroke(cr, scaledColour(c, 0.5), 1.5);
 }
 
 // A square icon button w x w with its symbol.
 void iconButton(cairo_t* cr, double x, double w, bool held, Rgb face) {
     const double sink = held ? 2 : 0;
-    rrect(cr, x + 5, 7, w - 10, w - 10, 14);
+    roundedRect(cr, x + 5, 7, w - 10, w - 10, 14);
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
-    rrect(cr, x + 4, 4 + sink, w - 10, w - 10, 14);
-    fillLit(cr, 4, w - 6, held ? scaled(face, 0.75) : face);
+    roundedRect(cr, x + 4, 4 + sink, w - 10, w - 10, 14);
+    fillLit(cr, 4, w - 6, held ? scaledColour(face, 0.75) : face);
     stroke(cr, kGold, 3);
 }
 
@@ -175,7 +165,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     // "ui.hud.panel": the hero panel, a socket for the portrait and the
     // troughs of the HP, energy and experience bars (widget at (10, 10)).
     addUIFrames(a, 420, 116, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 2, 2, 416, 112, 18);
+        roundedRect(cr, x + 2, 2, 416, 112, 18);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 116);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.19, 0.27, 0.88);
         cairo_pattern_add_color_stop_rgba(g, 1, 0.06, 0.07, 0.11, 0.88);
@@ -189,7 +179,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         stroke(cr, kGold, 4);
         const double troughs[3][4] = {{120, 19, 281, 19}, {120, 44, 280, 12}, {120, 92, 280, 10}};
         for (const auto& t : troughs) {
-            rrect(cr, x + t[0] - 2, t[1] - 2, t[2] + 4, t[3] + 4, (t[3] + 4) / 2.5);
+            roundedRect(cr, x + t[0] - 2, t[1] - 2, t[2] + 4, t[3] + 4, (t[3] + 4) / 2.5);
             colour(cr, {0, 0, 0}, 0.7);
             cairo_fill_preserve(cr);
             stroke(cr, {0.55, 0.45, 0.25}, 1.5);
@@ -204,7 +194,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         fillLit(cr, cy - 46, cy + 46, kBack[k]);
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy + 62, 40, M_PI, 2 * M_PI);  // shoulders
-        colour(cr, scaled(kGear[k], 0.8));
+        colour(cr, scaledColour(kGear[k], 0.8));
         cairo_fill(cr);
         disc(cr, cx, cy - 2, 22);
         colour(cr, {0.96, 0.82, 0.66});
@@ -361,7 +351,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, 72, 72, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double) {
         iconButton(cr, x, 72, k == 1, {0.24, 0.3, 0.4});
         const double cx = x + 31, cy = 32 + k * 2;
-        rrect(cr, cx - 15, cy - 14, 30, 28, 3);
+        roundedRect(cr, cx - 15, cy - 14, 30, 28, 3);
         fillLit(cr, cy - 14, cy + 14, {0.55, 0.2, 0.2});
         stroke(cr, {0.95, 0.8, 0.45}, 2);
         cairo_move_to(cr, cx, cy - 14);
@@ -444,7 +434,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.hud.barframe": the trough of the combo's time bar.
     addUIFrames(a, 208, 18, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 1, 1, 206, 16, 7);
+        roundedRect(cr, x + 1, 1, 206, 16, 7);
         colour(cr, {0, 0, 0}, 0.7);
         cairo_fill_preserve(cr);
         stroke(cr, kGold, 2);
@@ -470,7 +460,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.hud.soul.plate": the plate under the ring.
     addUIFrames(a, 84, 20, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 2, 2, 80, 16, 7);
+        roundedRect(cr, x + 2, 2, 80, 16, 7);
         fillLit(cr, 2, 18, {0.4, 0.2, 0.55});
         stroke(cr, kGold, 1.5);
     });
@@ -489,7 +479,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     // "ui.hud.boss.frame": the boss bar's frame: the portrait's socket and
     // the bar's trough (widget at (430, 14)).
     addUIFrames(a, 420, 70, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 40, 14, 376, 42, 12);
+        roundedRect(cr, x + 40, 14, 376, 42, 12);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 14, 0, 56);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.28, 0.1, 0.1, 0.9);
         cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.04, 0.04, 0.9);
@@ -497,7 +487,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(g);
         stroke(cr, {0.8, 0.35, 0.2}, 2.5);
-        rrect(cr, x + 74, 22, 334, 26, 8);
+        roundedRect(cr, x + 74, 22, 334, 26, 8);
         colour(cr, {0, 0, 0}, 0.8);
         cairo_fill(cr);
         disc(cr, x + 36, 35, 33);
@@ -540,7 +530,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.hud.beadbase": the groove the beads sit in, five sockets.
     addUIFrames(a, 280, 24, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 1, 1, 278, 22, 10);
+        roundedRect(cr, x + 1, 1, 278, 22, 10);
         colour(cr, {0, 0, 0}, 0.65);
         cairo_fill_preserve(cr);
         stroke(cr, {0.55, 0.45, 0.25}, 1.5);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -21,17 +22,6 @@ namespace storeart {
 namespace {
 
 constexpr const char* kCJKFont = "WenQuanYi Micro Hei";
-
-Rgb times(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void vertical(cairo_t* cr, double top, double bottom, Rgb light, Rgb dark, double alpha = 1.0) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
@@ -90,17 +80,17 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, double alpha) {
 // A framed panel: a dark lacquer field, a gold rim with corner studs and,
 // with a band, a lighter title band along its top.
 void panel(cairo_t* cr, double x, double y, double w, double h, Rgb field, double band) {
-    rounded(cr, x + 4, y + 6, w - 8, h - 8, 20);
+    roundedRect(cr, x + 4, y + 6, w - 8, h - 8, 20);
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
-    rounded(cr, x + 2, y + 2, w - 4, h - 6, 20);
-    vertical(cr, y, y + h, times(field, 1.35), times(field, 0.7), 0.96);
+    roundedRect(cr, x + 2, y + 2, w - 4, h - 6, 20);
+    vertical(cr, y, y + h, scaledColour(field, 1.35), scaledColour(field, 0.7), 0.96);
     stroke(cr, {0.88, 0.7, 0.3}, 5);
-    rounded(cr, x + 12, y + 12, w - 24, h - 26, 12);
+    roundedRect(cr, x + 12, y + 12, w - 24, h - 26, 12);
     stroke(cr, {0.98, 0.88, 0.55}, 1.5, 0.5);
     if (band > 0) {
-        rounded(cr, x + 14, y + 14, w - 28, band, 10);
-        vertical(cr, y + 14, y + 14 + band, times(field, 2.0), times(field, 1.2), 0.8);
+        roundedRect(cr, x + 14, y + 14, w - 28, band, 10);
+        vertical(cr, y + 14, y + 14 + band, scaledColour(field, 2.0), scaledColour(field, 1.2), 0.8);
         stroke(cr, {0.95, 0.8, 0.4}, 1.5, 0.6);
     }
     for (double sx : {x + 14.0, x + w - 14.0})
@@ -114,13 +104,13 @@ void panel(cairo_t* cr, double x, double y, double w, double h, Rgb field, doubl
 // A raised card: lighter than a panel, a thin gold rim.
 void card(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool held) {
     const double dim = held ? 0.8 : 1.0;
-    rounded(cr, x + 3, y + 5, w - 6, h - 7, 14);
+    roundedRect(cr, x + 3, y + 5, w - 6, h - 7, 14);
     colour(cr, {0, 0, 0}, 0.35);
     cairo_fill(cr);
-    rounded(cr, x + 2, y + 2, w - 4, h - 6, 14);
-    vertical(cr, y, y + h, times(face, 1.3 * dim), times(face, 0.75 * dim), 0.95);
-    stroke(cr, times({0.9, 0.74, 0.38}, dim), 3);
-    rounded(cr, x + 9, y + 9, w - 18, h - 20, 9);
+    roundedRect(cr, x + 2, y + 2, w - 4, h - 6, 14);
+    vertical(cr, y, y + h, scaledColour(face, 1.3 * dim), scaledColour(face, 0.75 * dim), 0.95);
+    stroke(cr, scaledColour({0.9, 0.74, 0.38}, dim), 3);
+    roundedRect(cr, x + 9, y + 9, w - 18, h - 20, 9);
     stroke(cr, {1, 0.95, 0.75}, 1, 0.35);
 }
 
@@ -128,12 +118,12 @@ void card(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool he
 void captionButton(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool held, const char* text,
                    double size) {
     const double sink = held ? 2 : 0;
-    rounded(cr, x + 3, y + 5, w - 6, h - 7, h / 3);
+    roundedRect(cr, x + 3, y + 5, w - 6, h - 7, h / 3);
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
-    rounded(cr, x + 2, y + 2 + sink, w - 4, h - 6, h / 3);
-    vertical(cr, y, y + h, times(face, held ? 0.85 : 1.3), times(face, held ? 0.5 : 0.75));
-    stroke(cr, times(face, 0.4), 2.5);
+    roundedRect(cr, x + 2, y + 2 + sink, w - 4, h - 6, h / 3);
+    vertical(cr, y, y + h, scaledColour(face, held ? 0.85 : 1.3), scaledColour(face, held ? 0.5 : 0.75));
+    stroke(cr, scaledColour(face, 0.4), 2.5);
     cairo_move_to(cr, x + h / 3 + 4, y + 7 + sink);
     cairo_line_to(cr, x + w - h / 3 - 4, y + 7 + sink);
     stroke(cr, {1, 1, 1}, 2, held ? 0.15 : 0.45);
@@ -144,12 +134,12 @@ void captionButton(cairo_t* cr, double x, double y, double w, double h, Rgb face
 
 // A gift box tied with a ribbon.
 void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb paper, Rgb ribbon) {
-    rounded(cr, cx - s * 0.42, cy - s * 0.05, s * 0.84, s * 0.5, 6);
-    vertical(cr, cy - s * 0.05, cy + s * 0.45, times(paper, 1.25), times(paper, 0.7));
-    stroke(cr, times(paper, 0.4), 2);
-    rounded(cr, cx - s * 0.48, cy - s * 0.22, s * 0.96, s * 0.2, 5);
-    vertical(cr, cy - s * 0.22, cy - s * 0.02, times(paper, 1.4), times(paper, 0.85));
-    stroke(cr, times(paper, 0.4), 2);
+    roundedRect(cr, cx - s * 0.42, cy - s * 0.05, s * 0.84, s * 0.5, 6);
+    vertical(cr, cy - s * 0.05, cy + s * 0.45, scaledColour(paper, 1.25), scaledColour(paper, 0.7));
+    stroke(cr, scaledColour(paper, 0.4), 2);
+    roundedRect(cr, cx - s * 0.48, cy - s * 0.22, s * 0.96, s * 0.2, 5);
+    vertical(cr, cy - s * 0.22, cy - s * 0.02, scaledColour(paper, 1.4), scaledColour(paper, 0.85));
+    stroke(cr, scaledColour(paper, 0.4), 2);
     cairo_rectangle(cr, cx - s * 0.07, cy - s * 0.22, s * 0.14, s * 0.67);
     colour(cr, ribbon);
     cairo_fill(cr);
@@ -157,8 +147,8 @@ void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb paper, Rgb ribbon)
         cairo_move_to(cr, cx, cy - s * 0.22);
         cairo_curve_to(cr, cx + side * s * 0.1, cy - s * 0.5, cx + side * s * 0.38, cy - s * 0.42, cx + side * s * 0.05,
                        cy - s * 0.22);
-        vertical(cr, cy - s * 0.5, cy - s * 0.2, times(ribbon, 1.3), times(ribbon, 0.8));
-        stroke(cr, times(ribbon, 0.5), 1.5);
+        vertical(cr, cy - s * 0.5, cy - s * 0.2, scaledColour(ribbon, 1.3), scaledColour(ribbon, 0.8));
+        stroke(cr, scaledColour(ribbon, 0.5), 1.5);
     }
 }
 
@@ -180,10 +170,10 @@ void ingot(cairo_t* cr, double cx, double cy, double s) {
 
 // A jar of pills.
 void pillJar(cairo_t* cr, double cx, double cy, double s) {
-    rounded(cr, cx - s * 0.3, cy - s * 0.25, s * 0.6, s * 0.65, 10);
+    roundedRect(cr, cx - s * 0.3, cy - s * 0.25, s * 0.6, s * 0.65, 10);
     vertical(cr, cy - s * 0.25, cy + s * 0.4, {0.55, 0.85, 0.6}, {0.15, 0.45, 0.25});
     stroke(cr, {0.05, 0.2, 0.1}, 2);
-    rounded(cr, cx - s * 0.22, cy - s * 0.38, s * 0.44, s * 0.14, 4);
+    roundedRect(cr, cx - s * 0.22, cy - s * 0.38, s * 0.44, s * 0.14, 4);
     vertical(cr, cy - s * 0.38, cy - s * 0.24, {0.85, 0.45, 0.3}, {0.55, 0.2, 0.1});
     stroke(cr, {0.3, 0.1, 0.05}, 1.5);
     for (int k = 0; k < 3; ++k) {
@@ -195,15 +185,15 @@ void pillJar(cairo_t* cr, double cx, double cy, double s) {
 
 // A chest with a gold band.
 void chest(cairo_t* cr, double cx, double cy, double s, Rgb wood) {
-    rounded(cr, cx - s * 0.45, cy - s * 0.1, s * 0.9, s * 0.5, 6);
-    vertical(cr, cy - s * 0.1, cy + s * 0.4, times(wood, 1.2), times(wood, 0.6));
-    stroke(cr, times(wood, 0.35), 2);
+    roundedRect(cr, cx - s * 0.45, cy - s * 0.1, s * 0.9, s * 0.5, 6);
+    vertical(cr, cy - s * 0.1, cy + s * 0.4, scaledColour(wood, 1.2), scaledColour(wood, 0.6));
+    stroke(cr, scaledColour(wood, 0.35), 2);
     cairo_new_path(cr);
     cairo_move_to(cr, cx - s * 0.45, cy - s * 0.1);
     cairo_curve_to(cr, cx - s * 0.4, cy - s * 0.42, cx + s * 0.4, cy - s * 0.42, cx + s * 0.45, cy - s * 0.1);
     cairo_close_path(cr);
-    vertical(cr, cy - s * 0.4, cy - s * 0.1, times(wood, 1.4), times(wood, 0.8));
-    stroke(cr, times(wood, 0.35), 2);
+    vertical(cr, cy - s * 0.4, cy - s * 0.1, scaledColour(wood, 1.4), scaledColour(wood, 0.8));
+    stroke(cr, scaledColour(wood, 0.35), 2);
     cairo_rectangle(cr, cx - s * 0.45, cy - s * 0.02, s * 0.9, s * 0.08);
     colour(cr, {0.95, 0.78, 0.25});
     cairo_fill(cr);
@@ -221,9 +211,9 @@ void sword(cairo_t* cr, double cx, double cy, double s, Rgb blade) {
     cairo_line_to(cr, cx - s * 0.07, cy + s * 0.2);
     cairo_line_to(cr, cx - s * 0.07, cy - s * 0.38);
     cairo_close_path(cr);
-    vertical(cr, cy - s * 0.5, cy + s * 0.2, times(blade, 1.4), times(blade, 0.7));
-    stroke(cr, times(blade, 0.3), 1.5);
-    rounded(cr, cx - s * 0.22, cy + s * 0.2, s * 0.44, s * 0.07, 3);
+    vertical(cr, cy - s * 0.5, cy + s * 0.2, scaledColour(blade, 1.4), scaledColour(blade, 0.7));
+    stroke(cr, scaledColour(blade, 0.3), 1.5);
+    roundedRect(cr, cx - s * 0.22, cy + s * 0.2, s * 0.44, s * 0.07, 3);
     colour(cr, {0.95, 0.75, 0.25});
     cairo_fill(cr);
     cairo_rectangle(cr, cx - s * 0.04, cy + s * 0.27, s * 0.08, s * 0.18);
@@ -256,22 +246,22 @@ void bead(cairo_t* cr, double cx, double cy, double s, Rgb c) {
 
 // A helmeted god's bust, its armour tinted.
 void godBust(cairo_t* cr, double cx, double cy, double s, Rgb armour, bool horned) {
-    glow(cr, cx, cy, s * 0.5, times(armour, 1.3), 0.45);
+    glow(cr, cx, cy, s * 0.5, scaledColour(armour, 1.3), 0.45);
     cairo_new_path(cr);
     cairo_move_to(cr, cx - s * 0.42, cy + s * 0.45);
     cairo_curve_to(cr, cx - s * 0.4, cy + s * 0.1, cx - s * 0.2, cy + s * 0.05, cx, cy + s * 0.05);
     cairo_curve_to(cr, cx + s * 0.2, cy + s * 0.05, cx + s * 0.4, cy + s * 0.1, cx + s * 0.42, cy + s * 0.45);
     cairo_close_path(cr);
-    vertical(cr, cy, cy + s * 0.45, times(armour, 1.3), times(armour, 0.6));
-    stroke(cr, times(armour, 0.3), 2);
+    vertical(cr, cy, cy + s * 0.45, scaledColour(armour, 1.3), scaledColour(armour, 0.6));
+    stroke(cr, scaledColour(armour, 0.3), 2);
     cairo_arc(cr, cx, cy - s * 0.12, s * 0.17, 0, 2 * M_PI);
     vertical(cr, cy - s * 0.3, cy + s * 0.05, {0.98, 0.82, 0.66}, {0.8, 0.6, 0.45});
     stroke(cr, {0.35, 0.2, 0.1}, 1.5);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy - s * 0.16, s * 0.2, M_PI, 2 * M_PI);
     cairo_close_path(cr);
-    vertical(cr, cy - s * 0.36, cy - s * 0.16, times(armour, 1.5), times(armour, 0.8));
-    stroke(cr, times(armour, 0.3), 1.5);
+    vertical(cr, cy - s * 0.36, cy - s * 0.16, scaledColour(armour, 1.5), scaledColour(armour, 0.8));
+    stroke(cr, scaledColour(armour, 0.3), 1.5);
     if (horned) {
         for (int side : {-1, 1}) {
             cairo_move_to(cr, cx + side * s * 0.17, cy - s * 0.24);
@@ -298,10 +288,10 @@ void medallion(cairo_t* cr, double x, double y, double size, Rgb rim, bool held)
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    vertical(cr, cy - r, cy + r, times(rim, 1.3 * dim), times(rim, 0.6 * dim));
-    stroke(cr, times(rim, 0.35), 2);
+    vertical(cr, cy - r, cy + r, scaledColour(rim, 1.3 * dim), scaledColour(rim, 0.6 * dim));
+    stroke(cr, scaledColour(rim, 0.35), 2);
     cairo_arc(cr, cx, cy, r - 9, 0, 2 * M_PI);
-    vertical(cr, cy - r, cy + r, times({0.2, 0.24, 0.4}, dim), times({0.06, 0.08, 0.16}, dim));
+    vertical(cr, cy - r, cy + r, scaledColour({0.2, 0.24, 0.4}, dim), scaledColour({0.06, 0.08, 0.16}, dim));
     stroke(cr, {1, 0.9, 0.6}, 1.5, 0.7);
 }
 
@@ -344,8 +334,8 @@ void addAll(datafmt::AniArchiveSpec& a) {
         static const char* kText[] = {"礼包", "商城", "充值"};
         const bool shown = k % 2 == 0;
         const Rgb face = shown ? Rgb{0.85, 0.55, 0.15} : Rgb{0.3, 0.3, 0.38};
-        rounded(cr, x + 3, y + 4, 174, 54, 14);
-        vertical(cr, y, y + 60, times(face, 1.3), times(face, 0.7));
+        roundedRect(cr, x + 3, y + 4, 174, 54, 14);
+        vertical(cr, y, y + 60, scaledColour(face, 1.3), scaledColour(face, 0.7));
         stroke(cr, shown ? Rgb{1, 0.9, 0.55} : Rgb{0.55, 0.55, 0.6}, 2.5);
         caption(cr, kText[k / 2], x + 90, y + 31, 26, shown ? Rgb{1, 0.98, 0.85} : Rgb{0.75, 0.75, 0.8});
     });
@@ -401,7 +391,7 @@ void addAll(datafmt::AniArchiveSpec& a) {
         cairo_line_to(cr, x + 78, y + 78);
         cairo_line_to(cr, x + 2, y + 2);
         cairo_close_path(cr);
-        vertical(cr, y, y + 80, times(kFace[k], 1.3), times(kFace[k], 0.8));
+        vertical(cr, y, y + 80, scaledColour(kFace[k], 1.3), scaledColour(kFace[k], 0.8));
         stroke(cr, {1, 0.9, 0.6}, 2);
         cairo_save(cr);
         cairo_translate(cr, x + 54, y + 26);
@@ -421,7 +411,7 @@ void addAll(datafmt::AniArchiveSpec& a) {
         cairo_close_path(cr);
         vertical(cr, y + 14, y + 62, {0.95, 0.3, 0.2}, {0.6, 0.1, 0.08});
         stroke(cr, {1, 0.85, 0.45}, 2.5);
-        rounded(cr, x + 60, y + 4, 280, 64, 12);
+        roundedRect(cr, x + 60, y + 4, 280, 64, 12);
         vertical(cr, y + 4, y + 68, {1, 0.82, 0.35}, {0.78, 0.45, 0.1});
         stroke(cr, {0.45, 0.22, 0.02}, 2);
     });
@@ -438,11 +428,11 @@ void addAll(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, 112, 112, 6, {{0, 1, 2}, {3, 4, 5}}, 3, [](cairo_t* cr, int k, double x, double y) {
         const Rgb c = k < 3 ? Rgb{0.75, 0.4, 1.0} : Rgb{1.0, 0.62, 0.15};
         const double pulse = 0.6 + 0.2 * (k % 3);
-        rounded(cr, x + 6, y + 6, 100, 100, 14);
+        roundedRect(cr, x + 6, y + 6, 100, 100, 14);
         colour(cr, c, 0.9 * pulse);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        rounded(cr, x + 2, y + 2, 108, 108, 16);
+        roundedRect(cr, x + 2, y + 2, 108, 108, 16);
         colour(cr, c, 0.35 * pulse);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
