@@ -41,17 +41,6 @@ void fillShaded(cairo_t* cr, double top, double bottom, Rgb light, Rgb dark, Rgb
     cairo_stroke(cr);
 }
 
-// A soft round glow of colour c.
-void glowAt(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, g);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-}
-
 // A four-pointed star of radius r.
 void star4(cairo_t* cr, double cx, double cy, double r, Rgb c) {
     cairo_new_path(cr);
@@ -223,7 +212,7 @@ void addUI(AniArchiveSpec& a) {
                         return;
                     }
                     static const double kSizes[] = {9, 15, 19, 13};
-                    glowAt(cr, x + 32, y + 34, kSizes[phase] * 1.6, {1, 0.9, 0.5}, 0.5);
+                    radialGlow(cr, x + 32, y + 34, kSizes[phase] * 1.6, {1, 0.9, 0.5}, 0.5);
                     star4(cr, x + 32, y + 34, kSizes[phase], {1, 0.97, 0.8});
                 });
     // "ui.map.plaque": the title plaque: a framed board with a compass rose
@@ -468,7 +457,7 @@ void drawGate(cairo_t* cr, double x, double y, bool open, int phase) {
             cairo_close_path(cr);
             fillShaded(cr, y + 120, y + 174, {0.55, 0.32, 0.14}, {0.32, 0.17, 0.06}, {0.2, 0.1, 0.03}, 1);
         }
-        glowAt(cr, x + 80, y + 150, 30, {1, 0.9, 0.5}, 0.45 * pulse);
+        radialGlow(cr, x + 80, y + 150, 30, {1, 0.9, 0.5}, 0.45 * pulse);
     } else {
         fillShaded(cr, y + 98, y + 174, {0.42, 0.28, 0.16}, {0.25, 0.15, 0.07}, {0.15, 0.08, 0.03}, 2.5);
         colour(cr, {0.15, 0.08, 0.03});
@@ -531,7 +520,7 @@ void drawSign(cairo_t* cr, double x, double y, bool lit, int phase) {
     board(68, 1, 0);
     if (lit) {
         const double flicker = 0.8 + 0.2 * std::sin(phase * M_PI / 2 + 0.5);
-        glowAt(cr, x + 48, y + 16, 22 * flicker, {1, 0.8, 0.35}, 0.7);
+        radialGlow(cr, x + 48, y + 16, 22 * flicker, {1, 0.8, 0.35}, 0.7);
         roundedRect(cr, x + 41, y + 8, 15, 18, 4);
         fillShaded(cr, y + 8, y + 26, {1, 0.95, 0.6}, {1, 0.65, 0.2}, {0.35, 0.2, 0.05}, 1.5);
         star4(cr, x + 12 + phase * 2, y + 48 - phase, 4 + phase % 2 * 2, {1, 1, 0.85});
@@ -544,7 +533,7 @@ void drawTower(cairo_t* cr, double x, double y, bool awake, int phase) {
     const Rgb stone = awake ? Rgb{0.46, 0.4, 0.48} : Rgb{0.32, 0.32, 0.37};
     const Rgb tile = awake ? Rgb{0.45, 0.1, 0.22} : Rgb{0.2, 0.2, 0.24};
     const double pulse = 0.7 + 0.3 * std::sin(phase * M_PI / 2);
-    if (awake) glowAt(cr, x + 80, y + 150, 110, {0.6, 0.2, 0.8}, 0.35 * pulse);
+    if (awake) radialGlow(cr, x + 80, y + 150, 110, {0.6, 0.2, 0.8}, 0.35 * pulse);
     shadowEllipse(cr, x + 80, y + 274, 70, 6);
     stones(cr, x + 18, y + 250, 124, 26, scaledColour(stone, 0.9), 9);
     double top = y + 250;
@@ -577,7 +566,7 @@ void drawTower(cairo_t* cr, double x, double y, bool awake, int phase) {
                 roundedRect(cr, x + 80 + side * (w / 4) - 4, top + 10, 8, 14, 3);
                 colour(cr, light);
                 cairo_fill(cr);
-                if (awake) glowAt(cr, x + 80 + side * (w / 4), top + 17, 10, light, 0.6);
+                if (awake) radialGlow(cr, x + 80 + side * (w / 4), top + 17, 10, light, 0.6);
             }
         }
         roof(cr, left - 10, top - 12, w + 20, 16, tile);
@@ -598,7 +587,7 @@ constexpr int kPortalW = 150, kPortalH = 190, kPortalFrames = 6;
 // inside it.
 void drawPortal(cairo_t* cr, double x, double y, int phase) {
     const double cx = x + 75, cy = y + 96, turn = phase * M_PI / 3 / 2;
-    glowAt(cr, cx, y + 176, 60, {0.3, 0.8, 1.0}, 0.35);
+    radialGlow(cr, cx, y + 176, 60, {0.3, 0.8, 1.0}, 0.35);
     shadowEllipse(cr, cx, y + 184, 62, 5);
     // The vortex.
     cairo_save(cr);
