@@ -284,7 +284,7 @@ void addGrowthUI(datafmt::AniArchiveSpec& a) {
     });
     addUIFrames(a, 40, 40, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) { growthart::padlock(cr, x + 20, y + 22, 36); });
     addUIFrames(a, 440, 48, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        growthart::roundedRect(cr, x + 2, y + 2, 436, 44, 10);
+        roundedRect(cr, x + 2, y + 2, 436, 44, 10);
         colour(cr, {0.12, 0.12, 0.2}, 0.9);
         cairo_fill_preserve(cr);
         colour(cr, growthart::kGold, 0.55);
@@ -292,7 +292,7 @@ void addGrowthUI(datafmt::AniArchiveSpec& a) {
         cairo_stroke(cr);
     });
     addUIFrames(a, 456, 60, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        growthart::roundedRect(cr, x + 3, y + 3, 450, 54, 12);
+        roundedRect(cr, x + 3, y + 3, 450, 54, 12);
         colour(cr, {1, 0.85, 0.35});
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
@@ -303,7 +303,7 @@ void addGrowthUI(datafmt::AniArchiveSpec& a) {
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
         cairo_pattern_add_color_stop_rgba(g, 0.5, 0.85, 0.95, 1, 0.8);
         cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
-        growthart::roundedRect(cr, x + 2, y + 2, 436, 44, 10);
+        roundedRect(cr, x + 2, y + 2, 436, 44, 10);
         cairo_set_source(cr, g);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
@@ -359,13 +359,13 @@ void drawMarker(cairo_t* cr, int k, double cx, double cy) {
     const Rgb face = kFaces[grade];
     growthart::starPath(cr, cx, cy, r);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.25, cy - r * 0.3, 1, cx, cy, r);
-    const Rgb bright = growthart::scaledColour(face, 1.3);
+    const Rgb bright = scaledColour(face, 1.3);
     cairo_pattern_add_color_stop_rgb(g, 0, bright.r, bright.g, bright.b);
     cairo_pattern_add_color_stop_rgb(g, 1, face.r * 0.7, face.g * 0.7, face.b * 0.7);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    colour(cr, growthart::scaledColour(face, 0.45));
+    colour(cr, scaledColour(face, 0.45));
     cairo_set_line_width(cr, 1.8);
     cairo_stroke(cr);
 }

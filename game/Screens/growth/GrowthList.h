@@ -9,6 +9,7 @@
 #include "engine/math/Vec2.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
 
 namespace engine {
 class Node;
@@ -24,7 +25,6 @@ namespace tw {
 class AniMultipleUIButton;
 class AniUIButton;
 class GoodsCell;
-class GUIgoodWikiLayer;
 class StringUIButton;
 class TWUILayer;
 class UIWiki;

@@ -10,6 +10,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
 
 namespace engine {
 class Node;
@@ -22,7 +23,6 @@ class UIScrollView;
 namespace tw {
 
 class AniUIButton;
-class GUIgoodWikiLayer;
 class StringUIButton;
 class TWUILayer;
 
