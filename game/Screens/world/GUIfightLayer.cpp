@@ -312,14 +312,7 @@ void GUIfightLayer::initShenJiang() {
         if (AniPlayer* player = specialMark_->getAniNode()->getPlayer()) player->playFlags_ |= kPlayModeHold;
         specialMark_->getAniNode()->setAction(kMarkStart);
     }
-    soulPortrait_ = addAniNode(kForm, kSoulPortrait, true);
-    if (SoulObject* companion = soul(); companion && soulPortrait_) {
-        const CompactFrameID& portrait = companion->getExtraReference();
-        if (AniPlayer* player = soulPortrait_->getAniNode()->getPlayer();
-            player && portrait.animationId >= 0 && portrait.actionId.valid())
-            player->changeAnimation(portrait.source, portrait.animationId,
-                                    static_cast<int>(portrait.actionId.raw()), 0);
-    }
+    soulPortrait_ = addSoulPortrait();
     if (soulPortrait_) {
         if (AniPlayer* player = soulPortrait_->getAniNode()->getPlayer()) player->playFlags_ |= kPlayModeHold;
         setShown(soulPortrait_, false);
@@ -336,6 +329,18 @@ void GUIfightLayer::initShenJiang() {
     }
 }
 
+AniUIButton* GUIfightLayer::addSoulPortrait() {
+    AniUIButton* portraitNode = addAniNode(kForm, kSoulPortrait, true);
+    if (SoulObject* companion = soul(); companion && portraitNode) {
+        const CompactFrameID& portrait = companion->getExtraReference();
+        if (AniPlayer* player = portraitNode->getAniNode()->getPlayer();
+            player && portrait.animationId >= 0 && portrait.actionId.valid())
+            player->changeAnimation(portrait.source, portrait.animationId,
+                                    static_cast<int>(portrait.actionId.raw()), 0);
+    }
+    return portraitNode;
+}
+
 void GUIfightLayer::initLingHou() {
     specialButton_ = addSpecialButton(kSecondHeroForm, kSecondSpecialButton);
     specialSlot_ = addSlot(kSecondHeroForm, kSecondSpecialSlot, kSpecialSlotKey);
@@ -344,14 +349,7 @@ void GUIfightLayer::initLingHou() {
         beads_[n] = addAniNode(kSecondHeroForm, kBeadElements[n], true);
         setShown(beads_[n], false);
     }
-    soulPortrait_ = addAniNode(kForm, kSoulPortrait, true);
-    if (SoulObject* companion = soul(); companion && soulPortrait_) {
-        const CompactFrameID& portrait = companion->getExtraReference();
-        if (AniPlayer* player = soulPortrait_->getAniNode()->getPlayer();
-            player && portrait.animationId >= 0 && portrait.actionId.valid())
-            player->changeAnimation(portrait.source, portrait.animationId,
-                                    static_cast<int>(portrait.actionId.raw()), 0);
-    }
+    soulPortrait_ = addSoulPortrait();
     setShown(soulPortrait_, false);
     soulFrameA_ = addAniNode(kForm, kSoulFrameA, false);
     soulFrameB_ = addAniNode(kForm, kSoulFrameB, true);
