@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -14,17 +15,6 @@ namespace tw::demoart {
 namespace {
 
 constexpr const char* kBagFont = "WenQuanYi Micro Hei";
-
-void bagRound(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-Rgb bagScaled(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
 
 // Text centred on (cx, cy).
 void bagCaption(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb ink) {
@@ -41,7 +31,7 @@ void bagCaption(cairo_t* cr, const char* text, double cx, double cy, double size
 
 // A screen's panel: dark slate under a gilt rim and a thin inner line.
 void bagPanel(cairo_t* cr, double x, double y, double w, double h) {
-    bagRound(cr, x + 3, y + 3, w - 6, h - 6, 24);
+    roundedRect(cr, x + 3, y + 3, w - 6, h - 6, 24);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.17, 0.23, 0.97);
     cairo_pattern_add_color_stop_rgba(g, 1, 0.08, 0.09, 0.13, 0.97);
@@ -51,7 +41,7 @@ void bagPanel(cairo_t* cr, double x, double y, double w, double h) {
     colour(cr, {0.78, 0.62, 0.3});
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    bagRound(cr, x + 14, y + 14, w - 28, h - 28, 16);
+    roundedRect(cr, x + 14, y + 14, w - 28, h - 28, 16);
     colour(cr, {0.95, 0.82, 0.5}, 0.3);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -60,18 +50,18 @@ void bagPanel(cairo_t* cr, double x, double y, double w, double h) {
 // A captioned plate, darker and lower while held.
 void bagPlate(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool pressed, const char* text) {
     const double sink = pressed ? 3 : 0;
-    bagRound(cr, x + 3, y + 5, w - 6, h - 8, 12);
+    roundedRect(cr, x + 3, y + 5, w - 6, h - 8, 12);
     colour(cr, {0, 0, 0}, 0.45);
     cairo_fill(cr);
-    const Rgb top = bagScaled(face, pressed ? 0.8 : 1.25), bottom = bagScaled(face, pressed ? 0.5 : 0.75);
+    const Rgb top = scaledColour(face, pressed ? 0.8 : 1.25), bottom = scaledColour(face, pressed ? 0.5 : 0.75);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y + sink, 0, y + h - 6 + sink);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    bagRound(cr, x + 3, y + 2 + sink, w - 6, h - 8, 12);
+    roundedRect(cr, x + 3, y + 2 + sink, w - 6, h - 8, 12);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    colour(cr, bagScaled(face, 0.4));
+    colour(cr, scaledColour(face, 0.4));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     bagCaption(cr, text, x + w / 2, y + h / 2 - 1 + sink, h * 0.42, {1, 1, 1});
@@ -133,7 +123,7 @@ void bagPadlock(cairo_t* cr, double cx, double cy, double s) {
     colour(cr, {0.8, 0.8, 0.85});
     cairo_arc(cr, cx, cy - s * 0.1, s * 0.28, M_PI, 2 * M_PI);
     cairo_stroke(cr);
-    bagRound(cr, cx - s * 0.42, cy - s * 0.1, s * 0.84, s * 0.62, s * 0.08);
+    roundedRect(cr, cx - s * 0.42, cy - s * 0.1, s * 0.84, s * 0.62, s * 0.08);
     colour(cr, {0.85, 0.65, 0.2});
     cairo_fill_preserve(cr);
     colour(cr, {0.3, 0.2, 0.05});
@@ -185,7 +175,7 @@ void addBagUI(datafmt::AniArchiveSpec& a) {
         for (int half = 0; half < 2; ++half) {
             const bool lit = half == k;
             const double hx = x + 150 * half;
-            bagRound(cr, hx + 4, y + 4, 142, 48, 12);
+            roundedRect(cr, hx + 4, y + 4, 142, 48, 12);
             colour(cr, lit ? Rgb{0.85, 0.62, 0.2} : Rgb{0.22, 0.24, 0.3});
             cairo_fill_preserve(cr);
             colour(cr, lit ? Rgb{0.45, 0.3, 0.05} : Rgb{0.45, 0.47, 0.55});
@@ -197,7 +187,7 @@ void addBagUI(datafmt::AniArchiveSpec& a) {
     // "ui.bag.slot": an empty worn-equipment slot, action k for slot k
     // (weapon, helm, armour, boots, ornament).
     addUIFrames(a, 96, 96, 5, {{0}, {1}, {2}, {3}, {4}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        bagRound(cr, x + 4, y + 4, 88, 88, 12);
+        roundedRect(cr, x + 4, y + 4, 88, 88, 12);
         colour(cr, {0.05, 0.06, 0.09}, 0.7);
         cairo_fill_preserve(cr);
         const double dash[] = {8, 6};
@@ -247,7 +237,7 @@ void addBagUI(datafmt::AniArchiveSpec& a) {
     // "ui.lock.row": a locked row of a grid, a padlock on a dark bar; frame
     // 1 held.
     addUIFrames(a, 426, 96, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        bagRound(cr, x + 2, y + 4, 422, 88, 14);
+        roundedRect(cr, x + 2, y + 4, 422, 88, 14);
         colour(cr, k == 1 ? Rgb{0.1, 0.08, 0.06} : Rgb{0.16, 0.13, 0.1}, 0.92);
         cairo_fill_preserve(cr);
         colour(cr, {0.7, 0.55, 0.25}, 0.9);

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/BagArt.h"
 #include "tools/demoart/FrontendArt.h"
 #include "tools/demoart/StoreArt.h"
@@ -27,23 +28,12 @@ namespace {
 
 // ------------------------------------------------------------ painting
 
-Rgb shade(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // A filled shape with a darker outline.
 void part(cairo_t* cr, double x, double y, double w, double h, double r, Rgb c) {
-    roundRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
+    roundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
     colour(cr, c);
     cairo_fill_preserve(cr);
-    colour(cr, shade(c, 0.55));
+    colour(cr, scaledColour(c, 0.55));
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
 }
@@ -105,8 +95,8 @@ void paintHumanoid(cairo_t* cr, const Look& look) {
     colour(cr, look.accent);
     cairo_rectangle(cr, 26, 20, 20, 4);    // belt
     cairo_fill(cr);
-    part(cr, 49, 1, 8, 22, 4, shade(look.cloth, 0.85));  // arm
-    part(cr, 59, 1, 8, 26, 3, shade(look.cloth, 0.6));   // leg
+    part(cr, 49, 1, 8, 22, 4, scaledColour(look.cloth, 0.85));  // arm
+    part(cr, 59, 1, 8, 26, 3, scaledColour(look.cloth, 0.6));   // leg
     if (look.staff) {
         part(cr, 70, 6, 4, 38, 2, look.weapon);
         colour(cr, {0.9, 0.4, 1.0});
@@ -318,12 +308,12 @@ void addWolf(AniArchiveSpec& a) {
     cairo_t* cr = c.cr();
     Rgb fur{0.45, 0.42, 0.4};
     part(cr, 1, 1, 42, 18, 8, fur);                  // body
-    part(cr, 45, 1, 20, 16, 6, shade(fur, 1.15));    // head
+    part(cr, 45, 1, 20, 16, 6, scaledColour(fur, 1.15));    // head
     colour(cr, {0.95, 0.85, 0.2});
     cairo_rectangle(cr, 58, 5, 3, 3);
     cairo_fill(cr);
-    part(cr, 67, 1, 6, 16, 2, shade(fur, 0.7));      // leg
-    part(cr, 75, 1, 18, 6, 3, shade(fur, 0.9));      // tail
+    part(cr, 67, 1, 6, 16, 2, scaledColour(fur, 0.7));      // leg
+    part(cr, 75, 1, 18, 6, 3, scaledColour(fur, 0.9));      // tail
     colour(cr, {0, 0, 0}, 0.35);
     cairo_rectangle(cr, 95, 1, 30, 8);
     cairo_fill(cr);
@@ -388,15 +378,15 @@ void addEffect(AniArchiveSpec& a, int n, int size, const std::function<void(cair
 // held (darker, pressed in by a point).
 void buttonPlate(cairo_t* cr, int frame, double cx, double cy, double w, double h, Rgb face) {
     const double press = frame == 1 ? 1 : 0;
-    const Rgb top = shade(face, frame == 1 ? 0.8 : 1.15), bottom = shade(face, frame == 1 ? 0.55 : 0.75);
+    const Rgb top = scaledColour(face, frame == 1 ? 0.8 : 1.15), bottom = scaledColour(face, frame == 1 ? 0.55 : 0.75);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - h / 2, 0, cy + h / 2);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    roundRect(cr, cx - w / 2 + 2, cy - h / 2 + 2 + press, w - 4, h - 4 - press, h / 3);
+    roundedRect(cr, cx - w / 2 + 2, cy - h / 2 + 2 + press, w - 4, h - 4 - press, h / 3);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    colour(cr, shade(face, 0.4));
+    colour(cr, scaledColour(face, 0.4));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 }
@@ -560,11 +550,11 @@ MlgSpec tigerSheet(int16_t key) {
     cairo_rectangle(cr, 12, 20, 38, 5);  // pale belly
     cairo_fill(cr);
     stripes(cr, 1, 1, 60, 26, 6, true);
-    part(cr, 63, 7, 30, 22, 9, shade(kTigerFur, 1.05));  // head
+    part(cr, 63, 7, 30, 22, 9, scaledColour(kTigerFur, 1.05));  // head
     for (double ex : {66.0, 82.0}) {                       // ears
         cairo_move_to(cr, ex, 11), cairo_line_to(cr, ex + 4, 1), cairo_line_to(cr, ex + 9, 10);
         cairo_close_path(cr);
-        colour(cr, shade(kTigerFur, 0.8));
+        colour(cr, scaledColour(kTigerFur, 0.8));
         cairo_fill(cr);
     }
     colour(cr, {0.98, 0.95, 0.88});
@@ -577,7 +567,7 @@ MlgSpec tigerSheet(int16_t key) {
     cairo_rectangle(cr, 80, 13, 4, 3);  // eye, facing right
     cairo_fill(cr);
     stripes(cr, 65, 8, 14, 12, 2, false);
-    part(cr, 95, 1, 10, 24, 4, shade(kTigerFur, 0.85));  // leg
+    part(cr, 95, 1, 10, 24, 4, scaledColour(kTigerFur, 0.85));  // leg
     colour(cr, {0.98, 0.95, 0.88});
     cairo_rectangle(cr, 96, 20, 8, 4);  // paw
     cairo_fill(cr);
@@ -721,8 +711,8 @@ void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
     Canvas c(192, 48);
     cairo_t* cr = c.cr();
     paintHumanoid(cr, look);
-    part(cr, 162, 1, 26, 14, 6, shade(look.accent, 1.1));  // the helm
-    colour(cr, shade(look.accent, 0.6));
+    part(cr, 162, 1, 26, 14, 6, scaledColour(look.accent, 1.1));  // the helm
+    colour(cr, scaledColour(look.accent, 0.6));
     cairo_rectangle(cr, 162, 11, 26, 3);
     cairo_fill(cr);
     const RgbaImage sheet = c.image();
@@ -855,7 +845,7 @@ MlgSpec tileSheet(const Theme& t) {
             Rgb base = row == 0 ? t.sky : row == 1 ? t.far : row == 2 ? t.ground : t.edge;
             cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x, y + kCell);
             cairo_pattern_add_color_stop_rgb(g, 0, base.r, base.g, base.b);
-            Rgb low = shade(base, row == 0 ? 1.08 : 0.9);
+            Rgb low = scaledColour(base, row == 0 ? 1.08 : 0.9);
             cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
             cairo_rectangle(cr, x, y, kCell, kCell);
             cairo_set_source(cr, g);
@@ -864,13 +854,13 @@ MlgSpec tileSheet(const Theme& t) {
             // Texture: a few specks or stones placed by the variant.
             for (int k = 0; k < 3 + v; ++k) {
                 double sx = x + 3 + (k * 11 + v * 7) % 26, sy = y + 4 + (k * 17 + v * 5) % 24;
-                colour(cr, shade(base, row == 0 ? 1.2 : 0.75), 0.8);
+                colour(cr, scaledColour(base, row == 0 ? 1.2 : 0.75), 0.8);
                 if (row == 0) cairo_arc(cr, sx, sy, 1.2 + v * 0.3, 0, 2 * M_PI);
-                else roundRect(cr, sx, sy, 4 + v, 3, 1);
+                else roundedRect(cr, sx, sy, 4 + v, 3, 1);
                 cairo_fill(cr);
             }
             if (row == 1) {  // the horizon's top edge
-                colour(cr, shade(t.far, 0.7));
+                colour(cr, scaledColour(t.far, 0.7));
                 cairo_rectangle(cr, x, y, kCell, 3 + v);
                 cairo_fill(cr);
             }
@@ -931,14 +921,14 @@ void drawPortrait(cairo_t* cr, double x0, const PortraitLook& look) {
     cairo_curve_to(cr, cx + 60, 178, x0 + kPortraitW - 14, 196, x0 + kPortraitW - 14, kPortraitH);
     cairo_close_path(cr);
     cairo_fill_preserve(cr);
-    colour(cr, shade(look.cloth, 0.55));
+    colour(cr, scaledColour(look.cloth, 0.55));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     colour(cr, look.trim);
     cairo_move_to(cr, cx - 30, 182), cairo_line_to(cr, cx, 236), cairo_line_to(cr, cx + 30, 182);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
-    part(cr, cx - 16, 150, 32, 36, 6, shade(look.skin, 0.85));  // neck
+    part(cr, cx - 16, 150, 32, 36, 6, scaledColour(look.skin, 0.85));  // neck
     // Head.
     cairo_save(cr);
     cairo_translate(cr, cx, 108);
@@ -947,7 +937,7 @@ void drawPortrait(cairo_t* cr, double x0, const PortraitLook& look) {
     cairo_restore(cr);
     colour(cr, look.skin);
     cairo_fill_preserve(cr);
-    colour(cr, shade(look.skin, 0.55));
+    colour(cr, scaledColour(look.skin, 0.55));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     // Eyes and brows, looking to the right (the other side is mirrored).
@@ -958,12 +948,12 @@ void drawPortrait(cairo_t* cr, double x0, const PortraitLook& look) {
         colour(cr, {0.1, 0.08, 0.06});
         cairo_arc(cr, ex + 2, 106, 3.5, 0, 2 * M_PI);
         cairo_fill(cr);
-        colour(cr, shade(look.hair, 0.8));
+        colour(cr, scaledColour(look.hair, 0.8));
         cairo_set_line_width(cr, 4);
         cairo_move_to(cr, ex - 9, 94), cairo_line_to(cr, ex + 9, 92);
         cairo_stroke(cr);
     }
-    colour(cr, shade(look.skin, 0.6));
+    colour(cr, scaledColour(look.skin, 0.6));
     cairo_set_line_width(cr, 3);
     cairo_move_to(cr, cx - 8, 142), cairo_line_to(cr, cx + 14, 140);
     cairo_stroke(cr);
@@ -1147,18 +1137,18 @@ void addFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::ve
 void plate(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool pressed) {
     const double r = std::min(14.0, h / 4);
     const double sink = pressed ? 3 : 0;
-    roundRect(cr, x + 2, y + 4, w - 4, h - 6, r);  // shadow
+    roundedRect(cr, x + 2, y + 4, w - 4, h - 6, r);  // shadow
     colour(cr, {0, 0, 0}, 0.45);
     cairo_fill(cr);
-    const Rgb top = shade(face, pressed ? 0.8 : 1.25), bottom = shade(face, pressed ? 0.5 : 0.75);
+    const Rgb top = scaledColour(face, pressed ? 0.8 : 1.25), bottom = scaledColour(face, pressed ? 0.5 : 0.75);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y + sink, 0, y + h - 4 + sink);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    roundRect(cr, x + 2, y + 1 + sink, w - 4, h - 6, r);
+    roundedRect(cr, x + 2, y + 1 + sink, w - 4, h - 6, r);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    colour(cr, shade(face, 0.4));
+    colour(cr, scaledColour(face, 0.4));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     colour(cr, {1, 1, 1}, pressed ? 0.15 : 0.45);
@@ -1217,7 +1207,7 @@ void addCheckbox(AniArchiveSpec& a) {
     addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
         const bool on = k == 1;
         plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
-        roundRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
+        roundedRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
         colour(cr, {0.1, 0.08, 0.12}, 0.8);
         cairo_fill_preserve(cr);
         colour(cr, {0.95, 0.9, 0.95});
@@ -1248,20 +1238,20 @@ void chest(cairo_t* cr, int k, double x, double y, double w, double h, Rgb wood)
         cairo_paint(cr);
         cairo_pattern_destroy(g);
     }
-    roundRect(cr, bx, top, bw, bh, 6);
+    roundedRect(cr, bx, top, bw, bh, 6);
     colour(cr, wood);
     cairo_fill_preserve(cr);
-    colour(cr, shade(wood, 0.4));
+    colour(cr, scaledColour(wood, 0.4));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     cairo_rectangle(cr, bx, top + bh * 0.35, bw, bh * 0.14);  // the band
     colour(cr, {0.95, 0.78, 0.25});
     cairo_fill(cr);
     const double lidLift = open * h * 0.3;
-    roundRect(cr, bx - 2, top - h * 0.2 - lidLift, bw + 4, h * 0.22, 8);
-    colour(cr, shade(wood, 1.2));
+    roundedRect(cr, bx - 2, top - h * 0.2 - lidLift, bw + 4, h * 0.22, 8);
+    colour(cr, scaledColour(wood, 1.2));
     cairo_fill_preserve(cr);
-    colour(cr, shade(wood, 0.4));
+    colour(cr, scaledColour(wood, 0.4));
     cairo_stroke(cr);
     cairo_rectangle(cr, x + w / 2 - 6, top - 4, 12, 14);  // the lock
     colour(cr, {0.95, 0.78, 0.25});
@@ -1277,7 +1267,7 @@ void chest(cairo_t* cr, int k, double x, double y, double w, double h, Rgb wood)
 
 // A translucent dark panel with a gold rim.
 void panel(cairo_t* cr, double x, double y, double w, double h) {
-    roundRect(cr, x + 2, y + 2, w - 4, h - 4, std::min(16.0, h / 4));
+    roundedRect(cr, x + 2, y + 2, w - 4, h - 4, std::min(16.0, h / 4));
     colour(cr, {0.08, 0.1, 0.16}, 0.85);
     cairo_fill_preserve(cr);
     colour(cr, {0.85, 0.68, 0.3});
@@ -1312,7 +1302,7 @@ void addSettlementArt(AniArchiveSpec& a) {
         cairo_arc(cr, x + 80, y + 80, 70, 0, 2 * M_PI);
         colour(cr, kFace[k]);
         cairo_fill_preserve(cr);
-        colour(cr, shade(kFace[k], 0.4));
+        colour(cr, scaledColour(kFace[k], 0.4));
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
@@ -1395,7 +1385,7 @@ AniArchiveSpec uiArchive() {
     addPlates(a, 6, 96, 96, [](cairo_t* cr, int k, double cx, double cy) {
         static const Rgb kQuality[] = {{0.45, 0.45, 0.45}, {0.9, 0.9, 0.9}, {0.3, 0.85, 0.3},
                                        {0.3, 0.55, 0.95}, {0.7, 0.35, 0.9}, {0.98, 0.6, 0.15}};
-        roundRect(cr, cx - 44, cy - 44, 88, 88, 10);
+        roundedRect(cr, cx - 44, cy - 44, 88, 88, 10);
         colour(cr, {0.1, 0.12, 0.16}, 0.9);
         cairo_fill_preserve(cr);
         colour(cr, kQuality[k]);
@@ -1417,23 +1407,23 @@ AniArchiveSpec uiArchive() {
                       cairo_line_to(cr, cx, top + 30);
                       cairo_set_line_width(cr, 7);
                       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                      colour(cr, shade(face, 0.45));
+                      colour(cr, scaledColour(face, 0.45));
                       cairo_stroke_preserve(cr);
                       cairo_set_line_width(cr, 4.5);
                       colour(cr, face);
                       cairo_stroke(cr);
                   } else {  // "!": a bar and a dot
-                      roundRect(cr, cx - 5, top, 10, 30, 4);
+                      roundedRect(cr, cx - 5, top, 10, 30, 4);
                       colour(cr, face);
                       cairo_fill_preserve(cr);
-                      colour(cr, shade(face, 0.45));
+                      colour(cr, scaledColour(face, 0.45));
                       cairo_set_line_width(cr, 1.5);
                       cairo_stroke(cr);
                   }
                   cairo_arc(cr, cx, top + 41, 5, 0, 2 * M_PI);
                   colour(cr, face);
                   cairo_fill_preserve(cr);
-                  colour(cr, shade(face, 0.45));
+                  colour(cr, scaledColour(face, 0.45));
                   cairo_set_line_width(cr, 1.5);
                   cairo_stroke(cr);
               });

@@ -6,19 +6,11 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 
 namespace tw::demoart {
 
 namespace {
-
-void panelRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 // A padlock centred on (cx, cy), its shackle open or shut.
 void padlock(cairo_t* cr, double cx, double cy, double s, bool open, Rgb body) {
@@ -27,7 +19,7 @@ void padlock(cairo_t* cr, double cx, double cy, double s, bool open, Rgb body) {
     const double lift = open ? s * 0.25 : 0;
     cairo_arc(cr, cx, cy - s * 0.1 - lift, s * 0.28, M_PI, open ? 1.8 * M_PI : 2 * M_PI);
     cairo_stroke(cr);
-    panelRect(cr, cx - s * 0.42, cy - s * 0.1, s * 0.84, s * 0.62, s * 0.08);
+    roundedRect(cr, cx - s * 0.42, cy - s * 0.1, s * 0.84, s * 0.62, s * 0.08);
     colour(cr, body);
     cairo_fill_preserve(cr);
     colour(cr, {0.3, 0.2, 0.05});
@@ -49,7 +41,7 @@ const std::vector<std::string>& frontendUINames() {
 void addFrontendUI(datafmt::AniArchiveSpec& a) {
     // "ui.slot": a slot's plate, frame 0 at rest, 1 pressed.
     addUIFrames(a, 360, 420, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        panelRect(cr, x + 4, y + 4, 352, 412, 22);
+        roundedRect(cr, x + 4, y + 4, 352, 412, 22);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 420);
         const double dim = k == 1 ? 0.75 : 1.0;
         cairo_pattern_add_color_stop_rgba(g, 0, 0.2 * dim, 0.24 * dim, 0.36 * dim, 0.92);
@@ -60,7 +52,7 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
         colour(cr, {0.75, 0.62, 0.3});
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        panelRect(cr, x + 16, y + 16, 328, 388, 14);
+        roundedRect(cr, x + 16, y + 16, 328, 388, 14);
         colour(cr, {0.95, 0.85, 0.5}, 0.35);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -88,7 +80,7 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
                     static const Rgb kCloth[] = {{0.75, 0.2, 0.18}, {0.25, 0.35, 0.8}, {0.25, 0.6, 0.3}};
                     const int role = k / 4, chosen = (k / 2) % 2, pressed = k % 2;
                     const double dim = pressed ? 0.75 : 1.0;
-                    panelRect(cr, x + 6, y + 6, 108, 108, 16);
+                    roundedRect(cr, x + 6, y + 6, 108, 108, 16);
                     colour(cr, {0.12 * dim, 0.14 * dim, 0.2 * dim});
                     cairo_fill_preserve(cr);
                     colour(cr, chosen ? Rgb{1.0, 0.82, 0.2} : Rgb{0.45, 0.45, 0.5});
@@ -131,20 +123,20 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.panel": the options, about and help boxes' panel.
     addUIFrames(a, 720, 480, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        panelRect(cr, x + 4, y + 4, 712, 472, 24);
+        roundedRect(cr, x + 4, y + 4, 712, 472, 24);
         colour(cr, {0.1, 0.11, 0.16}, 0.96);
         cairo_fill_preserve(cr);
         colour(cr, {0.75, 0.62, 0.3});
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        panelRect(cr, x + 18, y + 18, 684, 444, 14);
+        roundedRect(cr, x + 18, y + 18, 684, 444, 14);
         colour(cr, {0.95, 0.85, 0.5}, 0.3);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });
     // "ui.toggle": an option's switch, frame 0 at rest, 1 pressed.
     addUIFrames(a, 96, 48, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        panelRect(cr, x + 4, y + 4 + k, 88, 40 - k, 20);
+        roundedRect(cr, x + 4, y + 4 + k, 88, 40 - k, 20);
         colour(cr, k == 1 ? Rgb{0.2, 0.22, 0.28} : Rgb{0.28, 0.3, 0.38});
         cairo_fill_preserve(cr);
         colour(cr, {0.6, 0.62, 0.7});
@@ -164,7 +156,7 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.entry": the chosen help entry's highlight.
     addUIFrames(a, 240, 52, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        panelRect(cr, x + 2, y + 2, 236, 48, 12);
+        roundedRect(cr, x + 2, y + 2, 236, 48, 12);
         colour(cr, {0.85, 0.62, 0.18}, 0.55);
         cairo_fill_preserve(cr);
         colour(cr, {1, 0.85, 0.4});

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -15,17 +16,6 @@ namespace growthart {
 constexpr const char* kFont = "WenQuanYi Micro Hei";
 const Rgb kGold{0.86, 0.68, 0.3};
 const Rgb kInk{0.07, 0.08, 0.13};
-
-Rgb lit(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 // Text centred on (cx, cy); vertical text stacks its characters.
 void caption(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb c, bool vertical = false) {
@@ -96,7 +86,7 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, double alpha) {
 // The screens' panel: a dark ground with a gold rim, the list's well on the
 // left and the work area on the right.
 void panel(cairo_t* cr, double x, double y, double w, double h) {
-    rounded(cr, x + 3, y + 3, w - 6, h - 6, 22);
+    roundedRect(cr, x + 3, y + 3, w - 6, h - 6, 22);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.15, 0.22, 0.96);
     cairo_pattern_add_color_stop_rgba(g, 1, 0.07, 0.07, 0.11, 0.96);
@@ -106,18 +96,18 @@ void panel(cairo_t* cr, double x, double y, double w, double h) {
     colour(cr, kGold);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    rounded(cr, x + 12, y + 12, w - 24, h - 24, 16);
+    roundedRect(cr, x + 12, y + 12, w - 24, h - 24, 16);
     colour(cr, kGold, 0.35);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     // The list's well, and the work area.
-    rounded(cr, x + 16, y + 66, 470, 552, 12);
+    roundedRect(cr, x + 16, y + 66, 470, 552, 12);
     colour(cr, kInk, 0.85);
     cairo_fill_preserve(cr);
     colour(cr, kGold, 0.5);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
-    rounded(cr, x + 552, y + 56, 628, 584, 14);
+    roundedRect(cr, x + 552, y + 56, 628, 584, 14);
     cairo_pattern_t* work = cairo_pattern_create_radial(x + 780, y + 180, 20, x + 780, y + 180, 520);
     cairo_pattern_add_color_stop_rgba(work, 0, 0.3, 0.24, 0.12, 0.55);
     cairo_pattern_add_color_stop_rgba(work, 1, 0.05, 0.05, 0.09, 0.55);
@@ -133,10 +123,10 @@ void tabs(cairo_t* cr, int selected, double x, double y, double w, double h, con
     for (int t = 0; t < 2; ++t) {
         const double ty = y + t * h / 2;
         const bool on = t == selected;
-        rounded(cr, x + 4, ty + 4, w - 8, h / 2 - 8, 10);
+        roundedRect(cr, x + 4, ty + 4, w - 8, h / 2 - 8, 10);
         colour(cr, on ? Rgb{0.78, 0.55, 0.2} : Rgb{0.25, 0.22, 0.3});
         cairo_fill_preserve(cr);
-        colour(cr, on ? Rgb{1, 0.88, 0.5} : lit(kGold, 0.6));
+        colour(cr, on ? Rgb{1, 0.88, 0.5} : scaledColour(kGold, 0.6));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         caption(cr, t == 0 ? top : bottom, x + w / 2, ty + h / 4, 22, on ? Rgb{1, 1, 1} : Rgb{0.7, 0.68, 0.75}, true);
@@ -147,14 +137,14 @@ void tabs(cairo_t* cr, int selected, double x, double y, double w, double h, con
 void button(cairo_t* cr, int k, double x, double y, double w, double h, Rgb face, const char* word, double size,
             bool vertical = false) {
     const double press = k == 1 ? 2 : 0;
-    rounded(cr, x + 3, y + 5, w - 6, h - 7, std::min(16.0, h / 3));
+    roundedRect(cr, x + 3, y + 5, w - 6, h - 7, std::min(16.0, h / 3));
     colour(cr, {0, 0, 0}, 0.45);
     cairo_fill(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y + press, 0, y + h - 4 + press);
-    const Rgb top = lit(face, k == 1 ? 0.85 : 1.3), bottom = lit(face, k == 1 ? 0.5 : 0.8);
+    const Rgb top = scaledColour(face, k == 1 ? 0.85 : 1.3), bottom = scaledColour(face, k == 1 ? 0.5 : 0.8);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    rounded(cr, x + 3, y + 2 + press, w - 6, h - 7, std::min(16.0, h / 3));
+    roundedRect(cr, x + 3, y + 2 + press, w - 6, h - 7, std::min(16.0, h / 3));
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
@@ -209,7 +199,7 @@ void padlock(cairo_t* cr, double cx, double cy, double s) {
     colour(cr, {0.82, 0.82, 0.88});
     cairo_set_line_width(cr, s * 0.11);
     cairo_stroke(cr);
-    rounded(cr, cx - s * 0.36, cy - s * 0.12, s * 0.72, s * 0.52, s * 0.08);
+    roundedRect(cr, cx - s * 0.36, cy - s * 0.12, s * 0.72, s * 0.52, s * 0.08);
     colour(cr, {0.85, 0.62, 0.2});
     cairo_fill_preserve(cr);
     colour(cr, {0.35, 0.22, 0.05});
@@ -294,7 +284,7 @@ void addGrowthUI(datafmt::AniArchiveSpec& a) {
     });
     addUIFrames(a, 40, 40, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) { growthart::padlock(cr, x + 20, y + 22, 36); });
     addUIFrames(a, 440, 48, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        growthart::rounded(cr, x + 2, y + 2, 436, 44, 10);
+        roundedRect(cr, x + 2, y + 2, 436, 44, 10);
         colour(cr, {0.12, 0.12, 0.2}, 0.9);
         cairo_fill_preserve(cr);
         colour(cr, growthart::kGold, 0.55);
@@ -302,7 +292,7 @@ void addGrowthUI(datafmt::AniArchiveSpec& a) {
         cairo_stroke(cr);
     });
     addUIFrames(a, 456, 60, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        growthart::rounded(cr, x + 3, y + 3, 450, 54, 12);
+        roundedRect(cr, x + 3, y + 3, 450, 54, 12);
         colour(cr, {1, 0.85, 0.35});
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
@@ -313,7 +303,7 @@ void addGrowthUI(datafmt::AniArchiveSpec& a) {
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0);
         cairo_pattern_add_color_stop_rgba(g, 0.5, 0.85, 0.95, 1, 0.8);
         cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
-        growthart::rounded(cr, x + 2, y + 2, 436, 44, 10);
+        roundedRect(cr, x + 2, y + 2, 436, 44, 10);
         cairo_set_source(cr, g);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
@@ -369,13 +359,13 @@ void drawMarker(cairo_t* cr, int k, double cx, double cy) {
     const Rgb face = kFaces[grade];
     growthart::starPath(cr, cx, cy, r);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.25, cy - r * 0.3, 1, cx, cy, r);
-    const Rgb bright = growthart::lit(face, 1.3);
+    const Rgb bright = scaledColour(face, 1.3);
     cairo_pattern_add_color_stop_rgb(g, 0, bright.r, bright.g, bright.b);
     cairo_pattern_add_color_stop_rgb(g, 1, face.r * 0.7, face.g * 0.7, face.b * 0.7);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    colour(cr, growthart::lit(face, 0.45));
+    colour(cr, scaledColour(face, 0.45));
     cairo_set_line_width(cr, 1.8);
     cairo_stroke(cr);
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -39,17 +40,6 @@ const char* const kHubLabels[][2] = {{"strengthen", "强化"}, {"refine", "精�
 const Rgb kHubRoles[] = {{0.75, 0.25, 0.2}, {0.3, 0.4, 0.85}, {0.25, 0.6, 0.3}};
 const Rgb kHubGold{0.95, 0.78, 0.3};
 
-Rgb hubMix(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
-void hubRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // Text centred on (cx, cy) with a dark rim.
 void hubSign(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, Rgb rim, double rimWidth) {
     cairo_new_path(cr);
@@ -74,10 +64,10 @@ void hubMedallion(cairo_t* cr, double cx, double cy, double r, Rgb face, bool he
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
     cairo_arc(cr, cx, cy + sink, r, 0, 2 * M_PI);
-    colour(cr, hubMix(kHubGold, held ? 0.7 : 1.0));
+    colour(cr, scaledColour(kHubGold, held ? 0.7 : 1.0));
     cairo_fill(cr);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.4 + sink, 2, cx, cy + sink, r);
-    const Rgb top = hubMix(face, held ? 1.0 : 1.45), bottom = hubMix(face, held ? 0.45 : 0.7);
+    const Rgb top = scaledColour(face, held ? 1.0 : 1.45), bottom = scaledColour(face, held ? 0.45 : 0.7);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
     cairo_arc(cr, cx, cy + sink, r - 5, 0, 2 * M_PI);
@@ -88,16 +78,16 @@ void hubMedallion(cairo_t* cr, double cx, double cy, double r, Rgb face, bool he
 
 // A gift box on a medallion, lifted by `lift` points.
 void hubGift(cairo_t* cr, double cx, double cy, Rgb face, Rgb ribbon, double lift, bool held) {
-    hubMedallion(cr, cx, cy, 36, hubMix(face, 0.6), held);
+    hubMedallion(cr, cx, cy, 36, scaledColour(face, 0.6), held);
     const double y = cy - lift + (held ? 2 : 0);
-    hubRect(cr, cx - 18, y - 8, 36, 26, 3);
+    roundedRect(cr, cx - 18, y - 8, 36, 26, 3);
     colour(cr, face);
     cairo_fill_preserve(cr);
-    colour(cr, hubMix(face, 0.45));
+    colour(cr, scaledColour(face, 0.45));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    hubRect(cr, cx - 21, y - 16, 42, 10, 2);
-    colour(cr, hubMix(face, 1.25));
+    roundedRect(cr, cx - 21, y - 16, 42, 10, 2);
+    colour(cr, scaledColour(face, 1.25));
     cairo_fill(cr);
     cairo_rectangle(cr, cx - 4, y - 16, 8, 34);
     colour(cr, ribbon);
@@ -132,7 +122,7 @@ void hubBust(cairo_t* cr, double x, double y, int role) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 100);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.16, 0.2, 0.3);
     cairo_pattern_add_color_stop_rgb(g, 1, 0.06, 0.07, 0.12);
-    hubRect(cr, x, y, 100, 100, 12);
+    roundedRect(cr, x, y, 100, 100, 12);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
@@ -208,7 +198,7 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
         const HubIcon& icon = kHubIcons[k / 2];
         const bool held = k % 2 == 1;
         hubMedallion(cr, x + 40, y + 38, 36, icon.face, held);
-        hubSign(cr, icon.sign, x + 40, y + 38 + (held ? 2 : 0), 34, {1, 0.97, 0.88}, hubMix(icon.face, 0.35), 4);
+        hubSign(cr, icon.sign, x + 40, y + 38 + (held ? 2 : 0), 34, {1, 0.97, 0.88}, scaledColour(icon.face, 0.35), 4);
     });
     // "ui.hub.gift": four bobbing frames and a held one per gift.
     addUIFrames(a, 80, 80, 10, {{0, 1, 2, 3}, {4}, {5, 6, 7, 8}, {9}}, 4, [](cairo_t* cr, int k, double x, double y) {
@@ -225,7 +215,7 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
         cairo_arc(cr, x + 48, y + 48, 46, 0, 2 * M_PI);
         colour(cr, {0.05, 0.06, 0.1}, 0.65);
         cairo_fill_preserve(cr);
-        colour(cr, hubMix(kHubGold, k == 1 ? 0.6 : 0.8), 0.9);
+        colour(cr, scaledColour(kHubGold, k == 1 ? 0.6 : 0.8), 0.9);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
@@ -249,7 +239,7 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
     std::vector<std::vector<int>> labelActions;
     for (int k = 0; k < kLabelCount; ++k) labelActions.push_back({k});
     addUIFrames(a, 80, 24, kLabelCount, labelActions, 4, [](cairo_t* cr, int k, double x, double y) {
-        hubRect(cr, x + 2, y + 2, 76, 20, 8);
+        roundedRect(cr, x + 2, y + 2, 76, 20, 8);
         colour(cr, {0.1, 0.08, 0.06}, 0.85);
         cairo_fill_preserve(cr);
         colour(cr, kHubGold, 0.8);
@@ -274,20 +264,20 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
     // "ui.hub.panel": the hero panel's plate, with the groove the
     // experience bar (400 x 24, from (136, 52)) fills.
     addUIFrames(a, 560, 128, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        hubRect(cr, x + 2, y + 2, 556, 124, 16);
+        roundedRect(cr, x + 2, y + 2, 556, 124, 16);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 128);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.12, 0.14, 0.22, 0.88);
         cairo_pattern_add_color_stop_rgba(g, 1, 0.05, 0.06, 0.1, 0.88);
         cairo_set_source(cr, g);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(g);
-        colour(cr, hubMix(kHubGold, 0.85));
+        colour(cr, scaledColour(kHubGold, 0.85));
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
-        hubRect(cr, x + 133, y + 49, 406, 30, 8);
+        roundedRect(cr, x + 133, y + 49, 406, 30, 8);
         colour(cr, {0.02, 0.02, 0.04}, 0.9);
         cairo_fill_preserve(cr);
-        colour(cr, hubMix(kHubGold, 0.6));
+        colour(cr, scaledColour(kHubGold, 0.6));
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     });
@@ -295,10 +285,10 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, 100, 100, 3, {{0, 1, 2}}, 4, [](cairo_t* cr, int k, double x, double y) { hubBust(cr, x, y, k); });
     addUIFrames(a, 112, 112, 3, {{0, 1, 2}}, 4, [](cairo_t* cr, int k, double x, double y) {
         cairo_set_line_width(cr, 6);
-        hubRect(cr, x + 4, y + 4, 104, 104, 14);
-        colour(cr, hubMix(kHubGold, 0.9));
+        roundedRect(cr, x + 4, y + 4, 104, 104, 14);
+        colour(cr, scaledColour(kHubGold, 0.9));
         cairo_stroke(cr);
-        hubRect(cr, x + 9, y + 9, 94, 94, 10);
+        roundedRect(cr, x + 9, y + 9, 94, 94, 10);
         colour(cr, kHubRoles[k]);
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
@@ -318,10 +308,10 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
                 });
     // "ui.hub.money": the plate behind copper or ingots.
     addUIFrames(a, 196, 40, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        hubRect(cr, x + 2, y + 2, 192, 36, 16);
+        roundedRect(cr, x + 2, y + 2, 192, 36, 16);
         colour(cr, {0.06, 0.07, 0.1}, 0.8);
         cairo_fill_preserve(cr);
-        colour(cr, hubMix(kHubGold, 0.7));
+        colour(cr, scaledColour(kHubGold, 0.7));
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
     });

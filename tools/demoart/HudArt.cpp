@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -17,37 +18,20 @@ namespace {
 const Rgb kGold{0.86, 0.7, 0.32};
 const Rgb kDark{0.08, 0.1, 0.15};
 
-void rrect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void disc(cairo_t* cr, double cx, double cy, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
 }
 
-Rgb scaled(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
 // Fills the current path with a top-to-bottom gradient of c.
 void fillLit(cairo_t* cr, double top, double bottom, Rgb c, double alpha = 1.0) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
-    const Rgb hi = scaled(c, 1.3), lo = scaled(c, 0.6);
+    const Rgb hi = scaledColour(c, 1.3), lo = scaledColour(c, 0.6);
     cairo_pattern_add_color_stop_rgba(g, 0, hi.r, hi.g, hi.b, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1, lo.r, lo.g, lo.b, alpha);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-}
-
-void stroke(cairo_t* cr, Rgb c, double width, double alpha = 1.0) {
-    colour(cr, c, alpha);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
 }
 
 // A round button of radius r: a lit face, a gold rim, darker and lower held.
@@ -57,10 +41,10 @@ void roundButton(cairo_t* cr, double cx, double cy, double r, Rgb face, bool hel
     cairo_fill(cr);
     const double sink = held ? 2 : 0;
     disc(cr, cx, cy + sink, r);
-    fillLit(cr, cy - r, cy + r, held ? scaled(face, 0.75) : face);
-    stroke(cr, kGold, 4);
+    fillLit(cr, cy - r, cy + r, held ? scaledColour(face, 0.75) : face);
+    strokePath(cr, kGold, 4);
     disc(cr, cx, cy + sink, r - 7);
-    stroke(cr, {1, 1, 1}, 1.5, 0.25);
+    strokePath(cr, {1, 1, 1}, 1.5, 0.25);
 }
 
 // A sword pointing up and to the right.
@@ -88,7 +72,7 @@ void claws(cairo_t* cr, double cx, double cy, double s, Rgb c) {
         cairo_curve_to(cr, cx + k * s * 0.22, cy - s * 0.1, cx + k * s * 0.2, cy + s * 0.15, cx + s * 0.15 + k * s * 0.22,
                        cy + s * 0.4);
     }
-    stroke(cr, c, s * 0.1);
+    strokePath(cr, c, s * 0.1);
 }
 
 // A spiral of wind.
@@ -100,7 +84,7 @@ void whirl(cairo_t* cr, double cx, double cy, double s, Rgb c) {
         if (t == 0) cairo_move_to(cr, x, y);
         else cairo_line_to(cr, x, y);
     }
-    stroke(cr, c, s * 0.07);
+    strokePath(cr, c, s * 0.07);
 }
 
 // A staff with an orb on top.
@@ -108,10 +92,10 @@ void staff(cairo_t* cr, double cx, double cy, double s) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, cx - s * 0.25, cy + s * 0.45);
     cairo_line_to(cr, cx + s * 0.12, cy - s * 0.2);
-    stroke(cr, {0.55, 0.35, 0.18}, s * 0.09);
+    strokePath(cr, {0.55, 0.35, 0.18}, s * 0.09);
     disc(cr, cx + s * 0.18, cy - s * 0.3, s * 0.15);
     fillLit(cr, cy - s * 0.45, cy - s * 0.15, {0.45, 0.85, 1.0});
-    stroke(cr, {1, 1, 1}, 1.5, 0.7);
+    strokePath(cr, {1, 1, 1}, 1.5, 0.7);
 }
 
 // A glowing orb.
@@ -134,18 +118,18 @@ void flame(cairo_t* cr, double cx, double cy, double s, Rgb c, double grow) {
     cairo_curve_to(cr, cx - w * 0.8, cy + h * 0.4, cx - w, cy - h * 0.1, cx, cy - h * 0.6);
     cairo_close_path(cr);
     fillLit(cr, cy - h * 0.6, cy + h * 0.4, c);
-    stroke(cr, scaled(c, 0.5), 1.5);
+    strokePath(cr, scaledColour(c, 0.5), 1.5);
 }
 
 // A square icon button w x w with its symbol.
 void iconButton(cairo_t* cr, double x, double w, bool held, Rgb face) {
     const double sink = held ? 2 : 0;
-    rrect(cr, x + 5, 7, w - 10, w - 10, 14);
+    roundedRect(cr, x + 5, 7, w - 10, w - 10, 14);
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
-    rrect(cr, x + 4, 4 + sink, w - 10, w - 10, 14);
-    fillLit(cr, 4, w - 6, held ? scaled(face, 0.75) : face);
-    stroke(cr, kGold, 3);
+    roundedRect(cr, x + 4, 4 + sink, w - 10, w - 10, 14);
+    fillLit(cr, 4, w - 6, held ? scaledColour(face, 0.75) : face);
+    strokePath(cr, kGold, 3);
 }
 
 void paw(cairo_t* cr, double cx, double cy, double s, Rgb c, double alpha) {
@@ -175,24 +159,24 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     // "ui.hud.panel": the hero panel, a socket for the portrait and the
     // troughs of the HP, energy and experience bars (widget at (10, 10)).
     addUIFrames(a, 420, 116, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 2, 2, 416, 112, 18);
+        roundedRect(cr, x + 2, 2, 416, 112, 18);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 116);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.19, 0.27, 0.88);
         cairo_pattern_add_color_stop_rgba(g, 1, 0.06, 0.07, 0.11, 0.88);
         cairo_set_source(cr, g);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(g);
-        stroke(cr, kGold, 3);
+        strokePath(cr, kGold, 3);
         disc(cr, x + 58, 58, 52);
         colour(cr, {0, 0, 0}, 0.55);
         cairo_fill_preserve(cr);
-        stroke(cr, kGold, 4);
+        strokePath(cr, kGold, 4);
         const double troughs[3][4] = {{120, 19, 281, 19}, {120, 44, 280, 12}, {120, 92, 280, 10}};
         for (const auto& t : troughs) {
-            rrect(cr, x + t[0] - 2, t[1] - 2, t[2] + 4, t[3] + 4, (t[3] + 4) / 2.5);
+            roundedRect(cr, x + t[0] - 2, t[1] - 2, t[2] + 4, t[3] + 4, (t[3] + 4) / 2.5);
             colour(cr, {0, 0, 0}, 0.7);
             cairo_fill_preserve(cr);
-            stroke(cr, {0.55, 0.45, 0.25}, 1.5);
+            strokePath(cr, {0.55, 0.45, 0.25}, 1.5);
         }
     });
     // "ui.hud.face": a hero's face, frame = role (swordsman, mage, archer).
@@ -204,7 +188,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         fillLit(cr, cy - 46, cy + 46, kBack[k]);
         cairo_new_path(cr);
         cairo_arc(cr, cx, cy + 62, 40, M_PI, 2 * M_PI);  // shoulders
-        colour(cr, scaled(kGear[k], 0.8));
+        colour(cr, scaledColour(kGear[k], 0.8));
         cairo_fill(cr);
         disc(cr, cx, cy - 2, 22);
         colour(cr, {0.96, 0.82, 0.66});
@@ -231,7 +215,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
             cairo_fill(cr);
             cairo_move_to(cr, cx + 14, cy - 26);
             cairo_line_to(cr, cx + 30, cy - 40);
-            stroke(cr, {0.95, 0.9, 0.6}, 3);
+            strokePath(cr, {0.95, 0.9, 0.6}, 3);
         }
     });
     // "ui.hud.badge": the role's emblem, frame = role.
@@ -239,22 +223,22 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         const double cx = x + 16, cy = 16;
         disc(cr, cx, cy, 14);
         fillLit(cr, 2, 30, kGold);
-        stroke(cr, {0.35, 0.22, 0.05}, 2);
+        strokePath(cr, {0.35, 0.22, 0.05}, 2);
         if (k == 0) sword(cr, cx, cy + 2, 22);
         else if (k == 1) staff(cr, cx, cy + 1, 22);
         else {
             cairo_arc(cr, cx - 2, cy, 9, -M_PI / 2.2, M_PI / 2.2);
-            stroke(cr, {0.35, 0.2, 0.05}, 2.5);
+            strokePath(cr, {0.35, 0.2, 0.05}, 2.5);
             cairo_move_to(cr, cx - 2 + 9 * std::cos(M_PI / 2.2), cy - 9 * std::sin(M_PI / 2.2));
             cairo_line_to(cr, cx - 2 + 9 * std::cos(M_PI / 2.2), cy + 9 * std::sin(M_PI / 2.2));
-            stroke(cr, {1, 1, 1}, 1);
+            strokePath(cr, {1, 1, 1}, 1);
         }
     });
     // "ui.hud.glow": a golden ring breathing, looping.
     addUIFrames(a, 108, 108, 6, {{0, 1, 2, 3, 4, 5}}, 3, [](cairo_t* cr, int k, double x, double) {
         const double t = 0.5 + 0.5 * std::sin(k * M_PI / 3);
         disc(cr, x + 54, 54, 50);
-        stroke(cr, {1.0, 0.85, 0.4}, 3 + 3 * t, 0.25 + 0.35 * t);
+        strokePath(cr, {1.0, 0.85, 0.4}, 3 + 3 * t, 0.25 + 0.35 * t);
     });
     // "ui.hud.special": the special buttons, key-9 slot faces and marks, by
     // the actions the HUD switches (see HudArt.h).
@@ -319,12 +303,12 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         for (int side = 0; side < 2; ++side) {
             const double a0 = side * M_PI + 0.3;
             cairo_arc(cr, cx, cy + k * 2, 13, a0, a0 + 2.4);
-            stroke(cr, {0.95, 0.9, 0.75}, 3.5);
+            strokePath(cr, {0.95, 0.9, 0.75}, 3.5);
             const double ax = cx + 13 * std::cos(a0 + 2.4), ay = cy + k * 2 + 13 * std::sin(a0 + 2.4);
             cairo_move_to(cr, ax + 6 * std::cos(a0 + 2.4 + 2.6), ay + 6 * std::sin(a0 + 2.4 + 2.6));
             cairo_line_to(cr, ax, ay);
             cairo_line_to(cr, ax + 6 * std::cos(a0 + 2.4 + 0.9), ay + 6 * std::sin(a0 + 2.4 + 0.9));
-            stroke(cr, {0.95, 0.9, 0.75}, 3);
+            strokePath(cr, {0.95, 0.9, 0.75}, 3);
         }
     });
     // "ui.hud.alert": a red "!" pulsing, looping.
@@ -332,7 +316,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         const double cx = x + 18, cy = 18, r = 13 + 2 * std::sin(k * M_PI / 2);
         disc(cr, cx, cy, r);
         fillLit(cr, cy - r, cy + r, {0.9, 0.15, 0.1});
-        stroke(cr, {1, 0.9, 0.7}, 2);
+        strokePath(cr, {1, 0.9, 0.7}, 2);
         cairo_rectangle(cr, cx - 2, cy - 8, 4, 10);
         colour(cr, {1, 1, 1});
         cairo_fill(cr);
@@ -342,7 +326,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     // "ui.hud.ring": the highlight around a lit shortcut.
     addUIFrames(a, 80, 80, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double) {
         disc(cr, x + 40, 40, 36);
-        stroke(cr, {1.0, 0.85, 0.35}, k == 1 ? 3 : 5, 0.8);
+        strokePath(cr, {1.0, 0.85, 0.35}, k == 1 ? 3 : 5, 0.8);
     });
     // "ui.hud.bag": the bag shortcut.
     addUIFrames(a, 72, 72, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double) {
@@ -352,7 +336,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         cairo_curve_to(cr, cx - 22, cy + 16, cx + 22, cy + 16, cx + 14, cy - 6);
         cairo_close_path(cr);
         fillLit(cr, cy - 6, cy + 14, {0.7, 0.5, 0.28});
-        stroke(cr, {0.3, 0.18, 0.06}, 2);
+        strokePath(cr, {0.3, 0.18, 0.06}, 2);
         cairo_rectangle(cr, cx - 9, cy - 12, 18, 6);
         colour(cr, {0.55, 0.38, 0.2});
         cairo_fill(cr);
@@ -361,12 +345,12 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, 72, 72, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double) {
         iconButton(cr, x, 72, k == 1, {0.24, 0.3, 0.4});
         const double cx = x + 31, cy = 32 + k * 2;
-        rrect(cr, cx - 15, cy - 14, 30, 28, 3);
+        roundedRect(cr, cx - 15, cy - 14, 30, 28, 3);
         fillLit(cr, cy - 14, cy + 14, {0.55, 0.2, 0.2});
-        stroke(cr, {0.95, 0.8, 0.45}, 2);
+        strokePath(cr, {0.95, 0.8, 0.45}, 2);
         cairo_move_to(cr, cx, cy - 14);
         cairo_line_to(cr, cx, cy + 14);
-        stroke(cr, {0.95, 0.8, 0.45}, 1.5);
+        strokePath(cr, {0.95, 0.8, 0.45}, 1.5);
     });
     // "ui.hud.exit": the way out of the level, a door and an arrow.
     addUIFrames(a, 72, 72, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double) {
@@ -374,14 +358,14 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         const double cx = x + 31, cy = 32 + k * 2;
         cairo_rectangle(cr, cx - 12, cy - 15, 20, 30);
         fillLit(cr, cy - 15, cy + 15, {0.55, 0.36, 0.2});
-        stroke(cr, {0.25, 0.14, 0.05}, 2);
+        strokePath(cr, {0.25, 0.14, 0.05}, 2);
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_move_to(cr, cx - 2, cy);
         cairo_line_to(cr, cx + 16, cy);
         cairo_move_to(cr, cx + 10, cy - 6);
         cairo_line_to(cr, cx + 16, cy);
         cairo_line_to(cr, cx + 10, cy + 6);
-        stroke(cr, {1, 1, 1}, 3);
+        strokePath(cr, {1, 1, 1}, 3);
     });
     // "ui.hud.arrow": where the exit lies, pointing right (mirrored for
     // left), nudging on, looping.
@@ -396,7 +380,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         cairo_line_to(cr, x + 14 + dx, 58);
         cairo_close_path(cr);
         fillLit(cr, 18, 72, {1.0, 0.75, 0.2}, 0.6 + 0.1 * k);
-        stroke(cr, {0.4, 0.2, 0.0}, 2.5);
+        strokePath(cr, {0.4, 0.2, 0.0}, 2.5);
     });
     // "ui.hud.combo": the combo banner; a burst where the count stands (its
     // left part) and a slanted band. Action 0 bumps, 1 glows.
@@ -418,7 +402,7 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
         for (int s = 0; s < 3; ++s) {
             cairo_move_to(cr, x + 190 + 34 * s, 60);
             cairo_line_to(cr, x + 214 + 34 * s, 28);
-            stroke(cr, {1.0, 0.95, 0.6}, 5, 0.8 * band);
+            strokePath(cr, {1.0, 0.95, 0.6}, 5, 0.8 * band);
         }
         if (!bump) {
             const double sx = x + 110 + 50 * (k - 4);
@@ -444,15 +428,15 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.hud.barframe": the trough of the combo's time bar.
     addUIFrames(a, 208, 18, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 1, 1, 206, 16, 7);
+        roundedRect(cr, x + 1, 1, 206, 16, 7);
         colour(cr, {0, 0, 0}, 0.7);
         cairo_fill_preserve(cr);
-        stroke(cr, kGold, 2);
+        strokePath(cr, kGold, 2);
     });
     // "ui.hud.soul.ring": the soul fighter's ring with four gems.
     addUIFrames(a, 84, 84, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
         disc(cr, x + 42, 42, 38);
-        stroke(cr, {0.6, 0.3, 0.8}, 5);
+        strokePath(cr, {0.6, 0.3, 0.8}, 5);
         for (int g = 0; g < 4; ++g) {
             const double a = g * M_PI / 2 + M_PI / 4;
             orb(cr, x + 42 + 38 * std::cos(a), 42 + 38 * std::sin(a), 5, {0.85, 0.5, 1.0}, 1.0);
@@ -470,9 +454,9 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.hud.soul.plate": the plate under the ring.
     addUIFrames(a, 84, 20, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 2, 2, 80, 16, 7);
+        roundedRect(cr, x + 2, 2, 80, 16, 7);
         fillLit(cr, 2, 18, {0.4, 0.2, 0.55});
-        stroke(cr, kGold, 1.5);
+        strokePath(cr, kGold, 1.5);
     });
     // "ui.hud.soul.empty": the soul portrait before a fighter's own.
     addUIFrames(a, 72, 72, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
@@ -489,21 +473,21 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     // "ui.hud.boss.frame": the boss bar's frame: the portrait's socket and
     // the bar's trough (widget at (430, 14)).
     addUIFrames(a, 420, 70, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 40, 14, 376, 42, 12);
+        roundedRect(cr, x + 40, 14, 376, 42, 12);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 14, 0, 56);
         cairo_pattern_add_color_stop_rgba(g, 0, 0.28, 0.1, 0.1, 0.9);
         cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.04, 0.04, 0.9);
         cairo_set_source(cr, g);
         cairo_fill_preserve(cr);
         cairo_pattern_destroy(g);
-        stroke(cr, {0.8, 0.35, 0.2}, 2.5);
-        rrect(cr, x + 74, 22, 334, 26, 8);
+        strokePath(cr, {0.8, 0.35, 0.2}, 2.5);
+        roundedRect(cr, x + 74, 22, 334, 26, 8);
         colour(cr, {0, 0, 0}, 0.8);
         cairo_fill(cr);
         disc(cr, x + 36, 35, 33);
         colour(cr, {0.1, 0.03, 0.03}, 0.95);
         cairo_fill_preserve(cr);
-        stroke(cr, {0.85, 0.4, 0.22}, 4);
+        strokePath(cr, {0.85, 0.4, 0.22}, 4);
     });
     // "ui.hud.boss.face": the boss portrait before the boss's own.
     addUIFrames(a, 64, 64, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
@@ -540,10 +524,10 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.hud.beadbase": the groove the beads sit in, five sockets.
     addUIFrames(a, 280, 24, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        rrect(cr, x + 1, 1, 278, 22, 10);
+        roundedRect(cr, x + 1, 1, 278, 22, 10);
         colour(cr, {0, 0, 0}, 0.65);
         cairo_fill_preserve(cr);
-        stroke(cr, {0.55, 0.45, 0.25}, 1.5);
+        strokePath(cr, {0.55, 0.45, 0.25}, 1.5);
         for (int s = 0; s < 5; ++s) {
             disc(cr, x + 24 + 50 * s, 12, 8);
             colour(cr, {0.2, 0.3, 0.4}, 0.9);

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -25,36 +26,25 @@ namespace iconart {
 constexpr int kIconSize = 72;  // a goods cell's frame is 96, its inside 88
 constexpr int kArrowSize = 24;  // the compare arrows stand in 20-point text
 
-Rgb lit(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
-void roundRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // Fills the current path with c and outlines it a shade darker.
 void fillOutlined(cairo_t* cr, Rgb c, double width = 2.0) {
     colour(cr, c);
     cairo_fill_preserve(cr);
-    colour(cr, lit(c, 0.45));
+    colour(cr, scaledColour(c, 0.45));
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
 }
 
 // The path filled with a top-lit gradient from c, outlined.
 void fillLit(cairo_t* cr, Rgb c, double top, double bottom, double width = 2.0) {
-    const Rgb hi = lit(c, 1.35), lo = lit(c, 0.7);
+    const Rgb hi = scaledColour(c, 1.35), lo = scaledColour(c, 0.7);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    colour(cr, lit(c, 0.4));
+    colour(cr, scaledColour(c, 0.4));
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
 }
@@ -282,19 +272,19 @@ void drawFlask(cairo_t* cr, double cx, double cy, Rgb liquid) {
     cairo_clip(cr);
     cairo_rectangle(cr, cx - 22, cy + 2, 44, 30);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, cy + 2, 0, cy + 28);
-    const Rgb hi = lit(liquid, 1.3), lo = lit(liquid, 0.6);
+    const Rgb hi = scaledColour(liquid, 1.3), lo = scaledColour(liquid, 0.6);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
     cairo_set_source(cr, g);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
     cairo_restore(cr);
-    roundRect(cr, cx - 7, cy - 22, 14, 14, 3);  // the neck
+    roundedRect(cr, cx - 7, cy - 22, 14, 14, 3);  // the neck
     colour(cr, {0.85, 0.92, 0.95}, 0.5);
     cairo_fill_preserve(cr);
     colour(cr, {0.25, 0.3, 0.35});
     cairo_stroke(cr);
-    roundRect(cr, cx - 8, cy - 30, 16, 10, 3);  // the cork
+    roundedRect(cr, cx - 8, cy - 30, 16, 10, 3);  // the cork
     fillOutlined(cr, {0.7, 0.5, 0.3});
     ellipse(cr, cx - 9, cy + 1, 4, 7);  // the glass's shine
     colour(cr, {1, 1, 1}, 0.7);
@@ -306,7 +296,7 @@ void drawTalisman(cairo_t* cr, double cx, double cy) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, -0.18);
-    roundRect(cr, -13, -31, 26, 62, 2);
+    roundedRect(cr, -13, -31, 26, 62, 2);
     fillOutlined(cr, {0.98, 0.86, 0.35}, 1.5);
     cairo_move_to(cr, -6, -24);
     cairo_line_to(cr, 6, -24);
@@ -360,14 +350,14 @@ void drawRoundGem(cairo_t* cr, double cx, double cy, double r, Rgb c) {
     cairo_move_to(cr, cx + t, cy);
     for (int k = 1; k < 8; ++k) cairo_line_to(cr, cx + t * std::cos(k * M_PI / 4), cy + t * std::sin(k * M_PI / 4));
     cairo_close_path(cr);
-    colour(cr, lit(c, 1.45));
+    colour(cr, scaledColour(c, 1.45));
     cairo_fill_preserve(cr);
-    colour(cr, lit(c, 0.6));
+    colour(cr, scaledColour(c, 0.6));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     for (int k = 0; k < 8; ++k)
         line(cr, cx + t * std::cos(k * M_PI / 4), cy + t * std::sin(k * M_PI / 4), cx + r * std::cos(k * M_PI / 4),
-             cy + r * std::sin(k * M_PI / 4), lit(c, 0.6), 1);
+             cy + r * std::sin(k * M_PI / 4), scaledColour(c, 0.6), 1);
 }
 
 void drawRuby(cairo_t* cr, double cx, double cy) {
@@ -509,10 +499,10 @@ void drawSword(cairo_t* cr, double cx, double cy, Rgb blade, Rgb guard, double a
     cairo_line_to(cr, 4, 12);
     cairo_close_path(cr);
     fillOutlined(cr, blade, 1.5);
-    line(cr, 0, -28, 0, 10, lit(blade, 0.7), 1.2);  // the fuller
-    roundRect(cr, -12, 11, 24, 5, 2);
+    line(cr, 0, -28, 0, 10, scaledColour(blade, 0.7), 1.2);  // the fuller
+    roundedRect(cr, -12, 11, 24, 5, 2);
     fillOutlined(cr, guard, 1.5);
-    roundRect(cr, -2.5, 16, 5, 12, 1.5);
+    roundedRect(cr, -2.5, 16, 5, 12, 1.5);
     fillOutlined(cr, {0.4, 0.22, 0.1}, 1.2);
     disc(cr, 0, 30, 3.5);
     fillOutlined(cr, guard, 1.2);
@@ -536,7 +526,7 @@ void drawSaber(cairo_t* cr, double cx, double cy) {
     cairo_stroke(cr);
     ellipse(cr, 0, 14, 11, 4);  // a round guard
     fillOutlined(cr, {0.9, 0.7, 0.2}, 1.5);
-    roundRect(cr, -2.5, 17, 5, 11, 1.5);
+    roundedRect(cr, -2.5, 17, 5, 11, 1.5);
     fillOutlined(cr, {0.15, 0.1, 0.1}, 1.2);
     line(cr, 0, 28, -5, 34, {0.85, 0.1, 0.1}, 2.2);  // the tassel
     line(cr, 0, 28, 2, 35, {0.85, 0.1, 0.1}, 2.2);
@@ -548,7 +538,7 @@ void drawStaff(cairo_t* cr, double cx, double cy) {
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, M_PI / 5);
-    roundRect(cr, -3, -20, 6, 52, 3);
+    roundedRect(cr, -3, -20, 6, 52, 3);
     fillLit(cr, {0.6, 0.36, 0.2}, -20, 32, 1.5);
     for (double y : {-4.0, 14.0}) line(cr, -3, y, 3, y + 3, {0.35, 0.2, 0.1}, 1.2);
     cairo_move_to(cr, 0, -20);  // the peach, pointed at its top
@@ -576,12 +566,12 @@ void drawHelm(cairo_t* cr, double cx, double cy) {
     cairo_curve_to(cr, cx - 22, cy - 26, cx + 22, cy - 26, cx + 22, cy + 8);
     cairo_close_path(cr);
     fillLit(cr, {0.78, 0.5, 0.22}, cy - 20, cy + 8, 2);
-    roundRect(cr, cx - 27, cy + 6, 54, 8, 3);  // the brim
+    roundedRect(cr, cx - 27, cy + 6, 54, 8, 3);  // the brim
     fillLit(cr, {0.7, 0.44, 0.2}, cy + 6, cy + 14, 2);
-    roundRect(cr, cx - 4, cy - 18, 8, 24, 2);  // the crest ridge
+    roundedRect(cr, cx - 4, cy - 18, 8, 24, 2);  // the crest ridge
     fillOutlined(cr, {0.92, 0.72, 0.35}, 1.2);
     for (double x : {-14.0, 14.0}) {  // cheek guards
-        roundRect(cr, cx + x - 5, cy + 13, 10, 14, 3);
+        roundedRect(cr, cx + x - 5, cy + 13, 10, 14, 3);
         fillLit(cr, {0.7, 0.44, 0.2}, cy + 13, cy + 27, 1.5);
     }
 }
@@ -603,12 +593,12 @@ void drawTaoistCap(cairo_t* cr, double cx, double cy) {
     cairo_close_path(cr);
     fillLit(cr, {0.25, 0.22, 0.32}, cy - 30, cy + 14, 2);
     line(cr, cx, cy - 26, cx, cy + 8, {0.5, 0.45, 0.6}, 1.5);  // the crown's ridge
-    roundRect(cr, cx - 20, cy + 8, 40, 9, 3);
+    roundedRect(cr, cx - 20, cy + 8, 40, 9, 3);
     fillOutlined(cr, {0.92, 0.74, 0.3}, 1.5);
     disc(cr, cx, cy + 12.5, 3.5);  // a jewel on the band
     colour(cr, {0.85, 0.15, 0.15});
     cairo_fill(cr);
-    roundRect(cr, cx - 31, cy - 14, 62, 5, 2.5);  // the pin
+    roundedRect(cr, cx - 31, cy - 14, 62, 5, 2.5);  // the pin
     fillLit(cr, {0.55, 0.88, 0.7}, cy - 14, cy - 9, 1.2);
     disc(cr, cx - 31, cy - 11.5, 4);
     fillOutlined(cr, {0.55, 0.88, 0.7}, 1.2);
@@ -659,7 +649,7 @@ void drawCoat(cairo_t* cr, double cx, double cy, Rgb cloth, Rgb trim, bool robe)
         }
         for (double x : {-20.0, 20.0}) {  // shoulder pads
             ellipse(cr, cx + x, cy - 17, 8, 5);
-            fillLit(cr, lit(cloth, 0.85), cy - 22, cy - 12, 1.5);
+            fillLit(cr, scaledColour(cloth, 0.85), cy - 22, cy - 12, 1.5);
         }
     }
 }
@@ -673,7 +663,7 @@ void drawBoot(cairo_t* cr, double cx, double cy, Rgb c, bool cloud) {
         cairo_curve_to(cr, cx + 30, cy + 2, cx + 30, cy + 16, cx + 22, cy + 16);
         cairo_close_path(cr);
         fillLit(cr, c, cy - 8, cy + 16, 2);
-        roundRect(cr, cx - 24, cy + 14, 52, 6, 3);  // the white sole
+        roundedRect(cr, cx - 24, cy + 14, 52, 6, 3);  // the white sole
         fillOutlined(cr, {0.98, 0.98, 0.98}, 1.2);
         for (int k = 0; k < 2; ++k) {  // cloud curls
             const double x = cx - 8 + 16 * k;
@@ -693,11 +683,11 @@ void drawBoot(cairo_t* cr, double cx, double cy, Rgb c, bool cloud) {
     cairo_line_to(cr, cx - 18, cy + 20);
     cairo_close_path(cr);
     fillLit(cr, c, cy - 28, cy + 20, 2);
-    roundRect(cr, cx - 19, cy + 18, 47, 7, 2);
+    roundedRect(cr, cx - 19, cy + 18, 47, 7, 2);
     fillOutlined(cr, {0.3, 0.2, 0.12}, 1.5);
-    roundRect(cr, cx - 18, cy - 30, 24, 7, 2);  // the cuff
-    fillOutlined(cr, lit(c, 0.7), 1.5);
-    for (double y : {-12.0, -2.0}) line(cr, cx - 14, y + cy, cx + 2, y + cy, lit(c, 0.55), 2);  // bindings
+    roundedRect(cr, cx - 18, cy - 30, 24, 7, 2);  // the cuff
+    fillOutlined(cr, scaledColour(c, 0.7), 1.5);
+    for (double y : {-12.0, -2.0}) line(cr, cx - 14, y + cy, cx + 2, y + cy, scaledColour(c, 0.55), 2);  // bindings
 }
 
 // A jade disc on a red cord with a tassel.
@@ -837,8 +827,8 @@ const Rgb kSwordsmanTile{0.2, 0.35, 0.75}, kMageTile{0.45, 0.2, 0.6}, kTigerTile
 // A skill's tile: a rounded square lit from above in the hero's colour,
 // rimmed in gold.
 void tile(cairo_t* cr, double cx, double cy, Rgb base) {
-    roundRect(cr, cx - 32, cy - 32, 64, 64, 10);
-    const Rgb hi = lit(base, 1.4), lo = lit(base, 0.5);
+    roundedRect(cr, cx - 32, cy - 32, 64, 64, 10);
+    const Rgb hi = scaledColour(base, 1.4), lo = scaledColour(base, 0.5);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - 32, 0, cy + 32);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 1, lo.r, lo.g, lo.b);
@@ -1112,7 +1102,7 @@ void drawSack(cairo_t* cr, double cx, double cy) {
     cairo_line_to(cr, cx + 8, cy - 16);
     cairo_close_path(cr);
     fillOutlined(cr, {0.72, 0.56, 0.36}, 1.5);
-    roundRect(cr, cx - 11, cy - 19, 22, 5, 2);
+    roundedRect(cr, cx - 11, cy - 19, 22, 5, 2);
     fillOutlined(cr, {0.75, 0.2, 0.15}, 1.2);
 }
 
@@ -1131,10 +1121,10 @@ void drawShield(cairo_t* cr, double cx, double cy) {
 // A rolled scroll: a skill without an icon of its own.
 void drawScroll(cairo_t* cr, double cx, double cy) {
     tile(cr, cx, cy, {0.4, 0.4, 0.45});
-    roundRect(cr, cx - 16, cy - 20, 32, 40, 2);
+    roundedRect(cr, cx - 16, cy - 20, 32, 40, 2);
     fillOutlined(cr, {0.96, 0.9, 0.72}, 1.5);
     for (double y : {-24.0, 20.0}) {
-        roundRect(cr, cx - 20, cy + y, 40, 6, 3);
+        roundedRect(cr, cx - 20, cy + y, 40, 6, 3);
         fillOutlined(cr, {0.6, 0.35, 0.18}, 1.2);
     }
     for (int k = 0; k < 4; ++k) line(cr, cx - 10, cy - 11 + k * 7, cx + 10, cy - 11 + k * 7, {0.35, 0.25, 0.15}, 1.5);

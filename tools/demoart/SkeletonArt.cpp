@@ -8,21 +8,13 @@
 
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 
 namespace tw::demoart {
 
 using namespace datafmt;
 
 namespace skelart {
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
 
 void filledOutlined(cairo_t* cr, Rgb fill, Rgb line, double width = 2.0) {
     colour(cr, fill);
@@ -132,7 +124,7 @@ std::vector<Piece> logoPieces() {
              cairo_pattern_add_color_stop_rgba(g, 0, 0.85, 0.65, 0.2, 0.0);
              cairo_pattern_add_color_stop_rgba(g, 0.3, 0.9, 0.7, 0.25, 1.0);
              cairo_pattern_add_color_stop_rgba(g, 1, 0.6, 0.4, 0.1, 1.0);
-             rounded(cr, 1, 2, 198, 20, 9);
+             roundedRect(cr, 1, 2, 198, 20, 9);
              cairo_set_source(cr, g);
              cairo_fill(cr);
              cairo_pattern_destroy(g);
@@ -199,7 +191,7 @@ std::vector<Piece> heroPieces(const HeroLook& k) {
          }},
         {"torso", 56, 80, 52, 0, false,
          [k](cairo_t* cr) {
-             rounded(cr, 3, 2, 50, 76, 10);
+             roundedRect(cr, 3, 2, 50, 76, 10);
              filledOutlined(cr, k.cloth, {0.08, 0.08, 0.12});
              colour(cr, {0.35, 0.22, 0.1});
              cairo_rectangle(cr, 4, 56, 48, 8);
@@ -210,7 +202,7 @@ std::vector<Piece> heroPieces(const HeroLook& k) {
          }},
         {"arm", 20, 64, 112, 0, false,
          [k](cairo_t* cr) {
-             rounded(cr, 2, 1, 16, 48, 7);
+             roundedRect(cr, 2, 1, 16, 48, 7);
              filledOutlined(cr, k.sleeve, {0.08, 0.08, 0.12});
              cairo_arc(cr, 10, 54, 8, 0, 2 * M_PI);
              filledOutlined(cr, k.skin, {0.3, 0.2, 0.15}, 1.5);
@@ -219,9 +211,9 @@ std::vector<Piece> heroPieces(const HeroLook& k) {
         // region code run on real data.
         {"leg", 24, 72, 136, 0, true,
          [k](cairo_t* cr) {
-             rounded(cr, 3, 1, 18, 58, 6);
+             roundedRect(cr, 3, 1, 18, 58, 6);
              filledOutlined(cr, k.legs, {0.05, 0.05, 0.05});
-             rounded(cr, 1, 56, 22, 15, 5);
+             roundedRect(cr, 1, 56, 22, 15, 5);
              filledOutlined(cr, {0.25, 0.15, 0.08}, {0.05, 0.05, 0.05});
          }},
         {"weapon", 16, 110, 0, 84, true,

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -16,20 +17,9 @@ namespace {
 
 constexpr Rgb kSoulGold{0.85, 0.68, 0.3};
 
-void soulRound(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
-Rgb soulShade(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
 // A dark panel with a gold rim and a fine inner line.
 void soulPanel(cairo_t* cr, double x, double y, double w, double h, double r, double alpha) {
-    soulRound(cr, x + 3, y + 3, w - 6, h - 6, r);
+    roundedRect(cr, x + 3, y + 3, w - 6, h - 6, r);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
     cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.18, 0.26, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1, 0.07, 0.08, 0.12, alpha);
@@ -39,7 +29,7 @@ void soulPanel(cairo_t* cr, double x, double y, double w, double h, double r, do
     colour(cr, kSoulGold);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    soulRound(cr, x + 14, y + 14, w - 28, h - 28, std::max(2.0, r - 8));
+    roundedRect(cr, x + 14, y + 14, w - 28, h - 28, std::max(2.0, r - 8));
     colour(cr, {0.95, 0.85, 0.5}, 0.3);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
@@ -48,18 +38,18 @@ void soulPanel(cairo_t* cr, double x, double y, double w, double h, double r, do
 // A button plate w x h: frame 0 at rest, 1 pressed (darker, lower).
 void soulPlate(cairo_t* cr, int k, double x, double y, double w, double h, Rgb face) {
     const double sink = k == 1 ? 2 : 0;
-    soulRound(cr, x + 2, y + 4, w - 4, h - 6, h / 3);
+    roundedRect(cr, x + 2, y + 4, w - 4, h - 6, h / 3);
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
-    soulRound(cr, x + 2, y + 1 + sink, w - 4, h - 6, h / 3);
+    roundedRect(cr, x + 2, y + 1 + sink, w - 4, h - 6, h / 3);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    const Rgb top = soulShade(face, k == 1 ? 0.8 : 1.2), bottom = soulShade(face, k == 1 ? 0.5 : 0.7);
+    const Rgb top = scaledColour(face, k == 1 ? 0.8 : 1.2), bottom = scaledColour(face, k == 1 ? 0.5 : 0.7);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-    colour(cr, soulShade(face, 0.4));
+    colour(cr, scaledColour(face, 0.4));
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
 }
@@ -82,7 +72,7 @@ void soulPadlock(cairo_t* cr, double cx, double cy, double s) {
     colour(cr, {0.82, 0.82, 0.88});
     cairo_arc(cr, cx, cy - s * 0.12, s * 0.26, M_PI, 2 * M_PI);
     cairo_stroke(cr);
-    soulRound(cr, cx - s * 0.4, cy - s * 0.12, s * 0.8, s * 0.6, s * 0.08);
+    roundedRect(cr, cx - s * 0.4, cy - s * 0.12, s * 0.8, s * 0.6, s * 0.08);
     colour(cr, {0.95, 0.75, 0.25});
     cairo_fill_preserve(cr);
     colour(cr, {0.3, 0.2, 0.05});
@@ -144,7 +134,7 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.skill.tree": the tree's backdrop, a darker inset with faint rungs.
     addUIFrames(a, 540, 660, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        soulRound(cr, x + 4, y + 4, 532, 652, 18);
+        roundedRect(cr, x + 4, y + 4, 532, 652, 18);
         colour(cr, {0.05, 0.06, 0.09}, 0.92);
         cairo_fill_preserve(cr);
         colour(cr, {0.5, 0.42, 0.22});
@@ -161,7 +151,7 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     // "ui.skill.cell": a tree cell's frame; frame 0 the normal look (action
     // 5), frame 1 the selected one (action 7).
     addUIFrames(a, 96, 96, 2, {{0}, {0}, {0}, {0}, {0}, {0}, {0}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        soulRound(cr, x + 4, y + 4, 88, 88, 12);
+        roundedRect(cr, x + 4, y + 4, 88, 88, 12);
         colour(cr, {0.12, 0.14, 0.2});
         cairo_fill_preserve(cr);
         colour(cr, k == 1 ? Rgb{1.0, 0.85, 0.25} : Rgb{0.45, 0.5, 0.6});
@@ -180,14 +170,14 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     // "ui.skill.glow": a cell that can take a point, a pulsing ring.
     addUIFrames(a, 112, 112, 4, {{0, 1, 2, 3}}, 4, [](cairo_t* cr, int k, double x, double y) {
         const double pulse = 0.35 + 0.2 * std::sin(k * M_PI / 2);
-        soulRound(cr, x + 5, y + 5, 102, 102, 16);
+        roundedRect(cr, x + 5, y + 5, 102, 102, 16);
         colour(cr, {0.4, 1.0, 0.5}, pulse);
         cairo_set_line_width(cr, 6);
         cairo_stroke(cr);
     });
     // "ui.skill.veil": the dark veil of a blocked skill.
     addUIFrames(a, 96, 96, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        soulRound(cr, x + 4, y + 4, 88, 88, 12);
+        roundedRect(cr, x + 4, y + 4, 88, 88, 12);
         colour(cr, {0, 0, 0}, 0.6);
         cairo_fill(cr);
     });
@@ -197,7 +187,7 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.skill.plate": the plate under a cell's level text.
     addUIFrames(a, 76, 24, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        soulRound(cr, x + 1, y + 1, 74, 22, 10);
+        roundedRect(cr, x + 1, y + 1, 74, 22, 10);
         colour(cr, {0.05, 0.05, 0.08}, 0.85);
         cairo_fill_preserve(cr);
         colour(cr, kSoulGold);
@@ -220,7 +210,7 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     // "ui.skill.portrait": frame = hero role, the swordsman, mage, archer.
     addUIFrames(a, 120, 120, 3, {{0, 1, 2}}, 4, [](cairo_t* cr, int k, double x, double y) {
         static const Rgb kCloth[] = {{0.75, 0.2, 0.18}, {0.25, 0.35, 0.8}, {0.25, 0.6, 0.3}};
-        soulRound(cr, x + 6, y + 6, 108, 108, 16);
+        roundedRect(cr, x + 6, y + 6, 108, 108, 16);
         colour(cr, {0.12, 0.14, 0.2});
         cairo_fill_preserve(cr);
         colour(cr, kSoulGold);
@@ -237,14 +227,14 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, 56, 56, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
         soulPlate(cr, k, x, y, 56, 56, {0.3, 0.45, 0.7});
         for (int p = 0; p < 2; ++p) {
-            soulRound(cr, x + 14 + p * 10, y + 12 + p * 8 + k, 20, 24, 3);
+            roundedRect(cr, x + 14 + p * 10, y + 12 + p * 8 + k, 20, 24, 3);
             colour(cr, p ? Rgb{1, 1, 1} : Rgb{0.7, 0.75, 0.85});
             cairo_fill(cr);
         }
     });
     // "ui.skill.title": the banner over the skill's costs.
     addUIFrames(a, 400, 56, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        soulRound(cr, x + 4, y + 8, 392, 40, 18);
+        roundedRect(cr, x + 4, y + 8, 392, 40, 18);
         colour(cr, {0.45, 0.12, 0.1});
         cairo_fill_preserve(cr);
         colour(cr, kSoulGold);
@@ -253,7 +243,7 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.soul.card": a card's frame, frame 1 the selected card.
     addUIFrames(a, 300, 400, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        soulRound(cr, x + 4, y + 4, 292, 392, 18);
+        roundedRect(cr, x + 4, y + 4, 292, 392, 18);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 400);
         const double lift = k == 1 ? 1.25 : 1.0;
         cairo_pattern_add_color_stop_rgb(g, 0, 0.2 * lift, 0.22 * lift, 0.32 * lift);
@@ -267,18 +257,18 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.soul.quality": the rim the card's quality colour tints (white).
     addUIFrames(a, 280, 380, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        soulRound(cr, x + 4, y + 4, 272, 372, 14);
+        roundedRect(cr, x + 4, y + 4, 272, 372, 14);
         colour(cr, {1, 1, 1}, 0.9);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
-        soulRound(cr, x + 24, y + 60, 232, 210, 10);
+        roundedRect(cr, x + 24, y + 60, 232, 210, 10);
         colour(cr, {1, 1, 1}, 0.16);
         cairo_fill(cr);
     });
     // "ui.soul.select": the selected card's glow around its frame.
     addUIFrames(a, 320, 420, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
         for (int r = 0; r < 4; ++r) {
-            soulRound(cr, x + 2 + r * 2, y + 2 + r * 2, 316 - r * 4, 416 - r * 4, 24);
+            roundedRect(cr, x + 2 + r * 2, y + 2 + r * 2, 316 - r * 4, 416 - r * 4, 24);
             colour(cr, {1.0, 0.85, 0.3}, 0.15 + 0.15 * r);
             cairo_set_line_width(cr, 3);
             cairo_stroke(cr);
@@ -286,7 +276,7 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     });
     // "ui.soul.starback": the strip under the five stars.
     addUIFrames(a, 240, 44, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        soulRound(cr, x + 2, y + 2, 236, 40, 18);
+        roundedRect(cr, x + 2, y + 2, 236, 40, 18);
         colour(cr, {0, 0, 0}, 0.55);
         cairo_fill(cr);
     });
@@ -420,7 +410,7 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
         cairo_rectangle(cr, x, y, 1280, 720);
         colour(cr, {0, 0, 0}, 0.55);
         cairo_fill(cr);
-        soulRound(cr, x + 268, y + 120, 760, 500, 26);
+        roundedRect(cr, x + 268, y + 120, 760, 500, 26);
         colour(cr, {0, 0, 0}, 0.5);
         cairo_fill(cr);
         soulPanel(cr, x + 260, y + 110, 760, 500, 26, 1.0);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
 namespace tw::demoart {
@@ -22,17 +23,6 @@ namespace {
 
 constexpr const char* kCJKFont = "WenQuanYi Micro Hei";
 
-Rgb times(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void vertical(cairo_t* cr, double top, double bottom, Rgb light, Rgb dark, double alpha = 1.0) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
     cairo_pattern_add_color_stop_rgba(g, 0, light.r, light.g, light.b, alpha);
@@ -40,12 +30,6 @@ void vertical(cairo_t* cr, double top, double bottom, Rgb light, Rgb dark, doubl
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
-}
-
-void stroke(cairo_t* cr, Rgb c, double width, double alpha = 1.0) {
-    colour(cr, c, alpha);
-    cairo_set_line_width(cr, width);
-    cairo_stroke(cr);
 }
 
 // Text centred on (cx, cy), with a dark rim.
@@ -65,16 +49,6 @@ void caption(cairo_t* cr, const char* text, double cx, double cy, double size, R
     cairo_fill(cr);
 }
 
-void glow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, g);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-}
-
 void sparkle(cairo_t* cr, double cx, double cy, double r, double alpha) {
     cairo_new_path(cr);
     for (int k = 0; k < 8; ++k) {
@@ -90,53 +64,53 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, double alpha) {
 // A framed panel: a dark lacquer field, a gold rim with corner studs and,
 // with a band, a lighter title band along its top.
 void panel(cairo_t* cr, double x, double y, double w, double h, Rgb field, double band) {
-    rounded(cr, x + 4, y + 6, w - 8, h - 8, 20);
+    roundedRect(cr, x + 4, y + 6, w - 8, h - 8, 20);
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
-    rounded(cr, x + 2, y + 2, w - 4, h - 6, 20);
-    vertical(cr, y, y + h, times(field, 1.35), times(field, 0.7), 0.96);
-    stroke(cr, {0.88, 0.7, 0.3}, 5);
-    rounded(cr, x + 12, y + 12, w - 24, h - 26, 12);
-    stroke(cr, {0.98, 0.88, 0.55}, 1.5, 0.5);
+    roundedRect(cr, x + 2, y + 2, w - 4, h - 6, 20);
+    vertical(cr, y, y + h, scaledColour(field, 1.35), scaledColour(field, 0.7), 0.96);
+    strokePath(cr, {0.88, 0.7, 0.3}, 5);
+    roundedRect(cr, x + 12, y + 12, w - 24, h - 26, 12);
+    strokePath(cr, {0.98, 0.88, 0.55}, 1.5, 0.5);
     if (band > 0) {
-        rounded(cr, x + 14, y + 14, w - 28, band, 10);
-        vertical(cr, y + 14, y + 14 + band, times(field, 2.0), times(field, 1.2), 0.8);
-        stroke(cr, {0.95, 0.8, 0.4}, 1.5, 0.6);
+        roundedRect(cr, x + 14, y + 14, w - 28, band, 10);
+        vertical(cr, y + 14, y + 14 + band, scaledColour(field, 2.0), scaledColour(field, 1.2), 0.8);
+        strokePath(cr, {0.95, 0.8, 0.4}, 1.5, 0.6);
     }
     for (double sx : {x + 14.0, x + w - 14.0})
         for (double sy : {y + 14.0, y + h - 18.0}) {
             cairo_arc(cr, sx, sy, 7, 0, 2 * M_PI);
             vertical(cr, sy - 7, sy + 7, {1, 0.92, 0.6}, {0.7, 0.5, 0.15});
-            stroke(cr, {0.35, 0.22, 0.05}, 1.2);
+            strokePath(cr, {0.35, 0.22, 0.05}, 1.2);
         }
 }
 
 // A raised card: lighter than a panel, a thin gold rim.
 void card(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool held) {
     const double dim = held ? 0.8 : 1.0;
-    rounded(cr, x + 3, y + 5, w - 6, h - 7, 14);
+    roundedRect(cr, x + 3, y + 5, w - 6, h - 7, 14);
     colour(cr, {0, 0, 0}, 0.35);
     cairo_fill(cr);
-    rounded(cr, x + 2, y + 2, w - 4, h - 6, 14);
-    vertical(cr, y, y + h, times(face, 1.3 * dim), times(face, 0.75 * dim), 0.95);
-    stroke(cr, times({0.9, 0.74, 0.38}, dim), 3);
-    rounded(cr, x + 9, y + 9, w - 18, h - 20, 9);
-    stroke(cr, {1, 0.95, 0.75}, 1, 0.35);
+    roundedRect(cr, x + 2, y + 2, w - 4, h - 6, 14);
+    vertical(cr, y, y + h, scaledColour(face, 1.3 * dim), scaledColour(face, 0.75 * dim), 0.95);
+    strokePath(cr, scaledColour({0.9, 0.74, 0.38}, dim), 3);
+    roundedRect(cr, x + 9, y + 9, w - 18, h - 20, 9);
+    strokePath(cr, {1, 0.95, 0.75}, 1, 0.35);
 }
 
 // A button plate with a caption: frame 0 at rest, 1 held (darker, lower).
 void captionButton(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool held, const char* text,
                    double size) {
     const double sink = held ? 2 : 0;
-    rounded(cr, x + 3, y + 5, w - 6, h - 7, h / 3);
+    roundedRect(cr, x + 3, y + 5, w - 6, h - 7, h / 3);
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
-    rounded(cr, x + 2, y + 2 + sink, w - 4, h - 6, h / 3);
-    vertical(cr, y, y + h, times(face, held ? 0.85 : 1.3), times(face, held ? 0.5 : 0.75));
-    stroke(cr, times(face, 0.4), 2.5);
+    roundedRect(cr, x + 2, y + 2 + sink, w - 4, h - 6, h / 3);
+    vertical(cr, y, y + h, scaledColour(face, held ? 0.85 : 1.3), scaledColour(face, held ? 0.5 : 0.75));
+    strokePath(cr, scaledColour(face, 0.4), 2.5);
     cairo_move_to(cr, x + h / 3 + 4, y + 7 + sink);
     cairo_line_to(cr, x + w - h / 3 - 4, y + 7 + sink);
-    stroke(cr, {1, 1, 1}, 2, held ? 0.15 : 0.45);
+    strokePath(cr, {1, 1, 1}, 2, held ? 0.15 : 0.45);
     caption(cr, text, x + w / 2, y + h / 2 + sink - 1, size, {1, 0.97, 0.88});
 }
 
@@ -144,12 +118,12 @@ void captionButton(cairo_t* cr, double x, double y, double w, double h, Rgb face
 
 // A gift box tied with a ribbon.
 void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb paper, Rgb ribbon) {
-    rounded(cr, cx - s * 0.42, cy - s * 0.05, s * 0.84, s * 0.5, 6);
-    vertical(cr, cy - s * 0.05, cy + s * 0.45, times(paper, 1.25), times(paper, 0.7));
-    stroke(cr, times(paper, 0.4), 2);
-    rounded(cr, cx - s * 0.48, cy - s * 0.22, s * 0.96, s * 0.2, 5);
-    vertical(cr, cy - s * 0.22, cy - s * 0.02, times(paper, 1.4), times(paper, 0.85));
-    stroke(cr, times(paper, 0.4), 2);
+    roundedRect(cr, cx - s * 0.42, cy - s * 0.05, s * 0.84, s * 0.5, 6);
+    vertical(cr, cy - s * 0.05, cy + s * 0.45, scaledColour(paper, 1.25), scaledColour(paper, 0.7));
+    strokePath(cr, scaledColour(paper, 0.4), 2);
+    roundedRect(cr, cx - s * 0.48, cy - s * 0.22, s * 0.96, s * 0.2, 5);
+    vertical(cr, cy - s * 0.22, cy - s * 0.02, scaledColour(paper, 1.4), scaledColour(paper, 0.85));
+    strokePath(cr, scaledColour(paper, 0.4), 2);
     cairo_rectangle(cr, cx - s * 0.07, cy - s * 0.22, s * 0.14, s * 0.67);
     colour(cr, ribbon);
     cairo_fill(cr);
@@ -157,8 +131,8 @@ void giftBox(cairo_t* cr, double cx, double cy, double s, Rgb paper, Rgb ribbon)
         cairo_move_to(cr, cx, cy - s * 0.22);
         cairo_curve_to(cr, cx + side * s * 0.1, cy - s * 0.5, cx + side * s * 0.38, cy - s * 0.42, cx + side * s * 0.05,
                        cy - s * 0.22);
-        vertical(cr, cy - s * 0.5, cy - s * 0.2, times(ribbon, 1.3), times(ribbon, 0.8));
-        stroke(cr, times(ribbon, 0.5), 1.5);
+        vertical(cr, cy - s * 0.5, cy - s * 0.2, scaledColour(ribbon, 1.3), scaledColour(ribbon, 0.8));
+        strokePath(cr, scaledColour(ribbon, 0.5), 1.5);
     }
 }
 
@@ -170,22 +144,22 @@ void ingot(cairo_t* cr, double cx, double cy, double s) {
     cairo_curve_to(cr, cx + s * 0.25, cy - s * 0.02, cx - s * 0.25, cy - s * 0.02, cx - s * 0.5, cy - s * 0.12);
     cairo_close_path(cr);
     vertical(cr, cy - s * 0.12, cy + s * 0.25, {1, 0.9, 0.45}, {0.75, 0.5, 0.1});
-    stroke(cr, {0.45, 0.28, 0.02}, 1.5);
+    strokePath(cr, {0.45, 0.28, 0.02}, 1.5);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy - s * 0.1, s * 0.2, M_PI, 2 * M_PI);
     cairo_close_path(cr);
     vertical(cr, cy - s * 0.3, cy - s * 0.1, {1, 0.95, 0.6}, {0.85, 0.62, 0.15});
-    stroke(cr, {0.45, 0.28, 0.02}, 1.5);
+    strokePath(cr, {0.45, 0.28, 0.02}, 1.5);
 }
 
 // A jar of pills.
 void pillJar(cairo_t* cr, double cx, double cy, double s) {
-    rounded(cr, cx - s * 0.3, cy - s * 0.25, s * 0.6, s * 0.65, 10);
+    roundedRect(cr, cx - s * 0.3, cy - s * 0.25, s * 0.6, s * 0.65, 10);
     vertical(cr, cy - s * 0.25, cy + s * 0.4, {0.55, 0.85, 0.6}, {0.15, 0.45, 0.25});
-    stroke(cr, {0.05, 0.2, 0.1}, 2);
-    rounded(cr, cx - s * 0.22, cy - s * 0.38, s * 0.44, s * 0.14, 4);
+    strokePath(cr, {0.05, 0.2, 0.1}, 2);
+    roundedRect(cr, cx - s * 0.22, cy - s * 0.38, s * 0.44, s * 0.14, 4);
     vertical(cr, cy - s * 0.38, cy - s * 0.24, {0.85, 0.45, 0.3}, {0.55, 0.2, 0.1});
-    stroke(cr, {0.3, 0.1, 0.05}, 1.5);
+    strokePath(cr, {0.3, 0.1, 0.05}, 1.5);
     for (int k = 0; k < 3; ++k) {
         cairo_arc(cr, cx - s * 0.14 + k * s * 0.14, cy + s * 0.1, s * 0.06, 0, 2 * M_PI);
         colour(cr, {0.95, 0.3, 0.25});
@@ -195,15 +169,15 @@ void pillJar(cairo_t* cr, double cx, double cy, double s) {
 
 // A chest with a gold band.
 void chest(cairo_t* cr, double cx, double cy, double s, Rgb wood) {
-    rounded(cr, cx - s * 0.45, cy - s * 0.1, s * 0.9, s * 0.5, 6);
-    vertical(cr, cy - s * 0.1, cy + s * 0.4, times(wood, 1.2), times(wood, 0.6));
-    stroke(cr, times(wood, 0.35), 2);
+    roundedRect(cr, cx - s * 0.45, cy - s * 0.1, s * 0.9, s * 0.5, 6);
+    vertical(cr, cy - s * 0.1, cy + s * 0.4, scaledColour(wood, 1.2), scaledColour(wood, 0.6));
+    strokePath(cr, scaledColour(wood, 0.35), 2);
     cairo_new_path(cr);
     cairo_move_to(cr, cx - s * 0.45, cy - s * 0.1);
     cairo_curve_to(cr, cx - s * 0.4, cy - s * 0.42, cx + s * 0.4, cy - s * 0.42, cx + s * 0.45, cy - s * 0.1);
     cairo_close_path(cr);
-    vertical(cr, cy - s * 0.4, cy - s * 0.1, times(wood, 1.4), times(wood, 0.8));
-    stroke(cr, times(wood, 0.35), 2);
+    vertical(cr, cy - s * 0.4, cy - s * 0.1, scaledColour(wood, 1.4), scaledColour(wood, 0.8));
+    strokePath(cr, scaledColour(wood, 0.35), 2);
     cairo_rectangle(cr, cx - s * 0.45, cy - s * 0.02, s * 0.9, s * 0.08);
     colour(cr, {0.95, 0.78, 0.25});
     cairo_fill(cr);
@@ -221,9 +195,9 @@ void sword(cairo_t* cr, double cx, double cy, double s, Rgb blade) {
     cairo_line_to(cr, cx - s * 0.07, cy + s * 0.2);
     cairo_line_to(cr, cx - s * 0.07, cy - s * 0.38);
     cairo_close_path(cr);
-    vertical(cr, cy - s * 0.5, cy + s * 0.2, times(blade, 1.4), times(blade, 0.7));
-    stroke(cr, times(blade, 0.3), 1.5);
-    rounded(cr, cx - s * 0.22, cy + s * 0.2, s * 0.44, s * 0.07, 3);
+    vertical(cr, cy - s * 0.5, cy + s * 0.2, scaledColour(blade, 1.4), scaledColour(blade, 0.7));
+    strokePath(cr, scaledColour(blade, 0.3), 1.5);
+    roundedRect(cr, cx - s * 0.22, cy + s * 0.2, s * 0.44, s * 0.07, 3);
     colour(cr, {0.95, 0.75, 0.25});
     cairo_fill(cr);
     cairo_rectangle(cr, cx - s * 0.04, cy + s * 0.27, s * 0.08, s * 0.18);
@@ -236,7 +210,7 @@ void sword(cairo_t* cr, double cx, double cy, double s, Rgb blade) {
 
 // A glowing bead on a stand.
 void bead(cairo_t* cr, double cx, double cy, double s, Rgb c) {
-    glow(cr, cx, cy - s * 0.05, s * 0.5, c, 0.5);
+    radialGlow(cr, cx, cy - s * 0.05, s * 0.5, c, 0.5);
     cairo_arc(cr, cx, cy - s * 0.05, s * 0.24, 0, 2 * M_PI);
     cairo_pattern_t* g = cairo_pattern_create_radial(cx - s * 0.08, cy - s * 0.13, 1, cx, cy - s * 0.05, s * 0.24);
     cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 1);
@@ -251,38 +225,38 @@ void bead(cairo_t* cr, double cx, double cy, double s, Rgb c) {
     cairo_line_to(cr, cx + s * 0.2, cy + s * 0.35);
     cairo_close_path(cr);
     vertical(cr, cy + s * 0.17, cy + s * 0.35, {0.8, 0.6, 0.3}, {0.45, 0.3, 0.12});
-    stroke(cr, {0.25, 0.15, 0.05}, 1.2);
+    strokePath(cr, {0.25, 0.15, 0.05}, 1.2);
 }
 
 // A helmeted god's bust, its armour tinted.
 void godBust(cairo_t* cr, double cx, double cy, double s, Rgb armour, bool horned) {
-    glow(cr, cx, cy, s * 0.5, times(armour, 1.3), 0.45);
+    radialGlow(cr, cx, cy, s * 0.5, scaledColour(armour, 1.3), 0.45);
     cairo_new_path(cr);
     cairo_move_to(cr, cx - s * 0.42, cy + s * 0.45);
     cairo_curve_to(cr, cx - s * 0.4, cy + s * 0.1, cx - s * 0.2, cy + s * 0.05, cx, cy + s * 0.05);
     cairo_curve_to(cr, cx + s * 0.2, cy + s * 0.05, cx + s * 0.4, cy + s * 0.1, cx + s * 0.42, cy + s * 0.45);
     cairo_close_path(cr);
-    vertical(cr, cy, cy + s * 0.45, times(armour, 1.3), times(armour, 0.6));
-    stroke(cr, times(armour, 0.3), 2);
+    vertical(cr, cy, cy + s * 0.45, scaledColour(armour, 1.3), scaledColour(armour, 0.6));
+    strokePath(cr, scaledColour(armour, 0.3), 2);
     cairo_arc(cr, cx, cy - s * 0.12, s * 0.17, 0, 2 * M_PI);
     vertical(cr, cy - s * 0.3, cy + s * 0.05, {0.98, 0.82, 0.66}, {0.8, 0.6, 0.45});
-    stroke(cr, {0.35, 0.2, 0.1}, 1.5);
+    strokePath(cr, {0.35, 0.2, 0.1}, 1.5);
     cairo_new_path(cr);
     cairo_arc(cr, cx, cy - s * 0.16, s * 0.2, M_PI, 2 * M_PI);
     cairo_close_path(cr);
-    vertical(cr, cy - s * 0.36, cy - s * 0.16, times(armour, 1.5), times(armour, 0.8));
-    stroke(cr, times(armour, 0.3), 1.5);
+    vertical(cr, cy - s * 0.36, cy - s * 0.16, scaledColour(armour, 1.5), scaledColour(armour, 0.8));
+    strokePath(cr, scaledColour(armour, 0.3), 1.5);
     if (horned) {
         for (int side : {-1, 1}) {
             cairo_move_to(cr, cx + side * s * 0.17, cy - s * 0.24);
             cairo_curve_to(cr, cx + side * s * 0.32, cy - s * 0.3, cx + side * s * 0.34, cy - s * 0.44,
                            cx + side * s * 0.28, cy - s * 0.5);
-            stroke(cr, {0.95, 0.9, 0.75}, s * 0.05);
+            strokePath(cr, {0.95, 0.9, 0.75}, s * 0.05);
         }
     } else {
         cairo_move_to(cr, cx, cy - s * 0.36);
         cairo_line_to(cr, cx, cy - s * 0.5);
-        stroke(cr, {0.9, 0.25, 0.2}, s * 0.05);
+        strokePath(cr, {0.9, 0.25, 0.2}, s * 0.05);
     }
     for (int side : {-1, 1}) {
         cairo_arc(cr, cx + side * s * 0.065, cy - s * 0.12, s * 0.025, 0, 2 * M_PI);
@@ -298,11 +272,11 @@ void medallion(cairo_t* cr, double x, double y, double size, Rgb rim, bool held)
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    vertical(cr, cy - r, cy + r, times(rim, 1.3 * dim), times(rim, 0.6 * dim));
-    stroke(cr, times(rim, 0.35), 2);
+    vertical(cr, cy - r, cy + r, scaledColour(rim, 1.3 * dim), scaledColour(rim, 0.6 * dim));
+    strokePath(cr, scaledColour(rim, 0.35), 2);
     cairo_arc(cr, cx, cy, r - 9, 0, 2 * M_PI);
-    vertical(cr, cy - r, cy + r, times({0.2, 0.24, 0.4}, dim), times({0.06, 0.08, 0.16}, dim));
-    stroke(cr, {1, 0.9, 0.6}, 1.5, 0.7);
+    vertical(cr, cy - r, cy + r, scaledColour({0.2, 0.24, 0.4}, dim), scaledColour({0.06, 0.08, 0.16}, dim));
+    strokePath(cr, {1, 0.9, 0.6}, 1.5, 0.7);
 }
 
 // A two-frame still button of the given look: frame 0 at rest, 1 held.
@@ -344,9 +318,9 @@ void addAll(datafmt::AniArchiveSpec& a) {
         static const char* kText[] = {"礼包", "商城", "充值"};
         const bool shown = k % 2 == 0;
         const Rgb face = shown ? Rgb{0.85, 0.55, 0.15} : Rgb{0.3, 0.3, 0.38};
-        rounded(cr, x + 3, y + 4, 174, 54, 14);
-        vertical(cr, y, y + 60, times(face, 1.3), times(face, 0.7));
-        stroke(cr, shown ? Rgb{1, 0.9, 0.55} : Rgb{0.55, 0.55, 0.6}, 2.5);
+        roundedRect(cr, x + 3, y + 4, 174, 54, 14);
+        vertical(cr, y, y + 60, scaledColour(face, 1.3), scaledColour(face, 0.7));
+        strokePath(cr, shown ? Rgb{1, 0.9, 0.55} : Rgb{0.55, 0.55, 0.6}, 2.5);
         caption(cr, kText[k / 2], x + 90, y + 31, 26, shown ? Rgb{1, 0.98, 0.85} : Rgb{0.75, 0.75, 0.8});
     });
     // "ui.store.cell" (300 x 210): a pack's or an entry's card.
@@ -372,7 +346,7 @@ void addAll(datafmt::AniArchiveSpec& a) {
                 [](cairo_t* cr, int k, double x, double y) {
                     const int look = k / 2;
                     const double cx = x + 80, cy = y + 62;
-                    glow(cr, cx, cy, 58, {1, 0.85, 0.5}, 0.35);
+                    radialGlow(cr, cx, cy, 58, {1, 0.85, 0.5}, 0.35);
                     switch (look) {
                         case 0: giftBox(cr, cx, cy, 100, {0.85, 0.18, 0.15}, {0.98, 0.82, 0.3}); break;
                         case 1: giftBox(cr, cx, cy, 100, {0.2, 0.4, 0.85}, {0.95, 0.95, 0.95}); break;
@@ -401,8 +375,8 @@ void addAll(datafmt::AniArchiveSpec& a) {
         cairo_line_to(cr, x + 78, y + 78);
         cairo_line_to(cr, x + 2, y + 2);
         cairo_close_path(cr);
-        vertical(cr, y, y + 80, times(kFace[k], 1.3), times(kFace[k], 0.8));
-        stroke(cr, {1, 0.9, 0.6}, 2);
+        vertical(cr, y, y + 80, scaledColour(kFace[k], 1.3), scaledColour(kFace[k], 0.8));
+        strokePath(cr, {1, 0.9, 0.6}, 2);
         cairo_save(cr);
         cairo_translate(cr, x + 54, y + 26);
         cairo_rotate(cr, M_PI / 4);
@@ -420,10 +394,10 @@ void addAll(datafmt::AniArchiveSpec& a) {
         cairo_line_to(cr, x + 24, y + 38);
         cairo_close_path(cr);
         vertical(cr, y + 14, y + 62, {0.95, 0.3, 0.2}, {0.6, 0.1, 0.08});
-        stroke(cr, {1, 0.85, 0.45}, 2.5);
-        rounded(cr, x + 60, y + 4, 280, 64, 12);
+        strokePath(cr, {1, 0.85, 0.45}, 2.5);
+        roundedRect(cr, x + 60, y + 4, 280, 64, 12);
         vertical(cr, y + 4, y + 68, {1, 0.82, 0.35}, {0.78, 0.45, 0.1});
-        stroke(cr, {0.45, 0.22, 0.02}, 2);
+        strokePath(cr, {0.45, 0.22, 0.02}, 2);
     });
     // "ui.offer.sparkle" (120 x 120, looping): twinkling stars.
     addUIFrames(a, 120, 120, 4, {{0, 1, 2, 3}}, 4, [](cairo_t* cr, int k, double x, double y) {
@@ -438,11 +412,11 @@ void addAll(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, 112, 112, 6, {{0, 1, 2}, {3, 4, 5}}, 3, [](cairo_t* cr, int k, double x, double y) {
         const Rgb c = k < 3 ? Rgb{0.75, 0.4, 1.0} : Rgb{1.0, 0.62, 0.15};
         const double pulse = 0.6 + 0.2 * (k % 3);
-        rounded(cr, x + 6, y + 6, 100, 100, 14);
+        roundedRect(cr, x + 6, y + 6, 100, 100, 14);
         colour(cr, c, 0.9 * pulse);
         cairo_set_line_width(cr, 5);
         cairo_stroke(cr);
-        rounded(cr, x + 2, y + 2, 108, 108, 16);
+        roundedRect(cr, x + 2, y + 2, 108, 108, 16);
         colour(cr, c, 0.35 * pulse);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
@@ -450,7 +424,7 @@ void addAll(datafmt::AniArchiveSpec& a) {
     // "ui.offer.shine" (300 x 300, looping): light rays behind a figure.
     addUIFrames(a, 300, 300, 4, {{0, 1, 2, 3}}, 4, [](cairo_t* cr, int k, double x, double y) {
         const double cx = x + 150, cy = y + 150;
-        glow(cr, cx, cy, 140, {1, 0.85, 0.45}, 0.45);
+        radialGlow(cr, cx, cy, 140, {1, 0.85, 0.45}, 0.45);
         for (int ray = 0; ray < 12; ++ray) {
             const double a = ray * M_PI / 6 + k * M_PI / 24;
             cairo_move_to(cr, cx, cy);
@@ -491,7 +465,7 @@ void addAll(datafmt::AniArchiveSpec& a) {
                             break;
                         case 3: pillJar(cr, cx, cy, 56); break;
                         case 4: sword(cr, cx, cy, 64, {0.8, 0.85, 0.95}); break;
-                        default: glow(cr, cx, cy, 30, {0.8, 0.4, 1}, 0.9); break;
+                        default: radialGlow(cr, cx, cy, 30, {0.8, 0.4, 1}, 0.9); break;
                     }
                     caption(cr, kText[look], x + 70, y + 108 + (held ? 2 : 0), 20, {1, 0.96, 0.85});
                 });
@@ -509,7 +483,7 @@ void addAll(datafmt::AniArchiveSpec& a) {
     // chest of stones.
     addUIFrames(a, 200, 160, 4, {{0}, {1}, {2}, {3}}, 8, [](cairo_t* cr, int k, double x, double y) {
         const double cx = x + 100, cy = y + 80;
-        glow(cr, cx, cy, 76, k == 2 ? Rgb{0.5, 0.8, 1} : Rgb{1, 0.8, 0.4}, 0.4);
+        radialGlow(cr, cx, cy, 76, k == 2 ? Rgb{0.5, 0.8, 1} : Rgb{1, 0.8, 0.4}, 0.4);
         switch (k) {
             case 0: sword(cr, cx, cy, 140, {0.75, 0.9, 1}); break;
             case 1: sword(cr, cx, cy, 140, {0.35, 0.35, 0.42}); break;

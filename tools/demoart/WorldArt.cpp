@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/Paint.h"
 #include "tools/demoart/DemoArt.h"
 #include "tools/demoart/FrontendArt.h"
 
@@ -27,17 +28,6 @@ using datafmt::AniRecordSpec;
 using datafmt::MlgFrame;
 using datafmt::MlgSpec;
 
-Rgb scaled(Rgb c, double f) { return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)}; }
-
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r) {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 // Fills the current path with a top-to-bottom gradient and strokes it.
 void fillShaded(cairo_t* cr, double top, double bottom, Rgb light, Rgb dark, Rgb line, double width) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
@@ -49,17 +39,6 @@ void fillShaded(cairo_t* cr, double top, double bottom, Rgb light, Rgb dark, Rgb
     colour(cr, line);
     cairo_set_line_width(cr, width);
     cairo_stroke(cr);
-}
-
-// A soft round glow of colour c.
-void glowAt(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, g);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 // A four-pointed star of radius r.
@@ -104,7 +83,7 @@ void pennant(cairo_t* cr, double x, double y, double scale, int phase, Rgb cloth
     cairo_curve_to(cr, pole + 30 * s, y + 30 * s - wave, pole + 16 * s, y + 38 * s + wave, pole + 2 * s,
                    y + 40 * s);
     cairo_close_path(cr);
-    fillShaded(cr, y + 10 * s, y + 40 * s, scaled(cloth, 1.25), scaled(cloth, 0.75), scaled(cloth, 0.45), 1.5);
+    fillShaded(cr, y + 10 * s, y + 40 * s, scaledColour(cloth, 1.25), scaledColour(cloth, 0.75), scaledColour(cloth, 0.45), 1.5);
 }
 
 // ---------------------------------------------------------------- UI
@@ -117,10 +96,10 @@ void medallion(cairo_t* cr, double x, double y, bool held, const std::function<v
     colour(cr, {0, 0, 0}, 0.4);
     cairo_fill(cr);
     cairo_arc(cr, cx, cy, 40, 0, 2 * M_PI);
-    fillShaded(cr, cy - 40, cy + 40, scaled({1.0, 0.86, 0.45}, dim), scaled({0.65, 0.42, 0.12}, dim),
+    fillShaded(cr, cy - 40, cy + 40, scaledColour({1.0, 0.86, 0.45}, dim), scaledColour({0.65, 0.42, 0.12}, dim),
                {0.35, 0.2, 0.05}, 2);
     cairo_arc(cr, cx, cy, 32, 0, 2 * M_PI);
-    fillShaded(cr, cy - 32, cy + 32, scaled({0.2, 0.42, 0.5}, dim), scaled({0.06, 0.16, 0.22}, dim),
+    fillShaded(cr, cy - 32, cy + 32, scaledColour({0.2, 0.42, 0.5}, dim), scaledColour({0.06, 0.16, 0.22}, dim),
                {0.95, 0.85, 0.55}, 1.5);
     cairo_save(cr);
     if (held) {
@@ -184,7 +163,7 @@ void scrollIcon(cairo_t* cr, double cx, double cy) {
     cairo_rectangle(cr, cx - 16, cy - 18, 32, 38);
     fillShaded(cr, cy - 18, cy + 20, {0.98, 0.92, 0.75}, {0.85, 0.75, 0.55}, {0.45, 0.32, 0.15}, 1.2);
     for (double yy : {cy - 22.0, cy + 20.0}) {
-        rounded(cr, cx - 20, yy - 3, 40, 7, 3);
+        roundedRect(cr, cx - 20, yy - 3, 40, 7, 3);
         fillShaded(cr, yy - 3, yy + 4, {0.65, 0.42, 0.2}, {0.38, 0.22, 0.08}, {0.25, 0.12, 0.04}, 1);
     }
     colour(cr, {0.25, 0.2, 0.15}, 0.8);
@@ -233,18 +212,18 @@ void addUI(AniArchiveSpec& a) {
                         return;
                     }
                     static const double kSizes[] = {9, 15, 19, 13};
-                    glowAt(cr, x + 32, y + 34, kSizes[phase] * 1.6, {1, 0.9, 0.5}, 0.5);
+                    radialGlow(cr, x + 32, y + 34, kSizes[phase] * 1.6, {1, 0.9, 0.5}, 0.5);
                     star4(cr, x + 32, y + 34, kSizes[phase], {1, 0.97, 0.8});
                 });
     // "ui.map.plaque": the title plaque: a framed board with a compass rose
     // and the ridge's peaks in ink.
     addUIFrames(a, 340, 92, 1, {{0}}, 8, [](cairo_t* cr, int, double x, double y) {
-        rounded(cr, x + 3, y + 5, 334, 84, 14);
+        roundedRect(cr, x + 3, y + 5, 334, 84, 14);
         colour(cr, {0, 0, 0}, 0.4);
         cairo_fill(cr);
-        rounded(cr, x + 2, y + 2, 334, 82, 14);
+        roundedRect(cr, x + 2, y + 2, 334, 82, 14);
         fillShaded(cr, y + 2, y + 84, {0.62, 0.4, 0.2}, {0.36, 0.2, 0.08}, {0.9, 0.72, 0.35}, 3);
-        rounded(cr, x + 12, y + 10, 314, 66, 9);
+        roundedRect(cr, x + 12, y + 10, 314, 66, 9);
         fillShaded(cr, y + 10, y + 76, {0.96, 0.9, 0.74}, {0.84, 0.74, 0.55}, {0.45, 0.28, 0.12}, 1.5);
         // The compass rose.
         const double cx = x + 52, cy = y + 43;
@@ -307,11 +286,11 @@ void addUI(AniArchiveSpec& a) {
     addUIFrames(a, 72, 112, 4, {{0, 1}, {2, 3}}, 4, [](cairo_t* cr, int k, double x, double y) {
         const bool held = k % 2 == 1, right = k >= 2;
         const double dim = held ? 0.75 : 1.0, sink = held ? 2 : 0;
-        rounded(cr, x + 5, y + 7, 64, 102, 16);
+        roundedRect(cr, x + 5, y + 7, 64, 102, 16);
         colour(cr, {0, 0, 0}, 0.4);
         cairo_fill(cr);
-        rounded(cr, x + 4, y + 4 + sink, 64, 102, 16);
-        fillShaded(cr, y + 4, y + 106, scaled({0.6, 0.38, 0.18}, dim), scaled({0.32, 0.18, 0.07}, dim),
+        roundedRect(cr, x + 4, y + 4 + sink, 64, 102, 16);
+        fillShaded(cr, y + 4, y + 106, scaledColour({0.6, 0.38, 0.18}, dim), scaledColour({0.32, 0.18, 0.07}, dim),
                    {0.95, 0.78, 0.38}, 3);
         const double cx = x + 36, cy = y + 55 + sink, d = right ? 1 : -1;
         cairo_move_to(cr, cx - d * 12, cy - 26);
@@ -323,7 +302,7 @@ void addUI(AniArchiveSpec& a) {
         colour(cr, {0.3, 0.15, 0.05});
         cairo_stroke_preserve(cr);
         cairo_set_line_width(cr, 7);
-        colour(cr, scaled({1.0, 0.9, 0.6}, dim));
+        colour(cr, scaledColour({1.0, 0.9, 0.6}, dim));
         cairo_stroke(cr);
     });
 }
@@ -404,8 +383,8 @@ MlgSpec sheetOf(const std::vector<Picture>& pictures, int key,
 // Stone blocks over a rectangle: a fill and the joints.
 void stones(cairo_t* cr, double x, double y, double w, double h, Rgb stone, double block) {
     cairo_rectangle(cr, x, y, w, h);
-    fillShaded(cr, y, y + h, scaled(stone, 1.15), scaled(stone, 0.8), scaled(stone, 0.45), 1.5);
-    colour(cr, scaled(stone, 0.55), 0.8);
+    fillShaded(cr, y, y + h, scaledColour(stone, 1.15), scaledColour(stone, 0.8), scaledColour(stone, 0.45), 1.5);
+    colour(cr, scaledColour(stone, 0.55), 0.8);
     cairo_set_line_width(cr, 1);
     int row = 0;
     for (double yy = y + block; yy < y + h - 1; yy += block, ++row) {
@@ -427,7 +406,7 @@ void roof(cairo_t* cr, double x, double y, double w, double h, Rgb tile) {
     cairo_line_to(cr, x + w - 4, y + h);
     cairo_line_to(cr, x + 4, y + h);
     cairo_close_path(cr);
-    fillShaded(cr, y, y + h, scaled(tile, 1.3), scaled(tile, 0.7), scaled(tile, 0.4), 1.5);
+    fillShaded(cr, y, y + h, scaledColour(tile, 1.3), scaledColour(tile, 0.7), scaledColour(tile, 0.4), 1.5);
 }
 
 constexpr int kGateW = 160, kGateH = 180, kSignW = 96, kSignH = 140, kTowerW = 160, kTowerH = 280;
@@ -440,10 +419,10 @@ void drawGate(cairo_t* cr, double x, double y, bool open, int phase) {
     shadowEllipse(cr, x + 80, y + 174, 72, 6);
     stones(cr, x + 44, y + 74, 72, 100, stone, 12);
     for (double tx : {8.0, 116.0}) {
-        stones(cr, x + tx, y + 48, 36, 126, scaled(stone, 0.92), 12);
+        stones(cr, x + tx, y + 48, 36, 126, scaledColour(stone, 0.92), 12);
         for (int k = 0; k < 3; ++k) {
             cairo_rectangle(cr, x + tx + k * 13, y + 38, 10, 12);
-            fillShaded(cr, y + 38, y + 50, scaled(stone, 1.1), scaled(stone, 0.85), scaled(stone, 0.45), 1);
+            fillShaded(cr, y + 38, y + 50, scaledColour(stone, 1.1), scaledColour(stone, 0.85), scaledColour(stone, 0.45), 1);
         }
         // An arrow slit.
         cairo_rectangle(cr, x + tx + 15, y + 80, 6, 20);
@@ -478,7 +457,7 @@ void drawGate(cairo_t* cr, double x, double y, bool open, int phase) {
             cairo_close_path(cr);
             fillShaded(cr, y + 120, y + 174, {0.55, 0.32, 0.14}, {0.32, 0.17, 0.06}, {0.2, 0.1, 0.03}, 1);
         }
-        glowAt(cr, x + 80, y + 150, 30, {1, 0.9, 0.5}, 0.45 * pulse);
+        radialGlow(cr, x + 80, y + 150, 30, {1, 0.9, 0.5}, 0.45 * pulse);
     } else {
         fillShaded(cr, y + 98, y + 174, {0.42, 0.28, 0.16}, {0.25, 0.15, 0.07}, {0.15, 0.08, 0.03}, 2.5);
         colour(cr, {0.15, 0.08, 0.03});
@@ -493,7 +472,7 @@ void drawGate(cairo_t* cr, double x, double y, bool open, int phase) {
         colour(cr, {0.65, 0.65, 0.7});
         cairo_set_line_width(cr, 2.5);
         cairo_stroke(cr);
-        rounded(cr, x + 72, y + 146, 16, 14, 3);
+        roundedRect(cr, x + 72, y + 146, 16, 14, 3);
         fillShaded(cr, y + 146, y + 160, {0.85, 0.7, 0.3}, {0.55, 0.42, 0.12}, {0.3, 0.2, 0.05}, 1);
     }
     roof(cr, x + 40, y + 56, 80, 22, tile);
@@ -507,7 +486,7 @@ void drawSign(cairo_t* cr, double x, double y, bool lit, int phase) {
     shadowEllipse(cr, x + 48, y + 136, 30, 4);
     const Rgb wood = lit ? Rgb{0.62, 0.42, 0.22} : Rgb{0.48, 0.42, 0.36};
     cairo_rectangle(cr, x + 44, y + 26, 9, 112);
-    fillShaded(cr, y + 26, y + 138, scaled(wood, 1.1), scaled(wood, 0.7), scaled(wood, 0.4), 1.5);
+    fillShaded(cr, y + 26, y + 138, scaledColour(wood, 1.1), scaledColour(wood, 0.7), scaledColour(wood, 0.4), 1.5);
     auto board = [&](double top, int dir, double glow) {
         const double l = x + (dir < 0 ? 8 : 22), r = x + (dir < 0 ? 74 : 88);
         cairo_new_path(cr);
@@ -525,9 +504,9 @@ void drawSign(cairo_t* cr, double x, double y, bool lit, int phase) {
             cairo_line_to(cr, l, top + 24);
         }
         cairo_close_path(cr);
-        fillShaded(cr, top, top + 24, scaled(wood, 1.25), scaled(wood, 0.85),
-                   glow > 0 ? Rgb{1.0, 0.85, 0.3} : scaled(wood, 0.45), glow > 0 ? 3 : 1.5);
-        colour(cr, scaled(wood, 0.5), 0.8);
+        fillShaded(cr, top, top + 24, scaledColour(wood, 1.25), scaledColour(wood, 0.85),
+                   glow > 0 ? Rgb{1.0, 0.85, 0.3} : scaledColour(wood, 0.45), glow > 0 ? 3 : 1.5);
+        colour(cr, scaledColour(wood, 0.5), 0.8);
         cairo_set_line_width(cr, 2);
         for (int k = 0; k < 3; ++k) {
             cairo_move_to(cr, l + 20 + k * 12, top + 8);
@@ -541,8 +520,8 @@ void drawSign(cairo_t* cr, double x, double y, bool lit, int phase) {
     board(68, 1, 0);
     if (lit) {
         const double flicker = 0.8 + 0.2 * std::sin(phase * M_PI / 2 + 0.5);
-        glowAt(cr, x + 48, y + 16, 22 * flicker, {1, 0.8, 0.35}, 0.7);
-        rounded(cr, x + 41, y + 8, 15, 18, 4);
+        radialGlow(cr, x + 48, y + 16, 22 * flicker, {1, 0.8, 0.35}, 0.7);
+        roundedRect(cr, x + 41, y + 8, 15, 18, 4);
         fillShaded(cr, y + 8, y + 26, {1, 0.95, 0.6}, {1, 0.65, 0.2}, {0.35, 0.2, 0.05}, 1.5);
         star4(cr, x + 12 + phase * 2, y + 48 - phase, 4 + phase % 2 * 2, {1, 1, 0.85});
     }
@@ -554,9 +533,9 @@ void drawTower(cairo_t* cr, double x, double y, bool awake, int phase) {
     const Rgb stone = awake ? Rgb{0.46, 0.4, 0.48} : Rgb{0.32, 0.32, 0.37};
     const Rgb tile = awake ? Rgb{0.45, 0.1, 0.22} : Rgb{0.2, 0.2, 0.24};
     const double pulse = 0.7 + 0.3 * std::sin(phase * M_PI / 2);
-    if (awake) glowAt(cr, x + 80, y + 150, 110, {0.6, 0.2, 0.8}, 0.35 * pulse);
+    if (awake) radialGlow(cr, x + 80, y + 150, 110, {0.6, 0.2, 0.8}, 0.35 * pulse);
     shadowEllipse(cr, x + 80, y + 274, 70, 6);
-    stones(cr, x + 18, y + 250, 124, 26, scaled(stone, 0.9), 9);
+    stones(cr, x + 18, y + 250, 124, 26, scaledColour(stone, 0.9), 9);
     double top = y + 250;
     for (int tier = 0; tier < 5; ++tier) {
         const double w = 100 - tier * 15, h = 34, left = x + 80 - w / 2;
@@ -584,10 +563,10 @@ void drawTower(cairo_t* cr, double x, double y, bool awake, int phase) {
             }
         } else {
             for (int side : {-1, 1}) {
-                rounded(cr, x + 80 + side * (w / 4) - 4, top + 10, 8, 14, 3);
+                roundedRect(cr, x + 80 + side * (w / 4) - 4, top + 10, 8, 14, 3);
                 colour(cr, light);
                 cairo_fill(cr);
-                if (awake) glowAt(cr, x + 80 + side * (w / 4), top + 17, 10, light, 0.6);
+                if (awake) radialGlow(cr, x + 80 + side * (w / 4), top + 17, 10, light, 0.6);
             }
         }
         roof(cr, left - 10, top - 12, w + 20, 16, tile);
@@ -608,7 +587,7 @@ constexpr int kPortalW = 150, kPortalH = 190, kPortalFrames = 6;
 // inside it.
 void drawPortal(cairo_t* cr, double x, double y, int phase) {
     const double cx = x + 75, cy = y + 96, turn = phase * M_PI / 3 / 2;
-    glowAt(cr, cx, y + 176, 60, {0.3, 0.8, 1.0}, 0.35);
+    radialGlow(cr, cx, y + 176, 60, {0.3, 0.8, 1.0}, 0.35);
     shadowEllipse(cr, cx, y + 184, 62, 5);
     // The vortex.
     cairo_save(cr);
@@ -659,7 +638,7 @@ void drawPortal(cairo_t* cr, double x, double y, int phase) {
         cairo_fill(cr);
     }
     // The step.
-    rounded(cr, x + 22, y + 166, 106, 18, 5);
+    roundedRect(cr, x + 22, y + 166, 106, 18, 5);
     fillShaded(cr, y + 166, y + 184, {0.6, 0.62, 0.66}, {0.35, 0.36, 0.4}, {0.18, 0.19, 0.22}, 1.5);
 }
 

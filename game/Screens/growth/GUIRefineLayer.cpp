@@ -69,11 +69,7 @@ StringUIButton* GUIRefineLayer::addStringButton(int element, const std::string& 
 
 void GUIRefineLayer::onEnter() {
     TWUILayer::onEnter();
-    setBackKeyEnabled(true);
-    // The back key closes as the close button does, so that the choices
-    // never outlive the screen.
-    setBackKeyCallback([this](engine::Ref*) { close(); });
-    setTag(kTagRefine);
+    growthlist::enterScreen(this, kTagRefine, [this] { close(); });
     if (built_) return;
     built_ = true;
     GameDataManager& data = GameDataManager::instance();
@@ -135,13 +131,7 @@ void GUIRefineLayer::initAttributeRows() {
     }
 }
 
-std::vector<RefineCell*> GUIRefineLayer::getListCells() const {
-    std::vector<RefineCell*> cells;
-    if (!listView_) return cells;
-    for (engine::Node* child : listView_->getInnerContainer()->getChildren())
-        if (auto* cell = dynamic_cast<RefineCell*>(child)) cells.push_back(cell);
-    return cells;
-}
+std::vector<RefineCell*> GUIRefineLayer::getListCells() const { return growthlist::cellsOf<RefineCell>(listView_); }
 
 void GUIRefineLayer::refreshPackageList() {
     if (!listView_) listView_ = growthlist::createView(this);
@@ -256,8 +246,7 @@ void GUIRefineLayer::onRefine() {
     engine::RefPtr<GUIRefineLayer> keep(this);
     if (GoodsManager::instance().RefineEquip() != 0) return;
     if (firstEffect_) {
-        if (AniPlayer* player = firstEffect_->getAniNode() ? firstEffect_->getAniNode()->getPlayer() : nullptr)
-            player->playFlags_ &= ~uint32_t(AniPlayer::kFinished);
+        growthlist::rewindEffect(firstEffect_);
         firstEffect_->setVisible(true);
     }
     refineReady_ = false;
@@ -269,9 +258,8 @@ void GUIRefineLayer::onRefine() {
 void GUIRefineLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
     TWUILayer::visit(renderer, parentTransform, parentFlags);
     auto finished = [](AniUIButton* effect) {
-        AniPlayer* player = effect && effect->getAniNode() ? effect->getAniNode()->getPlayer() : nullptr;
-        if (!player || !(player->playFlags_ & AniPlayer::kFinished)) return false;
-        player->playFlags_ &= ~uint32_t(AniPlayer::kFinished);
+        if (!growthlist::effectFinished(effect)) return false;
+        growthlist::rewindEffect(effect);
         return true;
     };
     if (!firstEffectDone_ && finished(firstEffect_)) {
@@ -332,8 +320,7 @@ std::function<void()> GUIRefineLayer::getGUIFunction(BaseGood::GoodOperationType
 
 void GUIRefineLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                   posType place) {
-    showGoodsPopup(this, wikiLayer_, type, good, place, true, true,
-                   getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
+    growthlist::showPopup(this, wikiLayer_, type, good, place);
 }
 
 void GUIRefineLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
@@ -347,10 +334,7 @@ void GUIRefineLayer::close() {
     GoodsManager& goods = GoodsManager::instance();
     goods.setWillInlayIndex(-1);
     goods.setRefineEquip(nullptr);
-    if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent()))
-        stack->removeUILayer(this);
-    else
-        removeFromParent();
+    growthlist::closeScreen(this);
 }
 
 }  // namespace tw

@@ -56,23 +56,15 @@ AniUIButton* GUIinlayLayer::addAniButton(int form, int element, bool touchOn, bo
 
 void GUIinlayLayer::onEnter() {
     TWUILayer::onEnter();
-    setBackKeyEnabled(true);
-    // The back key closes as the close button does, so that the choices
-    // never outlive the screen.
-    setBackKeyCallback([this](engine::Ref*) { close(); });
-    setTag(kTagInlay);
+    growthlist::enterScreen(this, kTagInlay, [this] { close(); });
     if (built_) return;
     built_ = true;
-    copperLabel_ = createStringButton(FormID(kListForm), kCopper, "", this, kInlayWhite, kInlayTextSize, 1);
+    const growthlist::ListFrame frame = growthlist::addListFrame(this, kForm, kTab, [this] { close(); }, [this] { onTab(); });
+    copperLabel_ = frame.copper;
+    closeButton_ = frame.close;
+    listTab_ = frame.tab;
+    listView_ = frame.view;
     refreshCopper();
-    closeButton_ = addAniButton(kListForm, kCloseButton, true, false);
-    if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { close(); });
-    listTab_ = AniMultipleUIButton::create(kForm, kTab, false, false);
-    if (listTab_) {
-        addChild(listTab_, listTab_->getElementZOrder());
-        listTab_->setClickCallback([this](engine::Ref*) { onTab(); });
-    }
-    listView_ = growthlist::createView(this);
     refreshPackageList();
     initUIintensify();
 }
@@ -118,13 +110,7 @@ void GUIinlayLayer::initUIintensify() {
     if (inlayEffect_) inlayEffect_->setVisible(false);
 }
 
-std::vector<InlayBox*> GUIinlayLayer::getListCells() const {
-    std::vector<InlayBox*> cells;
-    if (!listView_) return cells;
-    for (engine::Node* child : listView_->getInnerContainer()->getChildren())
-        if (auto* cell = dynamic_cast<InlayBox*>(child)) cells.push_back(cell);
-    return cells;
-}
+std::vector<InlayBox*> GUIinlayLayer::getListCells() const { return growthlist::cellsOf<InlayBox>(listView_); }
 
 void GUIinlayLayer::refreshPackageList() {
     closedWikiAndDropList();
@@ -160,13 +146,10 @@ void GUIinlayLayer::showInlaySlot(int32_t state, InlayBox* slot, AniUIButton* lo
 
 void GUIinlayLayer::refreshInlaySlot() {
     GoodsManager& goods = GoodsManager::instance();
-    const engine::Size wikiSize = getUIElementSize(FormID(kListForm), kWikiArea);
     Equipment* piece = chosenEquipment();
     if (!piece) {
         growthlist::showLabelText(costLabel_, "");
-        if (inlayWiki_)
-            inlayWiki_->resetWiki(static_cast<int>(wikiSize.width), static_cast<int>(wikiSize.height), "", false,
-                                  kBoxImage);
+        growthlist::clearWiki(inlayWiki_);
         if (gemSlot_) gemSlot_->setSlotState(Equipment::kSlotLocked);
         for (size_t k = 0; k < 4; ++k) {
             if (inlaySlots_[k]) inlaySlots_[k]->showGood(nullptr);
@@ -189,26 +172,12 @@ void GUIinlayLayer::refreshInlaySlot() {
 
 void GUIinlayLayer::refreshInlayWiki() {
     Equipment* piece = chosenEquipment();
-    if (!piece) return;
-    const engine::Size size = getUIElementSize(FormID(kListForm), kWikiArea);
-    const std::string text = piece->getInlayWiki();
-    if (!inlayWiki_) {
-        inlayWiki_ = UIWiki::create(static_cast<int>(size.width), static_cast<int>(size.height), text);
-        if (!inlayWiki_) return;
-        inlayWiki_->draggable_ = false;
-        // The middle of the area's top edge (the strengthen text sits on its
-        // centre).
-        const engine::Vec2 corner = UIResourceData::instance().getWidgetPosition(kListForm, kWikiArea);
-        inlayWiki_->setPosition(corner.x + size.width / 2, corner.y);
-        addChild(inlayWiki_, getUIElementZOrder(FormID(kListForm), kWikiArea));
-    } else {
-        inlayWiki_->resetWiki(static_cast<int>(size.width), static_cast<int>(size.height), text, false, kBoxImage);
-    }
+    // At the middle of the area's top edge (the strengthen text sits on
+    // its centre).
+    if (piece) growthlist::showWiki(this, inlayWiki_, piece->getInlayWiki(), false);
 }
 
-void GUIinlayLayer::refreshCopper() {
-    if (copperLabel_) copperLabel_->setString(std::to_string(GameManager::instance().getHeroInfo(GameManager::kCopper)));
-}
+void GUIinlayLayer::refreshCopper() { growthlist::showCopper(copperLabel_); }
 
 void GUIinlayLayer::onInlay() {
     engine::RefPtr<GUIinlayLayer> keep(this);
@@ -216,8 +185,7 @@ void GUIinlayLayer::onInlay() {
     // has flown.
     if (GoodsManager::instance().mountEquip() == 0) {
         if (inlayEffect_) {
-            if (AniPlayer* player = inlayEffect_->getAniNode() ? inlayEffect_->getAniNode()->getPlayer() : nullptr)
-                player->playFlags_ &= ~uint32_t(AniPlayer::kFinished);
+            growthlist::rewindEffect(inlayEffect_);
             inlayEffect_->setVisible(true);
         }
         if (listPackageType_ == GoodsManager::kItemBag) refreshPackageList();
@@ -228,9 +196,7 @@ void GUIinlayLayer::onInlay() {
 
 void GUIinlayLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
     TWUILayer::visit(renderer, parentTransform, parentFlags);
-    if (!inlayEffect_ || !inlayEffect_->isVisible()) return;
-    AniPlayer* player = inlayEffect_->getAniNode() ? inlayEffect_->getAniNode()->getPlayer() : nullptr;
-    if (!player || !(player->playFlags_ & AniPlayer::kFinished)) return;
+    if (!inlayEffect_ || !inlayEffect_->isVisible() || !growthlist::effectFinished(inlayEffect_)) return;
     inlayEffect_->setVisible(false);
     doInlayAction();
 }
@@ -272,18 +238,11 @@ void GUIinlayLayer::finishFlight() {
 }
 
 void GUIinlayLayer::onTab() {
-    if (!listTab_) return;
-    const int segment = listTab_->getCurrentFrame();
-    if (segment == listTabSegment_) return;
-    listPackageType_ = listTabSegment_ = segment == 0 ? GoodsManager::kEquipmentBag : GoodsManager::kItemBag;
-    refreshPackageList();
+    if (growthlist::takeTab(listTab_, listTabSegment_, listPackageType_)) refreshPackageList();
 }
 
 void GUIinlayLayer::openMaterialList() {
-    if (!equipSlot_ || !equipSlot_->getGood() || !listTab_ || listTab_->getCurrentFrame() == 1) return;
-    listTab_->selectFrame(1);
-    listPackageType_ = listTabSegment_ = GoodsManager::kItemBag;
-    refreshPackageList();
+    if (growthlist::turnToMaterials(listTab_, equipSlot_, listTabSegment_, listPackageType_)) refreshPackageList();
 }
 
 std::function<void()> GUIinlayLayer::getGUIFunction(BaseGood::GoodOperationType operation) {
@@ -328,8 +287,7 @@ std::function<void()> GUIinlayLayer::getGUIFunction(BaseGood::GoodOperationType 
 
 void GUIinlayLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                  posType place) {
-    showGoodsPopup(this, wikiLayer_, type, good, place, true, true,
-                   getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
+    growthlist::showPopup(this, wikiLayer_, type, good, place);
 }
 
 void GUIinlayLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
@@ -340,10 +298,7 @@ bool GUIinlayLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; 
 
 void GUIinlayLayer::close() {
     engine::RefPtr<GUIinlayLayer> keep(this);
-    if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent()))
-        stack->removeUILayer(this);
-    else
-        removeFromParent();
+    growthlist::closeScreen(this);
     GoodsManager::instance().clearMountData();
 }
 

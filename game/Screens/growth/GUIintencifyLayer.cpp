@@ -88,26 +88,17 @@ StringUIButton* GUIintencifyLayer::addCountLabel(int element, float dx) {
 
 void GUIintencifyLayer::onEnter() {
     TWUILayer::onEnter();
-    setBackKeyEnabled(true);
-    // The back key closes as the close button does, so that the choices
-    // never outlive the screen.
-    setBackKeyCallback([this](engine::Ref*) { close(); });
-    setTag(kTagStrengthen);
+    growthlist::enterScreen(this, kTagStrengthen, [this] { close(); });
     // onEnter runs again after a scene change: the widgets are made once.
     if (built_) return;
     built_ = true;
-    const FormID form(kForm);
-    createAniButton(form, kDecorationAnimated, this, false, false, true, false);
-    copperLabel_ = createStringButton(form, kCopper, "", this, kStrengthenWhite, kCountFontSize, 1);
+    createAniButton(FormID(kForm), kDecorationAnimated, this, false, false, true, false);
+    const growthlist::ListFrame frame = growthlist::addListFrame(this, kForm, kTab, [this] { close(); }, [this] { onTab(); });
+    copperLabel_ = frame.copper;
+    closeButton_ = frame.close;
+    listTab_ = frame.tab;
+    listView_ = frame.view;
     refreshCopper();
-    closeButton_ = addAniButton(kCloseButton, true, false);
-    if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { close(); });
-    listTab_ = AniMultipleUIButton::create(kForm, kTab, false, false);
-    if (listTab_) {
-        addChild(listTab_, listTab_->getElementZOrder());
-        listTab_->setClickCallback([this](engine::Ref*) { onTab(); });
-    }
-    listView_ = growthlist::createView(this);
     refreshPackageList();
     initUIintensify();
 }
@@ -199,13 +190,7 @@ void GUIintencifyLayer::initStars() {
     }
 }
 
-std::vector<GoodBox*> GUIintencifyLayer::getListCells() const {
-    std::vector<GoodBox*> cells;
-    if (!listView_) return cells;
-    for (engine::Node* child : listView_->getInnerContainer()->getChildren())
-        if (auto* cell = dynamic_cast<GoodBox*>(child)) cells.push_back(cell);
-    return cells;
-}
+std::vector<GoodBox*> GUIintencifyLayer::getListCells() const { return growthlist::cellsOf<GoodBox>(listView_); }
 
 void GUIintencifyLayer::refreshPackageList() {
     closedWikiAndDropList();
@@ -221,16 +206,13 @@ Equipment* GUIintencifyLayer::chosenEquipment() const {
 
 void GUIintencifyLayer::refreshStrengthenSlot() {
     GoodsManager& goods = GoodsManager::instance();
-    const engine::Size wikiSize = getUIElementSize(FormID(kForm), kWikiArea);
     Equipment* piece = chosenEquipment();
     if (!piece) {
         for (GoodBox* slot : materialSlots_)
             if (slot) slot->showGood(nullptr);
         if (talismanSlot_) talismanSlot_->showGood(nullptr);
         growthlist::showLabelText(costLabel_, "");
-        if (strengthenWiki_)
-            strengthenWiki_->resetWiki(static_cast<int>(wikiSize.width), static_cast<int>(wikiSize.height), "", false,
-                                       kBoxImage);
+        growthlist::clearWiki(strengthenWiki_);
         for (size_t k = 0; k < 3; ++k) {
             if (heldLabels_[k]) heldLabels_[k]->setVisible(false);
             if (needLabels_[k]) needLabels_[k]->setVisible(false);
@@ -270,20 +252,7 @@ void GUIintencifyLayer::refreshStrengthenSlot() {
 
 void GUIintencifyLayer::refreshStrengthenWiki() {
     Equipment* piece = chosenEquipment();
-    if (!piece) return;
-    const FormID form(kForm);
-    const engine::Size size = getUIElementSize(form, kWikiArea);
-    const std::string text = piece->getStrengthenWiki();
-    if (!strengthenWiki_) {
-        strengthenWiki_ = UIWiki::create(static_cast<int>(size.width), static_cast<int>(size.height), text);
-        if (!strengthenWiki_) return;
-        strengthenWiki_->draggable_ = false;
-        const engine::Vec2 corner = UIResourceData::instance().getWidgetPosition(kForm, kWikiArea);
-        strengthenWiki_->setPosition(corner.x + size.width / 2, corner.y - size.height / 2);
-        addChild(strengthenWiki_, getUIElementZOrder(form, kWikiArea));
-    } else {
-        strengthenWiki_->resetWiki(static_cast<int>(size.width), static_cast<int>(size.height), text, false, kBoxImage);
-    }
+    if (piece) growthlist::showWiki(this, strengthenWiki_, piece->getStrengthenWiki(), true);
 }
 
 void GUIintencifyLayer::refreshStars() {
@@ -313,9 +282,7 @@ void GUIintencifyLayer::refreshStars() {
     }
 }
 
-void GUIintencifyLayer::refreshCopper() {
-    if (copperLabel_) copperLabel_->setString(std::to_string(GameManager::instance().getHeroInfo(GameManager::kCopper)));
-}
+void GUIintencifyLayer::refreshCopper() { growthlist::showCopper(copperLabel_); }
 
 void GUIintencifyLayer::onStrengthen() {
     if (!strengthenReady_) return;
@@ -352,18 +319,15 @@ void GUIintencifyLayer::playStrengthenEffect() {
         starAction(lastResult_);
         return;
     }
-    if (AniPlayer* player = chosen->getAniNode() ? chosen->getAniNode()->getPlayer() : nullptr)
-        player->playFlags_ &= ~uint32_t(AniPlayer::kFinished);
+    growthlist::rewindEffect(chosen);
 }
 
 void GUIintencifyLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
     TWUILayer::visit(renderer, parentTransform, parentFlags);
     // Each shown effect plays one cycle and hands over to the star.
     for (AniUIButton* effect : {effects_[3], effects_[2], effects_[1], effects_[0]}) {
-        if (!effect || !effect->isVisible()) continue;
-        AniPlayer* player = effect->getAniNode() ? effect->getAniNode()->getPlayer() : nullptr;
-        if (!player || !(player->playFlags_ & AniPlayer::kFinished)) continue;
-        player->playFlags_ &= ~uint32_t(AniPlayer::kFinished);
+        if (!effect || !effect->isVisible() || !growthlist::effectFinished(effect)) continue;
+        growthlist::rewindEffect(effect);
         effect->setVisible(false);
         starAction(lastResult_);
     }
@@ -400,18 +364,11 @@ void GUIintencifyLayer::finishStar() {
 }
 
 void GUIintencifyLayer::onTab() {
-    if (!listTab_) return;
-    const int segment = listTab_->getCurrentFrame();
-    if (segment == listTabSegment_) return;
-    listPackageType_ = listTabSegment_ = segment == 0 ? GoodsManager::kEquipmentBag : GoodsManager::kItemBag;
-    refreshPackageList();
+    if (growthlist::takeTab(listTab_, listTabSegment_, listPackageType_)) refreshPackageList();
 }
 
 void GUIintencifyLayer::openMaterialList() {
-    if (!equipSlot_ || !equipSlot_->getGood() || !listTab_ || listTab_->getCurrentFrame() == 1) return;
-    listTab_->selectFrame(1);
-    listPackageType_ = listTabSegment_ = GoodsManager::kItemBag;
-    refreshPackageList();
+    if (growthlist::turnToMaterials(listTab_, equipSlot_, listTabSegment_, listPackageType_)) refreshPackageList();
 }
 
 std::function<void()> GUIintencifyLayer::getGUIFunction(BaseGood::GoodOperationType operation) {
@@ -444,8 +401,7 @@ std::function<void()> GUIintencifyLayer::getGUIFunction(BaseGood::GoodOperationT
 
 void GUIintencifyLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                      posType place) {
-    showGoodsPopup(this, wikiLayer_, type, good, place, true, true,
-                   getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
+    growthlist::showPopup(this, wikiLayer_, type, good, place);
 }
 
 void GUIintencifyLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
@@ -456,10 +412,7 @@ bool GUIintencifyLayer::onTouchBegan(engine::Touch*, engine::Event*) { return tr
 
 void GUIintencifyLayer::close() {
     engine::RefPtr<GUIintencifyLayer> keep(this);
-    if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent()))
-        stack->removeUILayer(this);
-    else
-        removeFromParent();
+    growthlist::closeScreen(this);
     GoodsManager::instance().resetStrengthenData();
 }
 

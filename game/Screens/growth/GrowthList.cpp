@@ -8,9 +8,16 @@
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIConstants.h"
+#include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIViews.h"
+#include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
+#include "game/Game/Wiki/UIWiki.h"
+#include "game/Screens/goods/GoodsCell.h"
 
 namespace tw::growthlist {
 
@@ -86,6 +93,97 @@ engine::ParticleSystemQuad* addBurst(engine::Node* parent, const std::string& fi
     burst->setPosition(at);
     parent->addChild(burst, z);
     return burst;
+}
+
+void enterScreen(TWUILayer* screen, int tag, const std::function<void()>& close) {
+    screen->setBackKeyEnabled(true);
+    screen->setBackKeyCallback([close](engine::Ref*) { close(); });
+    screen->setTag(tag);
+}
+
+void closeScreen(TWUILayer* screen) {
+    if (auto* stack = dynamic_cast<TWUIManageLayer*>(screen->getParent()))
+        stack->removeUILayer(screen);
+    else
+        screen->removeFromParent();
+}
+
+ListFrame addListFrame(TWUILayer* screen, int tabForm, int tabElement, const std::function<void()>& onClose,
+                       const std::function<void()>& onTab) {
+    ListFrame frame;
+    const FormID form(kForm);
+    frame.copper = createStringButton(form, kCopper, "", screen, 0xffffff, 20, 1);
+    frame.close = createAniButton(form, kCloseButton, screen, true, true, false, true);
+    if (frame.close) frame.close->setClickCallback([onClose](engine::Ref*) { onClose(); });
+    frame.tab = AniMultipleUIButton::create(tabForm, tabElement, false, false);
+    if (frame.tab) {
+        screen->addChild(frame.tab, frame.tab->getElementZOrder());
+        frame.tab->setClickCallback([onTab](engine::Ref*) { onTab(); });
+    }
+    frame.view = createView(screen);
+    return frame;
+}
+
+void showCopper(StringUIButton* label) {
+    if (label) label->setString(std::to_string(GameManager::instance().getHeroInfo(GameManager::kCopper)));
+}
+
+bool takeTab(AniMultipleUIButton* tab, int32_t& shown, int32_t& packageType) {
+    if (!tab) return false;
+    const int segment = tab->getCurrentFrame();
+    if (segment == shown) return false;
+    packageType = shown = segment == 0 ? GoodsManager::kEquipmentBag : GoodsManager::kItemBag;
+    return true;
+}
+
+bool turnToMaterials(AniMultipleUIButton* tab, const GoodsCell* pieceSlot, int32_t& shown, int32_t& packageType) {
+    if (!pieceSlot || !pieceSlot->getGood() || !tab || tab->getCurrentFrame() == 1) return false;
+    tab->selectFrame(1);
+    packageType = shown = GoodsManager::kItemBag;
+    return true;
+}
+
+void showWiki(TWUILayer* screen, UIWiki*& wiki, const std::string& text, bool centred) {
+    const engine::Size size = getUIElementSize(FormID(kForm), kWikiArea);
+    if (wiki) {
+        wiki->resetWiki(static_cast<int>(size.width), static_cast<int>(size.height), text, false, kBoxImage);
+        return;
+    }
+    wiki = UIWiki::create(static_cast<int>(size.width), static_cast<int>(size.height), text);
+    if (!wiki) return;
+    wiki->draggable_ = false;
+    const engine::Vec2 corner = UIResourceData::instance().getWidgetPosition(kForm, kWikiArea);
+    wiki->setPosition(corner.x + size.width / 2, centred ? corner.y - size.height / 2 : corner.y);
+    screen->addChild(wiki, getUIElementZOrder(FormID(kForm), kWikiArea));
+}
+
+void clearWiki(UIWiki* wiki) {
+    if (!wiki) return;
+    const engine::Size size = getUIElementSize(FormID(kForm), kWikiArea);
+    wiki->resetWiki(static_cast<int>(size.width), static_cast<int>(size.height), "", false, kBoxImage);
+}
+
+void showPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+               const std::shared_ptr<BaseGood>& good, posType place) {
+    showGoodsPopup(screen, popup, type, good, place, true, true,
+                   getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
+}
+
+namespace {
+
+AniPlayer* effectPlayer(AniUIButton* effect) {
+    return effect && effect->getAniNode() ? effect->getAniNode()->getPlayer() : nullptr;
+}
+
+}  // namespace
+
+void rewindEffect(AniUIButton* effect) {
+    if (AniPlayer* player = effectPlayer(effect)) player->playFlags_ &= ~uint32_t(AniPlayer::kFinished);
+}
+
+bool effectFinished(AniUIButton* effect) {
+    AniPlayer* player = effectPlayer(effect);
+    return player && (player->playFlags_ & AniPlayer::kFinished);
 }
 
 }  // namespace tw::growthlist

@@ -119,32 +119,18 @@ void GUInewbieGift::initShouChong2() {
 }
 
 void GUInewbieGift::initGoodsList(int formId, const std::vector<std::shared_ptr<BaseGood>>& goods) {
-    const FormID form(formId);
-    scrollView_ = pel::UIScrollView::create(getUIElementSize(form, kNewbieList));
-    if (!scrollView_) return;
-    scrollView_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    scrollView_->setAnchorPoint(engine::Vec2::ZERO);
-    scrollView_->setPosition(getUIElementPosition(form, kNewbieList));
-    scrollView_->setSwallowTouches(false);
-    addChild(scrollView_, getUIElementZOrder(form, kNewbieList));
-    const engine::Vec2 step = getUIElementOffset(form, kNewbieNextBox, kNewbieBox);
-    const engine::Vec2 start = getUIElementOffset(form, kNewbieBox, kNewbieList);
-    for (size_t i = 0; i < goods.size(); ++i) {
-        NewbieBox* box = NewbieBox::create(kNewbieBox, goods[i]);
-        if (!box) continue;
-        box->setPosition(start + step * static_cast<float>(i));
-        scrollView_->addChild(box);
-        boxes_.push_back(box);
-    }
-    scrollView_->setInnerContainerSize(engine::Size(start.x + static_cast<float>(goods.size()) * step.x,
-                                                    getUIElementSize(form, kNewbieList).height));
+    scrollView_ = storeparts::addGoodsRow(this, formId, kNewbieList, kNewbieBox, kNewbieNextBox, goods, true,
+                                          [this](const std::shared_ptr<BaseGood>& good) -> engine::Node* {
+                                              NewbieBox* box = NewbieBox::create(kNewbieBox, good);
+                                              if (box) boxes_.push_back(box);
+                                              return box;
+                                          });
 }
 
 void GUInewbieGift::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                  posType place) {
-    const bool fresh = goodsWiki_ == nullptr;
-    showGoodsPopup(this, goodsWiki_, type, good, place, false, false, getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
-    if (fresh && goodsWiki_) goodsWiki_->setTouchSwallow(true);
+    storeparts::showOfferPopup(this, goodsWiki_, type, good, place, false,
+                               getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
 }
 
 void GUInewbieGift::closeOffer() {
@@ -196,11 +182,7 @@ void GUInewbieGift::buyFirstTopUp() {
         game.requestSave();
         return true;
     };
-    offer.completed = [](TWUILayer* screen) {
-        if (!screen) return;
-        storeparts::close(screen);
-        GameManager::instance().resumePendingActionAfterBuy();
-    };
+    offer.completed = storeparts::closeBought;
     lastOutcome_ = offer.buy(this);
 }
 

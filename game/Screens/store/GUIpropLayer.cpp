@@ -91,31 +91,17 @@ void GUIpropLayer::onEnter() {
 }
 
 void GUIpropLayer::initGoodsList(const std::vector<std::shared_ptr<BaseGood>>& goods) {
-    const FormID form(kForm);
-    pel::UIScrollView* view = pel::UIScrollView::create(getUIElementSize(form, kList));
-    if (!view) return;
-    view->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    view->setAnchorPoint(engine::Vec2::ZERO);
-    view->setPosition(getUIElementPosition(form, kList));
-    addChild(view, getUIElementZOrder(form, kList));
-    const engine::Vec2 start = getUIElementOffset(form, kFirstBox, kList);
-    const engine::Vec2 step = getUIElementOffset(form, kNextBox, kFirstBox);
-    for (size_t i = 0; i < goods.size(); ++i) {
-        PropBox* box = PropBox::create(goods[i]);
-        if (!box) continue;
-        box->setPosition(start + step * static_cast<float>(i));
-        view->addChild(box);
-        boxes_.push_back(box);
-    }
-    view->setInnerContainerSize(engine::Size(start.x + static_cast<float>(goods.size()) * step.x,
-                                             getUIElementSize(form, kList).height));
+    storeparts::addGoodsRow(this, kForm, kList, kFirstBox, kNextBox, goods, false,
+                            [this](const std::shared_ptr<BaseGood>& good) -> engine::Node* {
+                                PropBox* box = PropBox::create(good);
+                                if (box) boxes_.push_back(box);
+                                return box;
+                            });
 }
 
 void GUIpropLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                 posType place) {
-    const bool fresh = goodsWiki_ == nullptr;
-    showGoodsPopup(this, goodsWiki_, type, good, place, false, false, kPropsPopupZ);
-    if (fresh && goodsWiki_) goodsWiki_->setTouchSwallow(true);
+    storeparts::showOfferPopup(this, goodsWiki_, type, good, place, false, kPropsPopupZ);
 }
 
 void GUIpropLayer::closeOffer() {
@@ -138,11 +124,7 @@ void GUIpropLayer::buy() {
         GameManager::instance().requestSave();
         return true;
     };
-    offer.completed = [](TWUILayer* screen) {
-        if (!screen) return;
-        storeparts::close(screen);
-        GameManager::instance().resumePendingActionAfterBuy();
-    };
+    offer.completed = storeparts::closeBought;
     lastOutcome_ = offer.buy(this);
 }
 

@@ -77,31 +77,17 @@ void GUIrelicLayer::onEnter() {
 }
 
 void GUIrelicLayer::addGoodsList(const std::vector<std::shared_ptr<BaseGood>>& goods) {
-    const FormID form(kForm);
-    pel::UIScrollView* view = pel::UIScrollView::create(getUIElementSize(form, kList));
-    if (!view) return;
-    view->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    view->setAnchorPoint(engine::Vec2::ZERO);
-    view->setPosition(getUIElementPosition(form, kList));
-    addChild(view, getUIElementZOrder(form, kList));
-    const engine::Vec2 first = getUIElementOffset(form, kFirstBox, kList);
-    const engine::Vec2 step = getUIElementOffset(form, kNextBox, kFirstBox);
-    for (size_t i = 0; i < goods.size(); ++i) {
-        RelicBox* box = RelicBox::create(goods[i]);
-        if (!box) continue;
-        box->setPosition(first + step * static_cast<float>(i));
-        view->addChild(box);
-        boxes_.push_back(box);
-    }
-    view->setInnerContainerSize(engine::Size(first.x + static_cast<float>(goods.size()) * step.x,
-                                             getUIElementSize(form, kList).height));
+    storeparts::addGoodsRow(this, kForm, kList, kFirstBox, kNextBox, goods, false,
+                            [this](const std::shared_ptr<BaseGood>& good) -> engine::Node* {
+                                RelicBox* box = RelicBox::create(good);
+                                if (box) boxes_.push_back(box);
+                                return box;
+                            });
 }
 
 void GUIrelicLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                  posType place) {
-    const bool fresh = wikiLayer_ == nullptr;
-    showGoodsPopup(this, wikiLayer_, type, good, place, false, false, kRelicPopupZ);
-    if (fresh && wikiLayer_) wikiLayer_->setTouchSwallow(true);
+    storeparts::showOfferPopup(this, wikiLayer_, type, good, place, false, kRelicPopupZ);
 }
 
 void GUIrelicLayer::closeOffer() {
@@ -138,11 +124,7 @@ void GUIrelicLayer::take() {
         game.requestSave();
         return true;
     };
-    offer.completed = [](TWUILayer* screen) {
-        if (!screen) return;
-        storeparts::close(screen);
-        GameManager::instance().resumePendingActionAfterBuy();
-    };
+    offer.completed = storeparts::closeBought;
     lastOutcome_ = offer.buy(this);
 }
 

@@ -43,15 +43,11 @@ PackCell::PackCell() : TWUILayer(engine::Touch::DispatchMode::ONE_BY_ONE) {}
 bool PackCell::build(int form, int bg, int icon, int badge, int name, int fontSize) {
     if (!TWUILayer::init()) return false;
     const FormID f(form);
-    bgButton_ = createAniButton(f, bg, nullptr, true, false, false, false);
+    bgButton_ = storeparts::addCellBackground(this, form, bg, true);
     if (!bgButton_) return false;
-    bgButton_->setPosition(engine::Vec2::ZERO);
     bgButton_->setClickCallback([this](engine::Ref*) {
         if (storeparts::listTookTouch(this)) onBackgroundClicked();
     });
-    addChild(bgButton_, bgButton_->getElementZOrder());
-    setContentSize(bgButton_->getContentSize());
-    setAnchorPoint(engine::Vec2::ZERO);
 
     iconButton_ = createAniButton(f, icon, this, false, false, true, true);
     if (iconButton_) iconButton_->setPosition(placeIn(form, icon, bg));
@@ -130,12 +126,8 @@ ShangDianCell* ShangDianCell::create(int form, int bg, int icon, int count, int 
 bool ShangDianCell::build(int form, int bg, int icon, int count, int name, int buy, int price) {
     if (!TWUILayer::init()) return false;
     const FormID f(form);
-    bgButton_ = createAniButton(f, bg, nullptr, true, false, false, false);
+    bgButton_ = storeparts::addCellBackground(this, form, bg, true);
     if (!bgButton_) return false;
-    bgButton_->setPosition(engine::Vec2::ZERO);
-    addChild(bgButton_, bgButton_->getElementZOrder());
-    setContentSize(bgButton_->getContentSize());
-    setAnchorPoint(engine::Vec2::ZERO);
 
     iconFrame_ = createAniButton(f, icon, this, true, false, false, false);
     if (iconFrame_) {
@@ -143,12 +135,7 @@ bool ShangDianCell::build(int form, int bg, int icon, int count, int name, int b
         iconFrame_->setClickCallback([this](engine::Ref*) {
             if (storeparts::listTookTouch(this)) onIconClicked();
         });
-        iconAni_ = AniPlayer::create(storeparts::placeholderIcon(), engine::Vec2::ZERO);
-        if (iconAni_) {
-            const engine::Size size = iconFrame_->getContentSize();
-            iconAni_->setPosition(iconFrame_->getPosition() + engine::Vec2(size.width / 2, size.height / 2));
-            addChild(iconAni_, iconFrame_->getLocalZOrder() + 1);
-        }
+        iconAni_ = storeparts::addPlaceholderIcon(this, iconFrame_);
     }
     countLabel_ = createStringButton(f, count, "test", this, storeparts::kWhite, 20, storeparts::kAlignRight);
     if (countLabel_) {
@@ -389,9 +376,8 @@ void GUIstoreLayer::fillTab(int tab) {
 
 void GUIstoreLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                  posType place) {
-    const bool fresh = goodsWiki_ == nullptr;
-    showGoodsPopup(this, goodsWiki_, type, good, place, false, true, getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
-    if (fresh && goodsWiki_) goodsWiki_->setTouchSwallow(true);
+    storeparts::showOfferPopup(this, goodsWiki_, type, good, place, true,
+                               getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
 }
 
 }  // namespace tw

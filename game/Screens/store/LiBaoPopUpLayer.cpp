@@ -37,12 +37,8 @@ LibaoGoodsCell* LibaoGoodsCell::create(int form, int bg, int icon, int name) {
 bool LibaoGoodsCell::build(int form, int bg, int icon, int name) {
     if (!TWUILayer::init()) return false;
     const FormID f(form);
-    bgButton_ = createAniButton(f, bg, nullptr, false, false, false, false);
+    bgButton_ = storeparts::addCellBackground(this, form, bg, false);
     if (!bgButton_) return false;
-    bgButton_->setPosition(engine::Vec2::ZERO);
-    addChild(bgButton_, bgButton_->getElementZOrder());
-    setContentSize(bgButton_->getContentSize());
-    setAnchorPoint(engine::Vec2::ZERO);
     iconFrame_ = createAniButton(f, icon, this, true, false, false, false);
     if (iconFrame_) {
         iconFrame_->setPosition(placeIn(form, icon, bg));
@@ -58,12 +54,7 @@ bool LibaoGoodsCell::build(int form, int bg, int icon, int name) {
             if (i >= 0 && static_cast<size_t>(i) < goods.size())
                 popup->showGoodWiki(BaseGood::eBagGUI, goods[static_cast<size_t>(i)], kPlaceWide);
         });
-        iconAni_ = AniPlayer::create(storeparts::placeholderIcon(), engine::Vec2::ZERO);
-        if (iconAni_) {
-            const engine::Size size = iconFrame_->getContentSize();
-            iconAni_->setPosition(iconFrame_->getPosition() + engine::Vec2(size.width / 2, size.height / 2));
-            addChild(iconAni_, iconFrame_->getLocalZOrder() + 1);
-        }
+        iconAni_ = storeparts::addPlaceholderIcon(this, iconFrame_);
     }
     nameLabel_ = createStringButton(f, name, "test", this, storeparts::kWhite, 20, 1);
     if (nameLabel_) {
@@ -175,9 +166,8 @@ void LiBaoPopUpLayer::initGoodsList() {
 
 void LiBaoPopUpLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                    posType place) {
-    const bool fresh = goodsWiki_ == nullptr;
-    showGoodsPopup(this, goodsWiki_, type, good, place, false, true, getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
-    if (fresh && goodsWiki_) goodsWiki_->setTouchSwallow(true);
+    storeparts::showOfferPopup(this, goodsWiki_, type, good, place, true,
+                               getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
 }
 
 void LiBaoPopUpLayer::buy() {

@@ -11,6 +11,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
 
 namespace tw::storeparts {
 
@@ -72,5 +73,61 @@ void close(TWUILayer* screen) {
 }
 
 void showGained() { GameManager::instance().showConfigTextMessage(kGainedGoodsString, {}, engine::Size(400, 200)); }
+
+void closeBought(TWUILayer* screen) {
+    if (!screen) return;
+    close(screen);
+    GameManager::instance().resumePendingActionAfterBuy();
+}
+
+void showOfferPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+                    const std::shared_ptr<BaseGood>& good, posType place, bool fullInfo, int z) {
+    const bool fresh = popup == nullptr;
+    showGoodsPopup(screen, popup, type, good, place, false, fullInfo, z);
+    if (fresh && popup) popup->setTouchSwallow(true);
+}
+
+pel::UIScrollView* addGoodsRow(TWUILayer* screen, int form, int list, int first, int next,
+                               const std::vector<std::shared_ptr<BaseGood>>& goods, bool letTouchesThrough,
+                               const MakeBox& make) {
+    const FormID f(form);
+    pel::UIScrollView* view = pel::UIScrollView::create(getUIElementSize(f, list));
+    if (!view) return nullptr;
+    view->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
+    view->setAnchorPoint(engine::Vec2::ZERO);
+    view->setPosition(getUIElementPosition(f, list));
+    if (letTouchesThrough) view->setSwallowTouches(false);
+    screen->addChild(view, getUIElementZOrder(f, list));
+    const engine::Vec2 start = getUIElementOffset(f, first, list);
+    const engine::Vec2 step = getUIElementOffset(f, next, first);
+    for (size_t i = 0; i < goods.size(); ++i) {
+        engine::Node* box = make(goods[i]);
+        if (!box) continue;
+        box->setPosition(start + step * static_cast<float>(i));
+        view->addChild(box);
+    }
+    view->setInnerContainerSize(
+        engine::Size(start.x + static_cast<float>(goods.size()) * step.x, getUIElementSize(f, list).height));
+    return view;
+}
+
+AniUIButton* addCellBackground(TWUILayer* cell, int form, int bg, bool touchOn) {
+    AniUIButton* button = createAniButton(FormID(form), bg, nullptr, touchOn, false, false, false);
+    if (!button) return nullptr;
+    button->setPosition(engine::Vec2::ZERO);
+    cell->addChild(button, button->getElementZOrder());
+    cell->setContentSize(button->getContentSize());
+    cell->setAnchorPoint(engine::Vec2::ZERO);
+    return button;
+}
+
+AniPlayer* addPlaceholderIcon(engine::Node* cell, AniUIButton* frame) {
+    AniPlayer* icon = AniPlayer::create(placeholderIcon(), engine::Vec2::ZERO);
+    if (!icon) return nullptr;
+    const engine::Size size = frame->getContentSize();
+    icon->setPosition(frame->getPosition() + engine::Vec2(size.width / 2, size.height / 2));
+    cell->addChild(icon, frame->getLocalZOrder() + 1);
+    return icon;
+}
 
 }  // namespace tw::storeparts

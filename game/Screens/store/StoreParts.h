@@ -1,14 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/math/Vec2.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/UIBuilders.h"
+#include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Scene/GUIgoodWikiLayer.h"
 
 namespace engine {
 class Node;
+}
+
+namespace pel {
+class UIScrollView;
 }
 
 namespace tw {
@@ -59,6 +68,29 @@ void close(TWUILayer* screen);
 
 // The gained-goods message (configuration string 127).
 void showGained();
+
+// After a completed purchase: the screen (when still there) closes and
+// what waited on the offer goes on as bought.
+void closeBought(TWUILayer* screen);
+
+// The goods popup over an offer, at z; a new one swallows touches.
+void showOfferPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+                    const std::shared_ptr<BaseGood>& good, posType place, bool fullInfo, int z);
+
+// An offer's goods in a horizontal list at element list of form: a cell
+// from make for each, the first at element first's place in the list, each
+// next one on by the step from first to next. With letTouchesThrough the
+// view passes touches on. Null when the view is not made.
+using MakeBox = std::function<engine::Node*(const std::shared_ptr<BaseGood>& good)>;
+pel::UIScrollView* addGoodsRow(TWUILayer* screen, int form, int list, int first, int next,
+                               const std::vector<std::shared_ptr<BaseGood>>& goods, bool letTouchesThrough,
+                               const MakeBox& make);
+
+// A cell's background, element bg of form: at the cell's origin, giving
+// the cell its size. Null when it is not made.
+AniUIButton* addCellBackground(TWUILayer* cell, int form, int bg, bool touchOn);
+// The placeholder icon centred on a cell's icon frame, just above it.
+AniPlayer* addPlaceholderIcon(engine::Node* cell, AniUIButton* frame);
 
 }  // namespace storeparts
 

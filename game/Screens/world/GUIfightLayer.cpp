@@ -312,14 +312,7 @@ void GUIfightLayer::initShenJiang() {
         if (AniPlayer* player = specialMark_->getAniNode()->getPlayer()) player->playFlags_ |= kPlayModeHold;
         specialMark_->getAniNode()->setAction(kMarkStart);
     }
-    soulPortrait_ = addAniNode(kForm, kSoulPortrait, true);
-    if (SoulObject* companion = soul(); companion && soulPortrait_) {
-        const CompactFrameID& portrait = companion->getExtraReference();
-        if (AniPlayer* player = soulPortrait_->getAniNode()->getPlayer();
-            player && portrait.animationId >= 0 && portrait.actionId.valid())
-            player->changeAnimation(portrait.source, portrait.animationId,
-                                    static_cast<int>(portrait.actionId.raw()), 0);
-    }
+    soulPortrait_ = addSoulPortrait();
     if (soulPortrait_) {
         if (AniPlayer* player = soulPortrait_->getAniNode()->getPlayer()) player->playFlags_ |= kPlayModeHold;
         setShown(soulPortrait_, false);
@@ -336,6 +329,18 @@ void GUIfightLayer::initShenJiang() {
     }
 }
 
+AniUIButton* GUIfightLayer::addSoulPortrait() {
+    AniUIButton* portraitNode = addAniNode(kForm, kSoulPortrait, true);
+    if (SoulObject* companion = soul(); companion && portraitNode) {
+        const CompactFrameID& portrait = companion->getExtraReference();
+        if (AniPlayer* player = portraitNode->getAniNode()->getPlayer();
+            player && portrait.animationId >= 0 && portrait.actionId.valid())
+            player->changeAnimation(portrait.source, portrait.animationId,
+                                    static_cast<int>(portrait.actionId.raw()), 0);
+    }
+    return portraitNode;
+}
+
 void GUIfightLayer::initLingHou() {
     specialButton_ = addSpecialButton(kSecondHeroForm, kSecondSpecialButton);
     specialSlot_ = addSlot(kSecondHeroForm, kSecondSpecialSlot, kSpecialSlotKey);
@@ -344,14 +349,7 @@ void GUIfightLayer::initLingHou() {
         beads_[n] = addAniNode(kSecondHeroForm, kBeadElements[n], true);
         setShown(beads_[n], false);
     }
-    soulPortrait_ = addAniNode(kForm, kSoulPortrait, true);
-    if (SoulObject* companion = soul(); companion && soulPortrait_) {
-        const CompactFrameID& portrait = companion->getExtraReference();
-        if (AniPlayer* player = soulPortrait_->getAniNode()->getPlayer();
-            player && portrait.animationId >= 0 && portrait.actionId.valid())
-            player->changeAnimation(portrait.source, portrait.animationId,
-                                    static_cast<int>(portrait.actionId.raw()), 0);
-    }
+    soulPortrait_ = addSoulPortrait();
     setShown(soulPortrait_, false);
     soulFrameA_ = addAniNode(kForm, kSoulFrameA, false);
     soulFrameB_ = addAniNode(kForm, kSoulFrameB, true);
@@ -900,10 +898,10 @@ void GUIfightLayer::updateHeroMode() {
             layoutShenJiangSoul();
             setShown(energyHint_, false);
         } else if (hero->getObjPropertyValue(kPropForm) == 0) {
-            layoutShenJiangNormal();
+            layoutShenJiangForm(false);
             setShown(energyHint_, mp < 20);
         } else {
-            layoutShenJiangTransformed();
+            layoutShenJiangForm(true);
             setShown(energyHint_, mp >= 120);
         }
     } else if (role == 1) {
@@ -928,31 +926,18 @@ void GUIfightLayer::layoutShenJiangSoul() {
     setShown(soulBar_, true);
 }
 
-void GUIfightLayer::layoutShenJiangNormal() {
-    setShown(swapButton_, true);
+void GUIfightLayer::layoutShenJiangForm(bool transformed) {
+    setShown(swapButton_, !transformed);
     setShown(specialSlot_, true);
     setShown(energyBar_, true);
-    for (UISkillSlot* slot : skillSlots_) setShown(slot, true);
+    for (UISkillSlot* slot : skillSlots_) setShown(slot, !transformed);
     setShown(specialMark_, true);
-    if (specialSlot_ && faceAction(specialSlot_->getFace()) == kSlotTransformed) {
-        if (specialButton_) setFaceAction(specialButton_->getAniNode(), kButtonNormal);
-        setFaceAction(specialSlot_->getFace(), kSlotNormal);
-        if (specialMark_) setFaceAction(specialMark_->getAniNode(), kMarkNormal);
-    }
-    setShown(soulPortrait_, false);
-    setShown(soulBar_, false);
-}
-
-void GUIfightLayer::layoutShenJiangTransformed() {
-    setShown(swapButton_, false);
-    setShown(specialSlot_, true);
-    setShown(energyBar_, true);
-    for (UISkillSlot* slot : skillSlots_) setShown(slot, false);
-    setShown(specialMark_, true);
-    if (specialSlot_ && faceAction(specialSlot_->getFace()) == kSlotNormal) {
-        if (specialButton_) setFaceAction(specialButton_->getAniNode(), kButtonTransformed);
-        setFaceAction(specialSlot_->getFace(), kSlotTransformed);
-        if (specialMark_) setFaceAction(specialMark_->getAniNode(), kMarkTransformed);
+    const int otherSlotFace = transformed ? kSlotNormal : kSlotTransformed;
+    if (specialSlot_ && faceAction(specialSlot_->getFace()) == otherSlotFace) {
+        if (specialButton_)
+            setFaceAction(specialButton_->getAniNode(), transformed ? kButtonTransformed : kButtonNormal);
+        setFaceAction(specialSlot_->getFace(), transformed ? kSlotTransformed : kSlotNormal);
+        if (specialMark_) setFaceAction(specialMark_->getAniNode(), transformed ? kMarkTransformed : kMarkNormal);
     }
     setShown(soulPortrait_, false);
     setShown(soulBar_, false);

@@ -215,6 +215,8 @@ private:
     void initKeyboardListener();
     // A display-only animated button of the element, added at its z.
     AniUIButton* addAniNode(int form, int element, bool loop);
+    // The soul companion's portrait, in the companion's own picture.
+    AniUIButton* addSoulPortrait();
     ProgressBarUIButton* addBar(int element, const char* image, int front, int trailing);
     // The key-0 button of the hero's form: held down while a touch that
     // pressed it lasts.
@@ -235,8 +237,9 @@ private:
     void bumpCombo(int count);
     void updateHeroMode();
     void layoutShenJiangSoul();
-    void layoutShenJiangNormal();
-    void layoutShenJiangTransformed();
+    // The two forms outside the soul merge; the special slot's faces turn
+    // with the form.
+    void layoutShenJiangForm(bool transformed);
     void layoutLingHouSoul();
     void layoutLingHouNormal();
     void updateBeads();

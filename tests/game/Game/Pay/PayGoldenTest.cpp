@@ -5,33 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScreenGolden.h"
+#include "tests/support/GoldenCases.h"
 
 namespace {
 
-struct PayProbe {
-    int x, y;  // design points, origin bottom left
-    int r, g, b;
-    const char* what;
-};
-
-struct PayBoxCase {
-    const char* golden;
-    std::vector<PayProbe> probes;
-};
-
-void PrintTo(const PayBoxCase& c, std::ostream* os) { *os << c.golden; }
+using PayBoxCase = testsupport::GoldenCase;
 
 class PayBoxGolden : public ::testing::TestWithParam<PayBoxCase> {};
 
 TEST_P(PayBoxGolden, DrawsLikeItsGolden) {
-    const PayBoxCase& c = GetParam();
-    testsupport::ScreenShot shot;
-    EXPECT_TRUE(testsupport::matchesScreenGolden(c.golden, 2, &shot));
-    ASSERT_EQ(shot.width, 1280);
-    ASSERT_EQ(shot.height, 720);
-    for (const PayProbe& p : c.probes)
-        EXPECT_TRUE(testsupport::near(shot.at(p.x, p.y), p.r, p.g, p.b, 12)) << p.what << " at " << p.x << "," << p.y;
+    testsupport::expectGoldenWithProbes(GetParam().golden, 2, GetParam().probes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,8 +29,6 @@ INSTANTIATE_TEST_SUITE_P(
         PayBoxCase{"boxes/pay_wait", {{443, 360, 200, 160, 96, "the rim"}}},
         // The 600 x 360 sheet from x 340 to 940, y 180 to 540.
         PayBoxCase{"boxes/store_sheet", {{343, 360, 200, 160, 96, "the rim"}}}),
-    [](const ::testing::TestParamInfo<PayBoxCase>& i) {
-        return std::string(i.param.golden).substr(std::string(i.param.golden).find('/') + 1);
-    });
+    [](const auto& info) { return testsupport::goldenCaseName(info.param.golden); });
 
 }  // namespace

@@ -7,33 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScreenGolden.h"
+#include "tests/support/GoldenCases.h"
 
 namespace {
 
-struct Probe {
-    int x, y;  // design points, origin bottom left
-    int r, g, b;
-    const char* what;
-};
-
-struct BagCase {
-    const char* golden;  // area/name of the gallery subject
-    std::vector<Probe> probes;
-};
-
-void PrintTo(const BagCase& c, std::ostream* os) { *os << c.golden; }
+using BagCase = testsupport::GoldenCase;
 
 class BagGolden : public ::testing::TestWithParam<BagCase> {};
 
 TEST_P(BagGolden, DrawsLikeItsGolden) {
-    const BagCase& c = GetParam();
-    testsupport::ScreenShot shot;
-    EXPECT_TRUE(testsupport::matchesScreenGolden(c.golden, 2, &shot));
-    ASSERT_EQ(shot.width, 1280);
-    ASSERT_EQ(shot.height, 720);
-    for (const Probe& p : c.probes)
-        EXPECT_TRUE(testsupport::near(shot.at(p.x, p.y), p.r, p.g, p.b, 12)) << p.what << " at " << p.x << "," << p.y;
+    testsupport::expectGoldenWithProbes(GetParam().golden, 2, GetParam().probes);
 }
 
 // Cell rims in their good's quality colour: 0 (empty) grey, 1 white, 2
@@ -77,9 +60,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {335, 362, 76, 217, 76, "the fifth, first of the second row"},
                  {495, 362, 31, 33, 47, "nothing after it"},
                  {1010, 624, 255, 255, 255, "the close button's cross"}}}),
-    [](const auto& info) {
-        std::string name = info.param.golden;
-        return name.substr(name.find('/') + 1);
-    });
+    [](const auto& info) { return testsupport::goldenCaseName(info.param.golden); });
 
 }  // namespace

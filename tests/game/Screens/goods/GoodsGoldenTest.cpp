@@ -6,39 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ScreenGolden.h"
+#include "tests/support/GoldenCases.h"
 
 namespace {
 
-struct Probe {
-    int x, y;  // design points, origin bottom left
-    int r, g, b;
-    const char* what;
-};
-
-struct GoodsCase {
-    const char* golden;  // area/name of the gallery subject
-    std::vector<Probe> probes;
-};
-
-void PrintTo(const GoodsCase& c, std::ostream* os) { *os << c.golden; }
+using GoodsCase = testsupport::GoldenCase;
 
 class GoodsGolden : public ::testing::TestWithParam<GoodsCase> {};
 
 TEST_P(GoodsGolden, DrawsLikeItsGolden) {
-    const GoodsCase& c = GetParam();
-    testsupport::ScreenShot shot;
-    EXPECT_TRUE(testsupport::matchesScreenGolden(c.golden, 2, &shot));
-    ASSERT_EQ(shot.width, 1280);
-    ASSERT_EQ(shot.height, 720);
-    for (const Probe& p : c.probes)
-        EXPECT_TRUE(testsupport::near(shot.at(p.x, p.y), p.r, p.g, p.b, 12)) << p.what << " at " << p.x << "," << p.y;
+    testsupport::expectGoldenWithProbes(GetParam().golden, 2, GetParam().probes);
 }
 
 // The row of presets: a 96-point cell every 150 points from x 80 at y 360,
 // the frame's rim in its good's quality colour (1 white, 2 green, 3 blue,
 // 4 purple, 5 orange), the good's icon in the middle over the quality glow.
-const Probe kBackdrop{640, 600, 41, 43, 51, "the backdrop"};
+const testsupport::Probe kBackdrop{640, 600, 41, 43, 51, "the backdrop"};
 
 INSTANTIATE_TEST_SUITE_P(
     Demo, GoodsGolden,
@@ -81,8 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {640, 170, 255, 230, 76, "the flourish, a tenth of a second in"},
                    {994, 596, 255, 255, 255, "the close button"},
                    {968, 508, 211, 133, 63, "the copper icon, a coin"}}}),
-    [](const ::testing::TestParamInfo<GoodsCase>& i) {
-        return std::string(i.param.golden).substr(std::string(i.param.golden).find('/') + 1);
-    });
+    [](const auto& info) { return testsupport::goldenCaseName(info.param.golden); });
 
 }  // namespace

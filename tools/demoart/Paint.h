@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/demoart/Canvas.h"
+
+namespace tw::demoart {
+
+// Every channel of c times f, no brighter than white.
+inline Rgb scaledColour(Rgb c, double f) {
+    return {std::min(1.0, c.r * f), std::min(1.0, c.g * f), std::min(1.0, c.b * f)};
+}
+
+// A new closed path: the rectangle with corners rounded by r.
+inline void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+// Strokes the current path in c.
+inline void strokePath(cairo_t* cr, Rgb c, double width, double alpha = 1.0) {
+    colour(cr, c, alpha);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// A soft round glow of colour c, alpha at its centre and clear at r.
+inline void radialGlow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
+    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, alpha);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, g);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+}  // namespace tw::demoart
