@@ -71,7 +71,17 @@ void markBit(TWVectorT<long long>& bits, int id) {
 TWVectorT<ContractionMLG*>& MapData::mapMLGs() { return g_mapMLGs; }
 
 MapData::MapData() = default;
-MapData::~MapData() = default;
+MapData::~MapData() {
+    if (ownsImages_) releaseImages();
+}
+
+void MapData::releaseImages() {
+    for (int id = 0; id < g_mapMLGs.getSizeInt32(); ++id) {
+        delete g_mapMLGs[id];
+        g_mapMLGs[id] = nullptr;
+    }
+    g_mapMLGs.clear();
+}
 
 void MapData::loadLevelMapByCutMlg(int mapIndex) {
     formatVersion = 0;
@@ -84,6 +94,7 @@ void MapData::loadLevelMapByCutMlg(int mapIndex) {
         std::string error;
         if (!loadMapRecord(mapfile, mapIndex, error)) TW_DATA_FAIL(kFileName, error);
     }
+    ownsImages_ = true;
     for (int id = 0; id < g_mapMLGs.getSizeInt32(); ++id) {
         if (!usesMLG(id) || g_mapMLGs[id]) continue;
         char name[32];
@@ -232,11 +243,7 @@ void MapData::clear() {
     objectImageRefs.clear();
     objectDefinitions.clear();
     usedMLGIds_.clear();
-    for (int id = 0; id < g_mapMLGs.getSizeInt32(); ++id) {
-        delete g_mapMLGs[id];
-        g_mapMLGs[id] = nullptr;
-    }
-    g_mapMLGs.clear();
+    releaseImages();
 }
 
 int MapData::getCellType(int x, int y) const {

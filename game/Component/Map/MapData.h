@@ -67,7 +67,13 @@ public:
     uint8_t objectSetIndex = 0;
 
 private:
+    // Frees the image table's images.
+    static void releaseImages();
+
     TWVectorT<long long> usedMLGIds_;
+    // Set on the map data that loaded the images: it frees them when it
+    // goes (the singleton at shutdown), a record read aside never does.
+    bool ownsImages_ = false;
 };
 
 }  // namespace tw

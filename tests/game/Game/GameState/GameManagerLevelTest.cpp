@@ -21,7 +21,6 @@
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/GameState/GameUILink.h"
-#include "game/Game/GameState/MapManager.h"
 #include "game/Game/Script/StoryLink.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodsManager.h"
@@ -148,8 +147,6 @@ protected:
         GameStateManager::setStoreHeroStateHook(nullptr);
         if (engine::Scene* running = director_->getRunningScene()) running->removeAllChildren();
         setUIServices(UIServices());
-        // The map's images are the map data's, kept past its singleton.
-        MapManager::instance().releaseMap();
         GameLifetime::shutdown();
     }
 
