@@ -35,6 +35,7 @@
 #include "game/Screens/frontend/StartupStages.h"
 #include "game/Screens/goods/GoodsCell.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
+#include "tests/demo/DemoRunKit.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/GLTest.h"
 #include "tests/support/Files.h"
@@ -47,29 +48,10 @@ namespace {
 namespace fs = std::filesystem;
 using Flow = GameManager::LevelFlow;
 
-std::string demoData() {
-    return (fs::path(testsupport::builtProgram("vantor2")).parent_path().parent_path() / "data").string();
-}
-
-// Goods by (kind, id) with their summed counts, over the three bags.
-using Holdings = std::map<std::pair<int32_t, int32_t>, int32_t>;
-Holdings holdings() {
-    Holdings held;
-    GoodsManager& goods = GoodsManager::instance();
-    for (int32_t bag : {GoodsManager::kEquipmentBag, GoodsManager::kItemBag, GoodsManager::kSoulPackage}) {
-        std::shared_ptr<GoodPackage> package = goods.getPackage(bag);
-        if (!package) continue;
-        for (const GoodsCountInfo& info : package->getGoodsCountInfos())
-            held[{info.good->getType(), info.good->getProperty(BaseGood::kId)}] += info.count;
-    }
-    return held;
-}
-
-// The middle of a widget in design points, whatever its anchor.
-engine::Vec2 middleOf(engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using demorun::demoData;
+using demorun::Holdings;
+using demorun::holdings;
+using demorun::middleOf;
 
 void tap(engine::Node* node) {
     testsupport::touchDown(middleOf(node));

@@ -43,6 +43,7 @@
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "game/Screens/world/GUImapLayer.h"
 #include "game/Screens/world/GameRunScene.h"
+#include "tests/demo/DemoRunKit.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/Files.h"
 #include "tests/support/GLTest.h"
@@ -56,14 +57,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string demoData() {
-    return (fs::path(testsupport::builtProgram("vantor2")).parent_path().parent_path() / "data").string();
-}
-
-engine::Vec2 middleOf(engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using demorun::demoData;
+using demorun::middleOf;
 
 void tap(engine::Vec2 p) {
     testsupport::touchDown(p);

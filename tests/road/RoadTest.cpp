@@ -65,6 +65,7 @@
 #include "game/Screens/world/GUIfightLayer.h"
 #include "game/Screens/world/GUImapLayer.h"
 #include "game/Screens/world/MainCityLayer.h"
+#include "tests/demo/DemoRunKit.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/Files.h"
 #include "tests/support/GLTest.h"
@@ -78,14 +79,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string demoData() {
-    return (fs::path(testsupport::builtProgram("vantor2")).parent_path().parent_path() / "data").string();
-}
-
-engine::Vec2 middleOf(engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
+using demorun::demoData;
+using demorun::Holdings;
+using demorun::holdings;
+using demorun::middleOf;
 
 // A form element's middle in world points (forms give the top left corner
 // from the top of the screen).
@@ -124,20 +121,6 @@ T* findNode(engine::Node* root) {
 }
 
 engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
-
-// Goods by (kind, id) with their summed counts, over the three bags.
-using Holdings = std::map<std::pair<int32_t, int32_t>, int32_t>;
-Holdings holdings() {
-    Holdings held;
-    GoodsManager& goods = GoodsManager::instance();
-    for (int32_t bag : {GoodsManager::kEquipmentBag, GoodsManager::kItemBag, GoodsManager::kSoulPackage}) {
-        std::shared_ptr<GoodPackage> package = goods.getPackage(bag);
-        if (!package) continue;
-        for (const GoodsCountInfo& info : package->getGoodsCountInfos())
-            held[{info.good->getType(), info.good->getProperty(BaseGood::kId)}] += info.count;
-    }
-    return held;
-}
 
 struct Switch {
     int state;
@@ -372,7 +355,6 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
     pressKey(SDLK_y);
     frames(10);
     EXPECT_TRUE(shot("fight_hud"));
-
 
     // The fight, played as a player plays it: walk at the nearest bandit
     // (W/A/S/D), face him, swing (N), the first skill (Y) now and then.
