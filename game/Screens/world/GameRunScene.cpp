@@ -1,6 +1,7 @@
 #include "game/Screens/world/GameRunScene.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -34,8 +35,7 @@ namespace tw {
 
 namespace {
 
-// The scene's own UI animations, and the world map's.
-constexpr int kSceneUIAnimations[] = {0, 1, 2, 5, 6, 7, 9, 10, 11, 12, 13, 15, 18, 19, 20, 21};
+// The world map's own UI animation, which it loads again on entering.
 constexpr int kWorldMapUIAnimation = 16;
 
 constexpr const char* kBlockerName = "limitedLayer";
@@ -109,13 +109,9 @@ void GameRunScene::setModeScreenMaker(ModeScreenMaker maker) { modeScreenMaker()
 std::vector<int> GameRunScene::uiAnimations() {
     // Every screen the hub, a level and the world map open draws from the UI
     // archive, their forms and the tables (the store's pictures, the gods,
-    // the relics) alike: the game scene holds all of it, the front end and
-    // the loading scene only their own.
-    const int count = UIResourceData::instance().uiAnimations().getSizeInt32();
-    std::vector<int> ids(std::begin(kSceneUIAnimations), std::end(kSceneUIAnimations));
-    for (int id = 0; id < count; ++id)
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    ids.erase(std::remove_if(ids.begin(), ids.end(), [count](int id) { return id >= count; }), ids.end());
+    // the relics) alike: the game scene holds all of it, the front end and the loading scene only their own.
+    std::vector<int> ids(static_cast<size_t>(UIResourceData::instance().uiAnimations().getSizeInt32()));
+    std::iota(ids.begin(), ids.end(), 0);
     return ids;
 }
 
