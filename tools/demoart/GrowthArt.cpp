@@ -70,15 +70,7 @@ void sparkle(cairo_t* cr, double cx, double cy, double r, double alpha) {
     cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.9, alpha);
     cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.8, 0.3, 0);
     cairo_set_source(cr, g);
-    cairo_move_to(cr, cx, cy - r);
-    cairo_line_to(cr, cx + r * 0.22, cy - r * 0.22);
-    cairo_line_to(cr, cx + r, cy);
-    cairo_line_to(cr, cx + r * 0.22, cy + r * 0.22);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_line_to(cr, cx - r * 0.22, cy + r * 0.22);
-    cairo_line_to(cr, cx - r, cy);
-    cairo_line_to(cr, cx - r * 0.22, cy - r * 0.22);
-    cairo_close_path(cr);
+    glintPath(cr, cx, cy, r);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
 }

@@ -77,15 +77,7 @@ void halo(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
 
 // A white glint: a four-pointed star.
 void glint(cairo_t* cr, double cx, double cy, double r) {
-    cairo_move_to(cr, cx, cy - r);
-    cairo_line_to(cr, cx + r * 0.22, cy - r * 0.22);
-    cairo_line_to(cr, cx + r, cy);
-    cairo_line_to(cr, cx + r * 0.22, cy + r * 0.22);
-    cairo_line_to(cr, cx, cy + r);
-    cairo_line_to(cr, cx - r * 0.22, cy + r * 0.22);
-    cairo_line_to(cr, cx - r, cy);
-    cairo_line_to(cr, cx - r * 0.22, cy - r * 0.22);
-    cairo_close_path(cr);
+    glintPath(cr, cx, cy, r);
     colour(cr, {1, 1, 1}, 0.95);
     cairo_fill(cr);
 }

@@ -24,6 +24,19 @@ inline void roundedRect(cairo_t* cr, double x, double y, double w, double h, dou
     cairo_close_path(cr);
 }
 
+// A new closed path: a four-pointed star of radius r, its waist at 0.22 r.
+inline void glintPath(cairo_t* cr, double cx, double cy, double r) {
+    cairo_move_to(cr, cx, cy - r);
+    cairo_line_to(cr, cx + r * 0.22, cy - r * 0.22);
+    cairo_line_to(cr, cx + r, cy);
+    cairo_line_to(cr, cx + r * 0.22, cy + r * 0.22);
+    cairo_line_to(cr, cx, cy + r);
+    cairo_line_to(cr, cx - r * 0.22, cy + r * 0.22);
+    cairo_line_to(cr, cx - r, cy);
+    cairo_line_to(cr, cx - r * 0.22, cy - r * 0.22);
+    cairo_close_path(cr);
+}
+
 // Strokes the current path in c.
 inline void strokePath(cairo_t* cr, Rgb c, double width, double alpha = 1.0) {
     colour(cr, c, alpha);
