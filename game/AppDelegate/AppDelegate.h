@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/platform/Application.h"
+#include "game/Game/GameState/FrameRate.h"
 
 namespace tw {
 
@@ -15,7 +16,7 @@ namespace tw {
 class AppDelegate : private engine::Application {
 public:
     static constexpr const char* kGameName = "gameVantor2";
-    static constexpr float kAnimationInterval = 0.025f;
+    static constexpr float kAnimationInterval = 1.0f / kFramesPerSecond;
 
     AppDelegate();
     ~AppDelegate() override;

@@ -5,6 +5,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/base/Create.h"
+#include "game/Game/GameState/FrameRate.h"
 
 namespace tw {
 
@@ -24,7 +25,7 @@ public:
     using Clock = std::function<TimeValue()>;
     using Sleeper = std::function<void(uint32_t microseconds)>;
 
-    static constexpr int32_t kFrameMicroseconds = 25000;
+    static constexpr int32_t kFrameMicroseconds = 1000000 / kFramesPerSecond;
     static constexpr int32_t kSleepMicroseconds = 15000;
 
     // The monotonic clock and the real sleep unless given.
