@@ -250,9 +250,11 @@ public:
     // The challenge's rating 0 to 3 gives the grade 3 to 0 the settlement
     // reports in a challenge level.
     void setChallengeRating(int32_t rating) { level_.challengeGrade_ = 3 - rating; }
-    // The level timer in frames; 0 is off. It counts down once a frame.
+    // The level timer in seconds; 0 is off. It drops by one each time a
+    // second's worth of frame logic has run; a new value gets a full first
+    // second.
     int32_t getGameTimer() const { return level_.gameTimer_; }
-    void setGameTimer(int32_t frames) { level_.gameTimer_ = frames; }
+    void setGameTimer(int32_t seconds) { level_.setGameTimer(seconds); }
     // The timer as (hours, minutes, seconds) for the battle HUD.
     engine::Vec3 getGameTime() const;
     // The fighters' AI stops attacking once the level has ended.
@@ -634,6 +636,12 @@ private:
     // shake, statistics, bosses, rewards), the timers, the end-of-level
     // effect and the cut scene.
     struct LevelRunState {
+        // Sets the timer and starts its second afresh.
+        void setGameTimer(int32_t seconds) {
+            gameTimer_ = seconds;
+            gameTimerFrames_ = 0;
+        }
+
         int32_t nextSceneID_ = 0;
         engine::Vec2 nextStartPos_;
         int32_t nextEntryValue_ = 0;
@@ -671,7 +679,8 @@ private:
         bool challengeMode_ = false;
         int32_t challengeGrade_ = 0;
         int32_t timerEndMark_ = 1;
-        int32_t gameTimer_ = 0;
+        int32_t gameTimer_ = 0;        // seconds
+        int32_t gameTimerFrames_ = 0;  // frames run of the timer's current second
         bool timeFailShown_ = false;
         int32_t trailerID_ = -1;
         int32_t trailerFrame_ = -1;

@@ -16,6 +16,7 @@
 #include "game/Game/Fight/JoyStateManager.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
+#include "game/Game/GameState/FrameRate.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/MapManager.h"
 #include "game/Base/exit/FatalCheck.h"
@@ -138,6 +139,9 @@ void GameManager::doDelayedCallbackLogic() {
 
 void GameManager::doGameTimerLogic() {
     if (level_.gameTimer_ <= 0) return;
+    // The timer is in seconds: it drops once a second's frames have run.
+    if (++level_.gameTimerFrames_ < kFramesPerSecond) return;
+    level_.gameTimerFrames_ = 0;
     --level_.gameTimer_;
     if (level_.gameTimer_ != level_.timerEndMark_) return;
     if (level_.challengeMode_) {

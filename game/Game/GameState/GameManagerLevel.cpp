@@ -112,7 +112,7 @@ void GameManager::setOutlineEffect(engine::EffectOutline* effect) { level_.outli
 void GameManager::startLevelEndEffect(bool on) {
     level_.levelEnded_ = level_.endEffectActive_ = on;
     if (!on) return;
-    level_.gameTimer_ = 0;
+    level_.setGameTimer(0);
     level_.endEffectCounter_ = 500;
     level_.levelEndedForAI_ = true;
 }
@@ -233,6 +233,8 @@ void GameManager::initBeforeRunGame() {
     story_.delayedCallbackArmed_ = true;
     story_.showFightChange_ = true;
     level_.timeFailShown_ = false;
+    // The limit carried into the scene starts a whole second on its first frame.
+    level_.gameTimerFrames_ = 0;
     story_.keepUIHidden_ = false;
 
     level_.fadeIn_.reset();
@@ -392,7 +394,7 @@ std::shared_ptr<BaseGood> GameManager::createDropGood(int32_t rewardID) const {
 }
 
 void GameManager::backToMainCity() {
-    level_.gameTimer_ = 0;
+    level_.setGameTimer(0);
     level_.levelEnded_ = true;
     setNextScene(getHeroInfo(kHubScene), engine::Vec2(0, 0), 0);
     setLevelFlow(LevelFlow::kHub);

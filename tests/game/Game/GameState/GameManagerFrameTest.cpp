@@ -3,6 +3,7 @@
 // real object manager with the screens faked.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Component/UI/UIServices.h"
+#include "game/Game/GameState/FrameRate.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameUILink.h"
 #include "game/Game/Script/StoryLink.h"
@@ -110,10 +112,63 @@ TEST_F(GameManagerFrameTest, StepsRunInTheirOrder) {
     game().setGameTimer(2);
     ScriptManager::instance().addScriptAction(std::make_shared<LoggingStep>(&log));
     game().runFrameLogic();
-    EXPECT_EQ(log, (std::vector<std::string>{"callback", "timer", "script", "screen logic"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"callback", "script", "screen logic"}));
+    for (int frame = 2; frame < kFramesPerSecond; ++frame) game().runFrameLogic();
+    // The second's last frame: the timer reaches its end mark before the
+    // script queue runs.
+    log.clear();
+    ScriptManager::instance().addScriptAction(std::make_shared<LoggingStep>(&log));
+    game().runFrameLogic();
+    EXPECT_EQ(log, (std::vector<std::string>{"timer", "script", "screen logic"}));
     log.clear();
     game().runFrameLogic();
     EXPECT_EQ(log, (std::vector<std::string>{"screen logic"})) << "the timer ended once; the step ran once";
+}
+
+// The level timer is in seconds: it drops once kFramesPerSecond frames
+// have run since it was set or since the scene began.
+TEST_F(GameManagerFrameTest, TheTimerDropsOnceASecond) {
+    auto run = [](int frames) {
+        for (int k = 0; k < frames; ++k) game().runFrameLogic();
+    };
+    const struct Row {
+        const char* name;
+        std::function<void()> setUp;
+        int32_t before, after;  // the timer a frame before a second is up, and once it is
+    } rows[] = {
+        {"a fresh limit", [] { game().setGameTimer(5); }, 5, 4},
+        {"every second",
+         [&] {
+             game().setGameTimer(5);
+             run(2 * kFramesPerSecond);
+         },
+         3, 2},
+        {"set again mid-second: a whole second",
+         [&] {
+             game().setGameTimer(5);
+             run(kFramesPerSecond - 1);
+             game().setGameTimer(5);
+         },
+         5, 4},
+        {"a new scene: a whole second",
+         [&] {
+             game().setGameTimer(5);
+             run(kFramesPerSecond - 1);
+             game().initBeforeRunGame();
+         },
+         5, 4},
+        {"off", [] { game().setGameTimer(0); }, 0, 0},
+        {"below 0 is off", [] { game().setGameTimer(-3); }, -3, -3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.setUp();
+        run(kFramesPerSecond - 1);
+        EXPECT_EQ(game().getGameTimer(), row.before);
+        run(1);
+        EXPECT_EQ(game().getGameTimer(), row.after);
+    }
+    EXPECT_TRUE(screens_.calls.empty()) << "no timer reached its end mark";
 }
 
 TEST_F(GameManagerFrameTest, TheFirstFadeOfASceneTakesOneFrameMore) {

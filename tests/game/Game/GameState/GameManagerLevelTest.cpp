@@ -18,6 +18,7 @@
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Component/UI/UIServices.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameState/FrameRate.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/GameState/GameUILink.h"
@@ -421,7 +422,8 @@ TEST_F(LevelFlowTest, DeathReviveAndGivingUp) {
 TEST_F(LevelFlowTest, TheLastBossEndsTheLevelWithTheSettlement) {
     run({
         {"playing", [this](GameManager&) { fadeIn(); }, 2, Flow::kPlaying, "", false, 0, false},
-        {"a timer runs", [](GameManager& g) { g.setGameTimer(1000); }, 1, Flow::kPlaying, "", false, 999, false},
+        {"a timer of 1000 s runs", [](GameManager& g) { g.setGameTimer(1000); }, kFramesPerSecond, Flow::kPlaying, "",
+         false, 999, false},
         {"the last boss died", [](GameManager& g) {
              g.registerBossID(4);
              g.onBossDead(4);
@@ -441,12 +443,13 @@ TEST_F(LevelFlowTest, TheLastBossEndsTheLevelWithTheSettlement) {
 
 TEST_F(LevelFlowTest, TimersEndAChallengeWithTheSettlementAndAnyOtherLevelWithTheTimeFail) {
     run({
-        {"a challenge from 600", [this](GameManager& g) {
+        {"a challenge of 3 s", [this](GameManager& g) {
              fadeIn();
              g.setChallengeMode(true);
-             g.setGameTimer(600);
+             g.setGameTimer(3);
          },
-         598, Flow::kPlaying, "", false, 2, false},
+         kFramesPerSecond, Flow::kPlaying, "", false, 2, false},
+        {"a frame short of the next second", nullptr, kFramesPerSecond - 1, Flow::kPlaying, "", false, 2, false},
         {"the timer reaches 1", nullptr, 1, Flow::kEndEffect, "", false, 0, true},
         {"the effect plays out", nullptr, 350, Flow::kSettlement, "settlement", false, 0, true},
     });
@@ -454,14 +457,16 @@ TEST_F(LevelFlowTest, TimersEndAChallengeWithTheSettlementAndAnyOtherLevelWithTh
 
 TEST_F(LevelFlowTest, ANormalTimedLevelFailsWhenItsTimeRunsOut) {
     run({
-        {"a timed level from 600", [this](GameManager& g) {
+        {"a timed level of 3 s", [this](GameManager& g) {
              fadeIn();
-             g.setGameTimer(600);
+             g.setGameTimer(3);
          },
-         598, Flow::kPlaying, "", false, 2, false},
+         kFramesPerSecond, Flow::kPlaying, "", false, 2, false},
+        {"a frame short of the next second", nullptr, kFramesPerSecond - 1, Flow::kPlaying, "", false, 2, false},
         {"the timer reaches 1", nullptr, 1, Flow::kTimeFail, "timeModeFail", false, 1, false},
         {"a death after that offers nothing", [](GameManager& g) { g.onHeroDead(); }, 1, Flow::kTimeFail, "", false,
-         0, false},
+         1, false},
+        {"the last second runs out", nullptr, kFramesPerSecond - 1, Flow::kTimeFail, "", false, 0, false},
     });
 }
 

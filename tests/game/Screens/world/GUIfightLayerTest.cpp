@@ -29,10 +29,12 @@
 #include "game/Game/Fight/JoyStateManager.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/CameraManager.h"
+#include "game/Game/GameState/FrameRate.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Script/StoryLink.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/SoulObject.h"
@@ -850,22 +852,32 @@ TEST_F(FightHudTest, TheDirectionArrowPointsToTheExit) {
     }
 }
 
-// The level's time as hours, minutes and seconds, blinking at three
-// minutes left and gone at none; a level without a limit has no timer.
+// The level's time as hours, minutes and seconds, a second less once a
+// second of the game's frames has run, blinking at three minutes left and
+// gone at none; a level without a limit has no timer.
 TEST_F(FightHudTest, TheTimerShowsTheTimeLeftUntilNoneIsLeft) {
     makeHero(0);
     EXPECT_EQ(openHud()->getTimerLabel(0), nullptr) << "no limit, no timer";
-    game().setGameTimer(185);
+    game().setGameTimer(181);
     GUIfightLayer* hud = openHud();
     auto texts = [hud] {
         return std::vector<std::string>{hud->getTimerLabel(0)->getString(), hud->getTimerLabel(1)->getString(),
                                         hud->getTimerLabel(2)->getString()};
     };
-    EXPECT_EQ(texts(), (std::vector<std::string>{"0:", "3:", "5"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0:", "3:", "1"}));
+    // The game's frame logic, then the step and the draw.
+    linkStoryScripts();
+    auto gameFrames = [this](int n) {
+        for (int k = 0; k < n; ++k) {
+            game().runFrameLogic();
+            frames(1);
+        }
+    };
+    gameFrames(kFramesPerSecond - 1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0:", "3:", "1"}));
     EXPECT_EQ(hud->getTimerLabel(1)->getNumberOfRunningActions(), 0);
-    game().setGameTimer(180);
-    frame();
-    EXPECT_EQ(texts(), (std::vector<std::string>{"0:", "3:", "0"}));
+    gameFrames(1);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0:", "3:", "0"})) << "a second later";
     EXPECT_GT(hud->getTimerLabel(1)->getNumberOfRunningActions(), 0) << "the warning at three minutes";
     game().setGameTimer(0);
     frame();
