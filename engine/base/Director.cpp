@@ -187,18 +187,39 @@ void Director::setNextScene() {
     // A transition takes over the hooks of both scenes: the scene it
     // replaces is not exited here, and the scene after it is not entered.
     Scene* outgoing = runningScene_;
-    const bool runningIsTransition = dynamic_cast<TransitionScene*>(outgoing) != nullptr;
+    auto* runningTransition = dynamic_cast<TransitionScene*>(outgoing);
     const bool nextIsTransition = dynamic_cast<TransitionScene*>(nextScene_) != nullptr;
+    // A transition cut short by another scene entered its in-scene, which
+    // nothing would exit: its schedules and listeners would outlive it.
+    Scene* abandoned = nullptr;
+    if (runningTransition && !nextIsTransition && runningTransition->getInScene() != nextScene_)
+        abandoned = runningTransition->getInScene();
+    if (abandoned) abandoned->retain();
     if (outgoing && !nextIsTransition) {
         outgoing->onExitTransitionDidStart();
         outgoing->onExit();
         if (sendCleanupToScene_) outgoing->cleanup();
     }
+    if (abandoned) {
+        if (abandoned->isRunning()) {
+            abandoned->onExitTransitionDidStart();
+            abandoned->onExit();
+        }
+        // The transition never handed over, so it cleans neither scene.
+        if (sendCleanupToScene_) {
+            abandoned->cleanup();
+            Scene* out = runningTransition->getOutScene();
+            if (out && out != nextScene_ && out != abandoned) out->cleanup();
+        }
+    }
     runningScene_ = nextScene_;
     if (runningScene_) runningScene_->retain();
     nextScene_ = nullptr;
     if (outgoing) outgoing->release();
-    if (runningScene_ && !runningIsTransition) {
+    if (abandoned) abandoned->release();
+    // The scene after a finished transition was entered by it; any other
+    // scene is entered here.
+    if (runningScene_ && (!runningTransition || abandoned)) {
         runningScene_->onEnter();
         runningScene_->onEnterTransitionDidFinish();
     }

@@ -50,7 +50,9 @@ public:
         note("cleanup");
         Scene::cleanup();
     }
+    void update(float) override { ++ticks; }
     Node* mover = nullptr;
+    int ticks = 0;
 
 private:
     friend struct engine::Creator;
@@ -160,19 +162,29 @@ TEST_F(TransitionTest, AFadeHandsOverWithTheHooksInOrderAndNoInputMeanwhile) {
     EXPECT_EQ(pixel(640, 360), (testsupport::RGBA{0, 0, 255, 255}));
 }
 
-// A plain scene that replaces a fade still running: it should be entered,
-// and the fade's in-scene (entered by the fade) should exit. Neither
-// happens, so the in-scene's scheduled work outlives it (NOTES.md).
-TEST_F(TransitionTest, DISABLED_APlainSceneReplacingARunningFadeIsEnteredAndTheInSceneExits) {
+// A plain scene that replaces a fade still running is entered, and the
+// fade's in-scene, which the fade entered, exits with it: its scheduled
+// work must not outlive it.
+TEST_F(TransitionTest, APlainSceneReplacingARunningFadeIsEnteredAndTheInSceneExits) {
     runScene(LoggingScene::create(&log_, "out", Color4B(255, 0, 0, 255)));
     LoggingScene* in = LoggingScene::create(&log_, "in", Color4B(0, 0, 255, 255));
+    in->scheduleUpdate();
     director_->replaceScene(TransitionFade::create(1.0f, in));
     step(5);
+    ASSERT_GT(in->ticks, 0);
     log_.clear();
-    director_->replaceScene(LoggingScene::create(&log_, "next", Color4B(0, 255, 0, 255)));
+    LoggingScene* next = LoggingScene::create(&log_, "next", Color4B(0, 255, 0, 255));
+    director_->replaceScene(next);
     step(2);
-    EXPECT_NE(std::find(log_.begin(), log_.end(), "next:enter"), log_.end());
-    EXPECT_NE(std::find(log_.begin(), log_.end(), "in:exit"), log_.end());
+    EXPECT_EQ(director_->getRunningScene(), next);
+    EXPECT_EQ(log_, (Log{"out:exit", "in:enterDone", "in:exitStart", "in:exit", "in:cleanup", "out:cleanup",
+                         "next:enter", "next:enterDone"}));
+    EXPECT_TRUE(director_->getEventDispatcher()->isEnabled());
+    // The fade held the last reference to its in-scene; its update went with
+    // it (under AddressSanitizer a tick on it would be a use after free).
+    step(3);
+    renderRunning();
+    EXPECT_EQ(pixel(640, 360), (testsupport::RGBA{0, 255, 0, 255}));
 }
 
 TEST(Transition, WithNothingRunningTheOutSceneIsAnEmptyScene) {
