@@ -24,7 +24,8 @@ constexpr int kLineSize = 20;
 constexpr int kCountLabel = 41;
 constexpr int kPriceLabel = 42;
 constexpr int kLevelLabel = 43;
-constexpr int kStageLabel = 39;
+// Past the last stage a fixed text stands for the stage.
+constexpr int kLastStageText = 39;
 // The attribute labels of statistics 13 to 21.
 constexpr int kStatisticLabels[9] = {51, 47, 52, 44, 45, 46, 48, 49, 50};
 
@@ -35,9 +36,10 @@ std::string line(const std::string& content, int colour, int size = kLineSize) {
 }
 
 // "label value" on one line.
-std::string valueLine(int label, const std::string& value) {
-    return makeWikiText(S(label), kLineSize, kLabelColour, false, kLeft, false) + line(value, kValueColour);
+std::string valueLine(const std::string& label, const std::string& value) {
+    return makeWikiText(label, kLineSize, kLabelColour, false, kLeft, false) + line(value, kValueColour);
 }
+std::string valueLine(int label, const std::string& value) { return valueLine(S(label), value); }
 
 std::string head(const BaseGood& good) { return line(good.getName(), good.getQualityColor(), kNameSize); }
 
@@ -74,11 +76,11 @@ std::string SoulFighter::getWiki(int32_t detail) {
 }
 
 std::string SoulFighter::getStageWiki(int32_t stage) {
-    if (stage > getProperty(kMaxStage)) return line(S(kStageLabel), kLabelColour);
+    if (stage > getProperty(kMaxStage)) return line(S(kLastStageText), kLabelColour);
     const auto at = [stage](const std::vector<int32_t>& list) {
         return stage >= 0 && static_cast<size_t>(stage) < list.size() ? list[static_cast<size_t>(stage)] : 0;
     };
-    std::string out = valueLine(kStageLabel, Tools::toString(stage));
+    std::string out = valueLine("阶段 ", Tools::toString(stage));
     out += line("伤害提升 " + Tools::toString(at(damageUp_)) + "%", kValueColour);
     out += line("伤害减免 " + Tools::toString(at(damageDown_)) + "%", kValueColour);
     // What the stage unlocks while merged.

@@ -257,11 +257,17 @@ TEST_F(SoulFighterTest, WikiClearsTheNewFlagAndShowsTheStage) {
     EXPECT_NE(soul->getStageWiki(6).find("S39"), std::string::npos);
 }
 
-// A stage below the last is labelled with the text past the last stage
-// (NOTES.md).
-TEST_F(SoulFighterTest, DISABLED_AStageWithinReachIsNotLabelledAsPastTheLast) {
+// A stage within reach is labelled with its number, not with the text
+// that stands past the last stage.
+TEST_F(SoulFighterTest, AStageWithinReachIsNotLabelledAsPastTheLast) {
     auto soul = fighter(2);
-    EXPECT_EQ(soul->getStageWiki(3).find("S39"), std::string::npos);
+    const std::string pastTheLast = GameDataManager::instance().getConfigString(39);
+    for (int stage : {0, 3, 5}) {
+        const std::string wiki = soul->getStageWiki(stage);
+        EXPECT_EQ(wiki.find(pastTheLast), std::string::npos) << stage;
+        EXPECT_NE(wiki.find("阶段 "), std::string::npos) << stage;
+    }
+    EXPECT_NE(soul->getStageWiki(6).find(pastTheLast), std::string::npos);
 }
 
 // ---- scraps ----
