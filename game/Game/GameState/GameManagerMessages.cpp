@@ -11,7 +11,6 @@
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
-#include "game/Base/exit/Missing.h"
 #include "engine/2d/Scene.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/TWUILayer.h"

@@ -12,7 +12,6 @@
 #include "engine/base/Scheduler.h"
 #include "engine/base/Services.h"
 #include "engine/renderer/Texture2D.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIConstants.h"

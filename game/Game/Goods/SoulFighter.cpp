@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/Base/exit/Missing.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameInfo/GameInfo.h"

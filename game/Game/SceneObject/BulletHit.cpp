@@ -13,7 +13,6 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/SceneObject/AttackGeometry.h"

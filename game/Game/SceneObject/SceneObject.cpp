@@ -5,7 +5,6 @@
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
 #include "engine/label/Label.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/Skill/SkillManager.h"

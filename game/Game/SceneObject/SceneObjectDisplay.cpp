@@ -12,7 +12,6 @@
 #include "engine/base/Console.h"
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
-#include "game/Base/exit/Missing.h"
 #include "game/Base/file/DataLoad.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
