@@ -12,6 +12,7 @@
 
 #include "engine/2d/Node.h"
 #include "game/Game/Goods/BaseGood.h"
+#include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "tests/support/Programs.h"
 

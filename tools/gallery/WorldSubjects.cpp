@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/NodeGrid.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Random.h"
 #include "game/Base/file/TWInputStream.h"

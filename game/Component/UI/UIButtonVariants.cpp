@@ -8,6 +8,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Touch.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/UI/UINodes.h"

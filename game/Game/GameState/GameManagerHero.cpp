@@ -14,6 +14,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/SoulObject.h"
+#include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "game/Component/UI/TWUILayer.h"

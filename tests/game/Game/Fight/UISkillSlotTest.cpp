@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/ProgressTimer.h"
+#include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIManageLayer.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "tests/support/SceneTest.h"
 

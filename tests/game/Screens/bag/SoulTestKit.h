@@ -17,6 +17,7 @@
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIConstants.h"
+#include "game/Component/UI/UINodes.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/Goods/SoulScrap.h"
