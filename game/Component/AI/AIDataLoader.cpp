@@ -42,7 +42,10 @@ bool readTypes(TWInputStream& in, std::map<int32_t, AICondType>& types, const ch
 }  // namespace
 
 bool AIDataLoader::load(TWInputStream& in, std::string& error) {
-    AIDataLoader next = *this;
+    // Built from empty: a second load replaces the first, so that data read
+    // again (the tools and benchmarks build several worlds in one process)
+    // neither grows nor shifts the AI ids.
+    AIDataLoader next;
     if (!readTypes(in, next.mapCondTypes_, "condition types", error)) return false;
     if (!readTypes(in, next.mapActionTypes_, "action types", error)) return false;
 

@@ -59,7 +59,7 @@ public:
     // builds no AI); data that ends early or names an undeclared type stops
     // the program with a message naming the file.
     void load();
-    // Appends to what is loaded; on failure nothing changes.
+    // Replaces what is loaded; on failure nothing changes.
     bool load(TWInputStream& in, std::string& error);
 
     int32_t intSlotCount_ = 0;

@@ -86,6 +86,33 @@ TEST(AIData, RoundTripWithEveryElementCode) {
     EXPECT_TRUE(hero.states[0].blocks[1].actions.empty());
 }
 
+TEST(AIData, ASecondLoadReplacesTheFirst) {
+    AIDataLoader ai;
+    std::string error;
+    AIDataFile first = sampleAI();
+    first.types.push_back(first.types[0]);
+    auto in = streamOf(written(first));
+    ASSERT_TRUE(ai.load(*in, error)) << error;
+    ASSERT_EQ(ai.vecAITypes_.size(), 3u);
+
+    auto again = streamOf(written(sampleAI()));
+    ASSERT_TRUE(ai.load(*again, error)) << error;
+    ASSERT_EQ(ai.vecAITypes_.size(), 2u);
+    EXPECT_EQ(ai.intSlotCount_, 3) << "the slots count from 0 again";
+    EXPECT_EQ(ai.stringSlotCount_, 2);
+    EXPECT_EQ(ai.vectorSlotCount_, 4);
+    EXPECT_EQ(ai.pool_.ints.size(), 3u) << "the first load's values are gone";
+    const auto& c0 = ai.vecAITypes_[0].states[0].blocks[0].conditions[0];
+    EXPECT_EQ(ai.pool_.ints.at(c0.vectorData[0]), -3);
+
+    // A failed load keeps what the last good one gave.
+    std::string bytes = written(sampleAI());
+    auto cut = streamOf(bytes.substr(0, bytes.size() - 1));
+    EXPECT_FALSE(ai.load(*cut, error));
+    EXPECT_EQ(ai.vecAITypes_.size(), 2u);
+    EXPECT_EQ(ai.intSlotCount_, 3);
+}
+
 TEST(AIData, NegativeListCountsUndeclaredTypesAndTruncation) {
     // Code 6 with a negative count: an empty list in its own slot. Counts of
     // -1 and 0 both mean none.
