@@ -8,6 +8,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/renderer/Renderer.h"
 #include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
 #include "engine/actions/ActionManager.h"
@@ -721,6 +722,11 @@ ScreenStage::~ScreenStage() {
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     // A subject that loaded a map (the world map's) leaves none behind.
     MapManager::instance().releaseMap();
+    // A subject built but never drawn leaves its commands queued (the map's
+    // tile buffer draws into its render texture as it is built); the next
+    // subject's build frees that texture, so its first render would walk
+    // them.
+    engine::Director::getInstance()->getRenderer()->clean();
 }
 
 void ScreenStage::frames(int n) {
