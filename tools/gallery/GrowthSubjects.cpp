@@ -120,6 +120,12 @@ TWUIManageLayer* useGrowthSlot(engine::Scene* scene, std::string& error) {
         goods.setPackageUnlockCellCount(type, 40);
     }
     goods.createPackage(GoodsManager::kSoulPackage, 6, 4);
+    // The hero's own counts are what the save keeps: a subject before this
+    // one (the bag's fixture save) may have left fewer open rows, and
+    // pieces on its hero.
+    game.syncUnlockedCellCounts();
+    for (int slot = 0; slot <= GameManager::kSoulFighterSlot; ++slot)
+        game.setHeroEquipment(GameManager::HeroEquipInfo(slot), nullptr);
     fillBags(goods);
     if (!storage.savePackageData()) return error = "the growth slot was not saved", nullptr;
     goods.clearAllGoods(false);
