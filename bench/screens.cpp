@@ -136,6 +136,33 @@ BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, storage_full, tw::gallery::GoodsScre
 BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, unlimited, tw::gallery::GoodsScreen::kUnlimited, false)
     ->Unit(benchmark::kMillisecond);
 
+// The bag, the storage and the unlimited storage holding 10, 100 and 1,000
+// goods, made and their first frame drawn and read back.
+void BM_GoodsCountFirstFrame(benchmark::State& state) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    const auto which = static_cast<tw::gallery::GoodsScreen>(state.range(0));
+    const int count = static_cast<int>(state.range(1));
+    std::string error;
+    QuietStdout quiet;
+    for (auto _ : state) {
+        tw::gallery::ScreenStage stage;
+        if (!tw::gallery::buildGoodsScreenWithCount(stage.scene(), which, count, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    }
+}
+BENCHMARK(BM_GoodsCountFirstFrame)
+    ->ArgNames({"screen", "goods"})
+    ->ArgsProduct({{static_cast<int>(tw::gallery::GoodsScreen::kBag), static_cast<int>(tw::gallery::GoodsScreen::kStorage),
+                    static_cast<int>(tw::gallery::GoodsScreen::kUnlimited)},
+                   {10, 100, 1000}})
+    ->Unit(benchmark::kMillisecond);
+
 // A gate's dungeon selection with 12 entries (the demo's dungeons in turn,
 // drops and costs included), created on a fresh scene and its first frame
 // drawn and read back: the time from a tap's request to the screen shown.

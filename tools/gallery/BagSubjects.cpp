@@ -1,6 +1,7 @@
 // The goods screens for the gallery: the bag, the storage and the unlimited
 // package of the demo's fixture save (tables 120 and 121), loaded through
 // the game's own save.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +201,66 @@ bool loadFixtureSave(engine::Scene* scene, bool fullGrids, std::string& error) {
 
 bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error) {
     if (!loadFixtureSave(scene, fullGrids, error)) return false;
+    TWUILayer* screen = nullptr;
+    switch (which) {
+        case GoodsScreen::kBag: screen = GUIparcelLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE); break;
+        case GoodsScreen::kStorage: screen = GUIstorageLayer::create(); break;
+        case GoodsScreen::kUnlimited: screen = GUInoLimitPackageLayer::create(); break;
+    }
+    if (!screen) return error = "the screen could not be made", false;
+    scene->addChild(screen);
+    return true;
+}
+
+bool buildGoodsScreenWithCount(engine::Scene* scene, GoodsScreen which, int count, std::string& error) {
+    if (count < 0) return error = "a negative count of goods", false;
+    if (!loadFixtureSave(scene, false, error)) return false;
+    GoodsManager& goods = GoodsManager::instance();
+    GameDataManager& data = GameDataManager::instance();
+    const int sundries = data.getRowCount(tables::kSundry), equipment = data.getRowCount(tables::kEquipment);
+    if (sundries < 4 || equipment < 1) return error = "the data has too few goods", false;
+    const int rows = std::max(1, (count + 3) / 4);
+    std::vector<int> ids;
+    auto make = [&](int n, bool piece) {
+        std::shared_ptr<BaseGood> good = piece ? createGoodByType(BaseGood::eEquipment, n % equipment)
+                                               : createGoodByType(BaseGood::eSundry, 3 + n % (sundries - 3));
+        if (good) {
+            good->setProperty(BaseGood::kQuality, 1 + n % 5);
+            if (good->getIcon().source == 0) ids.push_back(good->getIcon().animationId);
+        }
+        return good;
+    };
+    // Up to `count` goods in all: the save's own first, the rest in the free
+    // cells.
+    auto fill = [&](GoodPackage& package, bool pieces) {
+        package.setUnlockCellCount(package.getCellCount());
+        int held = 0;
+        for (int cell = 0; cell < package.getCellCount(); ++cell)
+            if (package.getGood(engine::Vec2(float(cell / 4), float(cell % 4)))) ++held;
+        for (int cell = 0; cell < package.getCellCount() && held < count; ++cell) {
+            if (package.getGood(engine::Vec2(float(cell / 4), float(cell % 4)))) continue;
+            if (std::shared_ptr<BaseGood> good = make(cell, pieces)) {
+                package.addGood(cell / 4, cell % 4, good);
+                ++held;
+            }
+        }
+    };
+    switch (which) {
+        case GoodsScreen::kBag:
+            goods.createPackage(GoodsManager::kEquipmentBag, rows, 4);
+            fill(*goods.getPackage(GoodsManager::kEquipmentBag), true);
+            break;
+        case GoodsScreen::kStorage:
+            goods.createLimitedStorage(rows, 4);
+            fill(*goods.getLimitedStorage(), false);
+            break;
+        case GoodsScreen::kUnlimited:
+            for (int n = 0; n < count; ++n)
+                if (std::shared_ptr<BaseGood> good = make(n, n % 2 == 0)) goods.addGoodToNoLimitedStorage(good);
+            break;
+    }
+    GameManager::instance().syncUnlockedCellCounts();
+    if (!loadLevelAnimations(ids, error)) return false;
     TWUILayer* screen = nullptr;
     switch (which) {
         case GoodsScreen::kBag: screen = GUIparcelLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE); break;

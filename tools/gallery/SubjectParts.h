@@ -27,6 +27,10 @@ std::vector<ScreenSubject> storeSubjects();
 // filled.
 enum class GoodsScreen { kBag, kStorage, kUnlimited };
 bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error);
+// The same screen over the fixture save with `count` goods where the screen
+// lists them: the equipment bag, the limited storage (its grid made as
+// large as the count needs) or the unlimited storage.
+bool buildGoodsScreenWithCount(engine::Scene* scene, GoodsScreen which, int count, std::string& error);
 std::vector<ScreenSubject> bagSubjects();
 // The skill screen's and the soul screens' subjects (SoulSubjects.cpp).
 std::vector<ScreenSubject> soulSubjects();
