@@ -51,9 +51,12 @@ class ActionScriptBase;
 // file: the hero and money (GameManagerHero.cpp), the level run and its
 // timers (GameManagerLevel.cpp), the story scripts (GameManagerStory.cpp),
 // offers and message boxes (GameManagerMessages.cpp), the hub and HUD
-// (GameManagerHub.cpp) and the save (GameManagerSaves.cpp); the goods
-// operations (GameManagerGoods.cpp) and the start of a game
-// (GameManager.cpp) work across them.
+// (GameManagerHub.cpp) and the save (GameManagerSaves.cpp). Across them
+// work: the frame logic and its pauses (GameManagerFrame.cpp), mission
+// tracing (GameManagerMissions.cpp), the hooks into the hub's and HUD's
+// screens (GameManagerScreens.cpp), the skill world the skills act in
+// (GameManagerSkills.cpp), the goods operations (GameManagerGoods.cpp) and
+// the start of a game (GameManager.cpp).
 class GameManager : public Singleton<GameManager> {
 public:
     // Keys of the hero values (defined with the data tables' ids).
@@ -229,8 +232,6 @@ public:
     bool isLevelEnded() const { return level_.levelEnded_; }
     // The end-of-level effect on (the level has ended) or off.
     void startLevelEndEffect(bool on);
-    // The screen shakes by up to (x, y) for the frames.
-    void setShake(int32_t x, int32_t y, int32_t frames);
     // 0: every object follows the time factor; 1: only monsters; else none.
     int32_t getSlowMotionMode() const { return level_.slowMotionMode_; }
     void setSlowMotionMode(int32_t mode) { level_.slowMotionMode_ = mode; }
@@ -453,8 +454,6 @@ public:
     // The five switches of variables 70, 66, 67, 68 and 69, in this order.
     int32_t getScriptSwitch(int32_t index) const { return story_.scriptSwitches_[index]; }
     void setScriptSwitch(int32_t index, int32_t value) { story_.scriptSwitches_[index] = value; }
-    bool isShowFightChange() const { return story_.showFightChange_; }
-    void setShowFightChange(bool on) { story_.showFightChange_ = on; }
 
     // Empties what of the story belongs to a scene (queue, pause, dialogue,
     // delay, skipping, moves, fades, animation changes, story texts and

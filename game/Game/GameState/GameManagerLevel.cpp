@@ -95,12 +95,6 @@ void GameManager::setNextScene(int32_t sceneID, const engine::Vec2& position, in
     level_.nextEntryValue_ = entryValue;
 }
 
-void GameManager::setShake(int32_t x, int32_t y, int32_t frames) {
-    level_.shakeAmplitude_[0] = x;
-    level_.shakeAmplitude_[1] = y;
-    level_.shakeFrames_ = frames;
-}
-
 bool GameManager::getStoredHeroPosition(engine::Vec2& position) const {
     if (!level_.positionGiven_) return false;
     position = level_.nextStartPos_;

@@ -116,7 +116,7 @@ int32_t ObjectWorldLink::getBossCount() const { return GameManager::instance().g
 void ObjectWorldLink::startLevelEndEffect() { GameManager::instance().startLevelEndEffect(true); }
 int32_t ObjectWorldLink::getSlowMotionMode() const { return GameManager::instance().getSlowMotionMode(); }
 void ObjectWorldLink::shakeScreen(int32_t x, int32_t y, int32_t frames) {
-    GameManager::instance().setShake(x, y, frames);
+    GameManager::instance().startScreenShake(frames, x, y);
 }
 engine::EffectOutline* ObjectWorldLink::getOutlineEffect() const {
     return GameManager::instance().getOutlineEffect();

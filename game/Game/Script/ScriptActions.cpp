@@ -249,7 +249,7 @@ int32_t ActionScriptSetConditionSystemValue::operator()() {
                 static_cast<SoulObject*>(soul)->raiseFighterToMaxLevel();
             return retCode_;
         case 75:
-            if (value == 0 || value == 1) game.setShowFightChange(value == 1);
+            if (value == 0 || value == 1) game.setFightChangeShown(value == 1);
             return retCode_;
         case 76:
             if (value >= 0) Tools::pushFunctionToEngineThread([value] { GameManager::instance().showGameStoryTitle(value); });

@@ -59,8 +59,8 @@ TEST_F(ScriptActionsTest, SpecialVariables) {
         {71, 1, 1, [&] { return data().getSystemVariateValue(71) == 0; }},  // no soul fighter: nothing
         {72, 1, 0, [&] { return data().getSystemVariateValue(72) == 0; }},  // only 1 starts anew
         {74, 1, 1, [&] { return data().getSystemVariateValue(74) == 0; }},  // no soul fighter
-        {75, 1, 0, [&] { return !game().isShowFightChange(); }},
-        {75, 1, 5, [&] { return !game().isShowFightChange(); }},  // other values nothing
+        {75, 1, 0, [&] { return !game().isFightChangeShown(); }},
+        {75, 1, 5, [&] { return !game().isFightChangeShown(); }},  // other values nothing
         {76, 1, -1, [&] { return true; }},  // below 0: no title
         {77, 1, 0, [&] { return !game().isSaveAllowed(); }},
         {77, 1, 1, [&] { return game().isSaveAllowed(); }},
