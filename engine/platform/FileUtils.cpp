@@ -12,11 +12,13 @@
 #include <cstring>
 #include <string_view>
 
+#include <minizip/ioapi.h>
 #include <minizip/unzip.h>
 #include <zlib.h>
 
 #include "engine/base/Console.h"
 #include "engine/platform/PlatformBackend.h"
+#include "engine/platform/RegularFile.h"
 
 namespace engine {
 
@@ -114,43 +116,22 @@ unsigned char* FileUtils::readRegularFile(const std::string& fullPath, ssize_t* 
     ssize_t ignored = 0;
     if (!size) size = &ignored;
     *size = 0;
-    // Checked before opening: opening a named pipe for reading would wait for
-    // a writer. The non-blocking open covers a file swapped in between.
-    struct stat st {};
-    if (fullPath.empty() || ::stat(fullPath.c_str(), &st) != 0) return nullptr;
-    if (!isRegularFile(st)) {
-        log("FileUtils: %s is not a regular file", fullPath.c_str());
+    RegularFile file;
+    if (!file.open(fullPath)) {
+        // A missing file is the caller's to report (it knows the name asked for).
+        if (file.errorNumber() != ENOENT) log("FileUtils: %s", file.error().c_str());
         return nullptr;
     }
-    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    unsigned char* buffer = nullptr;
-    do {
-        if (::fstat(fd, &st) != 0 || !isRegularFile(st)) break;
-        const size_t capacity = static_cast<size_t>(st.st_size);
-        if (capacity > maxSize) {
-            log("FileUtils: %s is larger than %zu bytes", fullPath.c_str(), maxSize);
-            break;
-        }
-        buffer = static_cast<unsigned char*>(std::malloc(capacity + 1));
-        if (!buffer) break;
-        size_t total = 0;
-        while (total < capacity) {
-            const ssize_t n = ::read(fd, buffer + total, capacity - total);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                std::free(buffer);
-                buffer = nullptr;
-                break;
-            }
-            if (n == 0) break;  // shrank while being read: what is there
-            total += static_cast<size_t>(n);
-        }
-        if (!buffer) break;
-        buffer[total] = 0;
-        *size = static_cast<ssize_t>(total);
-    } while (false);
-    ::close(fd);
+    std::string bytes;
+    if (!file.readAll(bytes, maxSize)) {
+        log("FileUtils: %s", file.error().c_str());
+        return nullptr;
+    }
+    auto* buffer = static_cast<unsigned char*>(std::malloc(bytes.size() + 1));
+    if (!buffer) return nullptr;
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    buffer[bytes.size()] = 0;
+    *size = static_cast<ssize_t>(bytes.size());
     return buffer;
 }
 
@@ -175,7 +156,18 @@ unsigned char* FileUtils::getFileDataFromZip(const std::string& zipFilePath, con
     struct stat st {};
     if (::stat(zipFilePath.c_str(), &st) != 0 || !isRegularFile(st)) return nullptr;
 
-    unzFile zip = unzOpen(zipFilePath.c_str());
+    // The archive is opened as every outside file is: a pipe swapped in
+    // after the check above never holds the open.
+    zlib_filefunc64_def io;
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = [](voidpf, const void* name, int) -> voidpf {
+        RegularFile file;
+        if (!name || !file.open(static_cast<const char*>(name))) return nullptr;
+        std::FILE* stream = ::fdopen(file.fd(), "rb");
+        if (stream) file.release();
+        return stream;
+    };
+    unzFile zip = unzOpen2_64(zipFilePath.c_str(), &io);
     if (!zip) return nullptr;
     unsigned char* buffer = nullptr;
     do {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/RegularFile.h"
 #include "tools/common/CommandLine.h"
 
 using Entry = int (*)(const uint8_t*, size_t);
@@ -81,12 +82,11 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& path : inputs) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "%s: cannot be opened\n", path.c_str());
+        std::string bytes, error;
+        if (!engine::RegularFile::read(path.string(), bytes, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         // A buffer of exactly the input's size, as libFuzzer passes it.
         std::unique_ptr<uint8_t[]> copy(new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
         std::memcpy(copy.get(), bytes.data(), bytes.size());

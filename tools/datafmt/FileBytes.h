@@ -1,20 +1,16 @@
 #pragma once
 
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "engine/platform/RegularFile.h"
 
 namespace tw::datafmt {
 
 // A whole file's bytes; false when it cannot be opened or read.
+// A pipe or a device is refused, never waited on.
 inline bool readFileBytes(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = ss.str();
-    return true;
+    std::string error;
+    return engine::RegularFile::read(path, bytes, error);
 }
 
 }  // namespace tw::datafmt

@@ -13,7 +13,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/RegularFile.h"
 #include "game/Base/storage/PageCodec.h"
+#include "game/Base/storage/SQLite.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +40,12 @@ bool checkDatabaseFile(const std::string& path, std::string& error) {
     }
     if (!S_ISREG(st.st_mode)) {
         error = path + ": not a regular file";
+        return false;
+    }
+    // As the game: the library would wait on a pipe at the journal's name.
+    const std::string refusal = SQLite::refusalFor(path, true);
+    if (!refusal.empty()) {
+        error = path + ": " + refusal;
         return false;
     }
     return true;
@@ -182,19 +190,7 @@ bool hasFilesTable(const Connection& c, const std::string& path, std::string& er
 }
 
 bool readFile(const fs::path& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path.string() + ": cannot read: " + reason(errno);
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
-        error = path.string() + ": read error";
-        return false;
-    }
-    bytes = ss.str();
-    return true;
+    return engine::RegularFile::read(path.string(), bytes, error);
 }
 
 }  // namespace
@@ -378,12 +374,10 @@ bool extractResource(const std::string& db, const std::string& passphrase, const
 bool hasHotJournal(const std::string& path) {
     // The library's own test: a journal whose first byte is not zero (a
     // zeroed or empty one marks a finished transaction).
-    int fd = ::open((path + "-journal").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
+    engine::RegularFile journal;
+    if (!journal.open(path + "-journal")) return false;
     unsigned char first = 0;
-    bool hot = ::read(fd, &first, 1) == 1 && first != 0;
-    ::close(fd);
-    return hot;
+    return ::read(journal.fd(), &first, 1) == 1 && first != 0;
 }
 
 bool exportPlain(const std::string& db, const std::string& passphrase, const std::string& out, std::string& error) {

@@ -7,7 +7,11 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "engine/platform/RegularFile.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/FontFormats.h"
 #include "tools/datagen/Context.h"
@@ -58,11 +62,22 @@ cairo_font_face_t* fontFace(const std::string& path, const std::string& where, s
         error = where + ": FreeType did not start";
         return nullptr;
     }
+    // Read here, not by FreeType, so that a pipe at the path never holds
+    // the build; the bytes stay with the face for the whole run.
+    static std::vector<std::unique_ptr<std::string>> kept;
+    auto bytes = std::make_unique<std::string>();
+    std::string why;
+    if (!engine::RegularFile::read(path, *bytes, why)) {
+        error = where + ": " + why;
+        return nullptr;
+    }
     FT_Face face = nullptr;
-    if (FT_New_Face(ft, path.c_str(), 0, &face) != 0) {
+    if (FT_New_Memory_Face(ft, reinterpret_cast<const FT_Byte*>(bytes->data()), static_cast<FT_Long>(bytes->size()),
+                           0, &face) != 0) {
         error = where + ": FreeType cannot open " + path;
         return nullptr;
     }
+    kept.push_back(std::move(bytes));
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
     faces[path] = cf;
     return cf;

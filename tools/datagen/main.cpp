@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/RegularFile.h"
 #include "game/Base/file/KeySettings.h"
 #include "tools/common/CommandLine.h"
 #include "tools/datacheck/DataCheck.h"
@@ -36,7 +38,9 @@ int fail(const std::string& message) {
 
 std::vector<std::string> readLines(const std::string& path) {
     std::vector<std::string> lines;
-    std::ifstream in(path);
+    std::string text, error;
+    if (!engine::RegularFile::read(path, text, error)) return lines;
+    std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.push_back(line);
     return lines;

@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/Console.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/RegularFile.h"
 
 namespace engine {
 
@@ -39,10 +41,19 @@ public:
         auto it = faces_.find(path);
         if (it != faces_.end()) return it->second;
         FT_Face face = nullptr;
-        if (FT_New_Face(library_, path.c_str(), 0, &face) != 0 || !FT_IS_SCALABLE(face)) {
+        // Read by the program, not by FreeType: a pipe at the path never
+        // holds it. The bytes live as long as the face.
+        std::string error;
+        auto bytes = std::make_unique<std::string>();
+        if (!RegularFile::read(path, *bytes, error, kMaxFontBytes)) {
+            log("font %s", error.c_str());
+        } else if (FT_New_Memory_Face(library_, reinterpret_cast<const FT_Byte*>(bytes->data()),
+                                      static_cast<FT_Long>(bytes->size()), 0, &face) != 0 ||
+                   !FT_IS_SCALABLE(face)) {
             if (face) FT_Done_Face(face);
             face = nullptr;
         }
+        if (face) bytes_.push_back(std::move(bytes));
         faces_.emplace(path, face);  // failures are remembered too
         return face;
     }
@@ -54,8 +65,10 @@ public:
     }
 
 private:
+    static constexpr size_t kMaxFontBytes = size_t(64) * 1024 * 1024;
     FT_Library library_ = nullptr;
     std::map<std::string, FT_Face> faces_;
+    std::vector<std::unique_ptr<std::string>> bytes_;
 };
 
 FaceCache& faceCache() {
@@ -107,11 +120,7 @@ bool openFonts(const FontDefinition& def, Fonts& fonts) {
             base = base.substr(0, base.find_last_of('.'));
             if (!base.empty() && base.find("..") == std::string::npos) {
                 std::string path = std::string(kSystemFontDir) + base + ".ttf";
-                FILE* f = std::fopen(path.c_str(), "rb");
-                if (f) {
-                    std::fclose(f);
-                    face = faceCache().get(path);
-                }
+                if (RegularFile().open(path)) face = faceCache().get(path);
             }
         }
     }

@@ -94,10 +94,24 @@ void FileManager::initGameFolder() {
     if (path.empty()) return;
     writablePath_ = path;
     gameFolder_ = writablePath_ + "/net.tarnwick.game";
-    if (::mkdir(gameFolder_.c_str(), 0700) == 0) madeFolders_.push_back(gameFolder_);
+    makeFolder(gameFolder_);
     gameFolder_ += "/" + gameName_;
-    if (::mkdir(gameFolder_.c_str(), 0700) == 0) madeFolders_.push_back(gameFolder_);
+    makeFolder(gameFolder_);
     gameFolder_ += "/";
+}
+
+// Every level below the save root is checked once it is there: a link would
+// take the override database (read before the shipped data) and the files
+// made beside it out of the save folder.
+void FileManager::makeFolder(const std::string& path) {
+    if (!folderError_.empty()) return;
+    if (::mkdir(path.c_str(), 0700) == 0) madeFolders_.push_back(path);
+    else if (errno != EEXIST) folderError_ = path + ": cannot be made: " + std::strerror(errno);
+    struct stat st {};
+    if (!folderError_.empty()) return;
+    if (::lstat(path.c_str(), &st) != 0) folderError_ = path + ": cannot be made: " + std::strerror(errno);
+    else if (S_ISLNK(st.st_mode)) folderError_ = path + ": a symbolic link, not followed";
+    else if (!S_ISDIR(st.st_mode)) folderError_ = path + ": not a folder";
 }
 
 std::string FileManager::shippedSource() const {
@@ -109,6 +123,12 @@ bool FileManager::init(const std::string& gameName, std::string& error) {
     TW_CHECK(gameName_.empty());
     gameName_ = gameName;
     initGameFolder();
+    if (!folderError_.empty()) {
+        error = folderError_;
+        engine::log("cannot make the game's folders: %s", folderError_.c_str());
+        discardStart();
+        return false;
+    }
     if (!keyError_.empty()) {
         error = "cannot read the database keys: " + keyError_;
         engine::log("cannot open the game's databases: %s", keyError_.c_str());

@@ -92,6 +92,7 @@ private:
     // The shipped database's file in the data folder (what its copy is made from).
     std::string shippedSource() const;
     std::unique_ptr<FileBuffer> readFrom(Database which, const std::string& name);
+    void makeFolder(const std::string& path);
     std::shared_ptr<SQLite>& slot(Database which);
 
     KeySettings keys_;
@@ -104,6 +105,7 @@ private:
     std::string gameName_;
     std::string gameFolder_;
     std::string readFailure_;
+    std::string folderError_;  // why a game folder is unusable; empty when sound
     // Made by this start, newest last: removed again when it fails.
     std::vector<std::string> madeFiles_;
     std::vector<std::string> madeFolders_;

@@ -12,13 +12,11 @@
 
 namespace tw {
 
-namespace {
-
 // What the library would follow, wait on or write through: anything but a
 // regular file (or nothing yet) at the database's name or its journal's, and
 // a link at the database's name when links are not followed. The reason
 // names the file at fault; empty when the place is fine.
-std::string refusalFor(const std::string& path, bool followLinks) {
+std::string SQLite::refusalFor(const std::string& path, bool followLinks) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (S_ISLNK(st.st_mode)) {
@@ -36,6 +34,8 @@ std::string refusalFor(const std::string& path, bool followLinks) {
     }
     return std::string();
 }
+
+namespace {
 
 // The path with its folder resolved (links followed); as given when the
 // folder cannot be resolved.

@@ -46,6 +46,9 @@ public:
     // saw it; errorMessage() names the file at fault.
     bool refused() const { return !db_ && !refusal_.empty(); }
     sqlite3* handle() const { return db_; }
+    // What open() refuses at path before the library sees it (empty when
+    // the place is fine); the tools hold their databases to it as well.
+    static std::string refusalFor(const std::string& path, bool followLinks);
 
     // Compiles and runs the statement; a statement that does not compile is
     // a fatal check (the system's SQL texts are fixed). A busy or unreadable

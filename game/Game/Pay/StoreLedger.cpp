@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/platform/RegularFile.h"
+
 namespace tw {
 
 namespace {
@@ -77,32 +79,17 @@ bool StoreLedger::parse(const std::string& bytes, std::vector<Entry>& entries, s
 }
 
 bool StoreLedger::read(const std::string& path, std::vector<Entry>& entries, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        error = path + ": " + (errno == ENOENT ? std::string("no ledger") : std::strerror(errno));
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        error = path + ": not a plain file";
+    // Never waits: a named pipe or a device in its place is refused.
+    engine::RegularFile file;
+    if (!file.open(path, false)) {
+        error = path + ": " + (file.errorNumber() == ENOENT ? std::string("no ledger") : std::string("not a plain file"));
         return false;
     }
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = path + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > kMaxBytes) break;
+    if (!file.readAll(bytes, kMaxBytes)) {
+        error = file.error();
+        return false;
     }
-    ::close(fd);
     std::string why;
     if (!parse(bytes, entries, why)) {
         error = path + ": " + why;

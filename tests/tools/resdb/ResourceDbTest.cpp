@@ -141,7 +141,7 @@ TEST_F(ResourceDbTest, ExtractAndFailureMessagesNameTheFileAndTheReason) {
 testsupport::ProgramRun resdb(const std::string& keyFile, std::vector<std::string> args,
                     const std::vector<std::string>& env = {}) {
     args.insert(args.begin(), {toolPath(), "--keys", keyFile});
-    return runProgram(args, env);
+    return runProgram(args, env, {"", 600});
 }
 
 using testsupport::contains;
@@ -246,6 +246,22 @@ TEST_F(ResourceDbTest, ExtractWritesAWholeFileOrNone) {
     }
     EXPECT_TRUE(fs::is_empty(dir_ / "taken"));
     EXPECT_EQ(leftovers(dir_.path(), {"encode.bin", "src", "out.bin", "taken"}), "");
+}
+
+// As the game: a pipe at the journal's name would hold the library's hot
+// journal check for ever.
+TEST_F(ResourceDbTest, PipeAtTheJournalNameIsRefusedAsTheGameRefusesIt) {
+    std::string db = dir_ / "encode.bin", error;
+    ASSERT_TRUE(tw::datafmt::buildResourceDatabase(db, dir_ / "src", keys_.passphrase, error)) << error;
+    ASSERT_EQ(mkfifo((db + "-journal").c_str(), 0600), 0);
+    const std::string message = db + ": its journal " + db + "-journal is not a regular file, not opened";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list", db},
+                                                 std::vector<std::string>{"export-plain", db, dir_ / "plain.db"}}) {
+        testsupport::ProgramRun r = resdb(keyFile_, args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_TRUE(contains(r.err, message)) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "plain.db"));
 }
 
 TEST_F(ResourceDbTest, WhatIsNotADatabaseFileIsNamedAndNeverWaitedOn) {

@@ -171,6 +171,8 @@ std::map<std::string, fs::file_type> entriesUnder(const std::string& folder) {
 TEST_F(FileManagerTest, ABadDatabaseStopsTheStartNamingTheFileAndLeavesNothingBehind) {
     const std::string w = writable_, b = bundle_;
     const std::string outside = dir_ / "outside";
+    const std::string outsideFolder = dir_ / "outside-folder";
+    fs::create_directories(outsideFolder);
     struct Case {
         const char* name;
         std::function<void()> arrange;
@@ -188,6 +190,16 @@ TEST_F(FileManagerTest, ABadDatabaseStopsTheStartNamingTheFileAndLeavesNothingBe
          "its journal " + w + "/archives.bin-journal is a symbolic link, not opened"},
         {"link at the copy's journal", [&] { fs::create_symlink(outside, w + "/encode.bin-journal"); },
          w + "/encode.bin: its journal " + w + "/encode.bin-journal is a symbolic link, not opened"},
+        {"link at the game folder", [&] { fs::create_symlink(outsideFolder, w + "/net.tarnwick.game"); },
+         w + "/net.tarnwick.game: a symbolic link, not followed"},
+        {"link at the named game folder",
+         [&] {
+             fs::create_directories(w + "/net.tarnwick.game");
+             fs::create_symlink(outsideFolder, w + "/net.tarnwick.game/gameVantor2");
+         },
+         w + "/net.tarnwick.game/gameVantor2: a symbolic link, not followed"},
+        {"file at the game folder", [&] { std::ofstream(w + "/net.tarnwick.game") << "x"; },
+         w + "/net.tarnwick.game: not a folder"},
         {"override database as a dangling link",
          [&] {
              fs::create_directories(gameFolder_);
@@ -221,6 +233,7 @@ TEST_F(FileManagerTest, ABadDatabaseStopsTheStartNamingTheFileAndLeavesNothingBe
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(entriesUnder(w), before);
         EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "nothing is made through a link";
+        EXPECT_TRUE(fs::is_empty(outsideFolder)) << "nothing is made through a linked folder";
         for (auto which : {FileManager::OverrideDatabase, FileManager::SaveDatabase, FileManager::ShippedDatabase})
             EXPECT_FALSE(fm.database(which)->handle());
     }

@@ -11,6 +11,7 @@
 
 #include "game/Game/Pay/StoreLedger.h"
 #include "tests/support/Files.h"
+#include "tests/support/HostileInputs.h"
 #include "tools/datafmt/PayFormats.h"
 
 namespace tw {
@@ -79,6 +80,25 @@ TEST(StoreLedger, WritesWholeAndNeverThroughALink) {
     EXPECT_FALSE(StoreLedger::write(linked, {{"A", "a"}}, error));
     EXPECT_FALSE(StoreLedger::read(linked, entries, error));
     EXPECT_EQ(testsupport::readFile(target), "precious");
+}
+
+// A named pipe or a folder in the ledger's place is refused at once: the
+// read never waits for a writer that will not come.
+TEST(StoreLedger, PipeOrFolderInItsPlaceIsRefusedWithoutWaiting) {
+    testsupport::TempDir dir;
+    const std::string pipe = dir / "ledger.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir / "folder.txt").c_str(), 0700), 0);
+    for (const std::string& path : {pipe, dir / "folder.txt"}) {
+        std::vector<StoreLedger::Entry> entries{{"kept", "kept"}};
+        std::string error;
+        bool read = true;
+        EXPECT_TRUE(hostile::returnsWithoutWaiting(pipe, [&] { read = StoreLedger::read(path, entries, error); }))
+            << path;
+        EXPECT_FALSE(read) << path;
+        EXPECT_EQ(error, path + ": not a plain file");
+        EXPECT_EQ(entries.size(), 1u) << "nothing changes on a refusal";
+    }
 }
 
 }  // namespace

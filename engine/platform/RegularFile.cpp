@@ -1,0 +1,104 @@
+#include "engine/platform/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace engine {
+
+bool RegularFile::open(const std::string& path, bool followLinks) {
+    close();
+    path_ = path;
+    error_.clear();
+    errno_ = 0;
+    if (path.empty()) {
+        errno_ = ENOENT;
+        error_ = "no file name given";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        errno_ = errno;
+        if (errno_ == ELOOP && !followLinks) error_ = path + ": a symbolic link, not followed";
+        else if (errno_ == ENOENT) error_ = path + ": missing";
+        else error_ = path + ": cannot be opened: " + std::strerror(errno_);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        errno_ = errno;
+        error_ = path + ": cannot be read: " + std::strerror(errno_);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        errno_ = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        error_ = path + (S_ISDIR(st.st_mode) ? ": a folder, not a file" : ": not a regular file (a pipe or a device)");
+        ::close(fd);
+        return false;
+    }
+    // Reads of a regular file never wait anyway; cleared so that the
+    // descriptor behaves as any other for whoever reads it.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        errno_ = errno;
+        error_ = path + ": cannot be read: " + std::strerror(errno_);
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+void RegularFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+}
+
+bool RegularFile::readAll(std::string& bytes, size_t maxSize) {
+    if (fd_ < 0) {
+        if (error_.empty()) error_ = path_ + ": not open";
+        return false;
+    }
+    if (size_ > maxSize) {
+        error_ = path_ + ": larger than " + std::to_string(maxSize) + " bytes";
+        return false;
+    }
+    std::string out;
+    out.reserve(static_cast<size_t>(size_));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error_ = path_ + ": read error: " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        // A file that grows while it is read is held to the same cap.
+        if (out.size() + static_cast<size_t>(n) > maxSize) {
+            error_ = path_ + ": larger than " + std::to_string(maxSize) + " bytes";
+            return false;
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    bytes = std::move(out);
+    return true;
+}
+
+bool RegularFile::read(const std::string& path, std::string& bytes, std::string& error, size_t maxSize,
+                       bool followLinks) {
+    RegularFile file;
+    if (!file.open(path, followLinks) || !file.readAll(bytes, maxSize)) {
+        error = file.error();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

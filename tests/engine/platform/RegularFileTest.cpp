@@ -1,0 +1,78 @@
+// Opening a file from outside: only a regular file is kept, and nothing in
+// its place (a pipe without a writer, a device, a folder) ever holds the open.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "engine/platform/RegularFile.h"
+#include "tests/support/Files.h"
+#include "tests/support/HostileInputs.h"
+
+namespace {
+
+struct Case {
+    const char* name;     // inside the folder, or absolute
+    bool followLinks;
+    const char* message;  // after "<path>: "; empty when the file opens
+};
+
+TEST(RegularFile, OpensOnlyARegularFileAndNeverWaits) {
+    testsupport::TempDir dir;
+    dir.write("plain.bin", "bytes");
+    const std::string pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink((dir / "plain.bin").c_str(), (dir / "link").c_str()), 0);
+    ASSERT_EQ(::symlink(pipe.c_str(), (dir / "link-to-pipe").c_str()), 0);
+    const Case cases[] = {
+        {"plain.bin", true, ""},
+        {"link", true, ""},
+        {"link", false, "a symbolic link, not followed"},
+        {"missing", true, "missing"},
+        {"pipe", true, "not a regular file (a pipe or a device)"},
+        {"link-to-pipe", true, "not a regular file (a pipe or a device)"},
+        {"folder", true, "a folder, not a file"},
+        {"/dev/null", true, "not a regular file (a pipe or a device)"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.name[0] == '/' ? std::string(c.name) : dir / c.name;
+        std::string bytes = "unchanged", error;
+        bool read = false;
+        EXPECT_TRUE(hostile::returnsWithoutWaiting(
+            pipe, [&] { read = engine::RegularFile::read(path, bytes, error, SIZE_MAX, c.followLinks); }))
+            << path;
+        if (*c.message == 0) {
+            EXPECT_TRUE(read) << path << ": " << error;
+            EXPECT_EQ(bytes, "bytes");
+        } else {
+            EXPECT_FALSE(read) << path;
+            EXPECT_EQ(error, path + ": " + c.message);
+            EXPECT_EQ(bytes, "unchanged") << "nothing changes on a refusal";
+        }
+    }
+}
+
+TEST(RegularFile, KeptDescriptorBlocksAgainAndTheSizeCapHolds) {
+    testsupport::TempDir dir;
+    const std::string path = dir.write("ten.bin", "0123456789");
+    engine::RegularFile file;
+    ASSERT_TRUE(file.open(path)) << file.error();
+    EXPECT_EQ(::fcntl(file.fd(), F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(file.fd(), F_GETFD) & FD_CLOEXEC, 0);
+    EXPECT_EQ(file.size(), 10u);
+    std::string bytes;
+    for (const auto& [cap, ok] : {std::pair<size_t, bool>{9, false}, {10, true}, {11, true}}) {
+        std::string error;
+        EXPECT_EQ(engine::RegularFile::read(path, bytes, error, cap), ok) << cap;
+        if (!ok) {
+            EXPECT_EQ(error, path + ": larger than 9 bytes");
+        }
+    }
+    EXPECT_EQ(bytes, "0123456789");
+}
+
+}  // namespace
