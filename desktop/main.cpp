@@ -49,6 +49,7 @@ struct Options {
     std::optional<uint32_t> seed;
     bool debug = false;
     std::string inputScript;
+    std::string shotsDir;
     bool turbo = false;
     bool traceStates = false;
     std::string level;
@@ -71,6 +72,8 @@ const char* kUsage =
     "  --debug            debug keys: F7 touches the screen with seven fingers\n"
     "  --input-script FILE  touches, releases and keys at given frames (test tooling;\n"
     "                     see engine/platform/desktop/InputScript.h for the lines)\n"
+    "  --shots DIR        write each \"shot NAME\" of the input script as DIR/NAME.png\n"
+    "                     and print \"shot NAME frame F\" (test tooling)\n"
     "  --turbo            frames back to back on a clock of 25 ms a frame, no sleeping\n"
     "                     (test tooling, for repeatable scripted runs)\n"
     "  --trace-states     print \"state N frame F ms T\" at each game state switch\n"
@@ -127,6 +130,9 @@ int parseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--input-script") {
             if (!value(v) || !*v) return fail("--input-script needs a file name");
             options.inputScript = v;
+        } else if (arg == "--shots") {
+            if (!value(v) || !*v) return fail("--shots needs a folder");
+            options.shotsDir = v;
         } else if (arg == "--level") {
             if (!value(v) || !*v) return fail("--level needs a scene key or id");
             options.level = v;
@@ -167,6 +173,7 @@ int parseOptions(int argc, char** argv, Options& options) {
             return fail("unknown option '" + arg + "'");
         }
     }
+    if (!options.shotsDir.empty() && options.inputScript.empty()) return fail("--shots goes with --input-script");
     if (options.level.empty() && (options.hero || !options.dumpFighters.empty()))
         return fail("--hero and --dump-fighters go with --level");
     return -1;
@@ -343,6 +350,7 @@ int main(int argc, char** argv) {
     const std::string dataDir = options.dataDir.empty() ? files->getResourceRoot() : options.dataDir;
     if ((!options.screenshot.empty() && !checkScreenshot(options.screenshot, error)) ||
         !checkDataFolder(dataDir, error) || !checkSaveFolder(saveDir, error) ||
+        (!options.shotsDir.empty() && !checkSaveFolder(options.shotsDir, error)) ||
         (!options.headless && !checkDisplay(error))) {
         std::fprintf(stderr, "vantor2: %s\n", error.c_str());
         if (error.rfind("no display", 0) == 0) std::fprintf(stderr, "Pass --headless to run without a window.\n");
@@ -423,13 +431,41 @@ int main(int argc, char** argv) {
                 return;
             }
             const bool last = options.frames != 0 && link->getStats().ticks + 1 == options.frames;
-            if (last && current && !options.screenshot.empty()) capture(current);
             ++frame;
             if (options.turbo) turboClock += tw::AppDelegate::kAnimationInterval;
-            if (script) script->playFrame(frame, current);
+            std::vector<std::string> shots;
+            if (script) shots = script->playFrame(frame, current);
+            if (options.shotsDir.empty()) shots.clear();
+            const bool keepLast = last && !options.screenshot.empty();
+            bool shotDrawn = false;
+            std::vector<uint8_t> shotPixels;
+            int shotWidth = 0, shotHeight = 0;
+            if (current && (keepLast || !shots.empty()))
+                current->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& px) {
+                    if (keepLast) {
+                        lastWidth = w;
+                        lastHeight = h;
+                        lastFrame = px;
+                        finalFrameDrawn = true;
+                    }
+                    shotWidth = w;
+                    shotHeight = h;
+                    shotPixels = px;
+                    shotDrawn = true;
+                });
             engine::DisplayLink::tickDirector();
             counters = drawCounters();
             if (current) current->setFrameCapture(nullptr);
+            for (const std::string& name : shots) {
+                const std::string path = (std::filesystem::path(options.shotsDir) / (name + ".png")).string();
+                const std::string failed = shotDrawn ? desktop::writePNG(path, shotWidth, shotHeight, shotPixels)
+                                                     : std::string("nothing was drawn");
+                if (!failed.empty())
+                    std::fprintf(stderr, "vantor2: cannot write the shot %s: %s\n", path.c_str(), failed.c_str());
+                else
+                    std::printf("shot %s frame %llu\n", name.c_str(), static_cast<unsigned long long>(frame));
+                std::fflush(stdout);
+            }
         });
 
         app.run();

@@ -93,6 +93,22 @@ std::vector<uint8_t> flipRows(int width, int height, const std::vector<uint8_t>&
                                          << ", golden " << pixel(expected, first) << ". The frame is in " << out;
 }
 
+std::vector<uint8_t> halveImage(int width, int height, const std::vector<uint8_t>& rgba) {
+    const int w = width / 2, h = height / 2;
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    if (rgba.size() < size_t(width) * size_t(height) * 4) return {};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const auto at = [&](int dx, int dy) {
+                    return int(rgba[(size_t(2 * y + dy) * size_t(width) + size_t(2 * x + dx)) * 4 + size_t(c)]);
+                };
+                out[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(c)] =
+                    uint8_t((at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1) + 2) / 4);
+            }
+    return out;
+}
+
 ::testing::AssertionResult matchesGoldenScreen(const std::string& name, int tolerance, int width, int height) {
     return matchesGolden(name, width, height, flipRows(width, height, readPixels(0, 0, width, height)), tolerance);
 }

@@ -30,6 +30,11 @@ bool readPNG(const std::string& path, int& width, int& height, std::vector<uint8
 ::testing::AssertionResult matchesGoldenScreen(const std::string& name, int tolerance = 0, int width = 1280,
                                                int height = 720);
 
+// An RGBA image (rows top first, even width and height) at half its width
+// and height, each pixel the mean of four: how a program's full-size
+// screenshot is kept as a small golden.
+std::vector<uint8_t> halveImage(int width, int height, const std::vector<uint8_t>& rgba);
+
 // Whether some pixel of the box [x0, x1) x [y0, y1) of a top-down RGBA
 // image passes test(r, g, b).
 template <typename Test>

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 namespace testsupport {
@@ -45,6 +46,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* into[2] = {&r.out, &r.err};
     int open = 2;
+    bool signalled = false;
     while (pid > 0 && open > 0) {
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
@@ -56,6 +58,11 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
             const ssize_t n = read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
                 into[i]->append(buf, size_t(n));
+                if (i == 0 && options.signalOn && !signalled)
+                    if (const int sig = options.signalOn(r.out); sig != 0) {
+                        kill(pid, sig);
+                        signalled = true;
+                    }
             } else if (n == 0 || errno != EINTR) {
                 close(fds[i].fd);
                 fds[i].fd = -1;

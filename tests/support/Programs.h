@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct RunOptions {
     // A hang guard, never a timing: past this many seconds the child gets
     // SIGALRM (and ends, status -1). 0: no guard.
     unsigned hangGuardSeconds = 0;
+    // Looked at each time the child's standard output grows (all of it so
+    // far): a signal number to send it once, or 0. A signal sent on what the
+    // child printed lands after that point of its run, never on a time.
+    std::function<int(const std::string& out)> signalOn = nullptr;
 };
 
 // Runs argv[0] directly (no shell), with `env` entries ("NAME=value") added

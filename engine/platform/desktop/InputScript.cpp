@@ -1,5 +1,6 @@
 #include "engine/platform/desktop/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -74,21 +75,39 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
         if (w.empty()) continue;
         InputScriptEvent e;
         e.line = lineNo;
-        if (!wholeNumber(w[0], 1, InputScriptLimits::kMaxFrame, e.frame))
+        if (w[0][0] == '+') {
+            uint64_t after = 0;
+            if (!wholeNumber(w[0].substr(1), 0, InputScriptLimits::kMaxFrame, after) ||
+                lastFrame + after > InputScriptLimits::kMaxFrame || lastFrame + after == 0)
+                return refuse("\"+K\" must lead to a frame from 1 to " + std::to_string(InputScriptLimits::kMaxFrame));
+            e.frame = lastFrame + after;
+        } else if (!wholeNumber(w[0], 1, InputScriptLimits::kMaxFrame, e.frame)) {
             return refuse("the frame must be a whole number from 1 to " + std::to_string(InputScriptLimits::kMaxFrame));
+        }
         if (e.frame < lastFrame)
             return refuse("frame " + std::to_string(e.frame) + " comes before frame " + std::to_string(lastFrame) +
                           " of line " + std::to_string(lastLine));
-        if (w.size() < 2) return refuse("expected touch, move, release or key after the frame");
+        if (w.size() < 2) return refuse("expected touch, move, release, tap, key or shot after the frame");
         const std::string& kind = w[1];
-        if (kind == "key") {
+        bool tap = false;
+        if (kind == "shot") {
+            if (w.size() != 3) return refuse("expected \"FRAME shot NAME\"");
+            const bool named = w[2].size() <= 64 && std::all_of(w[2].begin(), w[2].end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '-';
+            });
+            if (!named) return refuse("a shot's name is at most 64 letters, digits, \"_\" or \"-\"");
+            e.kind = InputScriptEvent::kShot;
+            e.shot = w[2];
+        } else if (kind == "key") {
             if (w.size() != 3) return refuse("expected \"FRAME key NAME\"");
             e.kind = InputScriptEvent::kKey;
             e.keyCode = keyCodeOf(w[2]);
             if (e.keyCode < 0) return refuse("unknown key \"" + w[2].substr(0, 32) + "\"");
-        } else if (kind == "touch" || kind == "move" || kind == "release") {
+        } else if (kind == "touch" || kind == "move" || kind == "release" || kind == "tap") {
             if (w.size() != 4 && w.size() != 5) return refuse("expected \"FRAME " + kind + " X Y [FINGER]\"");
-            e.kind = kind == "touch" ? InputScriptEvent::kTouch
+            tap = kind == "tap";
+            e.kind = kind == "touch" || tap ? InputScriptEvent::kTouch
                                      : kind == "move" ? InputScriptEvent::kMove : InputScriptEvent::kRelease;
             if (!coordinate(w[2], InputScriptLimits::kDesignWidth, e.x) ||
                 !coordinate(w[3], InputScriptLimits::kDesignHeight, e.y))
@@ -102,23 +121,33 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
                 return refuse("finger " + std::to_string(e.finger) + " is down already");
             if (e.kind != InputScriptEvent::kTouch && !isDown)
                 return refuse("finger " + std::to_string(e.finger) + " is not down");
-            isDown = e.kind != InputScriptEvent::kRelease;
+            isDown = e.kind != InputScriptEvent::kRelease && !tap;
         } else {
             return refuse("unknown event \"" + kind.substr(0, 32) + "\"");
         }
-        if (events.size() >= InputScriptLimits::kMaxEvents)
+        if (events.size() + (tap ? 2 : 1) > InputScriptLimits::kMaxEvents)
             return refuse("more than " + std::to_string(InputScriptLimits::kMaxEvents) + " events");
         lastFrame = e.frame;
         lastLine = lineNo;
         events.push_back(e);
+        if (tap) {
+            e.kind = InputScriptEvent::kRelease;
+            events.push_back(e);
+        }
     }
     out = std::move(events);
     return true;
 }
 
-void InputScriptPlayer::playFrame(uint64_t frame, GLView* view) {
+std::vector<std::string> InputScriptPlayer::playFrame(uint64_t frame, GLView* view) {
+    std::vector<std::string> shots;
     while (next_ < events_.size() && events_[next_].frame <= frame) {
         const InputScriptEvent& e = events_[next_++];
+        if (e.kind == InputScriptEvent::kShot) {
+            // A shot of a frame gone by is not taken: it would show another.
+            if (e.frame == frame) shots.push_back(e.shot);
+            continue;
+        }
         if (e.kind == InputScriptEvent::kKey) {
             auto code = static_cast<EventKeyboard::KeyCode>(e.keyCode);
             EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
@@ -139,6 +168,7 @@ void InputScriptPlayer::playFrame(uint64_t frame, GLView* view) {
         else
             view->handleTouchesEnd(1, &id, &x, &y);
     }
+    return shots;
 }
 
 }  // namespace engine

@@ -14,20 +14,25 @@ class GLView;
 //   FRAME move X Y [FINGER]     a finger that is down moves
 //   FRAME release X Y [FINGER]  a finger that is down lifts
 //   FRAME key NAME              a key pressed and released
-// FRAME counts the program's frames from 1 and never goes back; X and Y are
+//   FRAME tap X Y [FINGER]      a finger goes down and lifts in one frame
+//   FRAME shot NAME             the frame drawn is kept as picture NAME
+//                               (letters, digits, "_" and "-", at most 64)
+// FRAME counts the program's frames from 1 and never goes back; "+K" is K
+// frames after the line before (after frame 0 on the first); X and Y are
 // design points (0 to 1280, 0 to 720) from the top-left corner, as the UI
 // forms give them; FINGER is 0 to 9 (default 0). NAME is escape (the back
 // key), backspace, return, space, tab, a to z, 0 to 9, f1 to f12, or an
 // engine key code from 1 to 160. "#" starts a comment; blank lines are
 // skipped; words are separated by spaces or tabs.
 struct InputScriptEvent {
-    enum Kind { kTouch, kMove, kRelease, kKey };
+    enum Kind { kTouch, kMove, kRelease, kKey, kShot };
     uint64_t frame = 0;
     Kind kind = kTouch;
     float x = 0, y = 0;
     int finger = 0;
     int keyCode = 0;
     int line = 0;
+    std::string shot;  // kShot: the picture's name
 };
 
 struct InputScriptLimits {
@@ -49,7 +54,8 @@ public:
     // Delivers the events of `frame` (and any earlier ones not yet played)
     // to the view as its platform would: touches in the view's pixels, keys
     // through the director's event dispatcher.
-    void playFrame(uint64_t frame, GLView* view);
+    // Answers the names of the pictures due of that frame.
+    std::vector<std::string> playFrame(uint64_t frame, GLView* view);
     bool finished() const { return next_ >= events_.size(); }
 
     // Touch ids of the script's fingers, clear of the mouse's and SDL's.

@@ -54,6 +54,36 @@ TEST(InputScriptTest, ReadsEveryKindOfLine) {
     EXPECT_EQ(events[8].keyCode, int(engine::EventKeyboard::KeyCode::KEY_A) + ('q' - 'a'));
 }
 
+// Relative frames count from the line before; a tap is a touch and its
+// release in one frame; a shot names the frame's picture.
+TEST(InputScriptTest, ReadsRelativeFramesTapsAndShots) {
+    const std::string text =
+        "+5 tap 640 440    # frame 5\n"
+        "+0 shot main_menu\n"
+        "+20 tap 10 20 3\n"
+        "30 touch 1 1\n"
+        "+2 release 1 1\n"
+        "+1 shot Hero-select_2\n";
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::parseInputScript(text, events, error)) << error;
+    ASSERT_EQ(events.size(), 8u);
+    EXPECT_EQ(events[0].frame, 5u);
+    EXPECT_EQ(events[0].kind, InputScriptEvent::kTouch);
+    EXPECT_EQ(events[1].frame, 5u);
+    EXPECT_EQ(events[1].kind, InputScriptEvent::kRelease);
+    EXPECT_FLOAT_EQ(events[1].y, 440);
+    EXPECT_EQ(events[2].kind, InputScriptEvent::kShot);
+    EXPECT_EQ(events[2].shot, "main_menu");
+    EXPECT_EQ(events[2].frame, 5u);
+    EXPECT_EQ(events[3].frame, 25u);
+    EXPECT_EQ(events[4].finger, 3);
+    EXPECT_EQ(events[4].kind, InputScriptEvent::kRelease);
+    EXPECT_EQ(events[6].frame, 32u);
+    EXPECT_EQ(events[7].frame, 33u);
+    EXPECT_EQ(events[7].shot, "Hero-select_2");
+}
+
 struct BadScript {
     const char* name;
     std::string text;
@@ -78,7 +108,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"FrameZero", "0 key a\n", "line 1: the frame must be a whole number from 1 to 100000000"},
         BadScript{"FramePastTheLimit", "100000001 key a\n", "line 1: the frame must be a whole number from 1 to 100000000"},
         BadScript{"FrameGoesBack", "# start\n10 key a\n9 key b\n", "line 3: frame 9 comes before frame 10 of line 2"},
-        BadScript{"NoEvent", "5\n", "line 1: expected touch, move, release or key after the frame"},
+        BadScript{"NoEvent", "5\n", "line 1: expected touch, move, release, tap, key or shot after the frame"},
+        BadScript{"RelativeToFrameZero", "+0 key a\n", "line 1: \"+K\" must lead to a frame from 1 to 100000000"},
+        BadScript{"RelativePastTheLimit", "100000000 key a\n+1 key b\n",
+                  "line 2: \"+K\" must lead to a frame from 1 to 100000000"},
+        BadScript{"RelativeNotANumber", "+x key a\n", "line 1: \"+K\" must lead to a frame from 1 to 100000000"},
+        BadScript{"TapWhileDown", "1 touch 1 1\n2 tap 1 1\n", "line 2: finger 0 is down already"},
+        BadScript{"ShotUnnamed", "1 shot\n", "line 1: expected \"FRAME shot NAME\""},
+        BadScript{"ShotNameLeavesTheFolder", "1 shot ../x\n",
+                  "line 1: a shot's name is at most 64 letters, digits, \"_\" or \"-\""},
+        BadScript{"ShotNameTooLong", "1 shot " + std::string(65, 'a') + "\n",
+                  "line 1: a shot's name is at most 64 letters, digits, \"_\" or \"-\""},
         BadScript{"UnknownEvent", "5 click 1 2\n", "line 1: unknown event \"click\""},
         BadScript{"UnknownKey", "5 key hyper\n", "line 1: unknown key \"hyper\""},
         BadScript{"KeyCodeTooHigh", "5 key 161\n", "line 1: unknown key \"161\""},
@@ -116,18 +156,19 @@ TEST_F(InputScriptPlayerTest, PlaysEachFrameIntoTheView) {
 
     std::vector<InputScriptEvent> events;
     std::string error;
-    ASSERT_TRUE(engine::parseInputScript("2 touch 100 200\n2 move 110 220\n4 release 110 220\n5 key escape\n", events,
-                                         error))
+    ASSERT_TRUE(engine::parseInputScript(
+        "2 touch 100 200\n2 move 110 220\n2 shot a\n4 release 110 220\n5 key escape\n5 shot b\n5 shot c\n", events,
+        error))
         << error;
     engine::InputScriptPlayer player(events);
-    player.playFrame(1, view_);
+    EXPECT_TRUE(player.playFrame(1, view_).empty());
     EXPECT_TRUE(seen.empty());
-    player.playFrame(2, view_);
+    EXPECT_EQ(player.playFrame(2, view_), (std::vector<std::string>{"a"}));
     // (100, 200) from the top-left of the 1280 x 720 design screen.
     EXPECT_EQ(seen, (std::vector<std::string>{"began 100 520", "moved 110 500"}));
     player.playFrame(3, view_);
     EXPECT_EQ(seen.size(), 2u);
-    player.playFrame(5, view_);
+    EXPECT_EQ(player.playFrame(5, view_), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(seen, (std::vector<std::string>{"began 100 520", "moved 110 500", "ended", "down 6", "up 6"}));
     EXPECT_TRUE(player.finished());
 }

@@ -1,0 +1,238 @@
+// The program's own road as the test: the real vantor2 binary, headless, on
+// the built demo data, in a fresh save folder, driven only by the input
+// scripts under tests/data/play/. Each script is a journey; its "shot" lines
+// are the stops. A journey runs once per process and every stop of it is
+// judged where the program drew it: the exit status, stderr free of check
+// and error lines, the game state the trace names at that frame, and the
+// screenshot against its golden (at half size). Then the program is ended
+// once with each stop's screen open, by --frames or by SIGTERM.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+#include "tests/support/Golden.h"
+#include "tests/support/Programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ProgramRun;
+
+// Game states as the trace prints them.
+enum State { kMainMenu = 5, kHeroSelect = 7, kSaveSlots = 9, kGame = 11 };
+
+struct Journey {
+    const char* name;
+    std::vector<std::string> args;  // beyond the common ones
+    // The journey whose save folder this one starts from (a copy), or none.
+    const char* startsFrom = nullptr;
+};
+
+const std::vector<Journey>& journeys() {
+    static const std::vector<Journey> table = {
+        {"frontend", {}},
+        {"reload", {}, "frontend"},
+    };
+    return table;
+}
+
+// Every screen of the table: its journey, its shot (the script's name, the
+// golden's under play/), and the game state the trace names when it is drawn.
+struct Stop {
+    const char* journey;
+    const char* shot;
+    int state;
+};
+
+void PrintTo(const Stop& s, std::ostream* os) { *os << s.journey << "/" << s.shot; }
+
+const std::vector<Stop>& stops() {
+    static const std::vector<Stop> table = {
+        {"frontend", "main_menu", kMainMenu},
+        {"frontend", "options", kMainMenu},
+        {"frontend", "help", kMainMenu},
+        {"frontend", "about", kMainMenu},
+        {"frontend", "quit_box", kMainMenu},
+        {"frontend", "hero_select", kHeroSelect},
+        {"frontend", "hero_first", kHeroSelect},
+        {"frontend", "hero_closed", kHeroSelect},
+        {"frontend", "suit_display", kHeroSelect},
+        {"frontend", "save_slots_empty", kSaveSlots},
+        {"frontend", "hub", kGame},
+        {"frontend", "exit_box", kGame},
+        {"frontend", "main_menu_saved", kMainMenu},
+        {"reload", "save_slots_used", kSaveSlots},
+        {"reload", "hub_loaded", kGame},
+    };
+    return table;
+}
+
+std::string scriptOf(const std::string& journey) { return testsupport::dataPath("play/" + journey + ".txt"); }
+
+// The command line of a journey's run; its shots go to `shots`.
+std::vector<std::string> commandOf(const Journey& j, const std::string& save, const std::string& shots) {
+    std::vector<std::string> argv = {testsupport::builtProgram("vantor2"),
+                                     "--headless",
+                                     "--turbo",
+                                     "--seed",
+                                     "7",
+                                     "--trace-states",
+                                     "--data",
+                                     (fs::path(testsupport::builtProgram("vantor2")).parent_path().parent_path() / "data")
+                                         .string(),
+                                     "--save-dir",
+                                     save,
+                                     "--input-script",
+                                     scriptOf(j.name),
+                                     "--shots",
+                                     shots};
+    argv.insert(argv.end(), j.args.begin(), j.args.end());
+    return argv;
+}
+
+// One rasteriser thread and no sound card: the runs share a small machine.
+const std::vector<std::string> kEnvironment = {"LP_NUM_THREADS=1", "SDL_AUDIODRIVER=dummy"};
+constexpr unsigned kHangGuardSeconds = 300;
+
+// Lines on stderr that tell of a fault: a failed check, an error, a file
+// that could not be read.
+std::vector<std::string> faultLines(const std::string& err) {
+    static const std::regex fault("check|error|fail|cannot|fatal|abort|unsupport|not built", std::regex::icase);
+    std::vector<std::string> found;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, fault)) found.push_back(line);
+    return found;
+}
+
+// The trace read back: each shot's frame and the state switched to last
+// before it.
+struct Trace {
+    std::map<std::string, uint64_t> shotFrame;
+    std::map<std::string, int> stateAtShot;
+};
+
+Trace readTrace(const std::string& out) {
+    Trace t;
+    int state = -1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string first, name, frameWord;
+        words >> first;
+        if (first == "state") {
+            words >> state;
+        } else if (first == "shot") {
+            uint64_t frame = 0;
+            words >> name >> frameWord >> frame;
+            t.shotFrame[name] = frame;
+            t.stateAtShot[name] = state;
+        }
+    }
+    return t;
+}
+
+struct JourneyRun {
+    std::unique_ptr<testsupport::TempDir> save, shots;
+    ProgramRun run;
+    Trace trace;
+};
+
+const Journey& journeyNamed(const std::string& name) {
+    for (const Journey& j : journeys())
+        if (name == j.name) return j;
+    static const Journey none{"(none)", {}};
+    return none;
+}
+
+// A journey's one run in this process.
+const JourneyRun& journeyRun(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<JourneyRun>> runs;
+    auto& slot = runs[name];
+    if (slot) return *slot;
+    slot = std::make_unique<JourneyRun>();
+    const Journey& j = journeyNamed(name);
+    slot->save = std::make_unique<testsupport::TempDir>();
+    slot->shots = std::make_unique<testsupport::TempDir>();
+    if (j.startsFrom) {
+        const JourneyRun& before = journeyRun(j.startsFrom);
+        fs::copy(before.save->path(), slot->save->path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+    testsupport::RunOptions options;
+    options.hangGuardSeconds = kHangGuardSeconds;
+    slot->run = testsupport::runProgram(commandOf(j, slot->save->path(), slot->shots->path()), kEnvironment, options);
+    slot->trace = readTrace(slot->run.out);
+    return *slot;
+}
+
+std::string stopName(const Stop& s) { return std::string(s.journey) + "_" + s.shot; }
+
+class PlayStopTest : public ::testing::TestWithParam<Stop> {};
+
+// The stop as the program drew it.
+TEST_P(PlayStopTest, IsDrawnAsItsGolden) {
+    const Stop& stop = GetParam();
+    const JourneyRun& r = journeyRun(stop.journey);
+    EXPECT_EQ(r.run.status, 0) << r.run.err.substr(r.run.err.size() > 4000 ? r.run.err.size() - 4000 : 0);
+    const std::vector<std::string> faults = faultLines(r.run.err);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines, the first: " << faults.front();
+    ASSERT_TRUE(r.trace.shotFrame.count(stop.shot)) << "the run never reached shot " << stop.shot;
+    EXPECT_EQ(r.trace.stateAtShot.at(stop.shot), stop.state)
+        << "the state at frame " << r.trace.shotFrame.at(stop.shot);
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(testsupport::readPNG(*r.shots / (std::string(stop.shot) + ".png"), w, h, rgba));
+    ASSERT_EQ(w, 1280);
+    ASSERT_EQ(h, 720);
+    EXPECT_TRUE(testsupport::matchesGolden("play/" + std::string(stop.shot), w / 2, h / 2,
+                                           testsupport::halveImage(w, h, rgba), 12));
+}
+
+class PlayExitTest : public ::testing::TestWithParam<Stop> {};
+
+// The program ends with the stop's screen open, every other stop by
+// --frames at the shot's frame, the others by SIGTERM sent when the shot is
+// printed.
+TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
+    const Stop& stop = GetParam();
+    const JourneyRun& whole = journeyRun(stop.journey);
+    ASSERT_TRUE(whole.trace.shotFrame.count(stop.shot)) << "the journey never reached shot " << stop.shot;
+    const Journey& j = journeyNamed(stop.journey);
+    testsupport::TempDir save, shots;
+    if (j.startsFrom)
+        fs::copy(journeyRun(j.startsFrom).save->path(), save.path(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::vector<std::string> argv = commandOf(j, save.path(), shots.path());
+    testsupport::RunOptions options;
+    options.hangGuardSeconds = kHangGuardSeconds;
+    size_t index = 0;
+    while (index < stops().size() && stopName(stops()[index]) != stopName(stop)) ++index;
+    const bool bySignal = index % 2 == 1;
+    const std::string printed = "shot " + std::string(stop.shot) + " frame";
+    if (bySignal)
+        options.signalOn = [printed](const std::string& out) { return testsupport::contains(out, printed) ? SIGTERM : 0; };
+    else
+        argv.insert(argv.end(), {"--frames", std::to_string(whole.trace.shotFrame.at(stop.shot))});
+    const ProgramRun run = testsupport::runProgram(argv, kEnvironment, options);
+    EXPECT_EQ(run.status, 0) << (bySignal ? "SIGTERM" : "--frames") << "\n"
+                             << run.err.substr(run.err.size() > 4000 ? run.err.size() - 4000 : 0);
+    EXPECT_TRUE(testsupport::contains(run.out, printed));
+    const std::vector<std::string> faults = faultLines(run.err);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines, the first: " << faults.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, PlayStopTest, ::testing::ValuesIn(stops()),
+                         [](const auto& info) { return stopName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Stops, PlayExitTest, ::testing::ValuesIn(stops()),
+                         [](const auto& info) { return stopName(info.param); });
+
+}  // namespace
