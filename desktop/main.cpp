@@ -411,6 +411,9 @@ int main(int argc, char** argv) {
                 // launch draws nothing), then the game goes down and this
                 // tick purges the engine: the view is not touched after it.
                 if (!options.screenshot.empty() && !finalFrameDrawn && current && finalFrameTries++ < 5) {
+                    // The turbo clock moves for this frame too: a tick with
+                    // no time passed draws nothing.
+                    if (options.turbo) turboClock += tw::AppDelegate::kAnimationInterval;
                     capture(current);
                     engine::DisplayLink::tickDirector();
                     current->setFrameCapture(nullptr);

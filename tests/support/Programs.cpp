@@ -1,6 +1,7 @@
 #include "tests/support/Programs.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +33,8 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
         if (options.hangGuardSeconds) alarm(options.hangGuardSeconds);
+        // Whatever the test runner ignores, the signal it sends acts.
+        if (options.signalNumber) ::signal(options.signalNumber, SIG_DFL);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -45,6 +48,7 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* into[2] = {&r.out, &r.err};
     int open = 2;
+    bool signalled = false;
     while (pid > 0 && open > 0) {
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;
@@ -56,6 +60,11 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
             const ssize_t n = read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
                 into[i]->append(buf, size_t(n));
+                if (i == 0 && !signalled && options.signalNumber && !options.signalAfter.empty() &&
+                    r.out.find(options.signalAfter) != std::string::npos) {
+                    kill(pid, options.signalNumber);
+                    signalled = true;
+                }
             } else if (n == 0 || errno != EINTR) {
                 close(fds[i].fd);
                 fds[i].fd = -1;

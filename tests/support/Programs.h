@@ -21,6 +21,11 @@ struct RunOptions {
     // A hang guard, never a timing: past this many seconds the child gets
     // SIGALRM (and ends, status -1). 0: no guard.
     unsigned hangGuardSeconds = 0;
+    // When both are set: once the child's standard output holds this text,
+    // the child gets this signal (once). The child says when, so the moment
+    // is the child's own progress, not a time.
+    std::string signalAfter;
+    int signalNumber = 0;
 };
 
 // Runs argv[0] directly (no shell), with `env` entries ("NAME=value") added
