@@ -33,6 +33,7 @@
 #include "engine/renderer/Renderer.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
+#include "game/Base/exit/GameLifetime.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Pay/SimulatedStore.h"
 
@@ -419,6 +420,9 @@ int main(int argc, char** argv) {
                 // launch draws nothing), then the game goes down and this
                 // tick purges the engine: the view is not touched after it.
                 if (!options.screenshot.empty() && !finalFrameDrawn && current && finalFrameTries++ < 5) {
+                    // The turbo clock moves for this frame too: a tick with
+                    // no time passed draws nothing.
+                    if (options.turbo) turboClock += tw::AppDelegate::kAnimationInterval;
                     capture(current);
                     engine::DisplayLink::tickDirector();
                     current->setFrameCapture(nullptr);
@@ -483,6 +487,15 @@ int main(int argc, char** argv) {
         }
         engine::DisplayLink::destroyInstance();
         engine::Director::setTimeSource(nullptr);
+    }
+    // A manager looked up after the game went down is built again, empty,
+    // and saves or reads nothing of the game: a teardown out of order.
+    const std::vector<std::string> rebuilt = tw::GameLifetime::registered();
+    if (!rebuilt.empty()) {
+        std::string names;
+        for (const std::string& name : rebuilt) names += (names.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "vantor2: built again after the game ended: %s\n", names.c_str());
+        tw::GameLifetime::shutdown();
     }
     if (status != 0) {
         SDL_Quit();

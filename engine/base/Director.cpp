@@ -296,11 +296,13 @@ void Director::resume() {
 
 void Director::end() { purgeDirectorInNextLoop_ = true; }
 
-// The engine's teardown, all of it, in this order. The game shuts its own
-// managers down before it calls end() (tw::GameLifetime).
+// The engine's teardown, all of it, in this order. The game makes the scenes
+// leave (purgeScenes) and then shuts its own managers down before it calls
+// end() (tw::GameLifetime).
 //  1. Frame work stops: every scheduled callback, event dispatch.
-//  2. Scenes: the running scene exits and cleans up; the scene stack goes;
-//     posted functions not yet run and every remaining action are dropped.
+//  2. Scenes (purgeScenes): the running scene exits and cleans up, and so
+//     does a scene a fade entered; the scene stack goes; posted functions
+//     not yet run and every remaining action are dropped.
 //  3. Audio: the sound player, which holds this director's scheduler for its
 //     finished-sound notices (a later director gets a player of its own).
 //  4. Drawing caches: the statistics labels, the bitmap-font descriptions
@@ -316,25 +318,43 @@ void Director::end() { purgeDirectorInNextLoop_ = true; }
 // What outlives any one director goes when the application does
 // (purgeProcessServices): the autorelease pools, the object factory with its
 // type records, the script engine.
-void Director::purgeDirector() {
+void Director::purgeScenes() {
     scheduler_->unscheduleAll();
     eventDispatcher_->setEnabled(false);
 
+    // A fade entered its incoming scene and hands it over only when it
+    // finishes; the scene a finished fade handed over may still wait as the
+    // next scene. Neither is left by the running scene's exit.
+    std::vector<RefPtr<Scene>> entered;
+    if (auto* transition = dynamic_cast<TransitionScene*>(runningScene_))
+        if (Scene* in = transition->getInScene()) entered.emplace_back(in);
+    if (nextScene_ && nextScene_ != runningScene_) entered.emplace_back(nextScene_);
     if (runningScene_) {
         runningScene_->onExit();
         runningScene_->cleanup();
-        runningScene_->release();
     }
+    for (const RefPtr<Scene>& scene : entered) {
+        if (!scene->isRunning()) continue;
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+        scene->cleanup();
+    }
+    if (runningScene_) runningScene_->release();
     runningScene_ = nullptr;
     nextScene_ = nullptr;
     // Released from a detached array, front first: a scene's destructor
     // never sees the stack half-emptied.
     std::vector<RefPtr<Scene>>().swap(scenesStack_);
+    entered.clear();
     // Nodes hold the scheduler and the action manager: a posted function
     // that will never run, or an action of a node never placed, holds its
     // node, and the two would keep each other for ever.
     scheduler_->discardPostedFunctions();
     actionManager_->removeAllActions();
+}
+
+void Director::purgeDirector() {
+    purgeScenes();
     stopAnimation();
 
     audio::SoundPlayer::destroyInstance();

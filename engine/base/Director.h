@@ -79,6 +79,11 @@ public:
     // Tears the engine down on the next tick, in the order written at
     // purgeDirector; getInstance() then makes a new director.
     void end();
+    // The first step of the teardown, on its own: the frame work stops and
+    // every scene leaves (onExit, cleanup) and is released, a fade's incoming
+    // scene too. The game calls it before its managers go, so that a
+    // screen's onExit still finds them; purgeDirector starts with it.
+    void purgeScenes();
     // The services that outlive directors; the application frees them when
     // it goes, after the last director has ended.
     static void purgeProcessServices();

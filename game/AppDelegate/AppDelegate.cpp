@@ -205,6 +205,10 @@ bool AppDelegate::beforeTick() {
             std::fprintf(stderr, "vantor2: cannot write %s\n", g_levelRun->dumpFile.c_str());
         }
     }
+    // One order whatever the way out: the scenes leave while the managers
+    // their screens save through are still there, then the managers go, then
+    // the engine.
+    engine::Director::getInstance()->purgeScenes();
     GameLifetime::shutdown();
     engine::Director::getInstance()->end();
     return true;

@@ -62,8 +62,8 @@ public:
     static void requestQuit();
     static bool isQuitRequested();
     // The shell calls this before every tick. When a quit was asked for, the
-    // game's managers go down and the director ends, so that this very tick
-    // purges the engine; answers whether it did.
+    // scenes leave, the game's managers go down and the director ends, so
+    // that this very tick purges the engine; answers whether it did.
     static bool beforeTick();
 
 private:

@@ -1,6 +1,7 @@
 #include "tests/support/Programs.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
         if (options.hangGuardSeconds) alarm(options.hangGuardSeconds);
+        // Whatever the test runner ignores, the signal it sends acts.
+        if (options.signalNumber) ::signal(options.signalNumber, SIG_DFL);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/2d/Scene.h"
+#include "engine/2d/Transition.h"
 #include "engine/2d/sprites/Animation.h"
 #include "engine/2d/sprites/SpriteFrame.h"
 #include "engine/2d/sprites/SpriteFrameCache.h"
@@ -232,6 +233,48 @@ TEST_F(DirectorTest, EndPurgesOnNextTickWithExitAndCleanup) {
     EXPECT_EQ(log, (std::vector<std::string>{"A:exit", "A:cleanup", "A:deleted"}));
     director = Director::getInstance();  // a fresh one for TearDown
     EXPECT_EQ(director->getRunningScene(), nullptr);
+}
+
+// Ended during a fade (its first frames, its middle): the incoming scene,
+// which the fade entered, leaves and is cleaned up too, and nothing of
+// either scene outlives the purge.
+TEST_F(DirectorTest, EndDuringAFadeMakesTheIncomingSceneLeave) {
+    for (int fadeTicks : {2, 30}) {
+        SCOPED_TRACE(fadeTicks);
+        director = Director::getInstance();
+        director->runWithScene(LoggingScene::create("A"));
+        tick();
+        tick();
+        director->replaceScene(engine::TransitionFade::create(1.0f, LoggingScene::create("B")));
+        for (int i = 0; i < fadeTicks; ++i) tick();
+        log.clear();
+        director->end();
+        tick();
+        const auto at = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) - log.begin(); };
+        for (const char* line : {"B:exit", "B:cleanup", "B:deleted", "A:deleted"})
+            EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line << " in " << testing::PrintToString(log);
+        EXPECT_LT(at("B:exit"), at("B:cleanup"));
+        EXPECT_EQ(std::count(log.begin(), log.end(), "B:exit"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "A:exit"), 1);
+    }
+    director = Director::getInstance();
+}
+
+// The scenes leave on their own, before the rest of the teardown: the
+// director still stands, empty, and ends as before.
+TEST_F(DirectorTest, PurgeScenesLeavesTheDirectorStanding) {
+    director->runWithScene(LoggingScene::create("A"));
+    tick();
+    tick();
+    log.clear();
+    director->purgeScenes();
+    EXPECT_EQ(log, (std::vector<std::string>{"A:exit", "A:cleanup", "A:deleted"}));
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_NE(director->getScheduler(), nullptr);
+    director->end();
+    tick();
+    EXPECT_EQ(log.size(), 3u) << "nothing left to leave";
+    director = Director::getInstance();
 }
 
 // Every engine object a director's services and scenes hold is gone once it

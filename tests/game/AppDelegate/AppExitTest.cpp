@@ -37,7 +37,7 @@ protected:
         testing::internal::GetCapturedStdout();
     }
     ~AppExitBoxTest() override {
-        scene_->removeAllChildren();
+        if (scene_) scene_->removeAllChildren();
         tw::UIResourceData::instance().releaseAll();
         tw::setUIServices(tw::UIServices());
         tw::GameLifetime::shutdown();
@@ -91,8 +91,10 @@ TEST_F(AppExitBoxTest, TheSureButtonLeavesTheGame) {
     EXPECT_EQ(ran, 1);
     EXPECT_EQ(openBox(), nullptr);
     EXPECT_TRUE(tw::AppDelegate::isQuitRequested());
-    // The next tick takes the game down.
+    // The next tick takes the game down: the scenes leave first.
     EXPECT_TRUE(tw::AppDelegate::beforeTick());
+    EXPECT_EQ(director_->getRunningScene(), nullptr);
+    scene_ = nullptr;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The front end through the program: a slot bought once and a restore that
 // leaves the count alone; an option toggled and the process killed before
-// it could save on its way out.
+// it could save on its way out; every way out with the options open.
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,78 @@ TEST(FrontendRun, AKilledProgramKeepsTheToggleBeforeIt) {
     // Nothing else writes the section: its one row is the toggles' save.
     const std::string rows = sectionRows(save, "GameConfigData", "count(*)");
     EXPECT_EQ(rows, "1\n");
+}
+
+// The options' saved values by key, read from the section's one row (pairs
+// of a 2-byte length and the bytes; keys and values 4-byte big-endian).
+std::map<int, int> savedOptions(const std::string& saveDir) {
+    std::map<int, int> values;
+    std::string hex = sectionRows(saveDir, "GameConfigData", "hex(value)");
+    while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
+    auto field = [&](size_t& at, int& out) {
+        if (at + 12 > hex.size() || hex.compare(at, 4, "0004") != 0) return false;
+        out = int(std::stoul(hex.substr(at + 4, 8), nullptr, 16));
+        at += 12;
+        return true;
+    };
+    for (size_t at = 0; at < hex.size();) {
+        int key = 0, value = 0;
+        if (!field(at, key) || !field(at, value)) {
+            ADD_FAILURE() << "not a row of 4-byte pairs: " << hex;
+            break;
+        }
+        values[key] = value;
+    }
+    return values;
+}
+
+// Every way the program ends with the options open over the main menu (the
+// options' quit box, SIGTERM, Ctrl+C, --frames) goes through the one exit:
+// the options leave and save while the game is still there, the program
+// exits 0 with nothing on its error output, the toggle is kept and the last
+// frame is written.
+TEST(FrontendRun, EveryWayOutWithTheOptionsOpenEndsCleanly) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    struct Way {
+        const char* name;
+        const char* script;  // after the options open and the music switch is touched
+        const char* frames;
+        int signal;
+    };
+    const Way ways[] = {
+        {"quit box", "460 touch 410 558\n462 release 410 558\n480 touch 572 413\n482 release 572 413\n", "100000", 0},
+        {"SIGTERM", "", "100000", SIGTERM},
+        {"SIGINT", "", "100000", SIGINT},
+        {"frames", "", "470", 0},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        testsupport::TempDir dir;
+        const std::string save = dir / "save";
+        const std::string script = dir.write("options.txt", std::string("400 touch 640 532\n402 release 640 532\n"
+                                                                        "430 touch 808 324\n432 release 808 324\n") +
+                                                                way.script);
+        testsupport::RunOptions options;
+        options.hangGuardSeconds = 300;
+        if (way.signal) {
+            const int signal = way.signal;
+            options.signalOn = [signal](const std::string& out) {
+                return out.find("music stop.") != std::string::npos ? signal : 0;
+            };
+        }
+        std::vector<std::string> args = runArgs(script, save, way.frames);
+        const std::string shot = dir / "last.png";
+        args.insert(args.end(), {"--screenshot", shot});
+        const testsupport::ProgramRun run = testsupport::runProgram(args, {}, options);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(testsupport::contains(run.out, "music stop.")) << "the switch was touched";
+        EXPECT_TRUE(testsupport::contains(run.out, "tarnwick.appExit"));
+        const std::vector<uint8_t> png = testsupport::readBytes(shot);
+        EXPECT_TRUE(png.size() > 24 && std::string(png.begin() + 1, png.begin() + 4) == "PNG") << "the last frame";
+        const std::map<int, int> saved = savedOptions(save);
+        EXPECT_EQ(saved, (std::map<int, int>{{0, 1}, {1, 0}, {2, 0}, {3, 0}})) << "effects on, music off";
+    }
 }
 
 }  // namespace frontendrun

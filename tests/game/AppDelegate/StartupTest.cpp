@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
@@ -15,6 +16,7 @@
 #include "game/Game/Mission/MissionManager.h"
 #include "tests/game/Game/SmallGameData.h"
 #include "tests/support/Files.h"
+#include "tests/support/FrameStepper.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
 
@@ -127,6 +129,50 @@ TEST(AppExit, ExitRunsTheCallbacksOnceAndTheNextTickEndsTheGame) {
     EXPECT_TRUE(tw::GameLifetime::registered().empty());
     EXPECT_FALSE(tw::AppDelegate::isQuitRequested());
     engine::Director::getInstance()->mainLoop();  // the tick that purges
+}
+
+// A node that says, as it leaves the stage, whether the game is still there:
+// what a screen's onExit that saves needs.
+class LeavingProbe : public engine::Node {
+public:
+    static LeavingProbe* create(int* leftWithGame, int* leftWithout) {
+        auto* probe = new LeavingProbe(leftWithGame, leftWithout);
+        probe->init();
+        probe->autorelease();
+        return probe;
+    }
+    void onExit() override {
+        ++*(tw::GameManager::exists() ? leftWithGame_ : leftWithout_);
+        engine::Node::onExit();
+    }
+
+private:
+    LeavingProbe(int* with, int* without) : leftWithGame_(with), leftWithout_(without) {}
+    int* leftWithGame_;  // the test's counters outlive the node
+    int* leftWithout_;
+};
+
+// The way out takes the scenes off first, then the managers, then the
+// engine: a screen leaving finds the game it saves through.
+TEST(AppExit, TheScenesLeaveBeforeTheManagersGo) {
+    testsupport::testKeys();
+    tw::GameLifetime::shutdown();
+    testsupport::FrameStepper clock;
+    int leftWithGame = 0, leftWithout = 0;
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(LeavingProbe::create(&leftWithGame, &leftWithout));
+    clock.runScene(scene);
+    clock.step(2);
+    tw::GameManager::instance();
+    testing::internal::CaptureStdout();
+    tw::AppExit::instance().exitNow();
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(tw::AppDelegate::beforeTick());
+    EXPECT_EQ(leftWithGame, 1);
+    EXPECT_EQ(leftWithout, 0);
+    EXPECT_FALSE(tw::GameManager::exists()) << "no lookup built it again";
+    clock.step();  // the tick that purges
+    EXPECT_EQ(leftWithGame + leftWithout, 1) << "it left once";
 }
 
 }  // namespace
