@@ -89,8 +89,16 @@ void UIButton::setTouchEnabled(bool enabled) {
     touchListener_->setEnabled(enabled);
 }
 
+bool UIButton::isShownOnScreen() const {
+    for (const engine::Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
 bool UIButton::hitTest(engine::Touch* touch) {
-    if (!isVisible()) return false;
+    // A button under a hidden layer is not on screen either: a hidden box
+    // left in the scene must not take the taps meant for what lies under it.
+    if (!isShownOnScreen()) return false;
     auto* parent = dynamic_cast<TWUILayer*>(getParent());
     if (!parent || !parent->isTouchEnabled()) {
         pressed_ = false;

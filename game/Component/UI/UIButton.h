@@ -127,8 +127,10 @@ public:
     // Switches the listener (and listenerEnabled_) on or off.
     void setTouchEnabled(bool enabled);
     // True when the touch lies on the button while it may react; sets
-    // pressed_ accordingly (a hidden button keeps its pressed_).
+    // pressed_ accordingly (a hidden button keeps its pressed_). A button
+    // reacts only while it and every node above it are visible.
     bool hitTest(engine::Touch* touch);
+    bool isShownOnScreen() const;
 
 protected:
     friend struct engine::Creator;

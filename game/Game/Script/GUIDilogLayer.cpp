@@ -198,7 +198,12 @@ void GUIDilogLayer::onTouchEnded(engine::Touch*, engine::Event*) {
     game.setScriptPaused(false);
     if (follows) return;
     engine::RefPtr<GUIDilogLayer> keep(this);  // the stack may hold the last reference
-    removeFromParent();
+    // Through the stack: its top becomes the highest screen left and the
+    // focus follows it, whatever z-order the box was pushed at.
+    if (stack && getParent() == stack)
+        stack->removeUILayer(this);
+    else
+        removeFromParent();
     if (stack) {
         if (!game.isKeepUIHidden()) stack->restoreVisibility();
         else stack->saveVisibility(false);

@@ -78,6 +78,8 @@ struct ClickCase {
     bool visible = true;
     bool claimed;
     bool click;
+    // 1: the button's screen is hidden, 2: the stack above it.
+    int hiddenAncestor = 0;
 };
 
 void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
@@ -88,6 +90,8 @@ TEST_P(ButtonClickTable, ClaimAndClick) {
     const ClickCase& c = GetParam();
     if (!c.parentFocus) stack->addUILayer(TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
     button->setVisible(c.visible);
+    if (c.hiddenAncestor == 1) screen->setVisible(false);
+    if (c.hiddenAncestor == 2) stack->setVisible(false);
     touchDown(c.down);
     EXPECT_EQ(button->isPressed(), c.claimed);
     // Claimed touches begin a press: the tick counts the press time.
@@ -109,7 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"SlideOffAndBack", {150, 560}, {{400, 560}, {600, 700}, {290, 610}}, {290, 610}, true, true, true,
                   true},
         ClickCase{"ParentWithoutFocus", {150, 560}, {}, {150, 560}, false, true, false, false},
-        ClickCase{"Hidden", {150, 560}, {}, {150, 560}, true, false, false, false}),
+        ClickCase{"Hidden", {150, 560}, {}, {150, 560}, true, false, false, false},
+        ClickCase{"ScreenHidden", {150, 560}, {}, {150, 560}, true, true, false, false, 1},
+        ClickCase{"StackHidden", {150, 560}, {}, {150, 560}, true, true, false, false, 2}),
     [](const testing::TestParamInfo<ClickCase>& i) { return std::string(i.param.name); });
 
 TEST_F(UIButtonTest, ParentsThatAreNotFocusedLayersAndTouchDownCallbacks) {
@@ -150,6 +156,25 @@ TEST_F(UIButtonTest, ParentsThatAreNotFocusedLayersAndTouchDownCallbacks) {
     button->setVisible(true);
     tap(Vec2(150, 560));
     EXPECT_EQ(clicks, 2);
+}
+
+// A hidden box left in the scene above the stack (as the story's skip button
+// is once the story ends) keeps its swallowing button over the screen's: the
+// tap goes through to the screen's button.
+TEST_F(UIButtonTest, AHiddenLayersButtonLeavesTheTapToTheButtonUnderIt) {
+    TWUILayer* box = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    scene_->addChild(box, 10);
+    TestButton* over = TestButton::create(0, 0);
+    box->addChild(over, over->getElementZOrder());
+    int overClicks = 0;
+    over->setClickCallback([&](engine::Ref*) { ++overClicks; });
+    tap(Vec2(150, 560));
+    EXPECT_EQ(overClicks, 1);
+    EXPECT_EQ(clicks, 0) << "the shown box's button swallows the tap";
+    box->setVisible(false);
+    tap(Vec2(150, 560));
+    EXPECT_EQ(overClicks, 1);
+    EXPECT_EQ(clicks, 1) << "the hidden box's button took the tap";
 }
 
 TEST_F(UIButtonTest, ASecondListenerReplacesTheFirst) {

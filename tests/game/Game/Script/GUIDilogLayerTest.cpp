@@ -154,6 +154,25 @@ TEST_F(GUIDilogLayerTest, TextOnlyAfterAPortraitLine) {
     EXPECT_TRUE(hud_->isVisible());
 }
 
+// A screen that left the stack by itself (not through the stack) leaves the
+// stack's top behind it, so the box's z-order - 1 names no screen. Closing
+// the last line still gives the focus back to the screen left on top.
+TEST_F(GUIDilogLayerTest, TheLastLineGivesTheFocusToTheTopScreenLeft) {
+    TWUILayer* gone = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    stack_->addUILayer(gone);
+    EXPECT_FALSE(hud_->isTouchEnabled());
+    gone->removeFromParent();
+    queue("dialog 0 1 0 1 0", {"one"});
+    frame();
+    ASSERT_NE(box(), nullptr);
+    EXPECT_NE(box()->getLocalZOrder() - 1, hud_->getLocalZOrder());
+    touchBox();
+    EXPECT_EQ(box(), nullptr);
+    EXPECT_TRUE(hud_->isVisible());
+    EXPECT_EQ(stack_->getTopZOrder(), hud_->getLocalZOrder());
+    EXPECT_TRUE(hud_->isTouchEnabled()) << "the HUD under the box has no focus";
+}
+
 // Screens hidden by a script step before the dialogue stay hidden after it.
 TEST_F(GUIDilogLayerTest, HiddenScreensStayHidden) {
     queue("variable showUI 1 0\ndialog 0 1 0 1 0", {"one"});
