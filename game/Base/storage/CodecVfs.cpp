@@ -13,6 +13,7 @@
 
 #include "engine/base/Console.h"
 #include "game/Base/storage/PageCodec.h"
+#include "game/Base/tools/ProgressProbe.h"
 
 namespace tw::codec {
 namespace {
@@ -71,6 +72,7 @@ uint32_t getBE32(const uint8_t* p) {
 
 int rawRead(CodecFile* f, void* buf, int n, sqlite3_int64 off) { return f->real->pMethods->xRead(f->real, buf, n, off); }
 int rawWrite(CodecFile* f, const void* buf, int n, sqlite3_int64 off) {
+    if (tw::injectedDiskFull(n)) return SQLITE_FULL;
     return f->real->pMethods->xWrite(f->real, buf, n, off);
 }
 

@@ -1,5 +1,7 @@
 #include "game/Base/storage/KVStorage2D.h"
 
+#include <sqlite3.h>
+
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
 #include "game/Base/storage/IntCode.h"
@@ -89,6 +91,7 @@ void KVStorage2D::load() {
                          return;
                      }
                      damaged_.erase(rowKey);
+                     loaded_[rowKey].assign(bytes ? bytes : "", bytes ? size : 0);
                      Row& row = rows_[rowKey];
                      for (auto& [k, v] : stored) row[k] = std::move(v);
                  });
@@ -97,34 +100,55 @@ void KVStorage2D::load() {
 
 bool KVStorage2D::save() {
     if (!usable_) return false;
+    // Only what changed since the load is written: a save rewriting every
+    // row needs journal room for all of them, and fails on a nearly full
+    // disk when it need not.
+    std::string why;
+    auto failed = [&](const char* step, int code) {
+        if (why.empty()) why = std::string(step) + ": " + (db_->resultCode() ? db_->errorMessage() : sqlite3_errstr(code));
+        return false;
+    };
     db_->transactionStart();
-    bool ok = db_->good();
+    bool ok = db_->good() || failed("begin", db_->resultCode());
     {
         SQLiteQuery del(db_, "Delete From " + quotedName() + " where key = :1");
-        ok = ok && del.resultCode() == 0;
+        ok = ok && (del.resultCode() == 0 || failed("delete", del.resultCode()));
         for (const std::string& key : removed_) {
             if (!ok) break;
-            ok = del.bindBlob(1, key) == 0;
-            db_->execute(del);
-            ok = ok && db_->good();
+            if (rows_.count(key)) continue;  // written again below
+            ok = del.bindBlob(1, key) == 0 || failed("delete", del.resultCode());
+            if (ok) db_->execute(del);
+            ok = ok && (db_->good() || failed("delete", db_->resultCode()));
             del.reset();
         }
         SQLiteQuery insert(db_, "INSERT OR REPLACE INTO " + quotedName() + "(key, value) VALUES(:1, :2);");
-        ok = ok && insert.resultCode() == 0;
+        ok = ok && (insert.resultCode() == 0 || failed("insert", insert.resultCode()));
         for (const auto& [key, row] : rows_) {
             if (!ok) break;
-            ok = insert.bindBlob(1, key) == 0 && insert.bindBlob(2, encodeRow(row)) == 0;
-            db_->execute(insert);
-            ok = ok && db_->good();
+            const std::string blob = encodeRow(row);
+            auto stored = loaded_.find(key);
+            if (stored != loaded_.end() && stored->second == blob && !damaged_.count(key)) continue;
+            ok = (insert.bindBlob(1, key) == 0 && insert.bindBlob(2, blob) == 0) || failed("insert", insert.resultCode());
+            if (ok) db_->execute(insert);
+            ok = ok && (db_->good() || failed("insert", db_->resultCode()));
             insert.reset();
         }
     }
     // A busy commit leaves the transaction open: end it, and keep the
     // pending removals for the next try.
-    if (!ok || !db_->transactionCommit()) {
-        engine::log("table %s: save failed: %s", name_.c_str(), db_->errorMessage().c_str());
+    if (ok && !db_->transactionCommit()) ok = failed("commit", db_->resultCode());
+    if (!ok) {
+        engine::log("table %s: save failed: %s", name_.c_str(), why.c_str());
         db_->transactionRollback();
         return false;
+    }
+    // What the database now holds. Inside an outer transaction that may
+    // still roll back nothing is known: the next save writes every row.
+    if (db_->transactionDepth() == 0) {
+        for (const std::string& key : removed_) loaded_.erase(key);
+        for (const auto& [key, row] : rows_) loaded_[key] = encodeRow(row);
+    } else {
+        loaded_.clear();
     }
     removed_.clear();
     return true;

@@ -67,6 +67,9 @@ private:
     std::shared_ptr<SQLite> db_;
     std::map<std::string, Row> rows_;
     std::set<std::string> removed_;
+    // The bytes of each row as the database holds them (loaded or saved):
+    // an unchanged row is not written again.
+    std::map<std::string, std::string> loaded_;
     std::set<std::string> damaged_;
     bool usable_ = false;
 };

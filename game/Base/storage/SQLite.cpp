@@ -158,13 +158,20 @@ std::string SQLite::errorMessage() const {
     // Newer libraries shortened this text; the enciphered databases keep the
     // one that says what usually went wrong.
     if (resultCode_ == SQLITE_NOTADB) return "file is encrypted or is not a database";
+    if (resultCode_ != SQLITE_OK && resultCode_ == failureCode_ && !failureMessage_.empty()) return failureMessage_;
     return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode_);
+}
+
+void SQLite::noteFailure() {
+    failureCode_ = resultCode_;
+    failureMessage_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(resultCode_);
 }
 
 void SQLite::execute(const std::string& sql, const RowCallback& rowCallback) {
     sqlite3_stmt* stmt = nullptr;
     resultCode_ = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (!good()) {
+        noteFailure();
         engine::log("database %s: %s", path_.c_str(), errorMessage().c_str());
         // A locked or unreadable file is the caller's to handle; only SQL
         // that does not compile is a fault of the program.
@@ -178,6 +185,7 @@ void SQLite::execute(const std::string& sql, const RowCallback& rowCallback) {
 void SQLite::execute(SQLiteQuery& query, const RowCallback& rowCallback) {
     if (!query.handle()) {
         resultCode_ = query.resultCode() ? query.resultCode() : SQLITE_MISUSE;
+        noteFailure();
         return;
     }
     run(query.handle(), rowCallback);
@@ -196,6 +204,7 @@ void SQLite::run(sqlite3_stmt* stmt, const RowCallback& rowCallback) {
         }
         if (rc != SQLITE_ROW) {
             resultCode_ = rc;
+            noteFailure();
             return;
         }
         int columns = sqlite3_column_count(stmt);

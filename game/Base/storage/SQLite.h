@@ -39,8 +39,12 @@ public:
 
     bool good() const { return resultCode_ == 0; }
     int resultCode() const { return resultCode_; }
-    // SQLite's text for the last error of the connection.
+    // SQLite's text for the last error of the connection, taken when the
+    // error happened (a later reset or finalize would report "not an
+    // error").
     std::string errorMessage() const;
+    // The result code of the last call that failed (0 before any did).
+    int lastFailure() const { return failureCode_; }
     const std::string& path() const { return path_; }
     // The last open() refused the file (or its journal) before the library
     // saw it; errorMessage() names the file at fault.
@@ -72,12 +76,16 @@ public:
 private:
     friend class SQLiteQuery;
     void run(sqlite3_stmt* stmt, const RowCallback& rowCallback);
+    // Keeps the library's message of a failure that just happened.
+    void noteFailure();
     bool probe();
 
     int resultCode_ = 0;
     sqlite3* db_ = nullptr;  // SQLite's handle, closed by the destructor
     std::string path_;
     int transactionDepth_ = 0;
+    int failureCode_ = 0;
+    std::string failureMessage_;  // sqlite3_errmsg when failureCode_ was set
     std::string refusal_;  // why open() refused before the library saw the file
 };
 

@@ -143,6 +143,7 @@ void GameManager::startNewGame(int32_t slot, int32_t role) {
     SkillManager::instance().initHeroSkills(role);
     hub_.skillPage_ = 0;
     hub_.exitButtonVisible_ = true;
+    PayManager::instance().deliverOpenTransactions(slot);
 }
 
 void GameManager::loadSavedGame(int32_t slot) {
@@ -159,6 +160,7 @@ void GameManager::loadSavedGame(int32_t slot) {
     goods.setPackageUnlockCellCount(GoodsManager::kSoulPackage, kSoulPackageCells);
     hub_.skillPage_ = 0;
     hub_.exitButtonVisible_ = true;
+    PayManager::instance().deliverOpenTransactions(slot);
 }
 
 }  // namespace tw

@@ -223,6 +223,15 @@ public:
         if (saved && slotToo) game().clearSaveRequest();
         return saved;
     }
+    int32_t currentSlot() const override { return game().getHeroInfo(GameManager::kSlot); }
+    bool loadSlotToReceive(int32_t slot) override {
+        for (const StorageManager::GameSaveInfo& info : StorageManager::instance().getGameSaveInfoBeforeRoleSelect()) {
+            if (info.slot != slot || info.damaged) continue;
+            game().loadSavedGame(slot);  // which delivers what the slot is owed
+            return true;
+        }
+        return false;
+    }
 
 private:
     static GameManager& game() { return GameManager::instance(); }

@@ -38,6 +38,11 @@ public:
     // record and slot count. False, with nothing kept, when the save
     // refused.
     virtual bool commitPurchase(bool slotToo) = 0;
+    // The save slot in play (-1 none).
+    virtual int32_t currentSlot() const { return -1; }
+    // Loads a slot with a saved game so that the purchases still owed to
+    // it are delivered; false when the slot has none.
+    virtual bool loadSlotToReceive(int32_t /*slot*/) { return false; }
 
     // Null when none is installed (the purchase flow then grants nothing
     // and says so).

@@ -1,6 +1,7 @@
 #include "game/Component/UI/UIConstants.h"
 #include "game/Game/Pay/PayManager.h"
 
+#include <set>
 #include <utility>
 
 #include "engine/2d/Node.h"
@@ -16,6 +17,11 @@
 #include "game/Game/Goods/PayRecords.h"
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/Pay/PayGame.h"
+#include "game/Game/Pay/PendingPurchase.h"
+#include "game/Game/Pay/StoreLedger.h"
+#include "game/Game/Storage/StorageManager.h"
+#include "game/Base/tools/ProgressProbe.h"
+#include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Wiki/PopupLayer.h"
 #include "game/Game/Wiki/WikiMarkup.h"
@@ -202,6 +208,7 @@ bool PayManager::bindPurchase(const std::string& payPoint) {
     p.kind = kindOf(payPoint, p.packMode);
     p.inLevel = game && game->isInLevel();
     if (p.kind == kSoulLevelUp) p.fighter = introduceFighter_.lock();
+    p.slot = game ? game->currentSlot() : -1;
     p.onSuccess = std::move(successCallback_);
     p.onCancel = std::move(cancelCallback_);
     successCallback_ = nullptr;
@@ -212,6 +219,7 @@ bool PayManager::bindPurchase(const std::string& payPoint) {
                 static_cast<unsigned long long>(p.id), payPoint.c_str(), p.packIndex, p.packMode,
                 static_cast<int>(p.kind));
     purchase_ = std::move(p);
+    progressPoint("pay:bind");
     return true;
 }
 
@@ -225,10 +233,12 @@ void PayManager::handToStore() {
     const std::string& payPoint = purchase_->payPoint;
     const uint64_t id = purchase_->id;
     std::weak_ptr<int> alive = alive_;
+    progressPoint("pay:request");
     SimulatedStore::instance().buy(payPoint, pay.productOf(payPoint), yuanOf(payPoint), pay.isRestorable(payPoint),
-                                   [alive, id](SimulatedStore::Answer answer) {
+                                   noteOf(*purchase_),
+                                   [alive, id](SimulatedStore::Answer answer, const std::string& transaction) {
                                        if (alive.expired()) return;
-                                       PayManager::instance().onStoreAnswer(id, answer);
+                                       PayManager::instance().onStoreAnswer(id, answer, transaction);
                                    });
 }
 
@@ -239,12 +249,16 @@ void PayManager::refuse() {
                 static_cast<unsigned long long>(purchase_->id), purchase_->payPoint.c_str());
 }
 
-void PayManager::onStoreAnswer(uint64_t id, SimulatedStore::Answer answer) {
+void PayManager::onStoreAnswer(uint64_t id, SimulatedStore::Answer answer, const std::string& transaction) {
     if (!purchase_ || purchase_->id != id || purchase_->result != Result::kNone) {
+        // An approval stays open in the store and is delivered at the next
+        // start.
         engine::log("pay: a late answer (%s) to purchase %llu, which has ended; ignored",
                     SimulatedStore::answerName(answer), static_cast<unsigned long long>(id));
         return;
     }
+    purchase_->transaction = transaction;
+    progressPoint("pay:answered");
     switch (answer) {
         case SimulatedStore::Answer::kSuccess: purchase_->result = Result::kSuccess; break;
         case SimulatedStore::Answer::kCancelled: purchase_->result = Result::kCancelled; break;
@@ -294,10 +308,7 @@ void PayManager::finish() {
     if (p.result == Result::kSuccess) {
         grant(p);
         if (p.onSuccess) p.onSuccess();
-        PayGame* game = PayGame::current();
-        if (game && !game->commitPurchase(p.kind != kSlotUnlock))
-            engine::log("pay: purchase %llu (%s) granted but not saved", static_cast<unsigned long long>(p.id),
-                        p.payPoint.c_str());
+        commitGrant(p);
         if (p.kind == kSlotUnlock) screen::slotsBought();
     } else if (p.result == Result::kCancelled) {
         showPayResult("购买取消");
@@ -314,6 +325,100 @@ void PayManager::finish() {
     paying_ = false;
     successCallback_ = nullptr;
     cancelCallback_ = nullptr;
+}
+
+std::string PayManager::noteOf(const Purchase& p) const {
+    PendingPurchase note;
+    note.slot = p.kind == kSlotUnlock ? -1 : p.slot;
+    note.packIndex = p.packIndex;
+    note.packMode = p.packMode;
+    note.intoBag = firstGiftFromDungeon_;
+    if (p.fighter) {
+        if (auto souls = GoodsManager::instance().getPackage(GoodsManager::kSoulPackage)) {
+            const int32_t columns = souls->getColumnCount();
+            for (int32_t r = 0; r < souls->getRowCount() && note.soulCell < 0; ++r)
+                for (int32_t c = 0; c < columns && note.soulCell < 0; ++c)
+                    if (souls->getGood(engine::Vec2(float(r), float(c))) == p.fighter) note.soulCell = r * columns + c;
+        }
+    }
+    return note.format();
+}
+
+void PayManager::commitGrant(const Purchase& p) {
+    PayGame* game = PayGame::current();
+    StorageManager& storage = StorageManager::instance();
+    if (!p.transaction.empty()) {
+        storage.setTransactionsCommitted([](const std::string& id) { SimulatedStore::instance().finishTransaction(id); });
+        storage.addGrantedTransaction(p.transaction);
+    }
+    progressPoint("pay:granted");
+    if (game && !game->commitPurchase(p.kind != kSlotUnlock))
+        engine::log("pay: purchase %llu (%s) granted but not saved; its transaction stays open and the save is "
+                    "tried again", static_cast<unsigned long long>(p.id), p.payPoint.c_str());
+    progressPoint("pay:done");
+}
+
+void PayManager::deliverOpenTransactions(int32_t slotLoaded) {
+    if (purchase_) return;  // the running purchase ends first; the next load delivers
+    SimulatedStore& store = SimulatedStore::instance();
+    StorageManager& storage = StorageManager::instance();
+    for (const StoreLedger::Open& open : store.openTransactions()) {
+        if (storage.isAwaitingSave(open.id)) continue;
+        if (storage.hasTransaction(open.id)) {
+            engine::log("pay: transaction %s (%s) is in the save already; only finished", open.id.c_str(),
+                        open.payPoint.c_str());
+            store.finishTransaction(open.id);
+            continue;
+        }
+        PendingPurchase note;
+        std::string error;
+        if (!PendingPurchase::parse(open.note, note, error)) {
+            engine::log("pay: transaction %s (%s) cannot be delivered: %s", open.id.c_str(), open.payPoint.c_str(),
+                        error.c_str());
+            continue;
+        }
+        Purchase p;
+        p.id = nextPurchaseId_++;
+        p.payPoint = open.payPoint;
+        p.packIndex = note.packIndex;
+        p.packMode = note.packMode;
+        p.kind = kindOf(open.payPoint, note.packMode);
+        if (p.kind != kSlotUnlock && note.slot != slotLoaded) continue;
+        p.slot = note.slot;
+        p.transaction = open.id;
+        p.result = Result::kSuccess;
+        if (p.kind == kSoulLevelUp && note.soulCell >= 0) {
+            if (auto souls = GoodsManager::instance().getPackage(GoodsManager::kSoulPackage); souls && souls->getColumnCount() > 0) {
+                const int32_t columns = souls->getColumnCount();
+                p.fighter = souls->getGood(engine::Vec2(float(note.soulCell / columns), float(note.soulCell % columns)));
+            }
+        }
+        engine::log("pay: delivering transaction %s (%s), approved before the game could save it", open.id.c_str(),
+                    open.payPoint.c_str());
+        const bool bagBefore = firstGiftFromDungeon_;
+        firstGiftFromDungeon_ = note.intoBag;
+        grant(p);
+        firstGiftFromDungeon_ = bagBefore;
+        commitGrant(p);
+        if (p.kind == kSlotUnlock) screen::slotsBought();
+        showPayResult("已补发上次未完成的购买");
+    }
+}
+
+void PayManager::deliverAtStart() {
+    // Unlocks, and what the save holds already.
+    deliverOpenTransactions(-1);
+    std::set<int32_t> slots;
+    for (const StoreLedger::Open& open : SimulatedStore::instance().openTransactions()) {
+        PendingPurchase note;
+        std::string error;
+        if (PendingPurchase::parse(open.note, note, error) && note.slot >= 0) slots.insert(note.slot);
+    }
+    PayGame* game = PayGame::current();
+    for (int32_t slot : slots) {
+        if (!game || !game->loadSlotToReceive(slot))
+            engine::log("pay: slot %d has no saved game; what it is owed waits for its next load", slot);
+    }
 }
 
 int32_t PayManager::yuanOf(const std::string& payPoint) const {

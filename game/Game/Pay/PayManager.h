@@ -131,6 +131,8 @@ public:
         bool handedToStore = false;
         int32_t framesWaited = 0;
         Result result = Result::kNone;
+        std::string transaction;  // the store's, once it approved
+        int32_t slot = -1;        // the save slot in play when it started
     };
     // Binds the purchase (GamePay::pay); false when one runs already.
     bool bindPurchase(const std::string& payPoint);
@@ -138,7 +140,7 @@ public:
     void handToStore();
     // The player refused the confirmation.
     void refuse();
-    void onStoreAnswer(uint64_t id, SimulatedStore::Answer answer);
+    void onStoreAnswer(uint64_t id, SimulatedStore::Answer answer, const std::string& transaction = std::string());
     const std::optional<Purchase>& purchase() const { return purchase_; }
     engine::Node* waitPopup() const { return waitPopup_.get(); }
 
@@ -152,6 +154,16 @@ public:
     // the unlocks a restore has proved so far (0 for a purchase).
     void unlockSlots(int32_t restoredUnlocks);
 
+    // ---- approved purchases not yet saved ----
+    // The store's open transactions owed to this slot (and slot unlocks,
+    // which belong to no slot) are granted and committed as they would
+    // have been; those the save already holds are only finished. Called
+    // when a slot is loaded or a new game starts.
+    void deliverOpenTransactions(int32_t slotLoaded);
+    // At start-up: slot unlocks at once; a slot with a saved game is
+    // loaded to receive its own; the others wait for their slot's load.
+    void deliverAtStart();
+
     // The frames a purchase may wait for the store (tests shorten it).
     void setTimeoutFrames(int32_t frames) { timeoutFrames_ = frames; }
 
@@ -159,6 +171,11 @@ private:
     void pollLater();
     void finish();
     void grant(const Purchase& purchase);
+    // The grant's commit: its transaction goes into the same save, and the
+    // store closes it once that save is on disk.
+    void commitGrant(const Purchase& purchase);
+    // What the store keeps with the transaction, to grant it again.
+    std::string noteOf(const Purchase& purchase) const;
     int32_t yuanOf(const std::string& payPoint) const;
     void closeWaitPopup();
 

@@ -14,27 +14,58 @@ namespace tw {
 
 namespace {
 
-bool validField(const std::string& s) {
-    if (s.empty() || s.size() > 256) return false;
-    for (unsigned char c : s)
-        if (c < 0x20 || c == 0x7F) return false;
-    return true;
-}
+constexpr const char* kOpenTag = "open";
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = line.find('\t', start);
+        parts.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return parts;
+        start = tab + 1;
+    }
+}
+
 }  // namespace
 
-std::string StoreLedger::format(const std::vector<Entry>& entries) {
-    std::string out = std::string(kHeader) + "\n";
-    for (const Entry& e : entries) out += e.payPoint + "\t" + e.product + "\n";
+bool StoreLedger::isValidField(const std::string& s) {
+    if (s.empty() || s.size() > 256) return false;
+    for (unsigned char c : s)
+        if (c < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool StoreLedger::isValidId(const std::string& id) {
+    if (id.size() != kIdLength) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+std::string StoreLedger::format(const std::vector<Entry>& entries) { return formatAll(Contents{entries, {}}); }
+
+std::string StoreLedger::formatAll(const Contents& contents) {
+    std::string out = std::string(contents.open.empty() ? kHeader : kHeaderOpen) + "\n";
+    for (const Entry& e : contents.entries) out += e.payPoint + "\t" + e.product + "\n";
+    for (const Open& o : contents.open)
+        out += std::string(kOpenTag) + "\t" + o.id + "\t" + o.payPoint + "\t" + o.product + "\t" + o.note + "\n";
     return out;
 }
 
 bool StoreLedger::parse(const std::string& bytes, std::vector<Entry>& entries, std::string& error) {
+    Contents contents;
+    if (!parseAll(bytes, contents, error)) return false;
+    entries = std::move(contents.entries);
+    return true;
+}
+
+bool StoreLedger::parseAll(const std::string& bytes, Contents& contents, std::string& error) {
     if (bytes.size() > kMaxBytes) {
         error = "larger than " + std::to_string(kMaxBytes) + " bytes";
         return false;
@@ -43,7 +74,8 @@ bool StoreLedger::parse(const std::string& bytes, std::vector<Entry>& entries, s
         error = "cut short (no final line end)";
         return false;
     }
-    std::vector<Entry> out;
+    Contents out;
+    bool version2 = false;
     size_t start = 0;
     int number = 0;
     while (start < bytes.size()) {
@@ -51,60 +83,121 @@ bool StoreLedger::parse(const std::string& bytes, std::vector<Entry>& entries, s
         const std::string line = bytes.substr(start, end - start);
         start = end + 1;
         ++number;
+        const std::string where = "line " + std::to_string(number) + ": ";
         if (number == 1) {
-            if (line != kHeader) {
-                error = "line 1: not a store ledger";
+            version2 = line == kHeaderOpen;
+            if (line != kHeader && !version2) {
+                error = where + "not a store ledger of version 1 or 2";
                 return false;
             }
             continue;
         }
-        const size_t tab = line.find('\t');
-        if (tab == std::string::npos) {
-            error = "line " + std::to_string(number) + ": no tab";
+        const std::vector<std::string> parts = splitTabs(line);
+        if (parts.size() == 1) {
+            error = where + "no tab";
             return false;
         }
-        Entry e{line.substr(0, tab), line.substr(tab + 1)};
-        if (!validField(e.payPoint) || !validField(e.product) || e.product.find('\t') != std::string::npos) {
-            error = "line " + std::to_string(number) + ": bad pay point or product";
+        if (parts.size() == 2) {
+            Entry e{parts[0], parts[1]};
+            if (!isValidField(e.payPoint) || !isValidField(e.product)) {
+                error = where + "bad pay point or product";
+                return false;
+            }
+            if (out.entries.size() >= kMaxEntries) {
+                error = "more than " + std::to_string(kMaxEntries) + " entries";
+                return false;
+            }
+            out.entries.push_back(std::move(e));
+            continue;
+        }
+        if (!version2 || parts.size() != 5 || parts[0] != kOpenTag) {
+            error = where + (version2 ? "not a purchase nor an open transaction" : "more than one tab");
             return false;
         }
-        if (out.size() >= kMaxEntries) {
-            error = "more than " + std::to_string(kMaxEntries) + " entries";
+        Open o{parts[1], parts[2], parts[3], parts[4]};
+        if (!isValidId(o.id) || !isValidField(o.payPoint) || !isValidField(o.product) || !isValidField(o.note)) {
+            error = where + "bad open transaction";
             return false;
         }
-        out.push_back(std::move(e));
+        for (const Open& other : out.open) {
+            if (other.id == o.id) {
+                error = where + "transaction " + o.id + " is open twice";
+                return false;
+            }
+        }
+        if (out.open.size() >= kMaxOpen) {
+            error = "more than " + std::to_string(kMaxOpen) + " open transactions";
+            return false;
+        }
+        out.open.push_back(std::move(o));
     }
-    entries = std::move(out);
+    contents = std::move(out);
     return true;
+}
+
+int StoreLedger::openForReading(const std::string& path, ReadResult& result, std::string& error) {
+    // Never waits: a named pipe or a device in the ledger's place is refused.
+    engine::RegularFile file;
+    if (!file.open(path, false)) {
+        const int err = file.errorNumber();
+        result = err == ENOENT ? ReadResult::kMissing
+                 : (err == ELOOP || err == EISDIR || err == EINVAL) ? ReadResult::kNotPlain
+                                                                     : ReadResult::kUnreadable;
+        error = path + ": " + (err == ENOENT ? std::string("no ledger")
+                               : err == ELOOP ? std::string("a symbolic link, not a plain file")
+                               : (err == EISDIR || err == EINVAL) ? std::string("not a plain file")
+                                                                  : std::strerror(err));
+        return -1;
+    }
+    result = ReadResult::kRead;
+    return file.release();
 }
 
 bool StoreLedger::read(const std::string& path, std::vector<Entry>& entries, std::string& error) {
-    // Never waits: a named pipe or a device in its place is refused.
-    engine::RegularFile file;
-    if (!file.open(path, false)) {
-        error = path + ": " + (file.errorNumber() == ENOENT ? std::string("no ledger") : std::string("not a plain file"));
-        return false;
-    }
-    std::string bytes;
-    if (!file.readAll(bytes, kMaxBytes)) {
-        error = file.error();
-        return false;
-    }
-    std::string why;
-    if (!parse(bytes, entries, why)) {
-        error = path + ": " + why;
-        return false;
-    }
+    Contents contents;
+    if (readAll(path, contents, error) != ReadResult::kRead) return false;
+    entries = std::move(contents.entries);
     return true;
 }
 
+StoreLedger::ReadResult StoreLedger::readAll(const std::string& path, Contents& contents, std::string& error) {
+    ReadResult result = ReadResult::kRead;
+    const int fd = openForReading(path, result, error);
+    if (fd < 0) return result;
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": " + std::strerror(errno);
+            ::close(fd);
+            return ReadResult::kUnreadable;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > kMaxBytes) break;
+    }
+    ::close(fd);
+    std::string why;
+    if (!parseAll(bytes, contents, why)) {
+        error = path + ": " + why;
+        return ReadResult::kDamaged;
+    }
+    return ReadResult::kRead;
+}
+
 bool StoreLedger::write(const std::string& path, const std::vector<Entry>& entries, std::string& error) {
+    return writeAll(path, Contents{entries, {}}, error);
+}
+
+bool StoreLedger::writeAll(const std::string& path, const Contents& contents, std::string& error) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         error = path + ": not a plain file (a link or a folder); not replaced";
         return false;
     }
-    const std::string bytes = format(entries);
+    const std::string bytes = formatAll(contents);
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, mode 0600
     if (fd < 0) {
@@ -126,13 +219,35 @@ bool StoreLedger::write(const std::string& path, const std::vector<Entry>& entri
         error = path + ": cannot be written: " + std::strerror(err);
         return false;
     }
-    // The rename itself reaches the disk with its folder.
+    // The rename itself reaches the disk with its folder: until then a
+    // crash may bring the old ledger back.
     const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
     return true;
+}
+
+std::string StoreLedger::keepAside(const std::string& path, std::string& error) {
+    for (int n = 1; n <= 999; ++n) {
+        const std::string name = path + ".damaged-" + std::to_string(n);
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0) continue;
+        // link then unlink: never over a name that appeared meanwhile.
+        if (::link(path.c_str(), name.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            error = path + ": cannot be kept aside: " + std::strerror(errno);
+            return std::string();
+        }
+        if (::unlink(path.c_str()) != 0) {
+            error = path + ": kept as " + name + " but not removed: " + std::strerror(errno);
+            return std::string();
+        }
+        return name;
+    }
+    error = path + ": too many damaged ledgers kept aside";
+    return std::string();
 }
 
 }  // namespace tw

@@ -1,5 +1,7 @@
 #include "game/Game/Storage/StorageManager.h"
 
+#include <sqlite3.h>
+
 #include <array>
 
 #include "engine/base/Console.h"
@@ -11,7 +13,10 @@
 #include "game/Base/tools/DebugLog.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Component/UI/UIConstants.h"
 #include "game/Game/Mission/MissionManager.h"
+#include "game/Game/Pay/PayGame.h"
+#include "game/Game/Wiki/PopupLayer.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw {
@@ -82,9 +87,13 @@ bool StorageManager::inTransaction(const char* what, Steps steps) {
         engine::log("save: %s: cannot start a transaction: %s", what, db_->errorMessage().c_str());
         return false;
     }
-    if (steps() && db_->transactionCommit()) return true;
+    if (steps() && db_->transactionCommit()) {
+        if (db_->transactionDepth() == 0) transactionsReachedDisk();
+        return true;
+    }
     engine::log("save: %s failed, nothing of it kept: %s", what, db_->errorMessage().c_str());
     db_->transactionRollback();
+    if (db_->transactionDepth() == 0) written_.clear();
     return false;
 }
 
@@ -101,15 +110,30 @@ void StorageManager::loadAll() {
 }
 
 bool StorageManager::saveAll() {
-    return inTransaction("full save", [this] {
-        return saveRoleData() && savePackageData() && saveCommonGameData() && saveLSData() && saveNoLSData();
+    // A grant whose purchase save failed rides with the next full save,
+    // with what the purchase save would have written.
+    const bool carry = !uncommitted_.empty();
+    const bool ok = inTransaction("full save", [this, carry] {
+        return saveRoleData() && savePackageData() && saveCommonGameData() && saveLSData() && saveNoLSData() &&
+               (!carry || (savePayData() && savePayForceData() && saveSaveFileCount()));
     });
+    saveEnded(ok, false);
+    return ok;
 }
 
 bool StorageManager::saveAllIfAllowed() { return live().isSaveAllowed() ? saveAll() : true; }
 
 // False in a level: nothing was saved, and the request has to wait.
-bool StorageManager::trySaveAll() { return live().getGameMode() != 0 && saveAllIfAllowed(); }
+bool StorageManager::trySaveAll() {
+    if (live().getGameMode() == 0) return false;
+    // After a failure the request is tried again every kRetryFrames frames,
+    // not every frame.
+    if (failing_ && holdOff_ > 0) {
+        --holdOff_;
+        return false;
+    }
+    return saveAllIfAllowed();
+}
 
 bool StorageManager::deleteSaveSlot() {
     return inTransaction("deleting the slot", [this] {
@@ -401,18 +425,96 @@ void StorageManager::loadPayForceData() {
     live().setFirstPurchaseBought(kv.getInt(0, 0, value) && value > 0);
 }
 
+namespace {
+constexpr unsigned kTransactionRow = 1;
+}
+
 bool StorageManager::savePayForceData() {
     KVStorage2D kv(db_, kPayForceData);
+    // Loaded: row 1 keeps the transactions saved before.
+    if (!uncommitted_.empty()) kv.load();
     kv.set(0, 0, encode(live().isFirstPurchaseBought() ? 1 : 0));
-    return kv.save();
+    for (const std::string& id : uncommitted_) kv.set(IntCode::encode(kTransactionRow), id, encode(1));
+    if (!kv.save()) return false;
+    written_.insert(uncommitted_.begin(), uncommitted_.end());
+    if (db_->transactionDepth() == 0) transactionsReachedDisk();
+    return true;
 }
 
 bool StorageManager::savePurchase(bool slotToo) {
-    return inTransaction("purchase", [this, slotToo] {
+    const bool ok = inTransaction("purchase", [this, slotToo] {
         if (slotToo && !(saveRoleData() && savePackageData() && saveCommonGameData() && saveLSData() &&
                          saveNoLSData() && savePayData()))
             return false;
         return savePayForceData() && saveSaveFileCount();
+    });
+    saveEnded(ok, slotToo);
+    return ok;
+}
+
+void StorageManager::addGrantedTransaction(const std::string& id) { uncommitted_.insert(id); }
+
+bool StorageManager::hasTransaction(const std::string& id) {
+    KVStorage2D kv(db_, kPayForceData);
+    kv.load();
+    std::string value;
+    return kv.get(IntCode::encode(kTransactionRow), id, value);
+}
+
+void StorageManager::transactionsReachedDisk() {
+    std::set<std::string> done;
+    done.swap(written_);
+    for (const std::string& id : done) {
+        if (!uncommitted_.erase(id)) continue;
+        engine::log("save: the grant of transaction %s is saved", id.c_str());
+        if (transactionsCommitted_) transactionsCommitted_(id);
+    }
+}
+
+void StorageManager::saveEnded(bool ok, bool slotToo) {
+    if (ok) {
+        if (failing_) engine::log("save: saving works again");
+        failing_ = false;
+        return;
+    }
+    holdOff_ = kRetryFrames - 1;
+    if (!failing_) {
+        failing_ = true;
+        const bool full = db_ && (db_->lastFailure() & 0xFF) == SQLITE_FULL;
+        const std::string text = std::string(full ? kFullText : kFailedText) + "\n" + kRetryText;
+        engine::log("save: told the player: %s", text.c_str());
+        if (notice_) {
+            notice_(text);
+        } else if (PopupLayer* box = PopupLayer::createAutoClose(kBoxImage, 460, 200, 3)) {
+            box->setContentText(text, 25, 50, 100);
+            box->setContentAlignment(1);
+            placePurchaseBox(box, 1030);
+        }
+    }
+    if (!uncommitted_.empty()) {
+        retrySlotToo_ = retrySlotToo_ || slotToo;
+        retryLater();
+    }
+}
+
+void StorageManager::retryLater() {
+    if (retryPosted_) return;
+    retryPosted_ = true;
+    retryTick(alive_, kRetryFrames - 1);
+}
+
+void StorageManager::retryTick(std::weak_ptr<int> alive, int32_t framesLeft) {
+    Tools::pushFunctionToEngineThread([alive, framesLeft] {
+        if (alive.expired()) return;
+        if (framesLeft > 0) {
+            retryTick(alive, framesLeft - 1);
+            return;
+        }
+        StorageManager& storage = StorageManager::instance();
+        storage.retryPosted_ = false;
+        if (storage.uncommitted_.empty() || !storage.owners_) return;
+        engine::log("save: trying again to save a granted purchase");
+        if (storage.savePurchase(storage.retrySlotToo_)) storage.retrySlotToo_ = false;
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,7 +113,8 @@ public:
     bool saveAllIfAllowed();
     // Saves only in the hub or on the world map, when saving is allowed.
     // False when nothing could be saved yet (a level runs, or a save
-    // failed), so that the caller asks again.
+    // failed), so that the caller asks again; after a failure only every
+    // kRetryFrames calls try.
     bool trySaveAll();
     bool deleteSaveSlot();
 
@@ -148,6 +151,32 @@ public:
     // play (role data, goods, system variables and missions, bought flags)
     // and always the first-purchase flag and the save-slot count.
     bool savePurchase(bool slotToo);
+
+    // ---- the store's transactions ----
+    // A granted purchase's transaction: written with the next purchase or
+    // full save (row 1 of "payForceData", one key per id), in the same
+    // commit as its grant. Once that commit is on disk the hook closes it.
+    void addGrantedTransaction(const std::string& id);
+    // True when the save holds the transaction (its grant was committed).
+    bool hasTransaction(const std::string& id);
+    bool hasUncommittedTransactions() const { return !uncommitted_.empty(); }
+    // Granted in this run, waiting for a save that holds it.
+    bool isAwaitingSave(const std::string& id) const { return uncommitted_.count(id) != 0; }
+    void setTransactionsCommitted(std::function<void(const std::string& id)> hook) {
+        transactionsCommitted_ = std::move(hook);
+    }
+
+    // ---- failed saves ----
+    // A full or purchase save that failed tells the player once per run of
+    // failures; a purchase whose grant is not saved is tried again every
+    // kRetryFrames frames until a save holds it. The game's state is kept.
+    static constexpr int32_t kRetryFrames = 40;
+    static constexpr const char* kFullText = "存档失败：存储空间不足";
+    static constexpr const char* kFailedText = "存档失败：无法写入存档";
+    static constexpr const char* kRetryText = "游戏会再次尝试存档";
+    bool lastSaveFailed() const { return failing_; }
+    // Where the message goes (the game's box layer); by default a log line.
+    void setFailureNotice(std::function<void(const std::string& text)> notice) { notice_ = std::move(notice); }
     void loadGameConfigData();
     bool saveGameConfigData();
 
@@ -181,6 +210,24 @@ private:
     bool removeSlotRow(const char* table);
     void loadGoods(const char* section, bool perSlot, void (SaveOwners::*read)(KVStorage2D&));
     bool saveGoods(const char* section, bool perSlot, void (SaveOwners::*write)(KVStorage2D&));
+
+    // A player-visible save ended: the notice and the retry.
+    void saveEnded(bool ok, bool slotToo);
+    void retryLater();
+    // One queued call a frame while this manager lives, then the retry.
+    static void retryTick(std::weak_ptr<int> alive, int32_t framesLeft);
+    // The transactions written by the open save reached the disk.
+    void transactionsReachedDisk();
+
+    std::set<std::string> uncommitted_;  // granted, not yet in a committed save
+    std::set<std::string> written_;      // written by the save in progress
+    std::function<void(const std::string&)> transactionsCommitted_;
+    std::function<void(const std::string&)> notice_;
+    bool failing_ = false;
+    bool retrySlotToo_ = false;
+    int32_t holdOff_ = 0;  // trySaveAll calls left before a failed save is tried again
+    bool retryPosted_ = false;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 
     std::shared_ptr<SQLite> db_;
     // Not reference-counted: installed by the game manager for its lifetime.

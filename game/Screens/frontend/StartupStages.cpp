@@ -193,6 +193,8 @@ bool runStage(int tick, std::string& error) {
             GoodsManager::instance().loadPayTables(GameManager::instance().getPackMode());
             storage.loadGameConfigData();
             storage.loadPayForceData();
+            // Last: purchases the store approved that no save holds yet.
+            PayManager::instance().deliverAtStart();
             return true;
         }
         default:

@@ -43,7 +43,7 @@ TEST(StoreLedger, EveryPrefixAndDamageIsRefused) {
         std::string error;
         EXPECT_FALSE(StoreLedger::parse(kLedgerFixture.substr(0, n), entries, error)) << n;
     }
-    for (const std::string& bad : {std::string("vantor2-store-ledger 2\n"), std::string("vantor2-store-ledger 1\nnotab\n"),
+    for (const std::string& bad : {std::string("vantor2-store-ledger 3\n"), std::string("vantor2-store-ledger 1\nnotab\n"),
                                   std::string("vantor2-store-ledger 1\n\tproduct\n"),
                                   std::string("vantor2-store-ledger 1\nA\t\n"),
                                   std::string("vantor2-store-ledger 1\nA\tb\x01\n")}) {
