@@ -1,16 +1,20 @@
 #include "game/Base/file/FileManager.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <nettle/sha2.h>
 #include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Console.h"
+#include "engine/platform/RegularFile.h"
 #include "game/Base/exit/FatalCheck.h"
 #include "game/Base/storage/SQLite.h"
 
@@ -136,16 +140,26 @@ bool FileManager::init(const std::string& gameName, std::string& error) {
         return false;
     }
     std::string writable = platform_.writablePath();
+    removeStaleTemporaries();
     // The save is written and the override database is read first: a link
     // in the place of either would redirect the game's files.
     bool ok = createPrivateFile(gameFolder_ + "asserts.bin", error) &&
               openDatabase(OverrideDatabase, gameFolder_ + "asserts.bin", false, error) &&
-              copyShippedDatabase(writable + "encode.bin", error) &&
-              openDatabase(ShippedDatabase, writable + "encode.bin", true, error) &&
+              openShippedDatabase(writable + "encode.bin", error) &&
               createPrivateFile(writable + "archives.bin", error) &&
               openDatabase(SaveDatabase, writable + "archives.bin", false, error);
     if (!ok) discardStart();
     return ok;
+}
+
+bool FileManager::openShippedDatabase(const std::string& destination, std::string& error) {
+    if (!copyShippedDatabase(destination, false, error)) return false;
+    if (openDatabase(ShippedDatabase, destination, true, error)) return true;
+    // A copy kept from an earlier start that no longer reads is made again.
+    if (copiedShipped_ || shipped_->refused() || !isDamage(shipped_->resultCode())) return false;
+    engine::log("encode.bin: the copy is damaged (%s); making it again", error.c_str());
+    error.clear();
+    return copyShippedDatabase(destination, true, error) && openDatabase(ShippedDatabase, destination, true, error);
 }
 
 void FileManager::discardStart() {
@@ -169,25 +183,38 @@ bool FileManager::createPrivateFile(const std::string& path, std::string& error)
     return false;
 }
 
-// Copied beside the destination and renamed over it, so that a kill during
-// the copy leaves the previous database whole. The temporary file is created
+namespace {
+
+// "<size> <sha-256 in hex>": what the copy of the shipped database was made
+// from, kept beside it.
+std::string sumOf(const std::string& bytes) {
+    sha256_ctx sha;
+    sha256_init(&sha);
+    sha256_update(&sha, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&sha, SHA256_DIGEST_SIZE, digest);
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = std::to_string(bytes.size()) + " ";
+    for (uint8_t b : digest) {
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    }
+    return out + "\n";
+}
+
+bool noRoom(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+}  // namespace
+
+// Written beside the destination and renamed over it, so that a kill during
+// the write leaves the previous file whole. The temporary file is created
 // new (never through a link someone left in the folder), and the rename
-// replaces the name itself, a link included.
-bool FileManager::copyShippedDatabase(const std::string& destination, std::string& error) {
-    engine::log("copy encode.bin");
-    std::string bytes;
-    if (!platform_.readBundleFile || !platform_.readBundleFile("encode.bin", bytes)) {
-        // An old copy must not stand in for it.
-        error = shippedSource() + ": cannot be read, or is empty";
-        return false;
-    }
+// replaces the name itself, a link included. Answers 0 or the errno.
+int FileManager::replaceFile(const std::string& destination, const std::string& bytes) {
     std::string temporary = destination + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = destination + ": cannot be written: " + std::strerror(errno);
-        return false;
-    }
-    int err = 0;  // the file is made with mode 0600
+    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
+    if (fd < 0) return errno;
+    int err = 0;
     for (size_t done = 0; !err && done < bytes.size();) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -197,25 +224,102 @@ bool FileManager::copyShippedDatabase(const std::string& destination, std::strin
     if (!err && ::fsync(fd) != 0) err = errno;
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && std::rename(temporary.c_str(), destination.c_str()) != 0) err = errno;
+    if (err) ::unlink(temporary.c_str());
+    return err;
+}
+
+// The copy is made again only when the shipped database changed (its size
+// and hash differ from those kept beside the copy) or when `force` says the
+// copy failed its check. A disk too full for a new copy starts on the one
+// there.
+bool FileManager::copyShippedDatabase(const std::string& destination, bool force, std::string& error) {
+    std::string bytes;
+    if (!platform_.readBundleFile || !platform_.readBundleFile("encode.bin", bytes)) {
+        // An old copy must not stand in for it.
+        error = shippedSource() + ": cannot be read, or is empty";
+        return false;
+    }
+    const std::string sumPath = destination + ".sum";
+    const std::string sum = sumOf(bytes);
+    struct stat st {};
+    const bool copyThere = ::lstat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (!force && copyThere && static_cast<size_t>(st.st_size) == bytes.size()) {
+        std::string kept, why;
+        if (engine::RegularFile::read(sumPath, kept, why, 256, false) && kept == sum) return true;
+    }
+    engine::log("copy encode.bin");
+    // The old sum goes first: it must never vouch for a copy it was not made
+    // with, whatever a kill leaves.
+    if (::unlink(sumPath.c_str()) != 0 && errno != ENOENT) {
+        error = sumPath + ": cannot be removed: " + std::strerror(errno);
+        return false;
+    }
+    int err = replaceFile(destination, bytes);
     if (err) {
+        if (noRoom(err) && copyThere && !force) {
+            engine::log("copy encode.bin failed: %s: %s; starting on the copy already there", destination.c_str(),
+                        std::strerror(err));
+            return true;
+        }
         error = destination + ": cannot be written: " + std::strerror(err);
-        ::unlink(temporary.c_str());
         return false;
     }
     // A copy: nothing is lost when a failed start takes it away again.
     madeFiles_.push_back(destination);
+    copiedShipped_ = true;
+    err = replaceFile(sumPath, sum);
+    if (err) engine::log("copy encode.bin: %s not written: %s", sumPath.c_str(), std::strerror(err));
+    else madeFiles_.push_back(sumPath);
     return true;
+}
+
+// What a writer killed in the middle leaves: its "name.XXXXXX" beside the
+// file it replaces. Only regular files of exactly that form are removed.
+void FileManager::removeStaleTemporaries() {
+    static const char* const kWritten[] = {"encode.bin", "encode.bin.sum", "store-ledger.txt"};
+    DIR* folder = ::opendir(writablePath_.c_str());
+    if (!folder) return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        for (const char* written : kWritten) {
+            const size_t length = std::strlen(written);
+            if (name.size() != length + 7 || name.compare(0, length, written) != 0 || name[length] != '.') continue;
+            bool suffix = true;
+            for (size_t i = length + 1; i < name.size(); ++i)
+                suffix = suffix && std::isalnum(static_cast<unsigned char>(name[i]));
+            if (suffix) stale.push_back(name);
+        }
+    }
+    ::closedir(folder);
+    for (const std::string& name : stale) {
+        const std::string path = writablePath_ + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            engine::log("removed %s, left by an interrupted write", path.c_str());
+    }
 }
 
 bool FileManager::openDatabase(Database which, const std::string& path, bool followLinks, std::string& error) {
     std::shared_ptr<SQLite>& ptr = slot(which);
     if (!ptr) ptr = std::make_shared<SQLite>();
     ptr->open(path, keys_.passphrase, followLinks);
-    if (ptr->good()) return true;
-    // The copy of the shipped database is made again at every start: the
-    // file to mend is the one in the data folder (unless something in the
-    // save folder refused the copy).
+    // The copy of the shipped database is made from the data folder's file:
+    // that is the file to mend (unless something in the save folder refused
+    // the copy).
     const std::string shown = which == ShippedDatabase && !ptr->refused() ? shippedSource() : path;
+    std::string problem;
+    if (ptr->good() && ptr->quickCheck(problem)) return true;
+    if (ptr->handle() && !problem.empty()) {
+        if (which == SaveDatabase) {
+            // Kept as it is: every slot is shown damaged, and nothing is
+            // written over it.
+            engine::log("database %s is damaged (%s); the saves are only read", path.c_str(), problem.c_str());
+            if (ptr->setQueryOnly()) return true;
+        }
+        error = shown + ": damaged: " + problem;
+        return false;
+    }
     if (keys_.passphrase.empty()) {
         error = shown + ": no database passphrase";
     } else {

@@ -85,7 +85,10 @@ public:
     const KeySettings& keys() const { return keys_; }
 
 private:
-    bool copyShippedDatabase(const std::string& destination, std::string& error);
+    bool copyShippedDatabase(const std::string& destination, bool force, std::string& error);
+    bool openShippedDatabase(const std::string& destination, std::string& error);
+    static int replaceFile(const std::string& destination, const std::string& bytes);
+    void removeStaleTemporaries();
     bool openDatabase(Database which, const std::string& path, bool followLinks, std::string& error);
     // Makes the file, mode 0600, when nothing is at path.
     bool createPrivateFile(const std::string& path, std::string& error);
@@ -105,6 +108,7 @@ private:
     std::string gameName_;
     std::string gameFolder_;
     std::string readFailure_;
+    bool copiedShipped_ = false;  // this start wrote the copy
     std::string folderError_;  // why a game folder is unusable; empty when sound
     // Made by this start, newest last: removed again when it fails.
     std::vector<std::string> madeFiles_;

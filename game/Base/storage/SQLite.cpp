@@ -90,6 +90,7 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
     close();
     path_ = path;
     refusal_.clear();
+    queryOnly_ = false;
     std::string key = keyBytes.substr(0, std::strlen(keyBytes.c_str()));
     if (key.empty()) {
         // No passphrase must never mean "no encryption".
@@ -150,6 +151,36 @@ bool SQLite::probe() {
                     errorMessage().c_str());
         return false;
     }
+    return true;
+}
+
+bool SQLite::quickCheck(std::string& problem) {
+    problem.clear();
+    if (!db_) {
+        problem = "not open";
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1);", -1, &stmt, nullptr);
+    std::string first;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            if (first.empty() && text) first = reinterpret_cast<const char*>(text);
+        }
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK) problem = sqlite3_errmsg(db_);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_OK && first == "ok") return true;
+    if (problem.empty()) problem = "database disk image is malformed (" + first + ")";
+    resultCode_ = SQLITE_CORRUPT;
+    return false;
+}
+
+bool SQLite::setQueryOnly() {
+    if (!db_ || sqlite3_exec(db_, "PRAGMA query_only = 1;", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    queryOnly_ = true;
     return true;
 }
 

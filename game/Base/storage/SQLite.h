@@ -50,6 +50,15 @@ public:
     // saw it; errorMessage() names the file at fault.
     bool refused() const { return !db_ && !refusal_.empty(); }
     sqlite3* handle() const { return db_; }
+    // SQLite's quick check of the whole file: true when it passes; otherwise
+    // problem holds its first finding (or the error that stopped it) and
+    // resultCode() is SQLITE_CORRUPT. Damage inside a page that still
+    // deciphers to a valid page is not seen.
+    bool quickCheck(std::string& problem);
+    // From now on the connection only reads (a damaged save is kept as it
+    // is); false when the library refused.
+    bool setQueryOnly();
+    bool queryOnly() const { return queryOnly_; }
     // What open() refuses at path before the library sees it (empty when
     // the place is fine); the tools hold their databases to it as well.
     static std::string refusalFor(const std::string& path, bool followLinks);
@@ -87,6 +96,7 @@ private:
     int failureCode_ = 0;
     std::string failureMessage_;  // sqlite3_errmsg when failureCode_ was set
     std::string refusal_;  // why open() refused before the library saw the file
+    bool queryOnly_ = false;
 };
 
 // One compiled statement; finalized with the object.

@@ -567,10 +567,14 @@ std::vector<StorageManager::GameSaveInfo> StorageManager::getGameSaveInfoBeforeR
             else if (k < heroinfo::kPartEffect0) info.partColors.push_back(value);
             else info.partEffects.push_back(value);
         }
-        if (ok) {
+        // A save database that failed its check is only read: its slots
+        // are offered for nothing but to be seen as damaged.
+        const bool readOnly = db_ && db_->queryOnly();
+        if (ok && !readOnly) {
             getInt(*row, heroinfo::kFightValue, info.fightValue);
         } else {
-            engine::log("save: the role data of slot %d is damaged; the slot is listed as damaged", info.slot);
+            if (readOnly) engine::log("save: the save database is damaged; slot %d is listed as damaged", info.slot);
+            else engine::log("save: the role data of slot %d is damaged; the slot is listed as damaged", info.slot);
             info = GameSaveInfo{info.slot, -1, -1, 0, {}, {}, {}, true};
         }
         result.push_back(std::move(info));

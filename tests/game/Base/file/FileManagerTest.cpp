@@ -3,9 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <functional>
 #include <map>
 
@@ -101,7 +106,8 @@ TEST_F(FileManagerTest, InitLaysOutFoldersAndCopiesTheShippedDatabase) {
         EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
             << made;
     for (const auto& entry : fs::directory_iterator(writable_))  // no temporary copy left
-        EXPECT_EQ(entry.path().filename().string().rfind("encode.bin.", 0), std::string::npos) << entry.path();
+        if (entry.path().filename() != "encode.bin.sum")
+            EXPECT_EQ(entry.path().filename().string().rfind("encode.bin.", 0), std::string::npos) << entry.path();
     EXPECT_EQ(testsupport::readFile(writable_ + "/encode.bin"), testsupport::readFile(bundle_ + "/encode.bin"));
     for (auto which : {FileManager::OverrideDatabase, FileManager::SaveDatabase, FileManager::ShippedDatabase}) {
         EXPECT_TRUE(fm.database(which)->good());
@@ -266,6 +272,9 @@ TEST_F(FileManagerTest, AReadFromADamagedShippedDatabaseNamesIt) {
         copy.seekp(4096);  // page 2, the files table
         copy.write(std::string(64, '\x5a').data(), 64);
     }
+    // The start's check read every page: let them go, so that the read
+    // sees the disk.
+    sqlite3_db_release_memory(fm.database(FileManager::ShippedDatabase)->handle());
     testing::internal::CaptureStdout();
     EXPECT_FALSE(fm.readFile("big.bin"));
     testing::internal::GetCapturedStdout();
@@ -429,3 +438,173 @@ TEST(KeySettings, OnlyASmallRegularFileIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs fn in a child whose files may grow to `limit` bytes at most, and
+// answers how it ended: its exit status, or 128 + the signal that ended it.
+// A write past the limit kills the child (SIGXFSZ) unless ignoreLimit is
+// set, when the write fails with EFBIG as on a full disk.
+int inChildWithFileLimit(rlim_t limit, bool ignoreLimit, const std::function<int()>& fn) {
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        struct rlimit none {0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+        if (ignoreLimit) std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit size {limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::_exit(fn());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> temporariesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 7 && name[name.size() - 7] == '.' && name != "encode.bin.sum") found.push_back(name);
+    }
+    return found;
+}
+
+}  // namespace
+
+// The copy is made again only when the shipped database changed, or when
+// the copy kept from an earlier start fails its check.
+TEST_F(FileManagerTest, TheShippedCopyIsMadeOnlyWhenTheBundleChangedOrTheCopyIsDamaged) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", std::string(20000, 'a')}});
+    const std::string copy = writable_ + "/encode.bin";
+    auto startLog = [&](std::string& log) {
+        FileManager fm(keys_, platform_);
+        testing::internal::CaptureStdout();
+        std::string error;
+        const bool ok = fm.init("gameVantor2", error);
+        log = testing::internal::GetCapturedStdout();
+        auto a = fm.readFile("a.bin");
+        EXPECT_TRUE(ok) << error;
+        return a ? a->bytes.substr(0, 1) + std::to_string(a->bytes.size()) : std::string("none");
+    };
+    std::string log;
+    EXPECT_EQ(startLog(log), "a20000");
+    EXPECT_NE(log.find("copy encode.bin"), std::string::npos);
+    const std::string sum = testsupport::readFile(copy + ".sum");
+    EXPECT_EQ(sum.substr(0, sum.find(' ')), std::to_string(fs::file_size(copy)));
+    EXPECT_EQ(sum.size(), std::to_string(fs::file_size(copy)).size() + 1 + 64 + 1) << sum;
+    struct stat before {};
+    ASSERT_EQ(::stat(copy.c_str(), &before), 0);
+
+    // Unchanged: the copy stays the very same file.
+    EXPECT_EQ(startLog(log), "a20000");
+    EXPECT_EQ(log.find("copy encode.bin"), std::string::npos) << log;
+    struct stat after {};
+    ASSERT_EQ(::stat(copy.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // Damaged in place, its size kept: the check finds it and it is made again.
+    {
+        std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        f.write(std::string(64, '\x5a').data(), 64);
+    }
+    EXPECT_EQ(startLog(log), "a20000");
+    EXPECT_NE(log.find("the copy is damaged"), std::string::npos) << log;
+    EXPECT_EQ(testsupport::readFile(copy), testsupport::readFile(bundle_ + "/encode.bin"));
+
+    // Changed bundle: copied.
+    fs::remove(bundle_ + "/encode.bin");
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", std::string(30000, 'b')}});
+    EXPECT_EQ(startLog(log), "b30000");
+    EXPECT_NE(log.find("copy encode.bin"), std::string::npos);
+    EXPECT_EQ(temporariesIn(writable_), std::vector<std::string>());
+}
+
+// No room on the disk: an unchanged bundle needs no write at all, and a
+// changed one starts on the copy already there.
+TEST_F(FileManagerTest, AFullDiskStartsOnTheCopyThere) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "first"}});
+    std::string error;
+    {
+        FileManager fm(keys_, platform_);
+        ASSERT_TRUE(start(fm, error)) << error;
+    }
+    auto startAndRead = [&] {
+        FileManager fm(keys_, platform_);
+        std::string why;
+        if (!start(fm, why)) return 2;
+        auto a = fm.readFile("a.bin");
+        return a && a->bytes == "first" ? 0 : 3;
+    };
+    EXPECT_EQ(inChildWithFileLimit(0, true, startAndRead), 0) << "unchanged bundle, no room at all";
+    fs::remove(bundle_ + "/encode.bin");
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", std::string(40000, 'n')}});
+    EXPECT_EQ(inChildWithFileLimit(4096, true, startAndRead), 0) << "changed bundle, no room for it";
+    EXPECT_EQ(temporariesIn(writable_), std::vector<std::string>());
+    // With room again, the new bundle is copied.
+    FileManager fm(keys_, platform_);
+    ASSERT_TRUE(start(fm, error)) << error;
+    EXPECT_EQ(fm.readFile("a.bin")->bytes.size(), 40000u);
+}
+
+// A start killed in the middle of the copy (here by the file size limit, at
+// a write) leaves its temporary file; the next start removes it, as it
+// removes any writer's "name.XXXXXX", and keeps everything else.
+TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", std::string(40000, 'k')}});
+    const int ended = inChildWithFileLimit(8192, false, [&] {
+        FileManager fm(keys_, platform_);
+        std::string why;
+        return start(fm, why) ? 0 : 1;
+    });
+    EXPECT_EQ(ended, 128 + SIGXFSZ);
+    ASSERT_EQ(temporariesIn(writable_).size(), 1u);
+    EXPECT_EQ(temporariesIn(writable_)[0].rfind("encode.bin.", 0), 0u);
+    writeFile(writable_ + "/store-ledger.txt.Q1w2E3", "half a ledger");
+    writeFile(writable_ + "/encode.bin.sum.Zz9Yy8", "half a sum");
+    const std::vector<std::string> kept = {"encode.bin.keep", "notes.txt.Ab12Cd", "store-ledger.txt.Ab12Cd7"};
+    for (const std::string& name : kept) writeFile(writable_ + "/" + name, "mine");
+    writeFile(dir_ / "elsewhere", "precious");
+    fs::create_symlink(dir_ / "elsewhere", writable_ + "/encode.bin.Lk12Mn");
+
+    FileManager fm(keys_, platform_);
+    std::string error;
+    ASSERT_TRUE(start(fm, error)) << error;
+    EXPECT_EQ(fm.readFile("a.bin")->bytes.size(), 40000u);
+    std::vector<std::string> left = temporariesIn(writable_);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"encode.bin.Lk12Mn", "notes.txt.Ab12Cd"}));
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(writable_ + "/" + name)) << name;
+    EXPECT_EQ(testsupport::readFile(dir_ / "elsewhere"), "precious");
+}
+
+// A save that fails SQLite's check is opened only to be read: nothing is
+// written over it. A data database that fails it stops the start, named.
+TEST_F(FileManagerTest, ASaveOrDatabaseThatFailsTheCheckIsNamedAndNotWritten) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "x"}});
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 0; i < 40; ++i) rows.emplace_back("slot" + std::to_string(i), std::string(3000, char('a' + i % 26)));
+    makeResourceDb(writable_ + "/archives.bin", keys_.passphrase, rows);
+    fs::resize_file(writable_ + "/archives.bin", fs::file_size(writable_ + "/archives.bin") - 1);
+    const std::string saved = testsupport::readFile(writable_ + "/archives.bin");
+    {
+        FileManager fm(keys_, platform_);
+        std::string error;
+        ASSERT_TRUE(start(fm, error)) << error;
+        const auto& save = fm.database(FileManager::SaveDatabase);
+        EXPECT_TRUE(save->queryOnly());
+        save->execute("DELETE FROM tarnwickFiles;");
+        EXPECT_FALSE(save->good());
+    }
+    EXPECT_EQ(testsupport::readFile(writable_ + "/archives.bin"), saved);
+
+    // The shipped database cut by one byte is named as damaged.
+    fs::remove(writable_ + "/archives.bin");
+    fs::resize_file(bundle_ + "/encode.bin", fs::file_size(bundle_ + "/encode.bin") - 1);
+    FileManager fm(keys_, platform_);
+    std::string error;
+    EXPECT_FALSE(start(fm, error));
+    EXPECT_EQ(error.rfind(bundle_ + "/encode.bin: ", 0), 0u) << error;
+    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+}

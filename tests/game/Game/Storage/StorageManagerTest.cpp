@@ -301,6 +301,24 @@ TEST_F(StorageManagerTest, DamagedSlotsAreListedAndCanBeDeleted) {
     EXPECT_EQ(slots[1].slot, 2);
 }
 
+// A save database that failed its check at the start is only read: every
+// slot it lists shows as damaged, and deleting one writes nothing.
+TEST_F(StorageManagerTest, ASaveThatFailedItsCheckShowsEverySlotDamagedAndKeepsThem) {
+    fill(0, 1);
+    ASSERT_TRUE(storage().saveAll());
+    fill(2, 1);
+    ASSERT_TRUE(storage().saveAll());
+    ASSERT_TRUE(db_->setQueryOnly());
+    auto slots = storage().getGameSaveInfoBeforeRoleSelect();
+    ASSERT_EQ(slots.size(), 2u);
+    for (const auto& info : slots) {
+        EXPECT_TRUE(info.damaged) << info.slot;
+        EXPECT_EQ(info.role, -1) << info.slot;
+    }
+    EXPECT_FALSE(storage().deleteSaveSlot());
+    EXPECT_EQ(storage().getGameSaveInfoBeforeRoleSelect().size(), 2u);
+}
+
 TEST_F(StorageManagerTest, DeletingASlotLeavesTheOthersAndTheInstallation) {
     for (int slot : {1, 2}) {
         fill(slot, 3);
