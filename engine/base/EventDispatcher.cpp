@@ -419,16 +419,22 @@ void EventDispatcher::dispatchEventToListeners(EventListenerVector* listeners,
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
-    if (!isEnabled_ || !event) return;
+    if (!event) return;
+    if (event->getType() == Event::Type::TOUCH) {
+        auto* touchEvent = static_cast<EventTouch*>(event);
+        if (isEnabled_) {
+            updateDirtyFlagForSceneGraph();
+            DispatchGuard guard(inDispatch_);
+            dispatchTouchEvent(touchEvent);
+        }
+        dropEndedClaims(touchEvent);
+        return;
+    }
+    if (!isEnabled_) return;
 
     updateDirtyFlagForSceneGraph();
 
     DispatchGuard guard(inDispatch_);
-
-    if (event->getType() == Event::Type::TOUCH) {
-        dispatchTouchEvent(static_cast<EventTouch*>(event));
-        return;
-    }
 
     const auto listenerID = listenerIDOf(event);
     // A dispatch nested in one of the same id keeps the order the outer walk
@@ -450,6 +456,25 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
     EventCustom event(eventName);
     event.setUserData(optionalUserData);
     dispatchEvent(&event);
+}
+
+// A touch that ended is nobody's any more, whether its listeners heard the
+// end or not (the dispatcher off, a listener paused or disabled, a stopped
+// event): a new touch in the same slot must never reach them as moved.
+void EventDispatcher::dropEndedClaims(EventTouch* event) {
+    const auto code = event->getEventCode();
+    if (code != EventTouch::EventCode::ENDED && code != EventTouch::EventCode::CANCELLED) return;
+    EventListenerVector* oneByOne = getListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    if (!oneByOne) return;
+    for (std::vector<EventListener*>* list :
+         {oneByOne->getFixedPriorityListeners(), oneByOne->getSceneGraphPriorityListeners()}) {
+        if (!list) continue;
+        for (EventListener* l : *list) {
+            auto& claimed = static_cast<EventListenerTouchOneByOne*>(l)->getClaimedTouches();
+            for (Touch* touch : event->getTouches())
+                claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+        }
+    }
 }
 
 void EventDispatcher::dispatchTouchEvent(EventTouch* event) {

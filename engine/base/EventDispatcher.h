@@ -98,6 +98,7 @@ protected:
     void updateDirtyFlagForSceneGraph();
     void removeEventListenersForListenerIDImpl(const EventListener::ListenerID& listenerID);
     void sortEventListeners(const EventListener::ListenerID& listenerID);
+    void dropEndedClaims(EventTouch* event);
     bool isWalking(const EventListener::ListenerID& listenerID) const;
     void sortEventListenersOfSceneGraphPriority(const EventListener::ListenerID& listenerID, Node* rootNode);
     void sortEventListenersOfFixedPriority(const EventListener::ListenerID& listenerID);

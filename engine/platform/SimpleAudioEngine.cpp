@@ -33,50 +33,50 @@ SimpleAudioEngine::SimpleAudioEngine() = default;
 
 SimpleAudioEngine::~SimpleAudioEngine() = default;
 
-void SimpleAudioEngine::preloadBackgroundMusic(const char* filePath) { player()->preloadMusic(fullPath(filePath)); }
+void SimpleAudioEngine::preloadMusic(const char* filePath) { player()->preloadMusic(fullPath(filePath)); }
 
-void SimpleAudioEngine::playBackgroundMusic(const char* filePath, bool loop) {
+void SimpleAudioEngine::playMusic(const char* filePath, bool loop) {
     player()->playMusic(fullPath(filePath), loop);
 }
 
-void SimpleAudioEngine::stopBackgroundMusic(bool) { player()->stopMusic(); }
+void SimpleAudioEngine::stopMusic(bool) { player()->stopMusic(); }
 
-void SimpleAudioEngine::pauseBackgroundMusic() { player()->pauseMusic(); }
+void SimpleAudioEngine::pauseMusic() { player()->pauseMusic(); }
 
-void SimpleAudioEngine::resumeBackgroundMusic() { player()->resumeMusic(); }
+void SimpleAudioEngine::resumeMusic() { player()->resumeMusic(); }
 
-void SimpleAudioEngine::rewindBackgroundMusic() { player()->rewindMusic(); }
+void SimpleAudioEngine::rewindMusic() { player()->rewindMusic(); }
 
-bool SimpleAudioEngine::willPlayBackgroundMusic() { return player()->willPlayMusic(); }
+bool SimpleAudioEngine::willPlayMusic() { return player()->willPlayMusic(); }
 
-bool SimpleAudioEngine::isBackgroundMusicPlaying() { return player()->isMusicPlaying(); }
+bool SimpleAudioEngine::isMusicPlaying() { return player()->isMusicPlaying(); }
 
-float SimpleAudioEngine::getBackgroundMusicVolume() { return player()->getMusicVolume(); }
+float SimpleAudioEngine::getMusicVolume() { return player()->getMusicVolume(); }
 
-void SimpleAudioEngine::setBackgroundMusicVolume(float volume) { player()->setMusicVolume(clampVolume(volume)); }
+void SimpleAudioEngine::setMusicVolume(float volume) { player()->setMusicVolume(clampVolume(volume)); }
 
-float SimpleAudioEngine::getEffectsVolume() { return player()->getEffectsVolume(); }
+float SimpleAudioEngine::getEffectVolume() { return player()->getEffectsVolume(); }
 
-void SimpleAudioEngine::setEffectsVolume(float volume) { player()->setEffectsVolume(clampVolume(volume)); }
+void SimpleAudioEngine::setEffectVolume(float volume) { player()->setEffectsVolume(clampVolume(volume)); }
 
-uint32_t SimpleAudioEngine::playEffect(const char* filePath, bool loop, float pitch, float pan, float gain) {
+uint32_t SimpleAudioEngine::playSoundEffect(const char* filePath, bool loop, float pitch, float pan, float gain) {
     return player()->playEffect(fullPath(filePath), loop, pitch, pan, gain);
 }
 
-void SimpleAudioEngine::pauseEffect(uint32_t soundId) { player()->pauseEffect(soundId); }
+void SimpleAudioEngine::pauseSoundEffect(uint32_t soundId) { player()->pauseEffect(soundId); }
 
-void SimpleAudioEngine::pauseAllEffects() { player()->pauseAllEffects(); }
+void SimpleAudioEngine::pauseAllSoundEffects() { player()->pauseAllEffects(); }
 
-void SimpleAudioEngine::resumeEffect(uint32_t soundId) { player()->resumeEffect(soundId); }
+void SimpleAudioEngine::resumeSoundEffect(uint32_t soundId) { player()->resumeEffect(soundId); }
 
-void SimpleAudioEngine::resumeAllEffects() { player()->resumeAllEffects(); }
+void SimpleAudioEngine::resumeAllSoundEffects() { player()->resumeAllEffects(); }
 
-void SimpleAudioEngine::stopEffect(uint32_t soundId) { player()->stopEffect(soundId); }
+void SimpleAudioEngine::stopSoundEffect(uint32_t soundId) { player()->stopEffect(soundId); }
 
-void SimpleAudioEngine::stopAllEffects() { player()->stopAllEffects(); }
+void SimpleAudioEngine::stopAllSoundEffects() { player()->stopAllEffects(); }
 
-void SimpleAudioEngine::preloadEffect(const char* filePath) { player()->preloadEffect(fullPath(filePath)); }
+void SimpleAudioEngine::preloadSoundEffect(const char* filePath) { player()->preloadEffect(fullPath(filePath)); }
 
-void SimpleAudioEngine::unloadEffect(const char* filePath) { player()->unloadEffect(fullPath(filePath)); }
+void SimpleAudioEngine::unloadSoundEffect(const char* filePath) { player()->unloadEffect(fullPath(filePath)); }
 
 }  // namespace audio

@@ -13,53 +13,56 @@ public:
 
     virtual ~SimpleAudioEngine();
 
-    virtual void preloadBackgroundMusic(const char* filePath);
-    virtual void playBackgroundMusic(const char* filePath, bool loop = false);
+    virtual void preloadMusic(const char* filePath);
+    virtual void playMusic(const char* filePath, bool loop = false);
     // The flag is accepted for callers and not passed on.
-    virtual void stopBackgroundMusic(bool releaseData = false);
-    virtual void pauseBackgroundMusic();
-    virtual void resumeBackgroundMusic();
-    virtual void rewindBackgroundMusic();
-    virtual bool willPlayBackgroundMusic();
-    virtual bool isBackgroundMusicPlaying();
-    virtual float getBackgroundMusicVolume();
-    virtual void setBackgroundMusicVolume(float volume);
-    virtual float getEffectsVolume();
-    virtual void setEffectsVolume(float volume);
-    virtual uint32_t playEffect(const char* filePath, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                                float gain = 1.0f);
-    virtual void pauseEffect(uint32_t soundId);
-    virtual void pauseAllEffects();
-    virtual void resumeEffect(uint32_t soundId);
-    virtual void resumeAllEffects();
-    virtual void stopEffect(uint32_t soundId);
-    virtual void stopAllEffects();
-    virtual void preloadEffect(const char* filePath);
-    virtual void unloadEffect(const char* filePath);
+    virtual void stopMusic(bool releaseData = false);
+    virtual void pauseMusic();
+    virtual void resumeMusic();
+    virtual void rewindMusic();
+    virtual bool willPlayMusic();
+    virtual bool isMusicPlaying();
+    virtual float getMusicVolume();
+    virtual void setMusicVolume(float volume);
+    virtual float getEffectVolume();
+    virtual void setEffectVolume(float volume);
+    virtual uint32_t playSoundEffect(const char* filePath, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                                     float gain = 1.0f);
+    virtual void pauseSoundEffect(uint32_t soundId);
+    virtual void pauseAllSoundEffects();
+    virtual void resumeSoundEffect(uint32_t soundId);
+    virtual void resumeAllSoundEffects();
+    virtual void stopSoundEffect(uint32_t soundId);
+    virtual void stopAllSoundEffects();
+    virtual void preloadSoundEffect(const char* filePath);
+    virtual void unloadSoundEffect(const char* filePath);
 
-    // Shorter names for the same operations.
-    void preloadMusic(const char* filePath) { preloadBackgroundMusic(filePath); }
-    void playMusic(const char* filePath, bool loop = false) { playBackgroundMusic(filePath, loop); }
-    void stopMusic(bool releaseData = false) { stopBackgroundMusic(releaseData); }
-    void pauseMusic() { pauseBackgroundMusic(); }
-    void resumeMusic() { resumeBackgroundMusic(); }
-    void rewindMusic() { rewindBackgroundMusic(); }
-    bool willPlayMusic() { return willPlayBackgroundMusic(); }
-    bool isMusicPlaying() { return isBackgroundMusicPlaying(); }
-    float getMusicVolume() { return getBackgroundMusicVolume(); }
-    void setMusicVolume(float volume) { setBackgroundMusicVolume(volume); }
-    uint32_t playSoundEffect(const char* filePath, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                             float gain = 1.0f) {
-        return playEffect(filePath, loop, pitch, pan, gain);
+    // Longer names for the same operations; a subclass overrides the ones
+    // above.
+    void preloadBackgroundMusic(const char* filePath) { preloadMusic(filePath); }
+    void playBackgroundMusic(const char* filePath, bool loop = false) { playMusic(filePath, loop); }
+    void stopBackgroundMusic(bool releaseData = false) { stopMusic(releaseData); }
+    void pauseBackgroundMusic() { pauseMusic(); }
+    void resumeBackgroundMusic() { resumeMusic(); }
+    void rewindBackgroundMusic() { rewindMusic(); }
+    bool willPlayBackgroundMusic() { return willPlayMusic(); }
+    bool isBackgroundMusicPlaying() { return isMusicPlaying(); }
+    float getBackgroundMusicVolume() { return getMusicVolume(); }
+    void setBackgroundMusicVolume(float volume) { setMusicVolume(volume); }
+    float getEffectsVolume() { return getEffectVolume(); }
+    void setEffectsVolume(float volume) { setEffectVolume(volume); }
+    uint32_t playEffect(const char* filePath, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f) {
+        return playSoundEffect(filePath, loop, pitch, pan, gain);
     }
-    void pauseSoundEffect(uint32_t soundId) { pauseEffect(soundId); }
-    void pauseAllSoundEffects() { pauseAllEffects(); }
-    void resumeSoundEffect(uint32_t soundId) { resumeEffect(soundId); }
-    void resumeAllSoundEffects() { resumeAllEffects(); }
-    void stopSoundEffect(uint32_t soundId) { stopEffect(soundId); }
-    void stopAllSoundEffects() { stopAllEffects(); }
-    void preloadSoundEffect(const char* filePath) { preloadEffect(filePath); }
-    void unloadSoundEffect(const char* filePath) { unloadEffect(filePath); }
+    void pauseEffect(uint32_t soundId) { pauseSoundEffect(soundId); }
+    void pauseAllEffects() { pauseAllSoundEffects(); }
+    void resumeEffect(uint32_t soundId) { resumeSoundEffect(soundId); }
+    void resumeAllEffects() { resumeAllSoundEffects(); }
+    void stopEffect(uint32_t soundId) { stopSoundEffect(soundId); }
+    void stopAllEffects() { stopAllSoundEffects(); }
+    void preloadEffect(const char* filePath) { preloadSoundEffect(filePath); }
+    void unloadEffect(const char* filePath) { unloadSoundEffect(filePath); }
 
 protected:
     SimpleAudioEngine();

@@ -638,6 +638,7 @@ const std::vector<ScreenSubject>& screenSubjects() {
         {"main_menu", "frontend", "the main menu: start, options and about over the decorations",
          [](engine::Scene* scene, std::string& error) {
              GameManager::instance().setFixedHeroRole(100);
+             engine::RandomHelper::seed(37);  // the motes
              GameMainMenuLayer* layer = GameMainMenuLayer::create();
              if (!layer) return error = "the main menu could not be made", false;
              scene->addChild(layer);

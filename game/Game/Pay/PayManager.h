@@ -231,11 +231,17 @@ public:
     // Platform hooks; nothing happens on the desktop.
     void onPreLoad(engine::Node*) {}
     void onMainMenuStart() {}
-    void onExtraMenuButton() {}
-    bool hasExtraMenuButton() const { return false; }
+    // The main menu's platform button shows only when a platform gave it a
+    // hook; the desktop gives none.
+    void onExtraMenuButton() {
+        if (extraMenuButton_) extraMenuButton_();
+    }
+    bool hasExtraMenuButton() const { return static_cast<bool>(extraMenuButton_); }
+    void setExtraMenuButtonHook(std::function<void()> hook) { extraMenuButton_ = std::move(hook); }
 
 private:
     PayKeyValues keys_;
+    std::function<void()> extraMenuButton_;
 };
 
 class GamePayImpl {

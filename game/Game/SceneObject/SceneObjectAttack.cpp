@@ -201,8 +201,8 @@ bool SceneObject::isMiss(GameObject* target) {
 
 void SceneObject::onHurt() {
     endCurrentSkill();
-    // The hero's follow-up windows close with the skills' own operation,
-    // which comes with the skills.
+    // A struck hero loses every follow-up its slots offer.
+    if (isHero()) SkillManager::instance().endAllSlotOverrides();
 }
 
 void SceneObject::dropGoldBeAttack(SceneObject* attacker) {

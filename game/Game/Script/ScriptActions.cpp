@@ -49,7 +49,12 @@ void moveObject(int32_t index, int32_t x, int32_t y, int32_t step, int32_t facin
     GameObject* object = levelObject(index);
     if (!object) return;
     object->setFaceDirection(facing);
-    startAction(object, action);
+    object->actionID_ = action;
+    if (AniPlayer* player = object->getAniPlayer()) {
+        // A hold or a finished mark left from before must not freeze the walk.
+        player->playFlags_ = 0;
+        player->setActionAtFrame(action, 0, 0);
+    }
     GameManager::instance().addMovingObjData({index, cellCentre(x, y), step});
 }
 
@@ -186,8 +191,12 @@ int32_t ActionScriptDialog::operator()() {
         ids.initAlloc(1);
         ids[0] = line.portraitAnimation;
         GlobalResourceTables& g = ResourceLoader::globals();
+        // Decoded now: the box shows the portrait on this line's first frame.
+        const bool deferred = deferMLGCompletion;
+        deferMLGCompletion = false;
         AniData::loadAnimationByCutMlgAndUseForceAniActionID(AniData::kSplitArchive, ids, g.levelAnimations,
                                                             g.levelMLGs, line.portraitAnimation, line.portraitAction);
+        deferMLGCompletion = deferred;
     }
     // A hero walking to a mission target stops before the line shows.
     if (SceneObject* hero = game.getHeroObject()) {

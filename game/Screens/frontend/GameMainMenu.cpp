@@ -2,15 +2,21 @@
 
 #include "engine/2d/Menu.h"
 #include "engine/2d/MenuItem.h"
+#include "engine/2d/particles/ParticleSystemQuad.h"
+#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/label/Label.h"
 #include "game/Base/memory/TWVectorT.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
+#include "game/Game/GameData/GameDataManager.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Pay/PayManager.h"
@@ -30,6 +36,30 @@ constexpr int kRechargeGiftKind = 6;
 constexpr int kPendingMenuStart = 4;
 constexpr SoundHandle kMenuMusic = 5001;
 constexpr int kMenuBoxZ = 10;
+constexpr const char* kMenuParticles = "partical/particle_texture.plist";
+constexpr float kPlatformRest = 2.0f;
+
+// The heroes' figures, decoded now: both when the hero selection may
+// follow, else the fixed role's.
+void preloadHeroFigures(int fixedRole) {
+    const GameDataManager& data = GameDataManager::instance();
+    std::vector<int> figures;
+    const int rows[] = {fixedRole == kNoFixedRole ? 0 : fixedRole, 1};
+    const int count = fixedRole == kNoFixedRole ? 2 : 1;
+    for (int k = 0; k < count; ++k) {
+        const std::vector<int>* figure = data.getPairData(tables::kRole, rows[k], tables::role::kFigure);
+        if (figure && !figure->empty()) figures.push_back((*figure)[0]);
+    }
+    if (figures.empty()) return;
+    AniData::IdList ids;
+    ids.init(static_cast<uint32_t>(figures.size()));
+    for (size_t k = 0; k < figures.size(); ++k) ids[static_cast<uint32_t>(k)] = figures[k];
+    const bool deferred = deferMLGCompletion;
+    deferMLGCompletion = false;
+    GlobalResourceTables& global = ResourceLoader::globals();
+    AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
+    deferMLGCompletion = deferred;
+}
 
 }  // namespace
 
@@ -87,6 +117,7 @@ void GameMainMenuLayer::onEnter() {
     // What start decides on is what the menu saw when it entered.
     const bool hasSaves = !StorageManager::instance().getGameSaveInfoBeforeRoleSelect().empty();
     const int fixedRole = GameManager::instance().getFixedHeroRole();
+    preloadHeroFigures(fixedRole);
     const FormID form(kForm);
     AniUIButton* start = createAniButton(form, kStart, this, true, false, true, true);
     start->setClickCallback([hasSaves, fixedRole](engine::Ref*) { runMenuStart(hasSaves, fixedRole); });
@@ -100,6 +131,12 @@ void GameMainMenuLayer::onEnter() {
             engine::Sequence::create(engine::FadeTo::create(1.0f, 0), engine::FadeTo::create(1.0f, 255), nullptr)));
     }
 
+    if (engine::ParticleSystemQuad* motes = engine::ParticleSystemQuad::create(kMenuParticles)) {
+        motes->setPosition(engine::Director::getInstance()->getWinSize().width * 0.5f - 50, 0);
+        motes->setAutoRemoveOnFinish(true);
+        addChild(motes, start->getLocalZOrder() - 1);
+    }
+
     if (AniUIButton* options = createAniButton(form, kOptions, this, true, true, false, true))
         options->setClickCallback([this](engine::Ref*) {
             if (GUIOptionLayer* screen = GUIOptionLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE))
@@ -110,8 +147,17 @@ void GameMainMenuLayer::onEnter() {
             if (GUIabout* box = GUIabout::create())
                 if (getParent()) getParent()->addChild(box, kMenuBoxZ);
         });
-    // The platform button never shows on this system.
-    if (GamePay::instance().hasExtraMenuButton()) createAniButton(form, kPlatform, this, true, true, false, true);
+    // The platform button rests 2 s after a click, so a second tap in that
+    // time does not call the hook again.
+    if (GamePay::instance().hasExtraMenuButton())
+        if (AniUIButton* platform = createAniButton(form, kPlatform, this, true, true, false, true))
+            platform->setClickCallback([platform](engine::Ref*) {
+                platform->setTouchEnabled(false);
+                platform->runAction(engine::Sequence::create(
+                    engine::DelayTime::create(kPlatformRest),
+                    engine::CallFunc::create([platform] { platform->setTouchEnabled(true); }), nullptr));
+                GamePay::instance().onExtraMenuButton();
+            });
 
     setBackKeyCallback([](engine::Ref*) { screen::exitBox(); });
 }

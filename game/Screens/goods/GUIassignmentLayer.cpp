@@ -129,9 +129,10 @@ void GUIassignmentLayer::onEnter() {
     if (traceButton_) {
         traceButton_->setClickCallback([this](engine::Ref*) {
             if (selectedMissionId_ < 0) return;
-            // Leading the hero to the mission's target comes with the
-            // level flow; the screen closes for it.
+            // Read before the pop, which may free the screen.
+            const int32_t mission = selectedMissionId_;
             if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent())) stack->removeUILayer(this);
+            GameManager::instance().MissionTrace(mission);
         });
     }
     initMissionListView();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -347,6 +349,47 @@ TEST_F(EventDispatcherTest, ClaimingWithoutSwallowLetsTheNextListenerClaimToo) {
     sendTouches(EventTouch::EventCode::ENDED, {touches_[0]});
     EXPECT_EQ(calls_, (Calls{"a:began:0", "b:began:0", "a:moved:0", "b:moved:0", "a:ended:0", "b:ended:0"}));
     EXPECT_TRUE(first->getClaimedTouches().empty()) << "ended forgets the claim";
+}
+
+// A touch that ends while its listener cannot hear it is still forgotten:
+// the next touch in the same slot is not delivered to it as moved or ended
+// (a button disabled while held must not fire from another finger).
+TEST_F(EventDispatcherTest, AnEndUnheardStillDropsTheClaim) {
+    struct Case {
+        const char* name;
+        std::function<void(EventListener*, bool)> mute;
+        EventTouch::EventCode end;
+    };
+    const Case cases[] = {
+        {"dispatcher off", [this](EventListener*, bool on) { dispatcher_->setEnabled(!on); }, EventTouch::EventCode::ENDED},
+        {"listener disabled", [](EventListener* l, bool on) { l->setEnabled(!on); }, EventTouch::EventCode::ENDED},
+        {"listener paused", [](EventListener* l, bool on) { l->setPaused(on); }, EventTouch::EventCode::CANCELLED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls_.clear();
+        auto* a = touchListener("a", true, false);
+        dispatcher_->addEventListenerWithFixedPriority(a, 1);
+        sendTouches(EventTouch::EventCode::BEGAN, {touches_[0], touches_[1]});
+        c.mute(a, true);
+        sendTouches(c.end, {touches_[0]});
+        c.mute(a, false);
+        EXPECT_EQ(a->getClaimedTouches(), std::vector<Touch*>{touches_[1]}) << "the other finger keeps its claim";
+        sendTouches(EventTouch::EventCode::MOVED, {touches_[0], touches_[1]});
+        sendTouches(EventTouch::EventCode::ENDED, {touches_[0], touches_[1]});
+        EXPECT_EQ(calls_, (Calls{"a:began:0", "a:began:1", "a:moved:1", "a:ended:1"}));
+        dispatcher_->removeEventListener(a);
+    }
+    // A stopped end reaches the first listener only; the second forgets too.
+    calls_.clear();
+    auto* stopper = touchListener("s", true, false);
+    stopper->onTouchEnded = [](Touch*, Event* e) { e->stopPropagation(); };
+    auto* b = touchListener("b", true, false);
+    dispatcher_->addEventListenerWithFixedPriority(stopper, 1);
+    dispatcher_->addEventListenerWithFixedPriority(b, 2);
+    sendTouches(EventTouch::EventCode::BEGAN, {touches_[0]});
+    sendTouches(EventTouch::EventCode::ENDED, {touches_[0]});
+    EXPECT_TRUE(b->getClaimedTouches().empty());
 }
 
 TEST_F(EventDispatcherTest, SwallowedTouchesAreHiddenFromLaterListenersAndAllAtOnce) {

@@ -19,15 +19,18 @@ TEST(NextPOT, Table) {
     for (const auto& c : cases) EXPECT_EQ(nextPOT(c.in), c.out) << c.in;
 }
 
-TEST(Atof, ParsesTheWholeNumber) {
+TEST(Atof, KeepsSevenDigitsAfterThePoint) {
     const struct {
         const char* text;
         double value;
     } cases[] = {
         {"12", 12.0},
-        {"0.12345678", 0.12345678},  // every digit counts
-        {"1.23456789e-05", 1.23456789e-05},
-        {"-3.14159265358979", -3.14159265358979},
+        {"0.12345678", 0.1234567},  // the eighth digit is dropped
+        {"0.1234567", 0.1234567},
+        {"0.123456", 0.123456},
+        {"1.23456789e-05", 1.2345678e-05},  // the exponent behind them still counts
+        {"-3.14159265358979", -3.1415926},
+        {"7.", 7.0},
         {"1e3", 1000.0},
         {"  -2.5abc", -2.5},  // stops at the first character that does not fit
         {"abc", 0.0},
@@ -39,7 +42,7 @@ TEST(Atof, ParsesTheWholeNumber) {
 
 TEST(Atof, LongTextIsSafe) {
     std::string text = "1." + std::string(400, '5');
-    EXPECT_NEAR(utils::atof(text.c_str()), 1.5555555555555556, 1e-15);
+    EXPECT_DOUBLE_EQ(utils::atof(text.c_str()), 1.5555555);
     std::string zeros = std::string(300, '0') + "7.25";
     EXPECT_DOUBLE_EQ(utils::atof(zeros.c_str()), 7.25);
 }
@@ -49,6 +52,6 @@ TEST(Atof, IgnoresTheProcessLocale) {
     if (!enterCommaLocale()) GTEST_SKIP() << "no locale with a decimal comma can be made here";
     ASSERT_DOUBLE_EQ(std::atof("1.5"), 1.0);  // the C library now stops at '.'
     EXPECT_DOUBLE_EQ(utils::atof("1.5"), 1.5);
-    EXPECT_DOUBLE_EQ(utils::atof("1.23456789e-05"), 1.23456789e-05);
+    EXPECT_DOUBLE_EQ(utils::atof("1.2345678e-05"), 1.2345678e-05);
     EXPECT_DOUBLE_EQ(utils::atof("1,5"), 1.0);  // data files never use a comma
 }

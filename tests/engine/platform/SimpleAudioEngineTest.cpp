@@ -311,4 +311,24 @@ TEST_F(AudioTest, VolumesAreClamped) {
     engine_->setBackgroundMusicVolume(1.0f);
 }
 
+// A platform's facade overrides the operations by their own names; the
+// longer names reach the override.
+TEST(AudioFacade, TheOperationsAreOverriddenByTheirOwnNames) {
+    struct Facade : SimpleAudioEngine {
+        void playMusic(const char* path, bool loop) override { calls.push_back(std::string("music ") + path + (loop ? " loop" : "")); }
+        void setEffectVolume(float v) override { calls.push_back("volume " + std::to_string(static_cast<int>(v * 10))); }
+        uint32_t playSoundEffect(const char* path, bool, float, float, float) override {
+            calls.push_back(std::string("effect ") + path);
+            return 7;
+        }
+        void unloadSoundEffect(const char* path) override { calls.push_back(std::string("unload ") + path); }
+        std::vector<std::string> calls;
+    } facade;
+    facade.playBackgroundMusic("m.ogg", true);
+    facade.setEffectsVolume(0.5f);
+    EXPECT_EQ(facade.playEffect("e.wav"), 7u);
+    facade.unloadEffect("e.wav");
+    EXPECT_EQ(facade.calls, (std::vector<std::string>{"music m.ogg loop", "volume 5", "effect e.wav", "unload e.wav"}));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/label/Label.h"
 #include "game/Game/SceneObject/GoodObject.h"
 #include "game/Game/SceneObject/MapHolder.h"
+#include "game/Game/Skill/SkillManager.h"
 #include "tests/game/Game/SceneObject/CombatTestSupport.h"
 #include "tests/game/Game/SceneObject/DropTestSupport.h"
 #include "tests/support/ParamNames.h"
@@ -350,6 +351,45 @@ TEST_F(CombatTest, TheSoulsEndureAndTheArmourBufferStopTheReaction) {
     rolls({rollOf(0, 10000)});
     attacker->doKeyFrameLogicTo(armoured);
     EXPECT_EQ(group(armoured), "stand");
+}
+
+// A skill whose slot offers a follow-up: its window is open for 30 frames
+// and hands the slot back to the opener when it closes.
+struct WindowSkill : Skill {
+    WindowSkill(int32_t id, int32_t back, int32_t window) {
+        skillID_ = id;
+        returnSkillID_ = back;
+        windowCounter_ = windowLength_ = window;
+    }
+};
+
+// A hit that makes the hero react closes every slot's follow-up window;
+// a hit on anyone else leaves them open.
+TEST_F(CombatTest, AHurtHeroLosesItsFollowUpWindow) {
+    SkillManager& skills = SkillManager::instance();
+    skills.getSkills()[30] = std::make_shared<WindowSkill>(30, -1, 0);
+    skills.getSkills()[40] = std::make_shared<WindowSkill>(40, 30, 30);
+    skills.getSkills()[50] = std::make_shared<WindowSkill>(50, 60, 30);
+    skills.setSlotSkill(1, 40);
+    skills.setSlotSkill(4, 50);
+    SceneObject* attacker = fighter(kMonster, {400, 500}, kHit);
+    SceneObject* monster = fighter(kMonster, {430, 500});
+    rolls({rollOf(0, 10000)});
+    attacker->doKeyFrameLogicTo(monster);
+    EXPECT_EQ(group(monster), "hurt1");
+    EXPECT_EQ(skills.getSlotSkillID(1), 40);
+    EXPECT_EQ(skills.getSkills()[40]->getWindowCounter(), 30);
+
+    SceneObject* hero = fighter(kHero, {430, 500});
+    rolls({rollOf(0, 10000)});
+    attacker->doKeyFrameLogicTo(hero);
+    EXPECT_EQ(group(hero), "hurt1");
+    EXPECT_EQ(skills.getSlotSkillID(1), 30);
+    EXPECT_EQ(skills.getSlotSkillID(4), 60);
+    EXPECT_EQ(skills.getSkills()[40]->getWindowCounter(), 0);
+    EXPECT_EQ(skills.getSkills()[50]->getWindowCounter(), 0);
+    skills.getSkills().clear();
+    for (int32_t slot = 0; slot < SkillManager::kSlotCount; ++slot) skills.setSlotSkill(slot, -1);
 }
 
 // A kill on the ground launches the victim 5 to 8 up and 6 to 10 away;

@@ -2,6 +2,9 @@
 
 #include <functional>
 
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Animation/ContractionMLG.h"
+#include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/Scene/GUIskip.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
@@ -188,6 +191,44 @@ TEST_F(ScriptActionsTest, MovesShowAndHide) {
     run("hideObject 1");
     EXPECT_FALSE(o->hasStateFlags(GameObject::kVisibleFlag));
     EXPECT_EQ(run("hideObject 9"), ActionScriptBase::kNextFrame) << "no such object: nothing";
+}
+
+// A scripted move starts its walk from frame 0 with every play-mode flag
+// cleared: an object left on hold does not glide with its walk frozen.
+TEST_F(ScriptActionsTest, AMoveStartsTheWalkUnheld) {
+    LevelData level({{-1, 0, 0}}, {actorWords(0, {100, 100}), actorWords(0, {300, 200})});
+    manager().createLevelObjects();
+    GameObject* o = manager().getLevelObject(1);
+    o->animationID_ = 0;  // the test archive's figure
+    o->initAfterCreate();
+    AniPlayer* player = o->getAniPlayer();
+    ASSERT_NE(player, nullptr);
+    player->setActionAtFrame(0, 1, AniPlayer::kFrozen | AniPlayer::kHold | AniPlayer::kFinished);
+    run("moveObject 1 0 10 3 4 0 3");  // the data counts actions from 1
+    EXPECT_EQ(player->playFlags_, 0u);
+    EXPECT_EQ(player->curAction(), 2);
+    EXPECT_EQ(player->curFrameIndex(), 0);
+    EXPECT_EQ(o->actionID_, 2);
+    game().getMovingObjs().clear();
+}
+
+// A portrait line decodes its portrait at once, whatever the loader's
+// switch says, and puts the switch back.
+TEST_F(ScriptActionsTest, APortraitIsDecodedForTheLinesFirstFrame) {
+    LevelData level({{-1, 0, 0}}, {actorWords(0, {100, 100}, {}, {{23, -1}})});
+    manager().createLevelObjects();
+    loadScripts({}, {"line"});
+    ResourceLoader::globals().dialoguePortraitAnimationID = 0;
+    for (uint32_t k = 0; k < tables_.images().getSize(); ++k) {
+        delete tables_.images()[k];
+        tables_.images()[k] = nullptr;
+    }
+    deferMLGCompletion = true;
+    EXPECT_EQ(run("dialog 0 0 1 1 0"), ActionScriptBase::kPause);
+    EXPECT_EQ(game().getDialog().portraitAction, 0);
+    EXPECT_NE(tables_.images()[0], nullptr);
+    EXPECT_EQ(pendingMLGCompletions, 0) << "nothing left for the next frame";
+    EXPECT_TRUE(deferMLGCompletion);
 }
 
 TEST_F(ScriptActionsTest, DialogueLines) {

@@ -150,7 +150,7 @@ TEST_F(SkillTest, AFollowUpTakesTheSlotForItsWindowThenTheReturnSkillComesBack) 
     EXPECT_EQ(skills().getSlotSkill(1), opener);
     EXPECT_EQ(follow->getSlot(), -1);
 
-    // A hit closes the window at once.
+    // Closing the windows, as a hit on the hero does, hands the slot back at once.
     opener->reset();
     opener->start(user);
     EXPECT_EQ(skills().getSlotSkill(1), follow);

@@ -16,21 +16,21 @@ public:
     RecordingAudio() { SoundManager::setAudioEngine(this); }
     ~RecordingAudio() override { SoundManager::setAudioEngine(nullptr); }
 
-    void preloadBackgroundMusic(const char* path) override { calls.push_back("preload " + name(path)); }
-    void playBackgroundMusic(const char* path, bool loop) override {
+    void preloadMusic(const char* path) override { calls.push_back("preload " + name(path)); }
+    void playMusic(const char* path, bool loop) override {
         calls.push_back("music " + name(path) + (loop ? " loop" : ""));
         musicPlaying = true;
     }
-    void stopBackgroundMusic(bool) override {
+    void stopMusic(bool) override {
         calls.push_back("stop music");
         musicPlaying = false;
     }
-    bool isBackgroundMusicPlaying() override { return musicPlaying; }
-    uint32_t playEffect(const char* path, bool loop, float, float, float) override {
+    bool isMusicPlaying() override { return musicPlaying; }
+    uint32_t playSoundEffect(const char* path, bool loop, float, float, float) override {
         calls.push_back("effect " + name(path) + (loop ? " loop" : ""));
         return ++lastHandle;
     }
-    void stopEffect(uint32_t handle) override { calls.push_back("stop effect " + std::to_string(handle)); }
+    void stopSoundEffect(uint32_t handle) override { calls.push_back("stop effect " + std::to_string(handle)); }
 
     // The file name without its folders.
     static std::string name(const char* path) {

@@ -9,20 +9,30 @@
 #include <vector>
 
 #include "engine/2d/Scene.h"
+#include "engine/2d/particles/ParticleSystemQuad.h"
 #include "engine/base/Director.h"
 #include "game/Base/exit/GameLifetime.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Animation/ContractionMLG.h"
+#include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/Pay/PayManager.h"
 #include "game/Screens/frontend/GUIOptionLayer.h"
 #include "game/Screens/frontend/GUIabout.h"
+#include "tests/game/Component/Animation/AnimationTestSupport.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
+#include "tests/game/Game/Goods/GoodsTestData.h"
 #include "tests/game/Component/UI/UITestKit.h"
 #include "tests/support/Files.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/GameKeys.h"
+#include "tools/datafmt/AnimationFormats.h"
+#include "tools/datafmt/ImageEncode.h"
+#include "tools/datafmt/ParticleFormats.h"
 #include "tools/datafmt/UIFormFormats.h"
+#include "tools/demoart/DemoArt.h"
 
 namespace tw::uitest {
 namespace {
@@ -98,6 +108,11 @@ protected:
         scene_->addChild(layer);
         frames(2);
         return layer;
+    }
+    static AniUIButton* element(GameMainMenuLayer* layer, int id) {
+        for (engine::Node* child : layer->getChildren())
+            if (auto* button = dynamic_cast<AniUIButton*>(child); button && button->getElementId() == id) return button;
+        return nullptr;
     }
     // Design point (origin bottom left) of a form element's centre.
     static Vec2 centreOf(int x, int y, int w, int h) { return Vec2(x + w / 2.0f, 720 - (y + h / 2.0f)); }
@@ -177,6 +192,85 @@ TEST_F(MainMenuTest, OptionsAndAboutOpenOverTheMenu) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->getLocalZOrder(), 10);
     EXPECT_TRUE(switched_.empty());
+}
+
+TEST_F(MainMenuTest, TheMotesRiseBehindTheStartButton) {
+    GameManager::instance().setPackMode(0);
+    GameManager::instance().setFixedHeroRole(100);
+    datafmt::ParticleSpec spec;
+    spec.textureFileName = "dot.png";
+    bundle_.put("partical/particle_texture.plist", datafmt::writeParticlePlist(spec));
+    bundle_.put("partical/dot.png", datafmt::encodePNG(datafmt::RgbaImage(4, 4)));
+    GameMainMenuLayer* layer = open();
+    std::vector<engine::ParticleSystemQuad*> motes;
+    for (engine::Node* child : layer->getChildren())
+        if (auto* m = dynamic_cast<engine::ParticleSystemQuad*>(child)) motes.push_back(m);
+    ASSERT_EQ(motes.size(), 1u);
+    AniUIButton* start = element(layer, GameMainMenuLayer::kStart);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(motes[0]->getLocalZOrder(), start->getLocalZOrder() - 1);
+    EXPECT_EQ(motes[0]->getPosition(), Vec2(1280 * 0.5f - 50, 0));
+    EXPECT_TRUE(motes[0]->isAutoRemoveOnFinish());
+}
+
+// Animations 1 and 2 are the two heroes' figures (column 19 of table 3),
+// animation 0 the third row's: what is decoded follows the fixed role.
+TEST_F(MainMenuTest, TheHeroFiguresAreDecodedAsTheMenuEnters) {
+    datafmt::AniArchiveSpec archive = demoart::markersArchive();
+    archive.records = {archive.records[0], archive.records[0], archive.records[0]};
+    std::map<std::string, std::string> files;
+    std::string error;
+    ASSERT_TRUE(datafmt::writeSplitArchive(archive, files, error)) << error;
+    for (const auto& [name, bytes] : files) bundle_.put(name, bytes);
+    using G = test::GoodsTestData;
+    std::vector<datafmt::DataTable> tables = G::tables();
+    datafmt::DataTable& roles = tables[3];
+    roles.rows.push_back(roles.rows[1]);
+    for (int row : {0, 1, 2}) roles.rows[size_t(row)].cells[19] = G::p(static_cast<int16_t>((row + 1) % 3), 0);
+    G::load(tables);
+    GameManager::instance().setPackMode(0);
+    struct Case {
+        int fixedRole;
+        std::vector<bool> loaded;  // animations 0, 1, 2
+    };
+    for (const Case& c : {Case{100, {false, true, true}}, Case{1, {false, false, true}}, Case{2, {true, false, false}}}) {
+        SCOPED_TRACE(c.fixedRole);
+        test::LevelTables levels(3, static_cast<int>(archive.images.size()));
+        GameManager::instance().setFixedHeroRole(c.fixedRole);
+        const bool deferred = deferMLGCompletion;
+        GameMainMenuLayer* layer = GameMainMenuLayer::create();
+        scene_->addChild(layer);
+        EXPECT_EQ(deferMLGCompletion, deferred) << "the switch is put back";
+        EXPECT_EQ(pendingMLGCompletions, 0) << "decoded at once, not on the next frame";
+        for (int id = 0; id < 3; ++id) EXPECT_EQ(levels.animations()[uint32_t(id)] != nullptr, c.loaded[size_t(id)]) << id;
+        layer->removeFromParent();
+    }
+}
+
+TEST_F(MainMenuTest, ThePlatformButtonRestsTwoSecondsAfterAClick) {
+    GameManager::instance().setPackMode(0);
+    GameManager::instance().setFixedHeroRole(100);
+    int calls = 0;
+    GamePay::instance().setExtraMenuButtonHook([&calls] { ++calls; });
+    GameMainMenuLayer* layer = open();
+    AniUIButton* platform = element(layer, GameMainMenuLayer::kPlatform);
+    ASSERT_NE(platform, nullptr);
+    const Vec2 at = centreOf(1120, 20, 140, 60);
+    tap(at);
+    frames(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(platform->isListenerEnabled());
+    tap(at);
+    frames(70);  // 1.75 s
+    tap(at);
+    EXPECT_EQ(calls, 1) << "a tap within the 2 s calls nothing";
+    frames(12);
+    EXPECT_TRUE(platform->isListenerEnabled());
+    tap(at);
+    frames(1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(switched_.empty());
+    GamePay::instance().setExtraMenuButtonHook(nullptr);
 }
 
 }  // namespace

@@ -20,9 +20,13 @@
 #include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIViews.h"
+#include "game/Game/GameData/MissionData.h"
+#include "game/Game/GameState/GameManager.h"
+#include "game/Game/GameState/GameStateManager.h"
 #include "tests/game/Component/UI/UITestKit.h"
 #include "tests/game/Game/Scene/GoodsTestKit.h"
 #include "tests/game/Screens/goods/MissionTestKit.h"
+#include "tests/support/FrameStepper.h"
 
 namespace tw::uitest {
 namespace {
@@ -182,6 +186,36 @@ TEST_F(MissionsScreenTest, TheCloseButtonAndTheBackKeyPop) {
     key(SDLK_ESCAPE);
     frames(1);
     EXPECT_EQ(screen->getParent(), nullptr);
+}
+
+// The trace button closes the screen and leads the hero to the selected
+// mission: on the world map a walking mission (detail type 1) loads its map.
+TEST_F(MissionsScreenTest, TraceClosesTheScreenAndLeadsToTheMission) {
+    Mission& running = MissionData::instance().missions[1];
+    running.detailType = 1;
+    running.mapIndex = 7;
+    GameManager& game = GameManager::instance();
+    game.setGameMode(GameManager::kWorldMapMode);
+    game.setNextSceneID(2);
+    int loadings = 0;
+    GameStateManager::setStoreHeroStateHook([] {});
+    GameStateManager::setCreator(GameStateManager::kLevelLoading, [&loadings] {
+        ++loadings;
+        return engine::Scene::create();
+    });
+    GUIassignmentLayer* screen = open();
+    engine::RefPtr<GUIassignmentLayer> held(screen);
+    ASSERT_EQ(screen->getSelectedMissionId(), 1);
+    tap(middleOf(screen->getTraceButton()));
+    EXPECT_EQ(screen->getParent(), nullptr);
+    EXPECT_EQ(loadings, 1);
+    EXPECT_EQ(game.getNextSceneID(), 7);
+    EXPECT_TRUE(game.hasDelayedCallback()) << "the walk once the map has come";
+    game.setDelayedCallback(nullptr);
+    GameStateManager::setCreator(GameStateManager::kLevelLoading, nullptr);
+    GameStateManager::setStoreHeroStateHook(nullptr);
+    // The switch replaced the running scene: the fixture's goes with it.
+    scene_ = testsupport::FrameStepper::director()->getRunningScene();
 }
 
 }  // namespace
