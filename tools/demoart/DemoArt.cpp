@@ -19,6 +19,7 @@
 #include "tools/demoart/LoadingArt.h"
 #include "tools/demoart/HudArt.h"
 #include "tools/demoart/GrowthArt.h"
+#include "tools/demoart/FaceArt.h"
 
 namespace tw::demoart {
 
@@ -1194,6 +1195,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : hudUINames()) n.push_back(more);
         for (const std::string& more : growthUINames()) n.push_back(more);
         for (const std::string& more : storeUINames()) n.push_back(more);
+        for (const std::string& more : faceUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1320,6 +1322,19 @@ void addSettlementArt(AniArchiveSpec& a) {
 }
 
 }  // namespace
+
+void drawButtonPlate(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool pressed) {
+    plate(cr, x, y, w, h, face, pressed);
+}
+
+bool buttonStyle(const std::string& name, int& w, int& h, Rgb& face) {
+    for (const ButtonLook& b : kButtons)
+        if (name == b.name) {
+            w = b.w, h = b.h, face = b.face;
+            return true;
+        }
+    return false;
+}
 
 AniArchiveSpec uiArchive() {
     AniArchiveSpec a;
@@ -1455,6 +1470,7 @@ AniArchiveSpec uiArchive() {
     addHudUI(a);
     addGrowthUI(a);
     addStoreUI(a);
+    addFaceUI(a);
     return a;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/datafmt/AnimationFormats.h"
+#include "tools/demoart/Canvas.h"
+
+namespace tw::demoart {
+
+// The worded buttons ("ui.face.STYLE.WHAT": the plate of a button style with
+// its word drawn on it, frame 0 at rest and 1 held, action 0 both frames and
+// action 1 held, as the plain plates) and the pop-up screens' panels
+// ("ui.list.panel", "ui.finish.panel", "ui.goods.panel"), after the others.
+void addFaceUI(datafmt::AniArchiveSpec& a);
+const std::vector<std::string>& faceUINames();
+
+// "uifaces.txt", what the checker reads of the faces: one line a UI
+// animation, "face ID NAME WORD" for a button whose every frame shows WORD,
+// "plate ID NAME" for a plain plate that shows no word, "caption ID NAME"
+// for a plate the screen writes its caption on.
+std::string facesFile();
+
+// DemoArt.cpp: the plain plates' look, shared with the worded faces.
+void drawButtonPlate(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool pressed);
+// The size and colour of a plain plate by name; false for none.
+bool buttonStyle(const std::string& name, int& w, int& h, Rgb& face);
+
+}  // namespace tw::demoart
