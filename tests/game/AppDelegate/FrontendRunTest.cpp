@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Programs.h"
 
 namespace frontendrun {
@@ -115,6 +116,50 @@ TEST(FrontendRun, AKilledProgramKeepsTheToggleBeforeIt) {
     // Nothing else writes the section: its one row is the toggles' save.
     const std::string rows = sectionRows(save, "GameConfigData", "count(*)");
     EXPECT_EQ(rows, "1\n");
+}
+
+// A program that ends with the options box open over the main menu ends
+// cleanly: the box leaves after the game's state is gone.
+TEST(FrontendRun, AnEndWithTheOptionsOpenIsClean) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    testsupport::TempDir dir;
+    const std::string script = dir.write("options.txt", "260 touch 640 532\n262 release 640 532\n");
+    testsupport::RunOptions guard;
+    guard.hangGuardSeconds = 300;
+    const testsupport::ProgramRun run = testsupport::runProgram(runArgs(script, dir / "save", "300"), {}, guard);
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// The save slots right after the program starts show the saved hero's
+// figure in slot 0's box, though no level has loaded it yet.
+TEST(FrontendRun, AFreshStartsSaveSlotsShowTheSavedHero) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    testsupport::TempDir dir;
+    const std::string save = dir / "save", shot = dir / "slots.png";
+    testsupport::RunOptions guard;
+    guard.hangGuardSeconds = 300;
+    const testsupport::ProgramRun town = testsupport::runProgram(
+        {program(), "--headless", "--turbo", "--level", "town", "--frames", "150", "--data", demoData(), "--save-dir",
+         save},
+        {}, guard);
+    ASSERT_EQ(town.status, 0) << town.err;
+    const std::string script = dir.write("start.txt", "260 touch 640 440\n262 release 640 440\n");
+    std::vector<std::string> args = runArgs(script, save, "340");
+    args.insert(args.end(), {"--screenshot", shot});
+    const testsupport::ProgramRun slots = testsupport::runProgram(args, {}, guard);
+    ASSERT_EQ(slots.status, 0) << slots.err;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(testsupport::readPNG(shot, w, h, rgba));
+    ASSERT_EQ(w, 1280);
+    // The hero's place of slot 0's box: the screen around it is black.
+    int lit = 0;
+    for (int y = 300; y < 390; ++y)
+        for (int x = 180; x < 260; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            if (p[0] + p[1] + p[2] > 150) ++lit;
+        }
+    EXPECT_GT(lit, 200) << "no figure in slot 0's box";
 }
 
 }  // namespace frontendrun
