@@ -1102,6 +1102,9 @@ private:
         const char* forms = UIResourceData::kFormFile;
         auto onForms = [this, forms](const std::string& where, const std::string& what) { report(forms, where, what); };
         checkBackdrops(ui, onForms);
+        for (const ScreenImage& image : screenImages())
+            if (!set_.find(image.file))
+                report(image.file, "", std::string("missing, while the ") + image.user + " names it");
         const char* facesName = "uifaces.txt";
         const std::string* text = file(facesName);
         if (!text) {

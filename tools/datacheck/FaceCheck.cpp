@@ -25,6 +25,22 @@ std::string widgetAt(int form, int widget) { return "form " + std::to_string(for
 
 }  // namespace
 
+const std::vector<ScreenImage>& screenImages() {
+    static const std::vector<ScreenImage> images = {
+        {"xian.png", "goods and skill texts (the separator line)"},
+        {"biaotidi.png", "goods text (the band behind the name)"},
+        {"dilog.png", "dialogue box (its frame)"},
+        {"normal.png", "pop-ups' buttons"},
+        {"selected.png", "pop-ups' buttons (held)"},
+        {"huifu.png", "save slots (the restore button)"},
+        {"heroXP.png", "hub (the experience bar)"},
+        {"lv.png", "fight HUD (the experience bar)"},
+        {"celatiao.png", "scroll views (the side track)"},
+        {"bag_0.png", "scroll views (the thumb)"},
+    };
+    return images;
+}
+
 bool parseFaces(const std::string& text, UIFaces& out, std::string& error) {
     UIFaces faces;
     std::istringstream lines(text);

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tw {
 class UIResourceData;
@@ -35,5 +36,14 @@ void checkButtonFaces(const UIResourceData& ui, const UIFaces& faces,
 // "uiform.bin".
 void checkBackdrops(const UIResourceData& ui,
                     const std::function<void(const std::string& where, const std::string& what)>& report);
+
+// The loose image files the screens name in their code (the goods text's
+// separator and title band, the boxes' backdrops and buttons), with who
+// names each: a file the set lacks is drawn as nothing.
+struct ScreenImage {
+    const char* file;
+    const char* user;
+};
+const std::vector<ScreenImage>& screenImages();
 
 }  // namespace tw::datacheck

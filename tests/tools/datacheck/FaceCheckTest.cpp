@@ -83,10 +83,13 @@ TEST(FaceCheck, ABlankButtonAndAPanelWithoutItsBackdropAreNamedByFormAndWidget) 
     EXPECT_EQ(found(problems, "uiform.bin", "form 10 widget 65", "the backdrop of the goods pop-up"), "");
 }
 
-TEST(FaceCheck, ASetWithoutItsFacesFileIsReported) {
+TEST(FaceCheck, ASetWithoutItsFacesFileOrAnImageAScreenNamesIsReported) {
     DataSet set = demotest::inMemorySet(demotest::builtDemo());
     set.files.erase("uifaces.txt");
-    EXPECT_EQ(found(tw::datacheck::checkQuietly(set), "uifaces.txt", "", "missing"), "");
+    set.files.erase("xian.png");
+    const std::vector<Problem> problems = tw::datacheck::checkQuietly(set);
+    EXPECT_EQ(found(problems, "uifaces.txt", "", "missing"), "");
+    EXPECT_EQ(found(problems, "xian.png", "", "missing, while the goods and skill texts (the separator line) names it"), "");
 }
 
 }  // namespace
