@@ -58,6 +58,41 @@ struct PanelLook {
 constexpr int kRowW = 360, kRowH = 60;
 const PanelLook kPanels[] = {{"ui.list.panel", 1000, 600}, {"ui.finish.panel", 800, 560}, {"ui.goods.panel", 500, 500}};
 
+struct HeroAbout {
+    const char* name;
+    const char* lines[4];
+};
+// The hero selection's boxes and description, by role.
+const char* const kHeroNames[] = {"剑客", "法师", "弓手"};
+const HeroAbout kHeroAbout[] = {{"剑客", {"手持长剑，近身猛攻。", "生命与防御最高，", "冲入敌阵也不惧。", "上手容易。"}},
+                                {"法师", {"手持法杖，远程施法。", "冰火法术伤害最高，", "身板单薄，", "须与敌人拉开距离。"}}};
+constexpr int kAboutW = 300, kAboutH = 380;
+
+// A small closed padlock centred on (cx, cy).
+void smallLock(cairo_t* cr, double cx, double cy) {
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy - 6, 9, M_PI, 2 * M_PI);
+    colour(cr, {0.85, 0.85, 0.9});
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    roundedRect(cr, cx - 14, cy - 6, 28, 22, 4);
+    colour(cr, {0.95, 0.75, 0.25});
+    cairo_fill_preserve(cr);
+    colour(cr, {0.3, 0.2, 0.05});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// Plain text left-aligned at (x, baseline y).
+void textLine(cairo_t* cr, const char* text, double x, double y, double size, Rgb fill) {
+    cairo_new_path(cr);
+    cairo_select_font_face(cr, kSignFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_move_to(cr, x, y);
+    colour(cr, fill);
+    cairo_show_text(cr, text);
+}
+
 std::string faceName(const Face& f) { return std::string("ui.face.") + f.style + "." + f.what; }
 
 bool styleOf(const std::string& style, int& w, int& h, Rgb& face) {
@@ -125,6 +160,8 @@ const std::vector<std::string>& faceUINames() {
         for (const Face& f : kFaces) n.push_back(faceName(f));
         for (const PanelLook& p : kPanels) n.push_back(p.name);
         n.push_back("ui.list.row");
+        for (int role = 0; role < 3; ++role) n.push_back("ui.hero.box." + std::to_string(role));
+        n.push_back("ui.hero.about");
         return n;
     }();
     return names;
@@ -151,6 +188,23 @@ void addFaceUI(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, kRowW, kRowH, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
         drawButtonPlate(cr, x, y, kRowW, kRowH, {0.22, 0.3, 0.45}, k == 1);
     });
+    for (int role = 0; role < 3; ++role)
+        addUIFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [role](cairo_t* cr, int k, double x, double y) {
+            drawCheckbox(cr, x, y, k == 1);
+            signText(cr, kHeroNames[role], x + 140, y + 46, 36, {1, 0.97, 0.9}, {0.15, 0.08, 0.2}, 4);
+            if (role == 2) smallLock(cr, x + 212, y + 48);
+        });
+    addUIFrames(a, kAboutW, kAboutH, 2, {{0, 1}}, 4, [](cairo_t* cr, int k, double x, double y) {
+        popupPanel(cr, x, y, kAboutW, kAboutH);
+        const HeroAbout& about = kHeroAbout[k];
+        signText(cr, about.name, x + kAboutW / 2.0, y + 56, 40, {1, 0.88, 0.5}, {0.3, 0.15, 0.02}, 4);
+        cairo_move_to(cr, x + 40, y + 92);
+        cairo_line_to(cr, x + kAboutW - 40, y + 92);
+        colour(cr, {0.78, 0.62, 0.28}, 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        for (int i = 0; i < 4; ++i) textLine(cr, about.lines[i], x + 34, y + 140 + 44 * i, 22, {0.92, 0.9, 0.85});
+    });
 }
 
 std::string facesFile() {
@@ -162,6 +216,8 @@ std::string facesFile() {
     };
     for (const Face& f : kFaces) line("face", faceName(f), f.word);
     line("face", "ui.close", "✕");
+    for (int role = 0; role < 3; ++role)
+        line("face", "ui.hero.box." + std::to_string(role), kHeroNames[role]);
     for (const char* plain : {"ui.button.start", "ui.button.menu", "ui.button.corner", "ui.button.small",
                               "ui.button.go", "ui.button.back"})
         line("plate", plain, nullptr);
