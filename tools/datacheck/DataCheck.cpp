@@ -37,6 +37,7 @@
 #include "tools/datacheck/WorldMapCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/PayCheck.h"
+#include "tools/datacheck/FaceCheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -1093,6 +1094,34 @@ private:
                     report(name, "form " + std::to_string(f.form) + " widget " + std::to_string(element),
                            "missing, while the " + f.screen + " reads it (the form has " +
                                std::to_string(ui.getWidgetCount(f.form)) + " widgets)");
+        screenFaces(ui);
+    }
+
+    // The buttons' words and the pop-ups' backdrops (FaceCheck.h).
+    void screenFaces(const UIResourceData& ui) {
+        const char* forms = UIResourceData::kFormFile;
+        auto onForms = [this, forms](const std::string& where, const std::string& what) { report(forms, where, what); };
+        checkBackdrops(ui, onForms);
+        for (const ScreenImage& image : screenImages())
+            if (!set_.find(image.file))
+                report(image.file, "", std::string("missing, while the ") + image.user + " names it");
+        const char* facesName = "uifaces.txt";
+        const std::string* text = file(facesName);
+        if (!text) {
+            report(facesName, "", "missing: the buttons' words cannot be checked");
+            return;
+        }
+        UIFaces faces;
+        std::string error;
+        if (!parseFaces(*text, faces, error)) {
+            report(facesName, "", error);
+            return;
+        }
+        for (const auto& [id, name] : faces.names)
+            if (facts_.globalLoaded && id >= facts_.global.uiAnimationCount)
+                report(facesName, name, "UI animation " + std::to_string(id) + " is not one of uires.bin's " +
+                                            std::to_string(facts_.global.uiAnimationCount));
+        checkButtonFaces(ui, faces, onForms);
     }
 
     // ---- map/map.mapm ----

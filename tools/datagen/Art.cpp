@@ -7,6 +7,7 @@
 #include "tools/datafmt/ImageEncode.h"
 #include "tools/datagen/Context.h"
 #include "tools/demoart/DemoArt.h"
+#include "tools/demoart/FaceArt.h"
 
 namespace tw::datagen {
 
@@ -36,6 +37,8 @@ bool buildArt(Context& c, std::string& error) {
                      error))
             return false;
     }
+    // What each button's face says, for the checker.
+    if (!c.add("uifaces.txt", demoart::facesFile(), false, error)) return false;
     static const std::string normalMap = datafmt::encodePNG(demoart::normalMap());
     return c.add("normalMap.png", normalMap, false, error);
 }

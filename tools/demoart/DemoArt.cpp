@@ -19,6 +19,7 @@
 #include "tools/demoart/LoadingArt.h"
 #include "tools/demoart/HudArt.h"
 #include "tools/demoart/GrowthArt.h"
+#include "tools/demoart/FaceArt.h"
 
 namespace tw::demoart {
 
@@ -1194,6 +1195,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : hudUINames()) n.push_back(more);
         for (const std::string& more : growthUINames()) n.push_back(more);
         for (const std::string& more : storeUINames()) n.push_back(more);
+        for (const std::string& more : faceUINames()) n.push_back(more);
         return n;
     }();
     return names;
@@ -1203,9 +1205,7 @@ const std::vector<std::string>& uiNames() {
 // chosen (state 0, the frame after it). A still box shows the frames of
 // action 0; a looping one starts at action 1 and plays rest in 1, change
 // to 0, rest in 0, change to 1.
-void addCheckbox(AniArchiveSpec& a) {
-    addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [](cairo_t* cr, int k, double x, double y) {
-        const bool on = k == 1;
+void checkbox(cairo_t* cr, double x, double y, bool on) {
         plate(cr, x, y, 240, 96, on ? Rgb{0.7, 0.3, 0.65} : Rgb{0.35, 0.3, 0.4}, !on);
         roundedRect(cr, x + 20, y + 28, 36, 36, 6);  // the box
         colour(cr, {0.1, 0.08, 0.12}, 0.8);
@@ -1222,7 +1222,11 @@ void addCheckbox(AniArchiveSpec& a) {
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
             cairo_stroke(cr);
         }
-    });
+}
+
+void addCheckbox(AniArchiveSpec& a) {
+    addFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3,
+              [](cairo_t* cr, int k, double x, double y) { checkbox(cr, x, y, k == 1); });
 }
 
 // A reward chest w x h: frames 0 and 1 closed (a glint moves over the
@@ -1320,6 +1324,21 @@ void addSettlementArt(AniArchiveSpec& a) {
 }
 
 }  // namespace
+
+void drawButtonPlate(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool pressed) {
+    plate(cr, x, y, w, h, face, pressed);
+}
+
+void drawCheckbox(cairo_t* cr, double x, double y, bool on) { checkbox(cr, x, y, on); }
+
+bool buttonStyle(const std::string& name, int& w, int& h, Rgb& face) {
+    for (const ButtonLook& b : kButtons)
+        if (name == b.name) {
+            w = b.w, h = b.h, face = b.face;
+            return true;
+        }
+    return false;
+}
 
 AniArchiveSpec uiArchive() {
     AniArchiveSpec a;
@@ -1455,6 +1474,7 @@ AniArchiveSpec uiArchive() {
     addHudUI(a);
     addGrowthUI(a);
     addStoreUI(a);
+    addFaceUI(a);
     return a;
 }
 

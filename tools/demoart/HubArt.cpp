@@ -17,9 +17,6 @@ namespace tw::demoart {
 
 namespace {
 
-// The CJK face the game's own font is made from (data/demo/fonts.json).
-constexpr const char* kHubFont = "WenQuanYi Micro Hei";
-
 struct HubIcon {
     const char* name;
     const char* sign;
@@ -39,23 +36,6 @@ const char* const kHubLabels[][2] = {{"strengthen", "强化"}, {"refine", "精�
                                   {"soul cards", "斗魂"}, {"skills", "技能"},  {"bag", "背包"}};
 const Rgb kHubRoles[] = {{0.75, 0.25, 0.2}, {0.3, 0.4, 0.85}, {0.25, 0.6, 0.3}};
 const Rgb kHubGold{0.95, 0.78, 0.3};
-
-// Text centred on (cx, cy) with a dark rim.
-void hubSign(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, Rgb rim, double rimWidth) {
-    cairo_new_path(cr);
-    cairo_select_font_face(cr, kHubFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text, &e);
-    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, text);
-    colour(cr, rim);
-    cairo_set_line_width(cr, rimWidth);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    colour(cr, fill);
-    cairo_fill(cr);
-}
 
 // A round button: a gold rim, a face lit from above, sunk when held.
 void hubMedallion(cairo_t* cr, double cx, double cy, double r, Rgb face, bool held) {
@@ -198,7 +178,7 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
         const HubIcon& icon = kHubIcons[k / 2];
         const bool held = k % 2 == 1;
         hubMedallion(cr, x + 40, y + 38, 36, icon.face, held);
-        hubSign(cr, icon.sign, x + 40, y + 38 + (held ? 2 : 0), 34, {1, 0.97, 0.88}, scaledColour(icon.face, 0.35), 4);
+        signText(cr, icon.sign, x + 40, y + 38 + (held ? 2 : 0), 34, {1, 0.97, 0.88}, scaledColour(icon.face, 0.35), 4);
     });
     // "ui.hub.gift": four bobbing frames and a held one per gift.
     addUIFrames(a, 80, 80, 10, {{0, 1, 2, 3}, {4}, {5, 6, 7, 8}, {9}}, 4, [](cairo_t* cr, int k, double x, double y) {
@@ -208,7 +188,7 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
         const double lift = held ? 0 : 3 * std::sin(step * M_PI / 2);
         hubGift(cr, x + 40, y + 40, newbie ? Rgb{0.3, 0.7, 0.35} : Rgb{0.9, 0.25, 0.3},
              newbie ? Rgb{0.98, 0.9, 0.4} : Rgb{0.98, 0.85, 0.35}, lift, held);
-        hubSign(cr, newbie ? "新手" : "首充", x + 40, y + 66, 15, {1, 1, 1}, {0.25, 0.1, 0.05}, 3);
+        signText(cr, newbie ? "新手" : "首充", x + 40, y + 66, 15, {1, 1, 1}, {0.25, 0.1, 0.05}, 3);
     });
     // "ui.hub.plate": the ring a button sits in.
     addUIFrames(a, 96, 96, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
@@ -232,7 +212,7 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
         colour(cr, {1, 0.9, 0.7});
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        hubSign(cr, "!", x + 14, y + 14, 16, {1, 1, 1}, {0.5, 0.05, 0.05}, 1);
+        signText(cr, "!", x + 14, y + 14, 16, {1, 1, 1}, {0.5, 0.05, 0.05}, 1);
     });
     // "ui.hub.label": action k the name plate of label k.
     constexpr int kLabelCount = static_cast<int>(sizeof(kHubLabels) / sizeof(kHubLabels[0]));
@@ -245,7 +225,7 @@ void addHubUI(datafmt::AniArchiveSpec& a) {
         colour(cr, kHubGold, 0.8);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
-        hubSign(cr, kHubLabels[k][1], x + 40, y + 12, 15, {1, 0.92, 0.7}, {0.1, 0.05, 0}, 2);
+        signText(cr, kHubLabels[k][1], x + 40, y + 12, 15, {1, 0.92, 0.7}, {0.1, 0.05, 0}, 2);
     });
     // "ui.hub.toggle": a gold arrow pointing to where the bar folds.
     addUIFrames(a, 84, 84, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {

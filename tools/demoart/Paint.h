@@ -44,6 +44,28 @@ inline void strokePath(cairo_t* cr, Rgb c, double width, double alpha = 1.0) {
     cairo_stroke(cr);
 }
 
+// The CJK face the game's own font is made from (data/demo/fonts.json).
+constexpr const char* kSignFont = "WenQuanYi Micro Hei";
+
+// Text centred on (cx, cy) with a dark rim: the words and signs drawn on
+// the buttons' faces.
+inline void signText(cairo_t* cr, const char* text, double cx, double cy, double size, Rgb fill, Rgb rim,
+                     double rimWidth) {
+    cairo_new_path(cr);
+    cairo_select_font_face(cr, kSignFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text, &e);
+    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
+    cairo_text_path(cr, text);
+    colour(cr, rim);
+    cairo_set_line_width(cr, rimWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    colour(cr, fill);
+    cairo_fill(cr);
+}
+
 // A soft round glow of colour c, alpha at its centre and clear at r.
 inline void radialGlow(cairo_t* cr, double cx, double cy, double r, Rgb c, double alpha) {
     cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);

@@ -165,13 +165,13 @@ namespace skelart {
 
 struct HeroLook {
     Rgb skin, cloth, sleeve, legs, hair, metal;
-    int weapon;  // 0 sword, 1 spear, 2 staff
+    int weapon;  // 0 sword, 1 spear, 2 staff, 3 bow
 };
 
 const HeroLook kLooks[3] = {
     {{0.96, 0.8, 0.65}, {0.15, 0.35, 0.75}, {0.2, 0.45, 0.85}, {0.2, 0.2, 0.3}, {0.15, 0.1, 0.08}, {0.8, 0.85, 0.9}, 0},
-    {{0.9, 0.72, 0.55}, {0.7, 0.15, 0.12}, {0.8, 0.25, 0.15}, {0.3, 0.2, 0.15}, {0.05, 0.05, 0.05}, {0.75, 0.7, 0.6}, 1},
-    {{0.98, 0.85, 0.75}, {0.45, 0.2, 0.6}, {0.55, 0.3, 0.7}, {0.25, 0.15, 0.3}, {0.85, 0.85, 0.9}, {0.4, 0.8, 1.0}, 2},
+    {{0.9, 0.72, 0.55}, {0.7, 0.15, 0.12}, {0.8, 0.25, 0.15}, {0.3, 0.2, 0.15}, {0.05, 0.05, 0.05}, {0.4, 0.8, 1.0}, 2},
+    {{0.98, 0.85, 0.75}, {0.45, 0.2, 0.6}, {0.55, 0.3, 0.7}, {0.25, 0.15, 0.3}, {0.85, 0.85, 0.9}, {0.75, 0.7, 0.6}, 3},
 };
 
 std::vector<Piece> heroPieces(const HeroLook& k) {
@@ -239,12 +239,23 @@ std::vector<Piece> heroPieces(const HeroLook& k) {
                  cairo_line_to(cr, 1, 22);
                  cairo_close_path(cr);
                  filledOutlined(cr, k.metal, {0.3, 0.3, 0.3}, 1.5);
-             } else {  // staff with an orb
+             } else if (k.weapon == 2) {  // staff with an orb
                  colour(cr, {0.35, 0.25, 0.2});
                  cairo_rectangle(cr, 6, 14, 4, 95);
                  cairo_fill(cr);
                  cairo_arc(cr, 8, 8, 7, 0, 2 * M_PI);
                  filledOutlined(cr, k.metal, {0.1, 0.3, 0.5}, 1.5);
+             } else {  // bow: the limbs bent forward, the string straight
+                 cairo_move_to(cr, 3, 3);
+                 cairo_curve_to(cr, 17, 30, 17, 80, 3, 107);
+                 colour(cr, {0.45, 0.28, 0.12});
+                 cairo_set_line_width(cr, 4);
+                 cairo_stroke(cr);
+                 cairo_move_to(cr, 3, 3);
+                 cairo_line_to(cr, 3, 107);
+                 colour(cr, {0.9, 0.9, 0.85});
+                 cairo_set_line_width(cr, 1.2);
+                 cairo_stroke(cr);
              }
          }},
     };

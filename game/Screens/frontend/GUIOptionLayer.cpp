@@ -153,7 +153,9 @@ void GUIOptionLayer::openHelp() {
 }
 
 void GUIOptionLayer::onExit() {
-    StorageManager::instance().saveGameConfigData();
+    // At the program's end the screens leave after the game's state is
+    // gone; every toggle was saved as it was made.
+    if (StorageManager::exists() && StorageManager::instance().owners()) StorageManager::instance().saveGameConfigData();
     engine::Layer::onExit();
     toggles_.clear();
     ticks_.clear();

@@ -38,7 +38,8 @@ GameHeroSelect* GameHeroSelect::create() {
 
 void GameHeroSelect::onEnter() {
     engine::Scene::onEnter();
-    keepSceneUIAnimations({2, 3, 4}, {GameHeroSelectLayer::kForm, 61});
+    // The suit display opens over the selection.
+    keepSceneUIAnimations({2, 3, 4}, {GameHeroSelectLayer::kForm, 61, GUIsuitShowLayer::kForm});
     layer_ = GameHeroSelectLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
     if (layer_) addChild(layer_);
 }

@@ -4,7 +4,9 @@
 #include "engine/base/Director.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "game/Base/memory/TWVectorT.h"
+#include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
@@ -53,6 +55,33 @@ std::string slotText(int index) { return GameDataManager::instance().getConfigSt
 int32_t newGameSlot() { return gNewGameSlot; }
 void setNewGameSlot(int32_t slot) { gNewGameSlot = slot; }
 
+namespace {
+
+// The used slots' hero figures are level animations: after a fresh start
+// no level has loaded them yet.
+void loadSlotFigures() {
+    std::vector<int> wanted;
+    for (const StorageManager::GameSaveInfo& info : StorageManager::instance().getGameSaveInfoBeforeRoleSelect()) {
+        if (info.role < 0 || info.damaged) continue;
+        const std::vector<int>* figure =
+            GameDataManager::instance().getPairData(tables::kRole, info.role, tables::role::kFigure);
+        if (figure && !figure->empty()) wanted.push_back((*figure)[0]);
+    }
+    GlobalResourceTables& global = ResourceLoader::globals();
+    std::vector<int> missing;
+    for (int id : wanted)
+        if (id >= 0 && static_cast<uint32_t>(id) < global.levelAnimations.getSize() &&
+            !global.levelAnimations[static_cast<uint32_t>(id)])
+            missing.push_back(id);
+    if (missing.empty()) return;
+    AniData::IdList ids;
+    ids.init(static_cast<uint32_t>(missing.size()));
+    for (size_t k = 0; k < missing.size(); ++k) ids[static_cast<uint32_t>(k)] = missing[k];
+    AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
+}
+
+}  // namespace
+
 // ---- the scene ----
 
 GameOnfile* GameOnfile::create() { return engine::createWith<GameOnfile>([](GameOnfile* s) { return s->init(); }); }
@@ -61,6 +90,7 @@ void GameOnfile::onEnter() {
     engine::Scene::onEnter();
     // The message boxes' buttons (form 61) serve the delete question.
     keepSceneUIAnimations({3, 4, 8, 2}, {GameOnfileLayer::kForm, 61});
+    loadSlotFigures();
     if (GameOnfileLayer* layer = GameOnfileLayer::create()) addChild(layer);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/Files.h"
+#include "tests/support/Golden.h"
 #include "tests/support/Programs.h"
 
 namespace frontendrun {
@@ -188,6 +189,38 @@ TEST(FrontendRun, EveryWayOutWithTheOptionsOpenEndsCleanly) {
         const std::map<int, int> saved = savedOptions(save);
         EXPECT_EQ(saved, (std::map<int, int>{{0, 1}, {1, 0}, {2, 0}, {3, 0}})) << "effects on, music off";
     }
+}
+
+// The save slots right after the program starts show the saved hero's
+// figure in slot 0's box, though no level has loaded it yet.
+TEST(FrontendRun, AFreshStartsSaveSlotsShowTheSavedHero) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    testsupport::TempDir dir;
+    const std::string save = dir / "save", shot = dir / "slots.png";
+    testsupport::RunOptions guard;
+    guard.hangGuardSeconds = 300;
+    const testsupport::ProgramRun town = testsupport::runProgram(
+        {program(), "--headless", "--turbo", "--level", "town", "--frames", "150", "--data", demoData(), "--save-dir",
+         save},
+        {}, guard);
+    ASSERT_EQ(town.status, 0) << town.err;
+    const std::string script = dir.write("start.txt", "260 touch 640 440\n262 release 640 440\n");
+    std::vector<std::string> args = runArgs(script, save, "340");
+    args.insert(args.end(), {"--screenshot", shot});
+    const testsupport::ProgramRun slots = testsupport::runProgram(args, {}, guard);
+    ASSERT_EQ(slots.status, 0) << slots.err;
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(testsupport::readPNG(shot, w, h, rgba));
+    ASSERT_EQ(w, 1280);
+    // The hero's place of slot 0's box: the screen around it is black.
+    int lit = 0;
+    for (int y = 300; y < 390; ++y)
+        for (int x = 180; x < 260; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            if (p[0] + p[1] + p[2] > 150) ++lit;
+        }
+    EXPECT_GT(lit, 200) << "no figure in slot 0's box";
 }
 
 }  // namespace frontendrun

@@ -60,7 +60,7 @@ const BrokenSource kCases[] = {
      "\"animation\": 300, \"action\": 0, \"rect\": [600, 280",
      // The upper bound grows with the demo art.
      {"uiforms.json", "form 6 widget 2 animation (a UI animation id)", "300 is outside -1 to "}},
-    {"UIWidgetAnimationNameNotDrawn", "uiforms.json", "\"animation\": \"ui.button.go\", \"rect\": [1040, 560",
+    {"UIWidgetAnimationNameNotDrawn", "uiforms.json", "\"animation\": \"ui.face.go.start\", \"rect\": [1040, 560",
      "\"animation\": \"ui.button.none\", \"rect\": [1040, 560",
      {"uiforms.json", "form 1 widget 12 animation", "draws no UI animation \"ui.button.none\""}},
     {"SyntaxError", "config.json", "\"@anim.portraits\"", "\"@anim.portraits\",,", {"config.json", "line 4"}},

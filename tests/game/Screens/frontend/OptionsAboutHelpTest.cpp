@@ -160,6 +160,23 @@ TEST_F(MenuBoxTest, EveryToggleActsAtOnceIsSavedAtOnceAndTwiceComesBack) {
     EXPECT_EQ(savedOption(1), 1);
 }
 
+// The program's end takes the screens down after the game's state: the
+// options leave without saving, what their toggles saved stays.
+TEST_F(MenuBoxTest, OptionsOpenAtTheEndLeaveWithoutTheGamesState) {
+    GUIOptionLayer* options = GUIOptionLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    scene_->addChild(options, 10);
+    frames(2);
+    tap(switchOf(3));
+    const int32_t vibration = savedOption(3);
+    StorageManager& storage = StorageManager::instance();
+    SaveOwners* owners = storage.owners();
+    storage.setOwners(nullptr);
+    options->removeFromParent();
+    storage.setOwners(owners);
+    EXPECT_EQ(find<GUIOptionLayer>(), nullptr);
+    EXPECT_EQ(savedOption(3), vibration);
+}
+
 // The quit box ends the process without the screen leaving the stage: a
 // second connection to the database, as the next start opens it, already
 // holds the last toggle.

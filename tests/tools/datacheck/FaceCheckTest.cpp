@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/Files.h"
+#include "tests/tools/datagen/DemoSupport.h"
+#include "tools/datacheck/DataCheck.h"
+#include "tools/datacheck/FaceCheck.h"
+#include "tools/datagen/DataGen.h"
+
+namespace {
+
+using tw::datacheck::DataSet;
+using tw::datacheck::Problem;
+
+// The demo sources with some texts replaced, built and checked.
+std::vector<Problem> checkEdited(const std::vector<demotest::Edit>& edits) {
+    testsupport::TempDir dir;
+    std::string root = dir / "demo", error;
+    EXPECT_TRUE(demotest::copyWithEdits(root, edits, error)) << error;
+    tw::datagen::Outputs outputs;
+    EXPECT_TRUE(tw::datagen::generate(root, outputs, error)) << error;
+    return tw::datacheck::checkQuietly(demotest::inMemorySet(outputs));
+}
+
+std::string found(const std::vector<Problem>& problems, const std::string& file, const std::string& where,
+                  const std::string& what) {
+    std::string all;
+    for (const Problem& p : problems) {
+        if (p.file == file && p.where == where && p.what.find(what) != std::string::npos) return "";
+        all += "\n  " + p.text();
+    }
+    return "expected " + file + ": " + where + ": ..." + what + "...; got:" + all;
+}
+
+TEST(FaceCheck, TheDemoFacesFileReadsAndEveryButtonOfItsFormsSaysSomething) {
+    const DataSet set = demotest::inMemorySet(demotest::builtDemo());
+    const std::string* text = set.find("uifaces.txt");
+    ASSERT_NE(text, nullptr);
+    tw::datacheck::UIFaces faces;
+    std::string error;
+    ASSERT_TRUE(tw::datacheck::parseFaces(*text, faces, error)) << error;
+    EXPECT_FALSE(faces.plates.empty());
+    EXPECT_FALSE(faces.captions.empty());
+    bool revive = false;
+    for (const auto& [id, word] : faces.words) revive = revive || (faces.names[id] == "ui.face.go.revive" && word == "复活");
+    EXPECT_TRUE(revive);
+    for (const Problem& p : tw::datacheck::checkQuietly(set))
+        EXPECT_TRUE(p.file != "uifaces.txt" && p.what.find("plain plate") == std::string::npos &&
+                    p.what.find("backdrop") == std::string::npos)
+            << p.text();
+}
+
+TEST(FaceCheck, AFacesLineOfNoKnownShapeIsRefusedWithItsNumber) {
+    struct Case {
+        const char* text;
+        bool good;
+    };
+    const Case cases[] = {{"face 3 ui.face.go.revive 复活\nplate 5 ui.button.go\ncaption 8 ui.button\n", true},
+                          {"face 3 ui.face.small.quit 退出 游戏\n", true},  // a word may hold a space
+                          {"face 3 ui.face.go.revive\n", false},             // a face without its word
+                          {"plate 5 ui.button.go extra\n", false},           // a plate with one
+                          {"knob 5 ui.button.go\n", false},
+                          {"plate -1 ui.button.go\n", false},
+                          {"plate ui.button.go\n", false}};
+    for (const Case& c : cases) {
+        tw::datacheck::UIFaces faces;
+        std::string error;
+        EXPECT_EQ(tw::datacheck::parseFaces(c.text, faces, error), c.good) << c.text;
+        if (!c.good) {
+            EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(FaceCheck, ABlankButtonAndAPanelWithoutItsBackdropAreNamedByFormAndWidget) {
+    const std::vector<Problem> problems = checkEdited({
+        {"uiforms.json", "\"animation\": \"ui.face.go.revive\"", "\"animation\": \"ui.button.go\""},
+        {"uiforms.json", "\"z\": 30, \"animation\": \"ui.goods.panel\", ", "\"z\": 30, "},
+    });
+    EXPECT_EQ(found(problems, "uiform.bin", "form 50 widget 2", "plain plate"), "");
+    EXPECT_EQ(found(problems, "uiform.bin", "form 10 widget 65", "the backdrop of the goods pop-up"), "");
+}
+
+TEST(FaceCheck, ASetWithoutItsFacesFileOrAnImageAScreenNamesIsReported) {
+    DataSet set = demotest::inMemorySet(demotest::builtDemo());
+    set.files.erase("uifaces.txt");
+    set.files.erase("xian.png");
+    const std::vector<Problem> problems = tw::datacheck::checkQuietly(set);
+    EXPECT_EQ(found(problems, "uifaces.txt", "", "missing"), "");
+    EXPECT_EQ(found(problems, "xian.png", "", "missing, while the goods and skill texts (the separator line) names it"), "");
+}
+
+}  // namespace
