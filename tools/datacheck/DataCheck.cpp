@@ -36,6 +36,7 @@
 #include "tools/datacheck/GrowthCheck.h"
 #include "tools/datacheck/WorldMapCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
+#include "tools/datacheck/OfferCheck.h"
 #include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/FaceCheck.h"
 #include "tools/datacheck/Requirements.h"
@@ -346,6 +347,9 @@ private:
         const std::string* keys = file("pay.kv.txt");
         if (!keys || !facts_.tablesLoaded) return;
         checkPay(*keys, facts_.data, [this](const std::string& f, const std::string& where, const std::string& what) {
+            report(f, where, what);
+        });
+        checkOffers(facts_.data, [this](const std::string& f, const std::string& where, const std::string& what) {
             report(f, where, what);
         });
     }

@@ -13,6 +13,7 @@
 #include "tools/datacheck/DataCheck.h"
 #include "tools/datafmt/ResourceDatabase.h"
 #include "tools/datagen/DataGen.h"
+#include "tools/datagen/Variant.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +21,7 @@ namespace {
 
 const char kProgram[] = "vantor2-datagen";
 const char kUsage[] =
-    "usage: vantor2-datagen [--keys FILE] [--manifest FILE] [--no-check] SOURCE OUTPUT\n"
+    "usage: vantor2-datagen [--keys FILE] [--manifest FILE] [--variant FILE] [--no-check] SOURCE OUTPUT\n"
     "Builds the data set under the folder SOURCE (data/demo) into the resource root\n"
     "OUTPUT: the files the game reads through its file manager go into OUTPUT/encode.bin,\n"
     "enciphered with the keys of FILE (else $VANTOR_KEYS), which are written beside it\n"
@@ -28,7 +29,8 @@ const char kUsage[] =
     "built set is checked as vantor2-datacheck does before anything is written\n"
     "(--no-check writes it anyway). With --manifest, the files written are listed in\n"
     "FILE and files that an earlier run listed there and this run no longer makes are\n"
-    "removed.\n"
+    "removed. With --variant, the set is built from the sources as the edits of FILE\n"
+    "change them (data/demo/variants/pack1.json: the ingot packs' mode).\n"
     "  -h, --help  this text\n";
 
 int fail(const std::string& message) {
@@ -50,7 +52,7 @@ std::vector<std::string> readLines(const std::string& path) {
 
 int main(int argc, char** argv) {
     tw::tools::CommandLine line =
-        tw::tools::parseCommandLine(argc, argv, kProgram, kUsage, {"--keys", "--manifest"}, {"--no-check"});
+        tw::tools::parseCommandLine(argc, argv, kProgram, kUsage, {"--keys", "--manifest", "--variant"}, {"--no-check"});
     if (line.exitCode >= 0) return line.exitCode;
     if (line.args.size() != 2) return tw::tools::misuse(kProgram, "expected SOURCE and OUTPUT");
     const std::vector<std::string>& positional = line.args;
@@ -66,7 +68,16 @@ int main(int argc, char** argv) {
     if (!keys.applyToCodec()) return fail(keys.origin + ": the codec settings could not be applied");
 
     tw::datagen::Outputs outputs;
-    if (!tw::datagen::generate(positional[0], outputs, error)) return fail(error);
+    if (line.values.count("--variant")) {
+        std::string staged;
+        if (!tw::datagen::stageVariant(positional[0], line.values["--variant"], staged, error)) return fail(error);
+        const bool built = tw::datagen::generate(staged, outputs, error);
+        std::error_code ec;
+        fs::remove_all(staged, ec);
+        if (!built) return fail(error);
+    } else if (!tw::datagen::generate(positional[0], outputs, error)) {
+        return fail(error);
+    }
     // The set opens with the keys it was made with: they go with it, as the
     // game and the checker read them from the resource root.
     outputs[tw::KeySettings::kFileName] = tw::datagen::OutputFile{keys.text(), false};

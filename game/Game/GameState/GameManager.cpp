@@ -57,7 +57,9 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
     SkillWorld::install(hero_.skillWorld_.get());
     offers_.payGame_ = makePayGame();
     PayGame::install(offers_.payGame_.get());
-    setGainedGoodsMessage([] { GameManager::instance().showConfigTextMessage(127, {}, engine::Size(400, 200)); });
+    setGainedGoodsMessage([](const GainedGoods& goods) {
+        GameManager::instance().showConfigTextMessage(127, goods, engine::Size(400, 200));
+    });
     CameraManager::setGameValuesHook([] {
         const LevelRunState& level = GameManager::instance().level_;
         CameraManager::GameValues values;

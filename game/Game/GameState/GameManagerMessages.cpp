@@ -36,6 +36,8 @@ constexpr int kOfferZ = 1000;
 constexpr int kOfferButton = 10;
 const engine::Size kTipSize(400, 200);
 const engine::Size kOfferSize(400, 250);
+// The height a listed row of goods adds to a message box.
+constexpr float kGoodsRowHeight = 130;
 
 bool isTimedMessage(GameInfo::info code) {
     switch (static_cast<int32_t>(code)) {
@@ -280,7 +282,11 @@ void GameManager::showConfigTextMessage(int32_t configIndex, const std::vector<s
                                         const engine::Size& size) {
     const std::string text = makeWikiLF(15) + makeWikiText(GameDataManager::instance().getConfigString(configIndex),
                                                            25, kWikiWhite, true, kWikiCentred, false);
-    GUIreminderLayer* box = showReminderBox(2, text, nullptr, size);
+    // A box that lists goods grows by a row of cells and their counts, so
+    // that the list stands between the title and the button.
+    engine::Size boxSize = size;
+    if (!goods.empty()) boxSize.height += kGoodsRowHeight;
+    GUIreminderLayer* box = showReminderBox(2, text, nullptr, boxSize);
     showGoodsList(box, goods);
 }
 

@@ -20,10 +20,11 @@ constexpr int kLeft = 0;
 constexpr int kNameSize = 25;
 constexpr int kLineSize = 20;
 
-// Configuration strings of the labels.
-constexpr int kCountLabel = 41;
-constexpr int kPriceLabel = 42;
-constexpr int kLevelLabel = 43;
+// Configuration strings of the labels: the goods' own, apart from the
+// equipment texts' hero (41), fight value (42) and level needed (43).
+constexpr int kCountLabel = 139;
+constexpr int kPriceLabel = 33;
+constexpr int kLevelLabel = 11;
 // Past the last stage a fixed text stands for the stage.
 constexpr int kLastStageText = 39;
 // The attribute labels of statistics 13 to 21.

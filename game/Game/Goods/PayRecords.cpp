@@ -12,8 +12,8 @@ namespace tw {
 
 namespace {
 
-std::function<void()>& gainedGoodsMessage() {
-    static std::function<void()> show;
+std::function<void(const GainedGoods&)>& gainedGoodsMessage() {
+    static std::function<void(const GainedGoods&)> show;
     return show;
 }
 
@@ -88,10 +88,10 @@ void addCopiesToPackages(const std::vector<std::shared_ptr<BaseGood>>& goods) {
     for (const auto& good : goods) manager.addGoodToPackage(good->clone(), true);
 }
 
-void setGainedGoodsMessage(std::function<void()> show) { gainedGoodsMessage() = std::move(show); }
+void setGainedGoodsMessage(std::function<void(const GainedGoods&)> show) { gainedGoodsMessage() = std::move(show); }
 
-void showGainedGoodsMessage() {
-    if (gainedGoodsMessage()) gainedGoodsMessage()();
+void showGainedGoodsMessage(const GainedGoods& goods) {
+    if (gainedGoodsMessage()) gainedGoodsMessage()(goods);
 }
 
 // ---- table 26 ----
@@ -124,7 +124,7 @@ void RechargeShopInfo::grant(int32_t packMode) const {
     addCopiesToPackages(heroGoods_);
     GoodsGame::get().requestSave();
     if (packMode == 1) packSpendIngots(ingotPrice_);
-    else showGainedGoodsMessage();
+    else showGainedGoodsMessage(heroGoods_);
 }
 
 // ---- table 35 ----
@@ -157,7 +157,7 @@ void PayPackageInfo::grant(int32_t packMode) const {
     addCopiesToPackages(goods_);
     GoodsGame::get().requestSave();
     if (packMode == 1) packSpendIngots(ingotPrice_);
-    else showGainedGoodsMessage();
+    else showGainedGoodsMessage(goods_);
 }
 
 // ---- table 41 ----

@@ -34,10 +34,12 @@ std::vector<std::shared_ptr<BaseGood>> filterGoodsForHero(const std::vector<std:
 // unlimited storage, never lost).
 void addCopiesToPackages(const std::vector<std::shared_ptr<BaseGood>>& goods);
 
-// The gained-goods message (configuration string 127 in a 400 x 200 box);
-// the game manager installs it, nothing is shown without one.
-void setGainedGoodsMessage(std::function<void()> show);
-void showGainedGoodsMessage();
+// The gained-goods message (configuration string 127) listing what the
+// purchase placed; the game manager installs it, nothing is shown without
+// one.
+using GainedGoods = std::vector<std::shared_ptr<BaseGood>>;
+void setGainedGoodsMessage(std::function<void(const GainedGoods&)> show);
+void showGainedGoodsMessage(const GainedGoods& goods);
 
 // A gift pack of the store (table 26).
 struct RechargeShopInfo {

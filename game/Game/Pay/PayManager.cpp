@@ -491,7 +491,7 @@ void PayManager::grant(const Purchase& p) {
             if (goodsGame) goodsGame->requestSave();
             setBuyFlag(kXinShouFlag, true);
             paid = yuanOf(p.payPoint);
-            showGainedGoodsMessage();
+            showGainedGoodsMessage(gift.goods_);
             logGrant("the newbie gift");
             break;
         }

@@ -168,6 +168,7 @@ void GiftBox::buy(const PayPackageInfo& pack) {
     offer.price = pack.ingotPrice_;
     offer.payName = pack.payName_;
     const std::vector<std::shared_ptr<BaseGood>> goods = pack.goods_;
+    offer.goods = goods;
     offer.grant = [goods, index] {
         GameManager& game = GameManager::instance();
         const int32_t action = game.getPendingAction();

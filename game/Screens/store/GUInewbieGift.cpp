@@ -175,6 +175,7 @@ void GUInewbieGift::buyFirstTopUp() {
     offer.price = firstTopUp_.ingotPrice_;
     offer.payName = firstTopUp_.payName_;
     const std::vector<std::shared_ptr<BaseGood>> goods = firstTopUp_.goods_;
+    offer.goods = goods;
     offer.grant = [goods] {
         GameManager& game = GameManager::instance();
         game.addGoodsToBag(goods);

@@ -119,6 +119,7 @@ void GUIpropLayer::buy() {
     offer.payName = record.payName_;
     offer.shortageMessage = false;
     const std::vector<std::shared_ptr<BaseGood>> goods = record.goods_;
+    offer.goods = goods;
     offer.grant = [goods] {
         addCopiesToPackages(goods);
         GameManager::instance().requestSave();

@@ -104,6 +104,7 @@ void GUIrelicLayer::take() {
     offer.payName = record.payName_;
     offer.shortageMessage = false;
     const int kind = artifactId_;
+    offer.goods = record.goods_;
     offer.grant = [record, kind] {
         GameManager& game = GameManager::instance();
         const int32_t action = game.getPendingAction();

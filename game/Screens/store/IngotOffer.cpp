@@ -34,7 +34,7 @@ IngotOffer::Outcome IngotOffer::buy(TWUILayer* screen) const {
     GameManager& game = GameManager::instance();
     if (pay.isPaying()) return Outcome::kBusy;
     if (offerCovered(price)) {
-        if (complete(screen)) showGainedGoodsMessage();
+        if (complete(screen)) showGainedGoodsMessage(goods);
         return Outcome::kBought;
     }
     if (shortageMessage) game.showPopupMessage(kOfferTextPopup, kShortText);

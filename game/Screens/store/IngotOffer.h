@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/Game/Goods/BaseGood.h"
 
@@ -31,6 +33,8 @@ struct IngotOffer {
     // flags, a level); answers whether the goods were placed. The price is
     // spent only after a true answer.
     std::function<bool()> grant;
+    // What the gained-goods message lists when the offer is paid at once.
+    std::vector<std::shared_ptr<BaseGood>> goods;
     // After a completed purchase, with the screen when it is still on the
     // stage (null when it was closed while the store was asked): pop it,
     // resume what waited on the offer.

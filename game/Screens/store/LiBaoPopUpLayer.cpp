@@ -183,6 +183,7 @@ void LiBaoPopUpLayer::buy() {
     // The goods as they are now: the list may be rebuilt before the store
     // answers.
     const std::vector<std::shared_ptr<BaseGood>> goods = shown->heroGoods_;
+    offer.goods = goods;
     offer.grant = [goods] {
         GoodsManager& manager = GoodsManager::instance();
         bool placed = true;

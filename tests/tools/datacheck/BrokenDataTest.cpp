@@ -613,6 +613,27 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。]\"", "\"text\": \"\""}});
      },
      "GameDataNew.bin", "table 37 row 2 column 0 (text)", "HelpInfo: empty text"},
+    {"RevivePackShortOfThePrice",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/26-recharge-packs.json", "[1, \"@sundry.ingot\", 20, 0]", "[1, \"@sundry.ingot\", 10, 0]"}});
+     },
+     "GameDataNew.bin", "table 26 row 1 list", "\"优惠礼包\", sold for revive 1's 20 ingots, brings 10"},
+    {"CopperOfferWithoutCopper",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/26-recharge-packs.json", "[1, \"@sundry.copper\", 2000, 0], ", ""}});
+     },
+     "GameDataNew.bin", "table 26 row 0 list", "sold for copper, brings 0"},
+    {"ExperiencePackWithoutExperience",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/26-recharge-packs.json", "[1, \"@sundry.exp\", 3000, 0], ", ""}});
+     },
+     "GameDataNew.bin", "table 26 row 2 list", "\"豪华经验礼包\" is an experience pack but brings no experience"},
+    {"IngotTopUpShortOfThePrice",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/00-config.json", "\"packMode\": 0", "\"packMode\": 1"},
+                                {"tables/26-recharge-packs.json", "\"两元优惠\", \"ingots\": 20", "\"两元优惠\", \"ingots\": 25"}});
+     },
+     "GameDataNew.bin", "table 41 row 5 list", "tops up table 26 row 1, priced 25 ingots, with 20"},
     {"PayNameWithoutPayPoint",
      [](DataSet& s) { s = fromEditedSources({{"pay.json", "[\"paypoint.购买经验丹\", \"JingYanDan\"],", ""}}); },
      "pay.kv.txt", "table 39 row 10 pay name \"购买经验丹\"", "has no pay point"},

@@ -17,10 +17,14 @@ class PayRecordsTest : public GoodsGameTest {
 protected:
     PayRecordsTest() {
         GoodsTestData::load(PayTestData::tables());
-        setGainedGoodsMessage([this] { ++gainedMessages; });
+        setGainedGoodsMessage([this](const GainedGoods& goods) {
+            ++gainedMessages;
+            listed = goods;
+        });
     }
     ~PayRecordsTest() override { setGainedGoodsMessage(nullptr); }
     int gainedMessages = 0;
+    GainedGoods listed;
     static int units(int32_t id) {
         int n = 0;
         bag(GoodsManager::kItemBag).forEachGood([&](int32_t, int32_t, const Good& good) {
@@ -107,6 +111,16 @@ TEST_F(PayRecordsTest, GrantsAddCopiesThenPayOrSayByPackMode) {
         EXPECT_EQ(pack.goods_[0]->getProperty(BaseGood::kCount), 3) << "the record keeps its own";
         EXPECT_EQ(game().getHeroInfo(GameManager::kIngots), 100 - 2 * c.ingotsSpent);
         EXPECT_EQ(gainedMessages, 2 * c.messages);
+        // The message lists what the pack placed, not an empty box.
+        if (c.messages) {
+            ASSERT_EQ(listed.size(), pack.heroGoods_.size());
+            for (size_t k = 0; k < listed.size(); ++k) {
+                EXPECT_EQ(listed[k]->getProperty(BaseGood::kId), pack.heroGoods_[k]->getProperty(BaseGood::kId));
+                EXPECT_EQ(listed[k]->getProperty(BaseGood::kCount), pack.heroGoods_[k]->getProperty(BaseGood::kCount));
+            }
+            EXPECT_FALSE(listed.empty());
+        }
+        listed.clear();
         EXPECT_TRUE(game().isSaveRequested());
     }
     // The props pack always costs its ingots.
