@@ -24,6 +24,7 @@
 #include "game/Base/file/FileManager.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UINodes.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodPackage.h"
@@ -132,6 +133,18 @@ TEST_F(CampSettlementTest, TheChiefFallsTheBoxesAreOpenedAndTheSaveKeepsWhatThey
     EXPECT_EQ(screen->getStatementInfo().grade, 3);
     ASSERT_TRUE(stepUntil([&] { return screen->isBoxesActive(); }, 400)) << "the boxes never became active";
     const Holdings before = holdings();
+    // The right bar says what it counts: the free openings, and what the
+    // boxes are for (no figure of experience or time is shown).
+    auto text = [&](int element) {
+        for (engine::Node* child : screen->getChildren())
+            if (auto* t = dynamic_cast<StringUIButton*>(child); t && t->getElementId() == element)
+                return t->getLabelNode()->getString();
+        return std::string("(none)");
+    };
+    EXPECT_EQ(text(GUIstatementLayer::kRightTitle), "通关奖励");
+    EXPECT_EQ(text(GUIstatementLayer::kOpeningsCaption) + text(GUIstatementLayer::kOpeningsValue), "免费开启：3");
+    EXPECT_EQ(text(GUIstatementLayer::kRightHint), "开启宝箱  得奖励");
+    EXPECT_EQ(text(GUIstatementLayer::kRightNote), "点击开启");
 
     // One box free, then the other four at once for the price.
     ASSERT_EQ(screen->getSmallBoxes().size(), 4u);

@@ -473,6 +473,10 @@ public:
     // next scheduler update. A malformed step is skipped (logged).
     void initTeachDataByID(int32_t teachID);
     void showAndActiveTeachData();
+    // The rectangle a tutorial step lights, top-left design points. A stick
+    // that follows the finger rests nowhere: a step that lights its home
+    // lights the bottom-left quarter, where a press takes the stick.
+    static engine::Rect teachRectFor(const engine::Rect& stepRect, const engine::Rect& stickHome, bool follow);
     void doTeachLogic();
     // The overlay of a tutorial step on the box layer; null without one.
     TeachLayer* createTeachLayer();

@@ -16,6 +16,7 @@
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Scene/TeachLayer.h"
 #include "game/Game/SceneObject/GameObject.h"
@@ -30,6 +31,8 @@ constexpr int kStoryLayerZ = 9001;
 constexpr int kStoryWikiWidth = 640;
 constexpr const char* kPanelBackground = "k.png";
 constexpr const char* kStencilImage = "normalMap.png";
+// The fight HUD's and the hub's stick: form 14, element 43.
+constexpr int kStickForm = 14, kStickElement = 43;
 
 // The third-level elements of a story or tutorial document, in order.
 template <typename F>
@@ -313,14 +316,19 @@ void GameManager::showAndActiveTeachData() {
         return;
     }
     const TeachData step = s.teachSteps_.front();
+    const UIResourceData& ui = UIResourceData::instance();
+    const bool stickKnown = kStickElement < ui.getWidgetCount(kStickForm);
+    const engine::Rect lit = stickKnown
+                                 ? teachRectFor(step.rect, ui.getWidgetRect(kStickForm, kStickElement), isJoyStickFollow())
+                                 : step.rect;
     const engine::Vec2 centre = Tools::ConvertPointToGL(
-        engine::Vec2(step.rect.origin.x + step.rect.size.width * 0.5f, step.rect.origin.y + step.rect.size.height * 0.5f));
-    const engine::Vec2 origin = Tools::ConvertPointToGL(step.rect.origin);
+        engine::Vec2(lit.origin.x + lit.size.width * 0.5f, lit.origin.y + lit.size.height * 0.5f));
+    const engine::Vec2 origin = Tools::ConvertPointToGL(lit.origin);
 
     engine::Sprite* stencil = engine::Sprite::create(kStencilImage);
     if (stencil && stencil->getTexture()) {
-        stencil->setScaleX(step.rect.size.width / stencil->getTexture()->getPixelsWide());
-        stencil->setScaleY(step.rect.size.height / stencil->getTexture()->getPixelsHigh());
+        stencil->setScaleX(lit.size.width / stencil->getTexture()->getPixelsWide());
+        stencil->setScaleY(lit.size.height / stencil->getTexture()->getPixelsHigh());
     }
     if (engine::Node* old = s.teachMask_.get()) {
         removeLater(old);
@@ -355,11 +363,16 @@ void GameManager::showAndActiveTeachData() {
     wiki->resetWiki(step.panelWidth, 0, step.text, false, kPanelBackground);
 
     if (stencil) mask->setStencil(stencil);
-    layer->touchRect_ = engine::Rect(origin.x, origin.y - step.rect.size.height, step.rect.size.width, step.rect.size.height);
+    layer->touchRect_ = engine::Rect(origin.x, origin.y - lit.size.height, lit.size.width, lit.size.height);
     s.teachWaitFrames_ = step.waitTime;
     if (s.teachWaitFrames_ <= 0) layer->callback_ = [this] { nextTeachStep(); };
     else layer->callback_ = nullptr;
     s.teachSteps_.erase(s.teachSteps_.begin());
+}
+
+engine::Rect GameManager::teachRectFor(const engine::Rect& stepRect, const engine::Rect& stickHome, bool follow) {
+    if (!follow || !stepRect.intersectsRect(stickHome)) return stepRect;
+    return engine::Rect(0, 360, 640, 360);
 }
 
 void GameManager::doTeachLogic() {

@@ -293,28 +293,25 @@ void showRising(GameObject* target, engine::Node* inner, float peakScale) {
                                                    Tools::pushFunctionToEngineThread(
                                                        [done] { done->removeFromParentAndCleanup(true); });
                                                })));
-    // Added at the end of the scheduler step, to the game root as it is
-    // then: none once the level has gone.
-    engine::RefPtr<MapHolder> held(holder);
-    Tools::pushFunctionToEngineThread([held] {
-        engine::Node* actors = GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr;
-        if (actors) actors->addChild(held.get());
-        else dropUnplaced(held.get());  // its running fade would keep it for ever
-    });
+    addRisingMark(holder);
 }
 
 }  // namespace
 
 void Bullet::showDamageNumber(GameObject* target, int32_t damage) {
     engine::Node* inner = engine::Node::create();
-    if (engine::Label* label = engine::Label::createWithBMFont(kDamageFont, std::to_string(damage),
-                                                               engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO)) {
+    engine::Label* label = engine::Label::createWithBMFont(kDamageFont, std::to_string(damage),
+                                                           engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO);
+    if (label) {
         label->setPosition(0, 0);
         label->setColor(critical_ ? engine::Color3B(254, 0, 0) : engine::Color3B(254, 245, 0));
         inner->addChild(label, 10);
     }
     if (critical_) {
-        if (engine::Sprite* mark = engine::Sprite::create(kCriticalImage)) inner->addChild(mark, 0);
+        if (engine::Sprite* mark = engine::Sprite::create(kCriticalImage)) {
+            standOnNumber(mark, label);
+            inner->addChild(mark, 0);
+        }
         SceneObject* owner = asFighter(owner_.get());
         if (owner && owner->isHero()) ObjectWorld::get().playCriticalFlash();
     }

@@ -36,4 +36,18 @@ protected:
 // otherwise hold it for ever.
 void dropUnplaced(engine::Node* node);
 
+// A hit's mark rising over a fighter (its number, "miss", the critical
+// word), added under the actors at the end of the scheduler step; a level
+// gone by then takes nothing. It starts above the live hit marks it would
+// run into: a miss on the hero and a number on the foe beside him would
+// read as one text. (Other floating numbers, a countdown's digits, keep
+// their place.)
+void addRisingMark(MapHolder* mark);
+// Raises `mark` over the live rising marks under `actors` that it would
+// run into; the steps and reach are those of addRisingMark.
+void keepRisingMarkClear(engine::Node* actors, MapHolder* mark);
+// The critical word stands on its number, a quarter of it behind the
+// number's top, so that both read.
+void standOnNumber(engine::Node* word, engine::Node* number);
+
 }  // namespace tw

@@ -90,13 +90,7 @@ void showHitMark(SceneObject* target, engine::Node* content, float scale, float 
                                                    Tools::pushFunctionToEngineThread(
                                                        [done] { done->removeFromParentAndCleanup(true); });
                                                })));
-    // Retained until the step's end; a level gone by then takes nothing.
-    engine::RefPtr<MapHolder> held(holder);
-    Tools::pushFunctionToEngineThread([held] {
-        engine::Node* actors = GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr;
-        if (actors) actors->addChild(held.get());
-        else dropUnplaced(held.get());
-    });
+    addRisingMark(holder);
 }
 
 // A heap of copper thrown out of the victim: a goods object, not in the
@@ -297,13 +291,17 @@ void SceneObject::addAttackEffectAndMakeDamage(GameObject* target) {
     }
     if (fighter) {
         engine::Node* content = engine::Node::create();
-        if (engine::Label* label = engine::Label::createWithBMFont(kHitDigitsFont, std::to_string(damage),
-                                                                   engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO)) {
+        engine::Label* label = engine::Label::createWithBMFont(kHitDigitsFont, std::to_string(damage),
+                                                               engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO);
+        if (label) {
             label->setColor(isCritical_ ? engine::Color3B(254, 0, 0) : engine::Color3B::WHITE);
             content->addChild(label, 10);
         }
         if (isCritical_) {
-            if (engine::Sprite* crit = engine::Sprite::create(kHitCritImage)) content->addChild(crit, 0);
+            if (engine::Sprite* crit = engine::Sprite::create(kHitCritImage)) {
+                standOnNumber(crit, label);
+                content->addChild(crit, 0);
+            }
             if (isHero()) ObjectWorld::get().playCriticalFlash();
         }
         showHitMark(fighter, content, isCritical_ ? 3.0f : 2.0f);

@@ -133,12 +133,12 @@ bool white(int red, int green, int blue) { return red > 235 && green > 235 && bl
 bool grass(int red, int green, int blue) { return green > red + 20 && green > blue + 40; }
 
 // The seeded fight at the wolf's death: the blow that kills the wolf shows its
-// damage in the bitmap font's white digits beside the hero, the number of
-// an earlier bite fading over his head.
+// damage in the bitmap font's white digits beside the hero, set above the
+// number of an earlier bite still fading over his head.
 TEST(FightRun, TheKillingBlowShowsItsNumber) {
     const Shot s = roadShot(kRoadFrames.killingBlow);
     ASSERT_EQ(s.w, 1280);
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 505, 350, 545, white)) << "the digits of the killing blow";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 415, 350, 455, white)) << "the digits of the killing blow";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number on the road ahead";
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, grass));
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_killing_blow", s.w, s.h, s.rgba, 2));
@@ -162,47 +162,49 @@ TEST(FightRun, TheBanditsCopperLiesInHeaps) {
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_copper_heaps", s.w, s.h, s.rgba, 2));
 }
 
-// The blow that killed the wolf (141) rises, fading, over the hero; the
-// pill the wolf dropped flies out with its name under it, in its quality's
-// colour.
+// The blow that killed the wolf (141) rises, fading, over the hero, above
+// the marks of the blows before it; the pill the wolf dropped flies out
+// with its name under it, in its quality's colour.
 TEST(FightRun, TheWolfsDropShowsItsName) {
     const Shot s = roadShot(kRoadFrames.wolfsDrop);
     ASSERT_EQ(s.w, 1280);
     auto blue = [](int red, int green, int blue) { return red < 40 && blue > 130 && blue > green + 40; };
     // White digits half faded over the grass.
     auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 285, 478, 332, 500, fading)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 340, 478, 460, 500, fading)) << "only the one number";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 285, 388, 332, 410, fading)) << "the digits of the killing blow";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 340, 388, 460, 410, fading)) << "only the one number";
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 505, 585, 580, 610, blue)) << "the good's name";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 600, 585, 700, 610, blue)) << "the name stands only under the good";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
 }
 
-// An archer's arrow misses the hero: its mark, large and pale, over him,
-// and no number; the wolf's pill still lies behind him under its name.
+// An archer's arrow misses the hero: its mark, large and pale, over him
+// (above the number of his last blow, still rising), and no number; the
+// wolf's pill still lies behind him under its name.
 TEST(FightRun, AMissShowsItsMark) {
     const Shot s = roadShot(kRoadFrames.miss);
     ASSERT_EQ(s.w, 1280);
     auto pale = [](int red, int green, int blue) { return red > 210 && green > 230 && blue > 245 && red < 235; };
     auto outline = [](int red, int green, int blue) { return red < 45 && green > 40 && green < 60 && blue > 70 && blue < 90; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 420, 760, 510, pale)) << "the mark's letters";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 420, 760, 510, outline)) << "the mark's outline";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 340, 760, 430, pale)) << "the mark's letters";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 340, 760, 430, outline)) << "the mark's outline";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 380, 720, 520, white)) << "a miss shows no number";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_miss", s.w, s.h, s.rgba, 2));
 }
 
 // The blow that kills the second bandit is critical: its number rises, red,
-// on the crit mark over the hero. The boots it knocks loose fly with their
-// name under them and the glow every piece of equipment has on the ground
-// trailing; the wolf's pill, no equipment, lies behind without a glow.
+// under the crit word over the hero, above the miss mark beside it. The
+// boots it knocks loose fly with their name under them and the glow every
+// piece of equipment has on the ground trailing; the wolf's pill, no
+// equipment, lies behind without a glow.
 TEST(FightRun, ACriticalKillingBlowAndTheGlowingBootsItKnocksLoose) {
     const Shot s = roadShot(kRoadFrames.criticalBlow);
     ASSERT_EQ(s.w, 1280);
     auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
     auto blue = [](int r, int g, int b) { return r < 40 && b > 130 && b > g + 40; };
     auto glow = [](int r, int g, int b) { return g > 180 && b > 180 && r < 150; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, red)) << "the crit's red digits";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 455, 735, 505, white)) << "a crit's number is not white";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 640, 415, 735, 460, red)) << "the crit's red digits";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 415, 735, 460, white)) << "a crit's number is not white";
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 750, 462, 812, 484, blue)) << "the boots' name";
     EXPECT_TRUE(anyPixel(s.rgba, s.w, 760, 484, 800, 530, glow)) << "the glow under the boots";
     EXPECT_FALSE(anyPixel(s.rgba, s.w, 240, 600, 320, 670, glow)) << "the pill does not glow";

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/Scene/TeachLayer.h"
 #include "tests/game/Game/Script/ScriptTestSupport.h"
+#include "tests/support/LoaderChecks.h"
+#include "tools/datafmt/UIFormFormats.h"
 
 namespace tw::test {
 namespace {
@@ -147,6 +150,59 @@ TEST_F(GameManagerStoryTest, TutorialStepsShowTheirRectangleAndEndByTouchOrTime)
     runPosted();
     EXPECT_EQ(game().getTeachLayer(), nullptr) << "wait 1 ends on its first frame; the tutorial is over";
     EXPECT_FALSE(game().getScriptPause());
+}
+
+// The stick at home (60, 420, 240, 240); a following stick has no home on
+// screen, so a step over the home lights the bottom-left quarter instead.
+TEST(TeachRect, AFollowingStickMovesTheLightOffItsHome) {
+    const engine::Rect home(60, 420, 240, 240), quarter(0, 360, 640, 360);
+    struct Case {
+        engine::Rect step;
+        bool follow;
+        engine::Rect lit;
+    } cases[] = {
+        {{20, 460, 240, 240}, false, {20, 460, 240, 240}},
+        {{20, 460, 240, 240}, true, quarter},
+        {{1025, 455, 140, 140}, true, {1025, 455, 140, 140}},  // the attack key
+        {{1025, 455, 140, 140}, false, {1025, 455, 140, 140}},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(GameManager::teachRectFor(c.step, home, c.follow).equals(c.lit))
+            << c.step.origin.x << " follow " << c.follow;
+}
+
+// The rule at work: with follow on, the step's gate takes touches where the
+// stick will come, the quarter in GL points.
+TEST_F(GameManagerStoryTest, WithTheStickFollowingTheStepLightsWhereAPressTakesIt) {
+    using R = datafmt::UIWidgetRecord;
+    auto load = [](const datafmt::UIFormFile& file) {
+        std::string bytes, error;
+        ASSERT_TRUE(datafmt::writeUIForm(file, bytes, error)) << error;
+        auto in = testsupport::streamOf(bytes);
+        testing::internal::CaptureStdout();
+        const bool ok = UIResourceData::instance().readUIFormFile(*in, error);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(ok) << error;
+    };
+    datafmt::UIFormFile forms;
+    forms.forms.resize(15);
+    forms.forms[14].assign(44, R::make(R::kImage, 0, -1, 0, 0, 0, 0, 0, 1, 1));
+    forms.forms[14][43] = R::make(R::kImage, 0, -1, 0, 0, 0, 60, 420, 240, 240);
+    load(forms);
+    Step stick;
+    stick.rect = "20,460,240,240";
+    stick.wait = "90";
+    bundle_.put("teach/4.xml", teachFile({stick, stick}));
+    game().setJoyStickFollow(false);
+    game().initTeachDataByID(4);
+    runPosted();
+    ASSERT_NE(game().getTeachLayer(), nullptr);
+    EXPECT_TRUE(game().getTeachLayer()->touchRect_.equals(engine::Rect(20, 20, 240, 240)));
+    game().setJoyStickFollow(true);
+    game().nextTeachStep();
+    EXPECT_TRUE(game().getTeachLayer()->touchRect_.equals(engine::Rect(0, 0, 640, 360)));
+    game().setJoyStickFollow(false);
+    load(datafmt::UIFormFile());
 }
 
 TEST_F(GameManagerStoryTest, MalformedTutorialStepsAreSkippedNamingFileAndStep) {

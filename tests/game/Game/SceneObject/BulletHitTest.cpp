@@ -292,6 +292,47 @@ TEST_F(BulletHitTest, NumbersAndMarksRiseOverTheTarget) {
     }
 }
 
+// The critical word stands on its number instead of under it; a mark that
+// starts where a live one rose from (a miss on one fighter, a number on the
+// one beside him, in the same frame) starts above it.
+TEST_F(BulletHitTest, MarksDoNotRunIntoEachOther) {
+    SceneObject* owner = shooter();
+    SceneObject* first = victim({600, 500});
+    SceneObject* second = victim({640, 500});
+    Bullet* b = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(b, nullptr);
+    moveTo(b, {600, 500});
+    b->setObjPropertyValue(SceneObject::kCritical, 10000);
+    b->setObjPropertyValue(SceneObject::kHit, 20000);
+    b->doKeyFrameLogicTo(first);
+    b->setObjPropertyValue(SceneObject::kHit, -20000);
+    b->doKeyFrameLogicTo(second);
+    runPosted();
+    ASSERT_EQ(holders().size(), 2u);
+    MapHolder* number = holders()[0];
+    MapHolder* miss = holders()[1];
+    const auto labels = inside<engine::Label>(number);
+    const auto words = inside<engine::Sprite>(number);
+    ASSERT_EQ(labels.size(), 1u);
+    ASSERT_EQ(words.size(), 1u);
+    const engine::Rect word = words[0]->getBoundingBox(), digits = labels[0]->getBoundingBox();
+    EXPECT_GT(word.getMinY(), digits.getMidY()) << "the word covers the number";
+    EXPECT_LE(word.getMinY(), digits.getMaxY()) << "the word floats off its number";
+    EXPECT_EQ(number->mapPosition.y, first->getBodyBox().origin.y - 30);
+    EXPECT_EQ(miss->mapPosition.x, second->getBodyBox().getMidX());
+    EXPECT_LE(miss->mapPosition.y, number->mapPosition.y - 40) << "the miss starts inside the number";
+
+    // Far apart, each starts over its own fighter.
+    for (MapHolder* h : holders()) h->removeFromParent();
+    SceneObject* far = victim({1200, 500});
+    b->doKeyFrameLogicTo(first);
+    moveTo(b, {1200, 500});
+    b->doKeyFrameLogicTo(far);
+    runPosted();
+    ASSERT_EQ(holders().size(), 2u);
+    for (MapHolder* h : holders()) EXPECT_EQ(h->mapPosition.y, first->getBodyBox().origin.y - 30);
+}
+
 // The owner leaves the level while its bullet flies: the bullet hits all
 // the same, and what came from the owner (the hero's combo) counts as absent.
 TEST_F(BulletHitTest, OwnerRemovedMidFlight) {
