@@ -34,8 +34,9 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
         if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
         if (options.hangGuardSeconds) alarm(options.hangGuardSeconds);
-        // Whatever the test runner ignores, the signal it sends acts.
-        if (options.signalNumber) ::signal(options.signalNumber, SIG_DFL);
+        // Whatever the test runner ignores, a signal the test sends acts.
+        if (options.signalOn)
+            for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) ::signal(sig, SIG_DFL);
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
