@@ -135,22 +135,28 @@ bool StoreLedger::parseAll(const std::string& bytes, Contents& contents, std::st
     return true;
 }
 
-int StoreLedger::openForReading(const std::string& path, ReadResult& result, std::string& error) {
+StoreLedger::ReadResult StoreLedger::readBytes(const std::string& path, std::string& bytes, std::string& error) {
     // Never waits: a named pipe or a device in the ledger's place is refused.
     engine::RegularFile file;
     if (!file.open(path, false)) {
         const int err = file.errorNumber();
-        result = err == ENOENT ? ReadResult::kMissing
-                 : (err == ELOOP || err == EISDIR || err == EINVAL) ? ReadResult::kNotPlain
-                                                                     : ReadResult::kUnreadable;
+        const bool notPlain = err == ELOOP || err == EISDIR || err == EINVAL;
         error = path + ": " + (err == ENOENT ? std::string("no ledger")
                                : err == ELOOP ? std::string("a symbolic link, not a plain file")
-                               : (err == EISDIR || err == EINVAL) ? std::string("not a plain file")
-                                                                  : std::strerror(err));
-        return -1;
+                               : notPlain     ? std::string("not a plain file")
+                                              : std::strerror(err));
+        return err == ENOENT ? ReadResult::kMissing : notPlain ? ReadResult::kNotPlain : ReadResult::kUnreadable;
     }
-    result = ReadResult::kRead;
-    return file.release();
+    // Too long is damage, as the parser would say of it.
+    if (file.size() > kMaxBytes) {
+        error = path + ": larger than " + std::to_string(kMaxBytes) + " bytes";
+        return ReadResult::kDamaged;
+    }
+    if (!file.readAll(bytes, kMaxBytes + 1)) {
+        error = file.error();
+        return ReadResult::kUnreadable;
+    }
+    return ReadResult::kRead;
 }
 
 bool StoreLedger::read(const std::string& path, std::vector<Entry>& entries, std::string& error) {
@@ -161,24 +167,8 @@ bool StoreLedger::read(const std::string& path, std::vector<Entry>& entries, std
 }
 
 StoreLedger::ReadResult StoreLedger::readAll(const std::string& path, Contents& contents, std::string& error) {
-    ReadResult result = ReadResult::kRead;
-    const int fd = openForReading(path, result, error);
-    if (fd < 0) return result;
     std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = path + ": " + std::strerror(errno);
-            ::close(fd);
-            return ReadResult::kUnreadable;
-        }
-        if (n == 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
-        if (bytes.size() > kMaxBytes) break;
-    }
-    ::close(fd);
+    if (const ReadResult result = readBytes(path, bytes, error); result != ReadResult::kRead) return result;
     std::string why;
     if (!parseAll(bytes, contents, why)) {
         error = path + ": " + why;

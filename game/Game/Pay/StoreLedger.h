@@ -75,9 +75,9 @@ public:
     static std::string keepAside(const std::string& path, std::string& error);
 
 private:
-    // The one place the ledger is opened for reading: an fd of a plain file,
-    // or -1 with the result and the reason.
-    static int openForReading(const std::string& path, ReadResult& result, std::string& error);
+    // The one place the ledger is read: the whole of a plain file, never
+    // waiting on a pipe; otherwise the result and the reason.
+    static ReadResult readBytes(const std::string& path, std::string& bytes, std::string& error);
 };
 
 }  // namespace tw
