@@ -35,23 +35,32 @@ struct Journey {
     std::vector<std::string> args;  // beyond the common ones
     // The journey whose save folder this one starts from (a copy), or none.
     const char* startsFrom = nullptr;
+    // Every frame drawn whole; otherwise only the shots are (--draw-shots-only:
+    // the others run whole into one pixel, and the shots come out the same).
+    bool everyFrameDrawn = false;
 };
 
 const std::vector<Journey>& journeys() {
     static const std::vector<Journey> table = {
-        {"frontend", {}},
+        {"frontend", {}, nullptr, true},
         {"reload", {}, "frontend"},
+        {"hub", {}},
+        {"growth", {"--store", "approve"}},
     };
     return table;
 }
 
 // Every screen of the table: its journey, its shot (the script's name, the
-// golden's under play/), and the game state the trace names when it is drawn.
+// golden's under play/JOURNEY/), and the game state the trace names when it is drawn.
+// A stop that shows the screen of the stop before it after an action there
+// is not ended again (`ends` false): each screen is ended once.
 struct Stop {
     const char* journey;
     const char* shot;
     int state;
+    bool ends = true;
 };
+constexpr bool kSameScreen = false;
 
 void PrintTo(const Stop& s, std::ostream* os) { *os << s.journey << "/" << s.shot; }
 
@@ -72,14 +81,53 @@ const std::vector<Stop>& stops() {
         {"frontend", "main_menu_saved", kMainMenu},
         {"reload", "save_slots_used", kSaveSlots},
         {"reload", "hub_loaded", kGame},
+        {"hub", "hub", kGame},
+        {"hub", "store", kGame},
+        {"hub", "rewards", kGame},
+        {"hub", "missions", kGame},
+        {"hub", "outfit", kGame},
+        {"hub", "first_purchase", kGame},
+        {"hub", "newbie_gift", kGame},
+        {"hub", "power_up", kGame},
+        {"hub", "challenge_closed", kGame},
+        {"hub", "chief_lines", kGame},
+        {"hub", "hub_after_lines", kGame},
+        {"hub", "hub_walked_left", kGame, kSameScreen},
+        {"growth", "buy_confirm", kGame},
+        {"growth", "goods_granted", kGame},
+        {"growth", "strengthen", kGame},
+        {"growth", "strengthen_piece", kGame, kSameScreen},
+        {"growth", "refine", kGame},
+        {"growth", "refine_piece", kGame, kSameScreen},
+        {"growth", "inlay", kGame},
+        {"growth", "inlay_piece", kGame, kSameScreen},
+        {"growth", "skills", kGame},
+        {"growth", "skills_cell", kGame, kSameScreen},
+        {"growth", "bag", kGame},
+        {"growth", "bag_items", kGame, kSameScreen},
+        {"growth", "bag_sorted", kGame, kSameScreen},
+        {"growth", "storage", kGame},
+        {"growth", "storage_cell", kGame, kSameScreen},
+        {"growth", "hub_options", kGame},
+        {"growth", "hub_options_switched", kGame, kSameScreen},
+        {"growth", "god_fights", kGame},
+        {"growth", "soul_closed", kGame},
     };
     return table;
+}
+
+std::vector<Stop> endingStops() {
+    std::vector<Stop> out;
+    for (const Stop& s : stops())
+        if (s.ends) out.push_back(s);
+    return out;
 }
 
 std::string scriptOf(const std::string& journey) { return testsupport::dataPath("play/" + journey + ".txt"); }
 
 // The command line of a journey's run; its shots go to `shots`.
-std::vector<std::string> commandOf(const Journey& j, const std::string& save, const std::string& shots) {
+std::vector<std::string> commandOf(const Journey& j, const std::string& save, const std::string& shots,
+                                   bool everyFrameDrawn) {
     std::vector<std::string> argv = {testsupport::builtProgram("vantor2"),
                                      "--headless",
                                      "--turbo",
@@ -95,6 +143,7 @@ std::vector<std::string> commandOf(const Journey& j, const std::string& save, co
                                      scriptOf(j.name),
                                      "--shots",
                                      shots};
+    if (!everyFrameDrawn) argv.push_back("--draw-shots-only");
     argv.insert(argv.end(), j.args.begin(), j.args.end());
     return argv;
 }
@@ -169,7 +218,7 @@ const JourneyRun& journeyRun(const std::string& name) {
     }
     testsupport::RunOptions options;
     options.hangGuardSeconds = kHangGuardSeconds;
-    slot->run = testsupport::runProgram(commandOf(j, slot->save->path(), slot->shots->path()), kEnvironment, options);
+    slot->run = testsupport::runProgram(commandOf(j, slot->save->path(), slot->shots->path(), j.everyFrameDrawn), kEnvironment, options);
     slot->trace = readTrace(slot->run.out);
     return *slot;
 }
@@ -193,7 +242,7 @@ TEST_P(PlayStopTest, IsDrawnAsItsGolden) {
     ASSERT_TRUE(testsupport::readPNG(*r.shots / (std::string(stop.shot) + ".png"), w, h, rgba));
     ASSERT_EQ(w, 1280);
     ASSERT_EQ(h, 720);
-    EXPECT_TRUE(testsupport::matchesGolden("play/" + std::string(stop.shot), w / 2, h / 2,
+    EXPECT_TRUE(testsupport::matchesGolden("play/" + std::string(stop.journey) + "/" + stop.shot, w / 2, h / 2,
                                            testsupport::halveImage(w, h, rgba), 12));
 }
 
@@ -201,7 +250,7 @@ class PlayExitTest : public ::testing::TestWithParam<Stop> {};
 
 // The program ends with the stop's screen open, every other stop by
 // --frames at the shot's frame, the others by SIGTERM sent when the shot is
-// printed.
+// printed. (A journey's own run ends through the exit box and the quit box.)
 TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
     const Stop& stop = GetParam();
     const JourneyRun& whole = journeyRun(stop.journey);
@@ -211,11 +260,12 @@ TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
     if (j.startsFrom)
         fs::copy(journeyRun(j.startsFrom).save->path(), save.path(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::vector<std::string> argv = commandOf(j, save.path(), shots.path());
+    std::vector<std::string> argv = commandOf(j, save.path(), shots.path(), false);
     testsupport::RunOptions options;
     options.hangGuardSeconds = kHangGuardSeconds;
+    const std::vector<Stop> ending = endingStops();
     size_t index = 0;
-    while (index < stops().size() && stopName(stops()[index]) != stopName(stop)) ++index;
+    while (index < ending.size() && stopName(ending[index]) != stopName(stop)) ++index;
     const bool bySignal = index % 2 == 1;
     const std::string printed = "shot " + std::string(stop.shot) + " frame";
     if (bySignal)
@@ -232,7 +282,7 @@ TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Stops, PlayStopTest, ::testing::ValuesIn(stops()),
                          [](const auto& info) { return stopName(info.param); });
-INSTANTIATE_TEST_SUITE_P(Stops, PlayExitTest, ::testing::ValuesIn(stops()),
+INSTANTIATE_TEST_SUITE_P(Stops, PlayExitTest, ::testing::ValuesIn(endingStops()),
                          [](const auto& info) { return stopName(info.param); });
 
 }  // namespace
