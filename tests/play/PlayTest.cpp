@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,9 +44,10 @@ struct Journey {
 const std::vector<Journey>& journeys() {
     static const std::vector<Journey> table = {
         {"frontend", {}, nullptr, true},
-        {"reload", {}, "frontend"},
+        {"reload", {"--store", "approve"}, "growth"},
         {"hub", {}},
         {"growth", {"--store", "approve"}},
+        {"map", {}},
     };
     return table;
 }
@@ -62,6 +64,7 @@ struct Stop {
 };
 constexpr bool kSameScreen = false;
 
+void PrintTo(const Journey& j, std::ostream* os) { *os << j.name; }
 void PrintTo(const Stop& s, std::ostream* os) { *os << s.journey << "/" << s.shot; }
 
 const std::vector<Stop>& stops() {
@@ -80,7 +83,16 @@ const std::vector<Stop>& stops() {
         {"frontend", "exit_box", kGame},
         {"frontend", "main_menu_saved", kMainMenu},
         {"reload", "save_slots_used", kSaveSlots},
+        {"reload", "delete_box", kSaveSlots},
         {"reload", "hub_loaded", kGame},
+        {"reload", "bag_loaded", kGame},
+        {"reload", "bag_loaded_items", kGame, kSameScreen},
+        {"reload", "buy_slot_confirm", kSaveSlots},
+        {"reload", "save_slots_unlocking", kSaveSlots},
+        {"reload", "save_slots_unlocked", kSaveSlots},
+        {"reload", "restore_box", kSaveSlots},
+        {"reload", "save_slots_restored", kSaveSlots},
+        {"reload", "save_slots_deleted", kSaveSlots},
         {"hub", "hub", kGame},
         {"hub", "store", kGame},
         {"hub", "rewards", kGame},
@@ -112,6 +124,14 @@ const std::vector<Stop>& stops() {
         {"growth", "hub_options_switched", kGame, kSameScreen},
         {"growth", "god_fights", kGame},
         {"growth", "soul_closed", kGame},
+        {"map", "portal", kGame},
+        {"map", "world_map_selection", kGame},
+        {"map", "world_map", kGame},
+        {"map", "gate_selection", kGame},
+        {"map", "level_story", kGame},
+        {"map", "fight_hud", kGame},
+        {"map", "level_leave_box", kGame},
+        {"map", "left_level", kGame},
     };
     return table;
 }
@@ -144,6 +164,7 @@ std::vector<std::string> commandOf(const Journey& j, const std::string& save, co
                                      "--shots",
                                      shots};
     if (!everyFrameDrawn) argv.push_back("--draw-shots-only");
+    argv.insert(argv.end(), {"--stats"});
     argv.insert(argv.end(), j.args.begin(), j.args.end());
     return argv;
 }
@@ -151,6 +172,15 @@ std::vector<std::string> commandOf(const Journey& j, const std::string& save, co
 // One rasteriser thread and no sound card: the runs share a small machine.
 const std::vector<std::string> kEnvironment = {"LP_NUM_THREADS=1", "SDL_AUDIODRIVER=dummy"};
 constexpr unsigned kHangGuardSeconds = 300;
+// A journey whose way out is lost ends here (exit 0 by --frames); the test
+// of its run tells it from one its script ended.
+constexpr uint64_t kFrameCap = 5000;
+
+// The frames the run drew, from its --stats line; 0 without one.
+uint64_t framesRun(const std::string& out) {
+    const size_t at = out.rfind("stats: frames ");
+    return at == std::string::npos ? 0 : std::strtoull(out.c_str() + at + 14, nullptr, 10);
+}
 
 // Lines on stderr that tell of a fault: a failed check, an error, a file
 // that could not be read.
@@ -218,7 +248,9 @@ const JourneyRun& journeyRun(const std::string& name) {
     }
     testsupport::RunOptions options;
     options.hangGuardSeconds = kHangGuardSeconds;
-    slot->run = testsupport::runProgram(commandOf(j, slot->save->path(), slot->shots->path(), j.everyFrameDrawn), kEnvironment, options);
+    std::vector<std::string> argv = commandOf(j, slot->save->path(), slot->shots->path(), j.everyFrameDrawn);
+    argv.insert(argv.end(), {"--frames", std::to_string(kFrameCap)});
+    slot->run = testsupport::runProgram(argv, kEnvironment, options);
     slot->trace = readTrace(slot->run.out);
     return *slot;
 }
@@ -245,6 +277,21 @@ TEST_P(PlayStopTest, IsDrawnAsItsGolden) {
     EXPECT_TRUE(testsupport::matchesGolden("play/" + std::string(stop.journey) + "/" + stop.shot, w / 2, h / 2,
                                            testsupport::halveImage(w, h, rgba), 12));
 }
+
+class PlayJourneyTest : public ::testing::TestWithParam<Journey> {};
+
+// The journey's own run ends by its script's way out (the quit box), before
+// the frame cap.
+TEST_P(PlayJourneyTest, EndsByItsScript) {
+    const JourneyRun& r = journeyRun(GetParam().name);
+    EXPECT_EQ(r.run.status, 0);
+    const uint64_t frames = framesRun(r.run.out);
+    EXPECT_GT(frames, 0u) << "no stats line";
+    EXPECT_LT(frames, kFrameCap) << "the script's way out was not taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, PlayJourneyTest, ::testing::ValuesIn(journeys()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PlayExitTest : public ::testing::TestWithParam<Stop> {};
 
