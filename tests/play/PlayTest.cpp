@@ -39,6 +39,8 @@ struct Journey {
     // Every frame drawn whole; otherwise only the shots are (--draw-shots-only:
     // the others run whole into one pixel, and the shots come out the same).
     bool everyFrameDrawn = false;
+    // The script's name under tests/data/play/, when not the journey's.
+    const char* script = nullptr;
 };
 
 const std::vector<Journey>& journeys() {
@@ -48,6 +50,10 @@ const std::vector<Journey>& journeys() {
         {"hub", {}},
         {"growth", {"--store", "approve"}},
         {"map", {}},
+        {"store_approve", {"--store", "approve"}, nullptr, false, "store"},
+        {"store_decline", {"--store", "decline"}, nullptr, false, "store"},
+        {"store_fail", {"--store", "fail"}, nullptr, false, "store"},
+        {"store_delay", {"--store", "delay:40"}, nullptr, false, "store"},
     };
     return table;
 }
@@ -132,6 +138,18 @@ const std::vector<Stop>& stops() {
         {"map", "fight_hud", kGame},
         {"map", "level_leave_box", kGame},
         {"map", "left_level", kGame},
+        {"store_approve", "store", kGame},
+        {"store_approve", "pack", kGame},
+        {"store_approve", "buy_confirm", kGame},
+        {"store_approve", "asked", kGame},
+        {"store_approve", "after_answer", kGame},
+        {"store_approve", "shop", kGame},
+        {"store_decline", "asked", kGame},
+        {"store_decline", "answer", kGame},
+        {"store_fail", "asked", kGame},
+        {"store_fail", "answer", kGame},
+        {"store_delay", "asked", kGame},
+        {"store_delay", "answer", kGame},
     };
     return table;
 }
@@ -160,7 +178,7 @@ std::vector<std::string> commandOf(const Journey& j, const std::string& save, co
                                      "--save-dir",
                                      save,
                                      "--input-script",
-                                     scriptOf(j.name),
+                                     scriptOf(j.script ? j.script : j.name),
                                      "--shots",
                                      shots};
     if (!everyFrameDrawn) argv.push_back("--draw-shots-only");
