@@ -50,6 +50,7 @@ const std::vector<Journey>& journeys() {
         {"hub", {}},
         {"growth", {"--store", "approve"}},
         {"map", {}},
+        {"lost", {"--store", "approve"}},
         {"store_approve", {"--store", "approve"}, nullptr, false, "store"},
         {"store_decline", {"--store", "decline"}, nullptr, false, "store"},
         {"store_fail", {"--store", "fail"}, nullptr, false, "store"},
@@ -138,6 +139,14 @@ const std::vector<Stop>& stops() {
         {"map", "fight_hud", kGame},
         {"map", "level_leave_box", kGame},
         {"map", "left_level", kGame},
+        {"lost", "revive_box", kGame},
+        {"lost", "revive_offer", kGame},
+        {"lost", "revive_buy_confirm", kGame},
+        {"lost", "revive_bought", kGame},
+        {"lost", "revive_box_stars", kGame},
+        {"lost", "revived", kGame},
+        {"lost", "revive_box_again", kGame},
+        {"lost", "lost_hub_offer", kGame},
         {"store_approve", "store", kGame},
         {"store_approve", "pack", kGame},
         {"store_approve", "buy_confirm", kGame},
@@ -192,7 +201,7 @@ const std::vector<std::string> kEnvironment = {"LP_NUM_THREADS=1", "SDL_AUDIODRI
 constexpr unsigned kHangGuardSeconds = 300;
 // A journey whose way out is lost ends here (exit 0 by --frames); the test
 // of its run tells it from one its script ended.
-constexpr uint64_t kFrameCap = 5000;
+constexpr uint64_t kFrameCap = 8000;
 
 // The frames the run drew, from its --stats line; 0 without one.
 uint64_t framesRun(const std::string& out) {
