@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -315,6 +316,16 @@ TEST_P(PlayJourneyTest, EndsByItsScript) {
     const uint64_t frames = framesRun(r.run.out);
     EXPECT_GT(frames, 0u) << "no stats line";
     EXPECT_LT(frames, kFrameCap) << "the script's way out was not taken";
+    // The table of the journey's screens: the script's frame that reaches
+    // each, and its golden.
+    const Journey& j = GetParam();
+    for (const Stop& s : stops()) {
+        if (std::string(s.journey) != j.name) continue;
+        const auto at = r.trace.shotFrame.find(s.shot);
+        std::printf("  %-14s %-22s %-22s frame %-6s golden play/%s/%s.png\n", j.name, s.shot,
+                    (std::string("play/") + (j.script ? j.script : j.name) + ".txt").c_str(),
+                    at == r.trace.shotFrame.end() ? "-" : std::to_string(at->second).c_str(), j.name, s.shot);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Journeys, PlayJourneyTest, ::testing::ValuesIn(journeys()),
