@@ -335,7 +335,7 @@ class PlayExitTest : public ::testing::TestWithParam<Stop> {};
 
 // The program ends with the stop's screen open, every other stop by
 // --frames at the shot's frame, the others by SIGTERM sent when the shot is
-// printed. (A journey's own run ends through the exit box and the quit box.)
+// printed, the script cut after it. (A journey's own run ends through the exit box and the quit box.)
 TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
     const Stop& stop = GetParam();
     const JourneyRun& whole = journeyRun(stop.journey);
@@ -353,9 +353,18 @@ TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
     while (index < ending.size() && stopName(ending[index]) != stopName(stop)) ++index;
     const bool bySignal = index % 2 == 1;
     const std::string printed = "shot " + std::string(stop.shot) + " frame";
-    if (bySignal)
+    if (bySignal) {
+        // The script cut after the shot: nothing changes the screen while
+        // the signal is on its way, however slow the machine.
+        const std::string text = testsupport::readFile(scriptOf(j.script ? j.script : j.name));
+        const std::regex shotLine("\\bshot[ \\t]+" + std::string(stop.shot) + "[ \\t]*(#[^\\n]*)?(\\n|$)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, shotLine)) << "no line shot " << stop.shot;
+        const std::string cut = shots.write("cut.txt", text.substr(0, size_t(m.position(0) + m.length(0))));
+        for (size_t k = 0; k + 1 < argv.size(); ++k)
+            if (argv[k] == "--input-script") argv[k + 1] = cut;
         options.signalOn = [printed](const std::string& out) { return testsupport::contains(out, printed) ? SIGTERM : 0; };
-    else
+    } else
         argv.insert(argv.end(), {"--frames", std::to_string(whole.trace.shotFrame.at(stop.shot))});
     const ProgramRun run = testsupport::runProgram(argv, kEnvironment, options);
     EXPECT_EQ(run.status, 0) << (bySignal ? "SIGTERM" : "--frames") << "\n"
