@@ -28,6 +28,7 @@
 #include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/desktop/FileUtilsDesktop.h"
 #include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/desktop/InputScript.h"
 #include "engine/platform/desktop/PlatformSettings.h"
 #include "engine/renderer/Renderer.h"
@@ -51,6 +52,7 @@ struct Options {
     bool debug = false;
     std::string inputScript;
     std::string shotsDir;
+    bool drawShotsOnly = false;
     bool turbo = false;
     bool traceStates = false;
     std::string level;
@@ -75,6 +77,8 @@ const char* kUsage =
     "                     see engine/platform/desktop/InputScript.h for the lines)\n"
     "  --shots DIR        write each \"shot NAME\" of the input script as DIR/NAME.png\n"
     "                     and print \"shot NAME frame F\" (test tooling)\n"
+    "  --draw-shots-only  with --shots: the other frames run whole but are drawn into\n"
+    "                     one pixel, sparing the rasteriser (test tooling)\n"
     "  --turbo            frames back to back on a clock of 25 ms a frame, no sleeping\n"
     "                     (test tooling, for repeatable scripted runs)\n"
     "  --trace-states     print \"state N frame F ms T\" at each game state switch\n"
@@ -134,6 +138,8 @@ int parseOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--shots") {
             if (!value(v) || !*v) return fail("--shots needs a folder");
             options.shotsDir = v;
+        } else if (arg == "--draw-shots-only") {
+            options.drawShotsOnly = true;
         } else if (arg == "--level") {
             if (!value(v) || !*v) return fail("--level needs a scene key or id");
             options.level = v;
@@ -175,6 +181,7 @@ int parseOptions(int argc, char** argv, Options& options) {
         }
     }
     if (!options.shotsDir.empty() && options.inputScript.empty()) return fail("--shots goes with --input-script");
+    if (options.drawShotsOnly && options.shotsDir.empty()) return fail("--draw-shots-only goes with --shots");
     if (options.level.empty() && (options.hero || !options.dumpFighters.empty()))
         return fail("--hero and --dump-fighters go with --level");
     return -1;
@@ -444,6 +451,14 @@ int main(int argc, char** argv) {
             bool shotDrawn = false;
             std::vector<uint8_t> shotPixels;
             int shotWidth = 0, shotHeight = 0;
+            // A frame nobody keeps still runs its update, visit and draw;
+            // only its pixels are spared.
+            if (options.drawShotsOnly) {
+                if (keepLast || !shots.empty())
+                    engine::Director::getInstance()->setViewport();
+                else
+                    glViewport(0, 0, 1, 1);
+            }
             if (current && (keepLast || !shots.empty()))
                 current->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& px) {
                     if (keepLast) {

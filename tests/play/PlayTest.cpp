@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,24 +37,42 @@ struct Journey {
     std::vector<std::string> args;  // beyond the common ones
     // The journey whose save folder this one starts from (a copy), or none.
     const char* startsFrom = nullptr;
+    // Every frame drawn whole; otherwise only the shots are (--draw-shots-only:
+    // the others run whole into one pixel, and the shots come out the same).
+    bool everyFrameDrawn = false;
+    // The script's name under tests/data/play/, when not the journey's.
+    const char* script = nullptr;
 };
 
 const std::vector<Journey>& journeys() {
     static const std::vector<Journey> table = {
-        {"frontend", {}},
-        {"reload", {}, "frontend"},
+        {"frontend", {}, nullptr, true},
+        {"reload", {"--store", "approve"}, "growth"},
+        {"hub", {}},
+        {"growth", {"--store", "approve"}},
+        {"map", {}},
+        {"lost", {"--store", "approve"}},
+        {"store_approve", {"--store", "approve"}, nullptr, false, "store"},
+        {"store_decline", {"--store", "decline"}, nullptr, false, "store"},
+        {"store_fail", {"--store", "fail"}, nullptr, false, "store"},
+        {"store_delay", {"--store", "delay:40"}, nullptr, false, "store"},
     };
     return table;
 }
 
 // Every screen of the table: its journey, its shot (the script's name, the
-// golden's under play/), and the game state the trace names when it is drawn.
+// golden's under play/JOURNEY/), and the game state the trace names when it is drawn.
+// A stop that shows the screen of the stop before it after an action there
+// is not ended again (`ends` false): each screen is ended once.
 struct Stop {
     const char* journey;
     const char* shot;
     int state;
+    bool ends = true;
 };
+constexpr bool kSameScreen = false;
 
+void PrintTo(const Journey& j, std::ostream* os) { *os << j.name; }
 void PrintTo(const Stop& s, std::ostream* os) { *os << s.journey << "/" << s.shot; }
 
 const std::vector<Stop>& stops() {
@@ -71,15 +91,91 @@ const std::vector<Stop>& stops() {
         {"frontend", "exit_box", kGame},
         {"frontend", "main_menu_saved", kMainMenu},
         {"reload", "save_slots_used", kSaveSlots},
+        {"reload", "delete_box", kSaveSlots},
         {"reload", "hub_loaded", kGame},
+        {"reload", "bag_loaded", kGame},
+        {"reload", "bag_loaded_items", kGame, kSameScreen},
+        {"reload", "buy_slot_confirm", kSaveSlots},
+        {"reload", "save_slots_unlocking", kSaveSlots},
+        {"reload", "save_slots_unlocked", kSaveSlots},
+        {"reload", "restore_box", kSaveSlots},
+        {"reload", "save_slots_restored", kSaveSlots},
+        {"reload", "save_slots_deleted", kSaveSlots},
+        {"hub", "hub", kGame},
+        {"hub", "store", kGame},
+        {"hub", "rewards", kGame},
+        {"hub", "missions", kGame},
+        {"hub", "outfit", kGame},
+        {"hub", "first_purchase", kGame},
+        {"hub", "newbie_gift", kGame},
+        {"hub", "power_up", kGame},
+        {"hub", "challenge_closed", kGame},
+        {"hub", "chief_lines", kGame},
+        {"hub", "hub_after_lines", kGame},
+        {"hub", "hub_walked_left", kGame, kSameScreen},
+        {"growth", "buy_confirm", kGame},
+        {"growth", "goods_granted", kGame},
+        {"growth", "strengthen", kGame},
+        {"growth", "strengthen_piece", kGame, kSameScreen},
+        {"growth", "refine", kGame},
+        {"growth", "refine_piece", kGame, kSameScreen},
+        {"growth", "inlay", kGame},
+        {"growth", "inlay_piece", kGame, kSameScreen},
+        {"growth", "skills", kGame},
+        {"growth", "skills_cell", kGame, kSameScreen},
+        {"growth", "bag", kGame},
+        {"growth", "bag_items", kGame, kSameScreen},
+        {"growth", "bag_sorted", kGame, kSameScreen},
+        {"growth", "storage", kGame},
+        {"growth", "storage_cell", kGame, kSameScreen},
+        {"growth", "hub_options", kGame},
+        {"growth", "hub_options_switched", kGame, kSameScreen},
+        {"growth", "god_fights", kGame},
+        {"growth", "soul_closed", kGame},
+        {"map", "portal", kGame},
+        {"map", "world_map_selection", kGame},
+        {"map", "world_map", kGame},
+        {"map", "gate_selection", kGame},
+        {"map", "level_story", kGame},
+        {"map", "fight_hud", kGame},
+        {"map", "level_leave_box", kGame},
+        {"map", "left_level", kGame},
+        {"lost", "revive_box", kGame},
+        {"lost", "revive_offer", kGame},
+        {"lost", "revive_buy_confirm", kGame},
+        {"lost", "revive_bought", kGame},
+        {"lost", "revive_box_stars", kGame},
+        {"lost", "revived", kGame},
+        {"lost", "revive_box_again", kGame},
+        {"lost", "lost_hub_offer", kGame},
+        {"store_approve", "store", kGame},
+        {"store_approve", "pack", kGame},
+        {"store_approve", "buy_confirm", kGame},
+        {"store_approve", "asked", kGame},
+        {"store_approve", "after_answer", kGame},
+        {"store_approve", "shop", kGame},
+        {"store_decline", "asked", kGame},
+        {"store_decline", "answer", kGame},
+        {"store_fail", "asked", kGame},
+        {"store_fail", "answer", kGame},
+        {"store_delay", "asked", kGame},
+        {"store_delay", "answer", kGame},
     };
     return table;
+}
+
+std::vector<Stop> endingStops() {
+    std::vector<Stop> out;
+    for (const Stop& s : stops())
+        if (s.ends) out.push_back(s);
+    return out;
 }
 
 std::string scriptOf(const std::string& journey) { return testsupport::dataPath("play/" + journey + ".txt"); }
 
 // The command line of a journey's run; its shots go to `shots`.
-std::vector<std::string> commandOf(const Journey& j, const std::string& save, const std::string& shots) {
+std::vector<std::string> commandOf(const Journey& j, const std::string& save, const std::string& shots,
+                                   bool everyFrameDrawn) {
     std::vector<std::string> argv = {testsupport::builtProgram("vantor2"),
                                      "--headless",
                                      "--turbo",
@@ -92,9 +188,11 @@ std::vector<std::string> commandOf(const Journey& j, const std::string& save, co
                                      "--save-dir",
                                      save,
                                      "--input-script",
-                                     scriptOf(j.name),
+                                     scriptOf(j.script ? j.script : j.name),
                                      "--shots",
                                      shots};
+    if (!everyFrameDrawn) argv.push_back("--draw-shots-only");
+    argv.insert(argv.end(), {"--stats"});
     argv.insert(argv.end(), j.args.begin(), j.args.end());
     return argv;
 }
@@ -102,6 +200,15 @@ std::vector<std::string> commandOf(const Journey& j, const std::string& save, co
 // One rasteriser thread and no sound card: the runs share a small machine.
 const std::vector<std::string> kEnvironment = {"LP_NUM_THREADS=1", "SDL_AUDIODRIVER=dummy"};
 constexpr unsigned kHangGuardSeconds = 300;
+// A journey whose way out is lost ends here (exit 0 by --frames); the test
+// of its run tells it from one its script ended.
+constexpr uint64_t kFrameCap = 8000;
+
+// The frames the run drew, from its --stats line; 0 without one.
+uint64_t framesRun(const std::string& out) {
+    const size_t at = out.rfind("stats: frames ");
+    return at == std::string::npos ? 0 : std::strtoull(out.c_str() + at + 14, nullptr, 10);
+}
 
 // Lines on stderr that tell of a fault: a failed check, an error, a file
 // that could not be read.
@@ -169,7 +276,9 @@ const JourneyRun& journeyRun(const std::string& name) {
     }
     testsupport::RunOptions options;
     options.hangGuardSeconds = kHangGuardSeconds;
-    slot->run = testsupport::runProgram(commandOf(j, slot->save->path(), slot->shots->path()), kEnvironment, options);
+    std::vector<std::string> argv = commandOf(j, slot->save->path(), slot->shots->path(), j.everyFrameDrawn);
+    argv.insert(argv.end(), {"--frames", std::to_string(kFrameCap)});
+    slot->run = testsupport::runProgram(argv, kEnvironment, options);
     slot->trace = readTrace(slot->run.out);
     return *slot;
 }
@@ -193,15 +302,40 @@ TEST_P(PlayStopTest, IsDrawnAsItsGolden) {
     ASSERT_TRUE(testsupport::readPNG(*r.shots / (std::string(stop.shot) + ".png"), w, h, rgba));
     ASSERT_EQ(w, 1280);
     ASSERT_EQ(h, 720);
-    EXPECT_TRUE(testsupport::matchesGolden("play/" + std::string(stop.shot), w / 2, h / 2,
+    EXPECT_TRUE(testsupport::matchesGolden("play/" + std::string(stop.journey) + "/" + stop.shot, w / 2, h / 2,
                                            testsupport::halveImage(w, h, rgba), 12));
 }
+
+class PlayJourneyTest : public ::testing::TestWithParam<Journey> {};
+
+// The journey's own run ends by its script's way out (the quit box), before
+// the frame cap.
+TEST_P(PlayJourneyTest, EndsByItsScript) {
+    const JourneyRun& r = journeyRun(GetParam().name);
+    EXPECT_EQ(r.run.status, 0);
+    const uint64_t frames = framesRun(r.run.out);
+    EXPECT_GT(frames, 0u) << "no stats line";
+    EXPECT_LT(frames, kFrameCap) << "the script's way out was not taken";
+    // The table of the journey's screens: the script's frame that reaches
+    // each, and its golden.
+    const Journey& j = GetParam();
+    for (const Stop& s : stops()) {
+        if (std::string(s.journey) != j.name) continue;
+        const auto at = r.trace.shotFrame.find(s.shot);
+        std::printf("  %-14s %-22s %-22s frame %-6s golden play/%s/%s.png\n", j.name, s.shot,
+                    (std::string("play/") + (j.script ? j.script : j.name) + ".txt").c_str(),
+                    at == r.trace.shotFrame.end() ? "-" : std::to_string(at->second).c_str(), j.name, s.shot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Journeys, PlayJourneyTest, ::testing::ValuesIn(journeys()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PlayExitTest : public ::testing::TestWithParam<Stop> {};
 
 // The program ends with the stop's screen open, every other stop by
 // --frames at the shot's frame, the others by SIGTERM sent when the shot is
-// printed.
+// printed, the script cut after it. (A journey's own run ends through the exit box and the quit box.)
 TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
     const Stop& stop = GetParam();
     const JourneyRun& whole = journeyRun(stop.journey);
@@ -211,16 +345,26 @@ TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
     if (j.startsFrom)
         fs::copy(journeyRun(j.startsFrom).save->path(), save.path(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::vector<std::string> argv = commandOf(j, save.path(), shots.path());
+    std::vector<std::string> argv = commandOf(j, save.path(), shots.path(), false);
     testsupport::RunOptions options;
     options.hangGuardSeconds = kHangGuardSeconds;
+    const std::vector<Stop> ending = endingStops();
     size_t index = 0;
-    while (index < stops().size() && stopName(stops()[index]) != stopName(stop)) ++index;
+    while (index < ending.size() && stopName(ending[index]) != stopName(stop)) ++index;
     const bool bySignal = index % 2 == 1;
     const std::string printed = "shot " + std::string(stop.shot) + " frame";
-    if (bySignal)
+    if (bySignal) {
+        // The script cut after the shot: nothing changes the screen while
+        // the signal is on its way, however slow the machine.
+        const std::string text = testsupport::readFile(scriptOf(j.script ? j.script : j.name));
+        const std::regex shotLine("\\bshot[ \\t]+" + std::string(stop.shot) + "[ \\t]*(#[^\\n]*)?(\\n|$)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(text, m, shotLine)) << "no line shot " << stop.shot;
+        const std::string cut = shots.write("cut.txt", text.substr(0, size_t(m.position(0) + m.length(0))));
+        for (size_t k = 0; k + 1 < argv.size(); ++k)
+            if (argv[k] == "--input-script") argv[k + 1] = cut;
         options.signalOn = [printed](const std::string& out) { return testsupport::contains(out, printed) ? SIGTERM : 0; };
-    else
+    } else
         argv.insert(argv.end(), {"--frames", std::to_string(whole.trace.shotFrame.at(stop.shot))});
     const ProgramRun run = testsupport::runProgram(argv, kEnvironment, options);
     EXPECT_EQ(run.status, 0) << (bySignal ? "SIGTERM" : "--frames") << "\n"
@@ -232,7 +376,7 @@ TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Stops, PlayStopTest, ::testing::ValuesIn(stops()),
                          [](const auto& info) { return stopName(info.param); });
-INSTANTIATE_TEST_SUITE_P(Stops, PlayExitTest, ::testing::ValuesIn(stops()),
+INSTANTIATE_TEST_SUITE_P(Stops, PlayExitTest, ::testing::ValuesIn(endingStops()),
                          [](const auto& info) { return stopName(info.param); });
 
 }  // namespace

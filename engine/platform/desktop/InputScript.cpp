@@ -75,12 +75,20 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
         if (w.empty()) continue;
         InputScriptEvent e;
         e.line = lineNo;
+        // "+K tap X Y xN": N taps, each K frames after the one before.
+        uint64_t repeat = 1, gap = 0;
+        if (w.size() >= 2 && w[1] == "tap" && w.back().size() > 1 && w.back()[0] == 'x') {
+            if (w[0][0] != '+' || !wholeNumber(w.back().substr(1), 1, 10000, repeat))
+                return refuse("a repeated tap is \"+K tap X Y [FINGER] xN\", N from 1 to 10000");
+            w.pop_back();
+        }
         if (w[0][0] == '+') {
             uint64_t after = 0;
             if (!wholeNumber(w[0].substr(1), 0, InputScriptLimits::kMaxFrame, after) ||
                 lastFrame + after > InputScriptLimits::kMaxFrame || lastFrame + after == 0)
                 return refuse("\"+K\" must lead to a frame from 1 to " + std::to_string(InputScriptLimits::kMaxFrame));
             e.frame = lastFrame + after;
+            gap = after;
         } else if (!wholeNumber(w[0], 1, InputScriptLimits::kMaxFrame, e.frame)) {
             return refuse("the frame must be a whole number from 1 to " + std::to_string(InputScriptLimits::kMaxFrame));
         }
@@ -125,15 +133,20 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
         } else {
             return refuse("unknown event \"" + kind.substr(0, 32) + "\"");
         }
-        if (events.size() + (tap ? 2 : 1) > InputScriptLimits::kMaxEvents)
+        if (events.size() + (tap ? 2 : 1) * repeat > InputScriptLimits::kMaxEvents)
             return refuse("more than " + std::to_string(InputScriptLimits::kMaxEvents) + " events");
-        lastFrame = e.frame;
-        lastLine = lineNo;
-        events.push_back(e);
-        if (tap) {
-            e.kind = InputScriptEvent::kRelease;
+        if (e.frame + gap * (repeat - 1) > InputScriptLimits::kMaxFrame)
+            return refuse("the repeated taps go past frame " + std::to_string(InputScriptLimits::kMaxFrame));
+        for (uint64_t k = 0; k < repeat; ++k, e.frame += gap) {
+            lastFrame = e.frame;
+            e.kind = tap ? InputScriptEvent::kTouch : e.kind;
             events.push_back(e);
+            if (tap) {
+                e.kind = InputScriptEvent::kRelease;
+                events.push_back(e);
+            }
         }
+        lastLine = lineNo;
     }
     out = std::move(events);
     return true;

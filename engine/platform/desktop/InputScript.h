@@ -15,6 +15,7 @@ class GLView;
 //   FRAME release X Y [FINGER]  a finger that is down lifts
 //   FRAME key NAME              a key pressed and released
 //   FRAME tap X Y [FINGER]      a finger goes down and lifts in one frame
+//   +K tap X Y [FINGER] xN      N such taps, each K frames after the last
 //   FRAME shot NAME             the frame drawn is kept as picture NAME
 //                               (letters, digits, "_" and "-", at most 64)
 // FRAME counts the program's frames from 1 and never goes back; "+K" is K

@@ -63,11 +63,13 @@ TEST(InputScriptTest, ReadsRelativeFramesTapsAndShots) {
         "+20 tap 10 20 3\n"
         "30 touch 1 1\n"
         "+2 release 1 1\n"
-        "+1 shot Hero-select_2\n";
+        "+1 shot Hero-select_2\n"
+        "+19 tap 5 6 x3\n"
+        "+1 key a\n";
     std::vector<InputScriptEvent> events;
     std::string error;
     ASSERT_TRUE(engine::parseInputScript(text, events, error)) << error;
-    ASSERT_EQ(events.size(), 8u);
+    ASSERT_EQ(events.size(), 15u);
     EXPECT_EQ(events[0].frame, 5u);
     EXPECT_EQ(events[0].kind, InputScriptEvent::kTouch);
     EXPECT_EQ(events[1].frame, 5u);
@@ -82,6 +84,14 @@ TEST(InputScriptTest, ReadsRelativeFramesTapsAndShots) {
     EXPECT_EQ(events[6].frame, 32u);
     EXPECT_EQ(events[7].frame, 33u);
     EXPECT_EQ(events[7].shot, "Hero-select_2");
+    // Three taps 19 frames apart, from frame 52; the next line counts from
+    // the last of them.
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(events[8 + 2 * k].frame, 52u + 19u * unsigned(k));
+        EXPECT_EQ(events[8 + 2 * k].kind, InputScriptEvent::kTouch);
+        EXPECT_EQ(events[9 + 2 * k].kind, InputScriptEvent::kRelease);
+    }
+    EXPECT_EQ(events[14].frame, 91u);
 }
 
 struct BadScript {
@@ -114,6 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 2: \"+K\" must lead to a frame from 1 to 100000000"},
         BadScript{"RelativeNotANumber", "+x key a\n", "line 1: \"+K\" must lead to a frame from 1 to 100000000"},
         BadScript{"TapWhileDown", "1 touch 1 1\n2 tap 1 1\n", "line 2: finger 0 is down already"},
+        BadScript{"RepeatedFromAFixedFrame", "5 tap 1 1 x3\n",
+                  "line 1: a repeated tap is \"+K tap X Y [FINGER] xN\", N from 1 to 10000"},
+        BadScript{"RepeatedTooOften", "+1 tap 1 1 x10001\n",
+                  "line 1: a repeated tap is \"+K tap X Y [FINGER] xN\", N from 1 to 10000"},
+        BadScript{"RepeatedPastTheLimit", "99999000 key a\n+1000 tap 1 1 x2\n",
+                  "line 2: the repeated taps go past frame 100000000"},
         BadScript{"ShotUnnamed", "1 shot\n", "line 1: expected \"FRAME shot NAME\""},
         BadScript{"ShotNameLeavesTheFolder", "1 shot ../x\n",
                   "line 1: a shot's name is at most 64 letters, digits, \"_\" or \"-\""},
