@@ -45,6 +45,7 @@ void UIWiki::build(int width, int height, const std::string& markup, const std::
         fixedWidth_ = static_cast<float>(width);
         fixedHeight_ = static_cast<float>(height);
     }
+    wrapWidth_ = width > 0 ? static_cast<float>(width) : 0;
     if (background) {
         // An image that cannot load leaves a background without image.
         background_ = engine::ui::Scale9Sprite::create(*background);

@@ -111,7 +111,7 @@ void UIWiki::renderText(WikiUnitBase& base, WikiContext& context) {
                                                         engine::TextVAlignment::TOP);
     if (!label) return;
     label->enableOutline(engine::Color4B::BLACK, 1);
-    const float limit = fixedWidth_ != 0 ? fixedWidth_ : static_cast<float>(kGrowWidth);
+    const float limit = fixedWidth_ != 0 ? fixedWidth_ : wrapWidth_ != 0 ? wrapWidth_ : static_cast<float>(kGrowWidth);
     if (label->getContentSize().width > limit) label->setDimensions(static_cast<unsigned int>(limit - 10), 0);
     const std::string* colour = find(unit.attributes_, "font-color");
     int rgb = colour ? colourValue(*colour) : 0xffffff;

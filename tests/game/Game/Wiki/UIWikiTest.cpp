@@ -210,6 +210,9 @@ TEST_F(UIWikiTest, TextWrapsColoursAndCentredLines) {
     } wraps[] = {
         {longText, 0, 0, 440},
         {longText, 300, 200, 290},
+        // Given a width and growing in height: wrapped at that width.
+        {longText, 800, 0, 790},
+        {longText, 300, 0, 290},
         {pair, int(exact), 200, 0},
         {pair, int(exact) - 1, 200, exact - 11},
     };
