@@ -213,7 +213,14 @@ void UIWiki::renderAbsLF(WikiContext& context) {
     int32_t& ph = value(context, "ph");
     widestLine_ = std::max(widestLine_, pw);
     if (!currentLine_) return;
-    currentLine_->setContentSize(engine::Size(static_cast<float>(pw), static_cast<float>(ph)));
+    engine::Size lineSize(static_cast<float>(pw), static_cast<float>(ph));
+    // A side column's line keeps the size its column gave it: what follows
+    // the column is often nothing, and centring would then move the column.
+    if (currentLine_->getTag() == kTagSideLine) {
+        const engine::Size& column = currentLine_->getContentSize();
+        lineSize = engine::Size(std::max(lineSize.width, column.width), std::max(lineSize.height, column.height));
+    }
+    currentLine_->setContentSize(lineSize);
     if (scrollRegion_) {
         // A row of the region: it counts towards the region, not the panel.
         scrollRegion_->addChild(currentLine_);
