@@ -334,7 +334,10 @@ class FightWorld : public tw::ObjectWorldLink {
 public:
     bool isLevelSummaryShowing() const override { return false; }
     void runScriptTriggers(tw::GameObject*) override {}
-    void onHeroDead(tw::SceneObject*) override { ++heroDeaths; }
+    bool onHeroDead(tw::SceneObject*) override {
+        ++heroDeaths;
+        return true;
+    }
     void addComboHit() override {
         ++hits;
         tw::ObjectWorldLink::addComboHit();

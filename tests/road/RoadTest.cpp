@@ -209,6 +209,9 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
 
     // Start: no saved game, so the hero selection; the swordsman, hero 0.
     tap(elementMiddle(GameMainMenuLayer::kForm, GameMainMenuLayer::kStart));
+    // The menu's motes draw from the one random engine: the run from here
+    // on must not depend on how long the menu was shown.
+    engine::RandomHelper::seed(1);
     ASSERT_TRUE(until([&] { return findNode<GameHeroSelectLayer>(runningScene()) != nullptr; }, 60));
     frames(20);
     GameHeroSelectLayer* heroes = findNode<GameHeroSelectLayer>(runningScene());

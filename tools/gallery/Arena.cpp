@@ -39,7 +39,7 @@ class ArenaWorld : public ObjectWorldLink {
 public:
     bool isLevelSummaryShowing() const override { return false; }
     void runScriptTriggers(GameObject*) override {}
-    void onHeroDead(SceneObject*) override {}
+    bool onHeroDead(SceneObject*) override { return true; }
 };
 
 struct Arena::State {

@@ -382,7 +382,7 @@ public:
     void backToMainCity();
     void saveAndExitToMainMenu();
     // The hero's death animation ended: the offers and the revive screen.
-    void onHeroDead();
+    bool onHeroDead();
     void reliveHero();
     void showStatementLayer();
     // The settlement has gone: play resumes (the AI and the scripts take the

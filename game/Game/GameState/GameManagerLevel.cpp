@@ -15,6 +15,7 @@
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
+#include "game/Game/Pay/PayManager.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodsData.h"
 #include "game/Game/Goods/GoodsManager.h"
@@ -402,9 +403,10 @@ void GameManager::saveAndExitToMainMenu() {
     GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false);
 }
 
-void GameManager::onHeroDead() {
-    // The purchase-in-progress gate comes with the purchase flow's paying flag.
-    if (level_.timeFailShown_) return;
+bool GameManager::onHeroDead() {
+    if (level_.timeFailShown_) return true;
+    // Nothing over the store's waiting pop-up; the dead hero asks again.
+    if (PayManager::instance().isPaying()) return false;
     TWUIManageLayer* stack = getUIManager();
     const int32_t stage = offers_.reviveOfferStage_;
     if (stage == 0) {
@@ -421,6 +423,7 @@ void GameManager::onHeroDead() {
         screen::push(stack, screen::revive());
         setLevelFlow(LevelFlow::kHeroDead);
     }
+    return true;
 }
 
 void GameManager::reliveHero() {

@@ -126,7 +126,7 @@ bool ObjectWorldLink::isDebugDisplayOn() const {
     engine::Director* director = engine::Director::getInstance();
     return director && director->isDisplayStats();
 }
-void ObjectWorldLink::onHeroDead(SceneObject*) { GameManager::instance().onHeroDead(); }
+bool ObjectWorldLink::onHeroDead(SceneObject*) { return GameManager::instance().onHeroDead(); }
 
 // ---- the fight ----
 

@@ -53,7 +53,7 @@ public:
     void shakeScreen(int32_t x, int32_t y, int32_t frames) override;
     engine::EffectOutline* getOutlineEffect() const override;
     bool isDebugDisplayOn() const override;
-    void onHeroDead(SceneObject* hero) override;
+    bool onHeroDead(SceneObject* hero) override;
     int32_t getBossDropRow() const override;
     std::shared_ptr<BaseGood> drawDropGood(int32_t row) override;
     void setSlowMotion(float factor, int32_t mode) override;

@@ -96,7 +96,9 @@ public:
     // The fighters' name labels over their heads.
     virtual bool isDebugDisplayOn() const = 0;
     // The hero has died and its die action has finished: the revive offer.
-    virtual void onHeroDead(SceneObject* hero) = 0;
+    // False when it cannot be handled yet (a purchase runs): the hero asks
+    // again on its next update.
+    virtual bool onHeroDead(SceneObject* hero) = 0;
 
     // ---- drops ----
     // The row of the drop table a boss drops from besides its own roll

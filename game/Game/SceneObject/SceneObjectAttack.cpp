@@ -34,7 +34,6 @@ constexpr const char* kHitMissImage = "miss.png";
 constexpr const char* kHitCritImage = "crit.png";
 constexpr const char* kHitRecoilGroup = "denfence_break";
 const engine::Color3B kExtraDamageColour(254, 245, 0);
-constexpr int32_t kHitSkillAbilityKind = 5;                            // table 6 row list
 
 // Frame data of an object's current frame.
 bool hitHasValue(const GameObject* o, int kind) {
@@ -158,13 +157,10 @@ bool SceneObject::isAttackHitTo(GameObject* target) {
         const ObjectSpecialData record = loadSpecialData(hitValue(this, 17));
         if (target->objCategory_ == kCategoryScene) static_cast<SceneObject*>(target)->addBuffer(record, 0);
     }
-    if (start && hitHasValue(this, 18) && isSkillRunning_ && curSkill_) {
-        GameDataManager& data = GameDataManager::instance();
-        const int32_t row = curSkill_->getRowID();
-        for (int i = 0, n = data.getRowListSize(tables::kSkill, row); i < n; ++i)
-            if (data.getRowListItem0(tables::kSkill, row, i) == kHitSkillAbilityKind)
-                addBuffer(loadSpecialData(data.getRowListItem1(tables::kSkill, row, i)), 0);
-    }
+    // The running skill's own effects: a soul skill's row number names
+    // another row of the hero's skill table.
+    if (start && hitHasValue(this, 18) && isSkillRunning_ && curSkill_)
+        for (int32_t effect : curSkill_->getSpecialEffects()) addBuffer(loadSpecialData(effect), 0);
     if (!armoured && start && hitHasValue(this, 1) && reaches) {
         const float v = float(hitValue(this, 1));
         target->moveDelta_.x += target->mapPos_.x > mapPos_.x ? v : -v;

@@ -124,9 +124,8 @@ void SceneObject::checkDeathEnd(bool dropAtOnce) {
     if (isHero()) {
         // Once per death: the offer would otherwise come every frame the
         // hero lies there.
-        if (dieFinished && !heroDeathHandled_) {
+        if (dieFinished && !heroDeathHandled_ && world.onHeroDead(this)) {
             heroDeathHandled_ = true;
-            world.onHeroDead(this);
             endAllBuffers();
         }
         return;

@@ -15,6 +15,22 @@
 
 namespace tw {
 
+namespace {
+
+// Setting the region's size again refreshes its clipping after the panel
+// moved; the scroll view would also put its content back at the top, so
+// the reader's place is kept.
+void refreshRegionClip(engine::Node* panel) {
+    auto* region = dynamic_cast<pel::UIScrollView*>(panel->getChildByTag(UIWiki::kTagScroll));
+    if (!region) return;
+    engine::Node* inner = region->getInnerContainer();
+    const engine::Vec2 place = inner ? inner->getPosition() : engine::Vec2::ZERO;
+    region->setContentSize(region->getContentSize());
+    if (inner) inner->setPosition(place);
+}
+
+}  // namespace
+
 UIWiki::UIWiki() {
     touchEnabled_ = true;
     swallowsTouches_ = false;
@@ -45,6 +61,7 @@ void UIWiki::build(int width, int height, const std::string& markup, const std::
         fixedWidth_ = static_cast<float>(width);
         fixedHeight_ = static_cast<float>(height);
     }
+    wrapWidth_ = width > 0 ? static_cast<float>(width) : 0;
     if (background) {
         // An image that cannot load leaves a background without image.
         background_ = engine::ui::Scale9Sprite::create(*background);
@@ -309,7 +326,7 @@ bool UIWiki::keepOnScreen() {
     engine::Node* parent = getParent();
     engine::Vec2 target = centre + shift;
     setPosition(parent ? parent->convertToNodeSpace(target) : target);
-    if (engine::Node* region = getChildByTag(kTagScroll)) region->setContentSize(region->getContentSize());
+    refreshRegionClip(this);
     return true;
 }
 
@@ -324,7 +341,7 @@ bool UIWiki::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void UIWiki::onTouchMoved(engine::Touch* touch, engine::Event*) {
     if (!draggable_) return;
-    if (engine::Node* region = getChildByTag(kTagScroll)) region->setContentSize(region->getContentSize());
+    refreshRegionClip(this);
     engine::Vec2 location = touch->getLocation();
     engine::Node* parent = getParent();
     engine::Vec2 delta = parent ? parent->convertToNodeSpace(location) - parent->convertToNodeSpace(lastTouch_)

@@ -140,6 +140,9 @@ protected:
     int32_t sideHeight_ = 0;
     float scrollHeight_ = 0;
     float fixedWidth_ = 0;
+    // The width a panel was given while it grows in height: its text wraps
+    // there rather than at the growing panel's limit.
+    float wrapWidth_ = 0;
     float fixedHeight_ = 0;
     float sideX_ = 0;
     // Held by the dispatcher, which may drop it first.

@@ -111,7 +111,7 @@ void UIWiki::renderText(WikiUnitBase& base, WikiContext& context) {
                                                         engine::TextVAlignment::TOP);
     if (!label) return;
     label->enableOutline(engine::Color4B::BLACK, 1);
-    const float limit = fixedWidth_ != 0 ? fixedWidth_ : static_cast<float>(kGrowWidth);
+    const float limit = fixedWidth_ != 0 ? fixedWidth_ : wrapWidth_ != 0 ? wrapWidth_ : static_cast<float>(kGrowWidth);
     if (label->getContentSize().width > limit) label->setDimensions(static_cast<unsigned int>(limit - 10), 0);
     const std::string* colour = find(unit.attributes_, "font-color");
     int rgb = colour ? colourValue(*colour) : 0xffffff;
@@ -213,7 +213,14 @@ void UIWiki::renderAbsLF(WikiContext& context) {
     int32_t& ph = value(context, "ph");
     widestLine_ = std::max(widestLine_, pw);
     if (!currentLine_) return;
-    currentLine_->setContentSize(engine::Size(static_cast<float>(pw), static_cast<float>(ph)));
+    engine::Size lineSize(static_cast<float>(pw), static_cast<float>(ph));
+    // A side column's line keeps the size its column gave it: what follows
+    // the column is often nothing, and centring would then move the column.
+    if (currentLine_->getTag() == kTagSideLine) {
+        const engine::Size& column = currentLine_->getContentSize();
+        lineSize = engine::Size(std::max(lineSize.width, column.width), std::max(lineSize.height, column.height));
+    }
+    currentLine_->setContentSize(lineSize);
     if (scrollRegion_) {
         // A row of the region: it counts towards the region, not the panel.
         scrollRegion_->addChild(currentLine_);

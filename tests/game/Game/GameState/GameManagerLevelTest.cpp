@@ -20,6 +20,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameState/FrameRate.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/Pay/PayManager.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "game/Game/GameState/GameUILink.h"
 #include "game/Game/Script/StoryLink.h"
@@ -316,6 +317,20 @@ TEST_F(GameManagerLevelTest, AFirstDeathOffersTheGiftUnderTheReviveScreenASecond
     game().setReviveOfferStage(2);
     game().onHeroDead();
     EXPECT_TRUE(screens_.calls.empty());
+}
+
+// A death while a purchase runs shows nothing over the store's waiting
+// pop-up and answers "not yet"; once it is over the death is taken.
+TEST_F(GameManagerLevelTest, ADeathWaitsForTheRunningPurchase) {
+    GameDataManager::instance().setSystemVariateValue(94, 1);
+    game().setHeroInfo(GameManager::kPaidTotal, 0);
+    PayManager::instance().setPaying(true);
+    EXPECT_FALSE(game().onHeroDead());
+    EXPECT_TRUE(screens_.calls.empty());
+    EXPECT_NE(game().getLevelFlow(), Flow::kHeroDead);
+    PayManager::instance().setPaying(false);
+    EXPECT_TRUE(game().onHeroDead());
+    EXPECT_EQ(screens_.calls, (std::vector<std::string>{"newbieGift", "revive"}));
 }
 
 TEST_F(GameManagerLevelTest, TheNewbieGiftNeedsItsSwitchAndLittlePaid) {

@@ -38,6 +38,7 @@ enum Action : int {
     kDamageOnly = 18,   // damage without a reaction
     kHitHurt2 = 19,     // reaction 2
     kAfterImage = 20,   // an after-image attacker: live 10 ticks, 3 behind, half damage
+    kSkillBuffers = 21, // value 18: the running skill's effects on the attacker
     kCount
 };
 }  // namespace combatframe
@@ -84,6 +85,7 @@ inline datafmt::AniArchiveSpec combatArchive() {
     frames[kDamageOnly] = {1, 1, {0, 2, 0, 1, 0, 0}, {}, {}};
     frames[kHitHurt2] = {1, 1, {2, 2, 0, 1, 0, 0}, {}, {}};
     frames[kAfterImage].values = {{14, 10}, {15, 50}, {16, 3}};
+    frames[kSkillBuffers].values = {{18, 1}};
     for (size_t a = 0; a < frames.size(); ++a) {
         r.actionBytes.push_back(0);
         r.actionFrameCounts.push_back(1);

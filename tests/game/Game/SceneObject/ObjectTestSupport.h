@@ -107,7 +107,11 @@ public:
         ObjectWorldLink::setLevelRewardInfo(small, big, price, name);
     }
     std::vector<SceneObject*> heroDeaths;
-    void onHeroDead(SceneObject* dead) override { heroDeaths.push_back(dead); }
+    bool deathPutOff = false;  // onHeroDead answers "not yet"
+    bool onHeroDead(SceneObject* dead) override {
+        heroDeaths.push_back(dead);
+        return !deathPutOff;
+    }
     std::vector<int32_t> fightChanges;
     void showFightChangeNumber(int32_t change) override { fightChanges.push_back(change); }
     std::vector<std::array<int32_t, 3>> shakes;

@@ -363,6 +363,29 @@ struct WindowSkill : Skill {
     }
 };
 
+// Value 18 puts the running skill's own effects on its user; the skill
+// table's row of the same number (a soul skill's row is not the hero's)
+// is not read.
+TEST_F(CombatTest, ValueEighteenGivesTheRunningSkillsOwnEffects) {
+    struct EffectSkill : Skill {
+        EffectSkill() {
+            rowID_ = 0;
+            specialEffects_ = {12};  // the regeneration row
+        }
+    };
+    SceneObject* user = fighter(kNpc, {400, 500}, kSkillBuffers);
+    SceneObject* target = fighter(kMonster, {430, 500});
+    user->isAttackHitTo(target);
+    EXPECT_FALSE(user->hasBuffer(special::kRegeneration)) << "no skill running";
+    user->isSkillRunning_ = true;
+    user->curSkill_ = std::make_shared<EffectSkill>();
+    user->isAttackHitTo(target);
+    EXPECT_TRUE(user->hasBuffer(special::kRegeneration));
+    EXPECT_FALSE(target->hasBuffer(special::kRegeneration));
+    user->curSkill_.reset();
+    user->isSkillRunning_ = false;
+}
+
 // A hit that makes the hero react closes every slot's follow-up window;
 // a hit on anyone else leaves them open.
 TEST_F(CombatTest, AHurtHeroLosesItsFollowUpWindow) {

@@ -221,5 +221,25 @@ TEST_F(FighterMotionTest, TheHerosDeathIsHandledOncePerDeath) {
     EXPECT_EQ(world_.heroDeaths.size(), 2u);
 }
 
+// While the world cannot take the death yet (a purchase runs), the dead
+// hero asks again on every update until it is taken, then no more.
+TEST_F(FighterMotionTest, ADeathPutOffIsAskedAgainUntilTaken) {
+    SceneObject* h = hero({400, 500}, 0);
+    h->setObjPropertyValue(SceneObject::kHP, 0);
+    world_.deathPutOff = true;
+    auto lie = [h](int frames) {
+        for (int k = 0; k < frames; ++k) {
+            h->doLogic();
+            h->getAniPlayer()->playFlags_ |= AniPlayer::kFinished;
+        }
+    };
+    lie(10);
+    const size_t asked = world_.heroDeaths.size();
+    EXPECT_GE(asked, 5u);
+    world_.deathPutOff = false;
+    lie(10);
+    EXPECT_EQ(world_.heroDeaths.size(), asked + 1) << "taken once, then never asked again";
+}
+
 }  // namespace
 }  // namespace tw::test

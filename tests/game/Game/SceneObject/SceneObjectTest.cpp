@@ -198,9 +198,9 @@ public:
         note("heroInfo");
         return TestWorld::getHeroInfo(key);
     }
-    void onHeroDead(SceneObject* o) override {
+    bool onHeroDead(SceneObject* o) override {
         note("heroDead");
-        TestWorld::onHeroDead(o);
+        return TestWorld::onHeroDead(o);
     }
     bool isDebugDisplayOn() const override {
         note("debugLabel");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/label/Label.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Game/Script/GUIDilogLayer.h"
@@ -171,6 +172,25 @@ TEST_F(GUIDilogLayerTest, TheLastLineGivesTheFocusToTheTopScreenLeft) {
     EXPECT_TRUE(hud_->isVisible());
     EXPECT_EQ(stack_->getTopZOrder(), hud_->getLocalZOrder());
     EXPECT_TRUE(hud_->isTouchEnabled()) << "the HUD under the box has no focus";
+}
+
+// A long text-only line wraps at its panel's width (form element 8, 800
+// wide), not at the 450 of a panel that grows both ways.
+TEST_F(GUIDilogLayerTest, ATextOnlyLineUsesItsPanelsWidth) {
+    std::string longLine;
+    for (int i = 0; i < 30; ++i) longLine += "word ";
+    queue("dialog 0 2 2 0 0", {"[text " + longLine + "]"});
+    frame();
+    GUIDilogLayer* b = box();
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(b->getPlainPanel(), nullptr);
+    ASSERT_FALSE(b->getPlainPanel()->lines().empty());
+    auto* label = dynamic_cast<engine::Label*>(b->getPlainPanel()->lines().at(0)->getChildren().at(0));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getDimensions().width, 790);
+    EXPECT_GT(label->getContentSize().width, 450) << "the line uses the panel";
+    EXPECT_GT(label->getStringNumLines(), 1);
+    touchBox();
 }
 
 // Screens hidden by a script step before the dialogue stay hidden after it.

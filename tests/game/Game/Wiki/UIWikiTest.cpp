@@ -181,10 +181,10 @@ TEST_F(UIWikiTest, SideColumnRowsBesideTheSideElement) {
     EXPECT_EQ(line->getChildren().at(1)->getLocalZOrder(), -1);  // the frame is drawn behind
 }
 
-// Left alone: the line break after a side column gives the line the size
-// of what follows the column (0 x 0 in the builders' pattern), so centring
-// the lines moves the column's left edge to the panel's centre.
-TEST_F(UIWikiTest, DISABLED_CentringKeepsASideColumnInsideThePanel) {
+// The line break after a side column keeps the column's size on its line
+// (what follows the column is 0 x 0 in the builders' pattern), so centring
+// the lines centres the column too.
+TEST_F(UIWikiTest, CentringKeepsASideColumnInsideThePanel) {
     const engine::Size ab = labelSize("Ab", 20), wide = labelSize("a much wider line below", 20);
     UIWiki* p = panel(makeWikiImage("ui/icon.png", false, false, 0, true, false, false, 1) + wikiRltLFO() +
                       makeWikiText("Ab", 20, 0xffffff, false, 0, false) + wikiRltLFn() + wikiRltLFE() + wikiAbsLF() +
@@ -210,6 +210,9 @@ TEST_F(UIWikiTest, TextWrapsColoursAndCentredLines) {
     } wraps[] = {
         {longText, 0, 0, 440},
         {longText, 300, 200, 290},
+        // Given a width and growing in height: wrapped at that width.
+        {longText, 800, 0, 790},
+        {longText, 300, 0, 290},
         {pair, int(exact), 200, 0},
         {pair, int(exact) - 1, 200, exact - 11},
     };
@@ -581,10 +584,9 @@ TEST_F(UIWikiTest, ScrollRegionScrollsUnderADragWithItsSideBar) {
     EXPECT_EQ(p->getPosition(), engine::Vec2(640, 360)) << "the panel did not follow";
 }
 
-// Left alone: a drag of the panel sets the region's size again to refresh
-// its clipping, and the scroll view's size handling puts the content back
-// at its top, so the reader loses their place.
-TEST_F(UIWikiTest, DISABLED_DraggingThePanelKeepsTheRegionScrolled) {
+// A drag of the panel sets the region's size again to refresh its
+// clipping; the content stays where the reader scrolled it.
+TEST_F(UIWikiTest, DraggingThePanelKeepsTheRegionScrolled) {
     UIWiki* p = panel("[image ui/icon.png][absLF ][scrollO ]" + repeat("[image ui/icon.png][absLF ]", 12) + "[scrollE ]");
     p->setPosition(640, 360);
     root_->addChild(p);
