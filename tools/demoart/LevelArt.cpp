@@ -155,7 +155,8 @@ void campfire(cairo_t* cr, double x, double y, double w, double h) {
     radialGlow(cr, x + w / 2, y + h * 0.55, w * 0.5, {1.0, 0.6, 0.2}, 0.6);
     part(cr, x + 6, y + h - 10, w - 12, 8, 3, {0.35, 0.22, 0.12});
     polygon(cr, {{x + w * 0.3, y + h - 10}, {x + w * 0.5, y + h * 0.2}, {x + w * 0.7, y + h - 10}}, {1.0, 0.5, 0.1});
-    polygon(cr, {{x + w * 0.4, y + h - 10}, {x + w * 0.52, y + h * 0.45}, {x + w * 0.62, y + h - 10}}, {1.0, 0.85, 0.3});
+    // The flame's heart pale, never the gold of a super-armour outline.
+    polygon(cr, {{x + w * 0.4, y + h - 10}, {x + w * 0.52, y + h * 0.45}, {x + w * 0.62, y + h - 10}}, {1.0, 0.75, 0.5});
 }
 
 void banner(cairo_t* cr, double x, double y, double h) {
