@@ -36,6 +36,7 @@
 #include "tools/datacheck/GrowthCheck.h"
 #include "tools/datacheck/WorldMapCheck.h"
 #include "tools/datacheck/SkeletonCheck.h"
+#include "tools/datacheck/LevelCheck.h"
 #include "tools/datacheck/OfferCheck.h"
 #include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/FaceCheck.h"
@@ -1136,6 +1137,7 @@ private:
         if (!bytes || !facts_.globalLoaded) return;
         int images = facts_.global.mapMLGCount;
         for (int k = 0; k < images; ++k) image("map/" + std::to_string(k) + ".mapmm", "map image " + std::to_string(k));
+        std::vector<MapLook> looks;
         for (int scene = 0; scene < facts_.sceneCount; ++scene) {
             MapData map;
             auto in = streamOf(*bytes);
@@ -1144,6 +1146,7 @@ private:
                 report(MapData::kFileName, "map " + std::to_string(scene) + " (scene " + std::to_string(scene) + ")", error);
                 continue;
             }
+            looks.push_back({map.tileSetIndex, map.objectSetIndex});
             const auto& used = map.usedMLGIds();
             for (uint32_t w = 0; w < used.getSize(); ++w)
                 for (int b = 0; b < 64; ++b)
@@ -1154,6 +1157,10 @@ private:
                                    "not among the " + std::to_string(images) + " map images of config.bin");
                     }
         }
+        if (static_cast<int>(looks.size()) == facts_.sceneCount)
+            checkLevelLooks(looks, [this](const std::string& f, const std::string& where, const std::string& what) {
+                report(f, where, what);
+            });
     }
 
     // ---- values that name other things ----

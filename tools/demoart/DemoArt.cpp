@@ -1,4 +1,5 @@
 #include "tools/demoart/DemoArt.h"
+#include "tools/demoart/LevelArt.h"
 
 #include <cairo.h>
 
@@ -824,80 +825,7 @@ void addMarks(AniArchiveSpec& a) {
 
 const std::vector<SceneMapInfo> kScenes = {{"hub", 80, 23},   {"worldmap", 50, 30}, {"forest", 125, 23},
                                            {"cave", 100, 23}, {"trial", 80, 23},    {"tower", 50, 45}};
-const int kSceneTheme[] = {0, 1, 2, 3, 3, 0};
 constexpr int kCell = 32;
-constexpr int kObjectImage = 4;
-
-struct Theme {
-    Rgb sky, far, ground, edge;
-};
-const Theme kThemes[] = {{{0.55, 0.75, 0.95}, {0.62, 0.55, 0.48}, {0.55, 0.5, 0.45}, {0.35, 0.3, 0.28}},   // town
-                         {{0.45, 0.65, 0.9}, {0.35, 0.55, 0.3}, {0.42, 0.62, 0.32}, {0.3, 0.45, 0.6}},    // world
-                         {{0.5, 0.72, 0.85}, {0.2, 0.42, 0.25}, {0.36, 0.55, 0.22}, {0.3, 0.22, 0.12}},   // forest
-                         {{0.12, 0.1, 0.14}, {0.25, 0.22, 0.26}, {0.35, 0.32, 0.3}, {0.18, 0.16, 0.15}}}; // cave
-
-// 16 tiles of 32: background, horizon, ground, edge; four variants each.
-MlgSpec tileSheet(const Theme& t) {
-    Canvas c(4 * kCell, 4 * kCell);
-    cairo_t* cr = c.cr();
-    for (int row = 0; row < 4; ++row)
-        for (int v = 0; v < 4; ++v) {
-            double x = v * kCell, y = row * kCell;
-            Rgb base = row == 0 ? t.sky : row == 1 ? t.far : row == 2 ? t.ground : t.edge;
-            cairo_pattern_t* g = cairo_pattern_create_linear(x, y, x, y + kCell);
-            cairo_pattern_add_color_stop_rgb(g, 0, base.r, base.g, base.b);
-            Rgb low = scaledColour(base, row == 0 ? 1.08 : 0.9);
-            cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
-            cairo_rectangle(cr, x, y, kCell, kCell);
-            cairo_set_source(cr, g);
-            cairo_fill(cr);
-            cairo_pattern_destroy(g);
-            // Texture: a few specks or stones placed by the variant.
-            for (int k = 0; k < 3 + v; ++k) {
-                double sx = x + 3 + (k * 11 + v * 7) % 26, sy = y + 4 + (k * 17 + v * 5) % 24;
-                colour(cr, scaledColour(base, row == 0 ? 1.2 : 0.75), 0.8);
-                if (row == 0) cairo_arc(cr, sx, sy, 1.2 + v * 0.3, 0, 2 * M_PI);
-                else roundedRect(cr, sx, sy, 4 + v, 3, 1);
-                cairo_fill(cr);
-            }
-            if (row == 1) {  // the horizon's top edge
-                colour(cr, scaledColour(t.far, 0.7));
-                cairo_rectangle(cr, x, y, kCell, 3 + v);
-                cairo_fill(cr);
-            }
-        }
-    std::vector<MlgFrame> frames;
-    for (int i = 0; i < 16; ++i)
-        frames.push_back({0, kCell, kCell, int16_t((i % 4) * kCell), int16_t((i / 4) * kCell)});
-    return sheetImage(c.image(), frames);
-}
-
-// Map objects: tree trunk, tree crown, house, rock, lamp, crate.
-MlgSpec objectSheet() {
-    Canvas c(256, 96);
-    cairo_t* cr = c.cr();
-    part(cr, 20, 40, 12, 50, 3, {0.45, 0.3, 0.15});                      // trunk 0..51 x 40..90
-    colour(cr, {0.2, 0.5, 0.2});
-    cairo_arc(cr, 26 + 40, 30, 26, 0, 2 * M_PI);                         // crown at 40..92 x 4..56
-    cairo_fill(cr);
-    colour(cr, {0.3, 0.62, 0.28});
-    cairo_arc(cr, 26 + 34, 24, 14, 0, 2 * M_PI);
-    cairo_fill(cr);
-    part(cr, 100, 30, 90, 60, 2, {0.75, 0.65, 0.5});                     // house walls
-    colour(cr, {0.6, 0.2, 0.15});
-    cairo_move_to(cr, 94, 32), cairo_line_to(cr, 145, 2), cairo_line_to(cr, 196, 32), cairo_close_path(cr);
-    cairo_fill(cr);
-    part(cr, 136, 58, 18, 32, 2, {0.4, 0.25, 0.12});                     // door
-    part(cr, 196, 70, 30, 20, 8, {0.5, 0.5, 0.52});                      // rock
-    part(cr, 232, 20, 6, 70, 2, {0.2, 0.2, 0.22});                       // lamp post
-    colour(cr, {1.0, 0.85, 0.4});
-    cairo_arc(cr, 235, 16, 6, 0, 2 * M_PI);
-    cairo_fill(cr);
-    part(cr, 200, 40, 24, 24, 2, {0.6, 0.45, 0.25});                     // crate
-    std::vector<MlgFrame> frames = {{0, 16, 52, 18, 40}, {0, 56, 56, 38, 2},  {0, 104, 90, 92, 0},
-                                    {0, 32, 22, 195, 69}, {0, 14, 84, 228, 8}, {0, 26, 26, 199, 39}};
-    return sheetImage(c.image(), frames);
-}
 
 
 // ------------------------------------------------------------ portraits
@@ -1495,19 +1423,22 @@ int uiAnimationId(const std::string& name) {
 int uiAnimationCount() { return static_cast<int>(uiNames().size()); }
 
 const std::vector<SceneMapInfo>& sceneMaps() { return kScenes; }
-int mapImageCount() { return kObjectImage + 1; }
+// Map images: each scene's tile sheet (0 to S-1), then its props (S to 2S-1).
+int mapImageCount() { return 2 * levelLookCount(); }
 
 MapFileSpec mapFile() {
     MapFileSpec f;
     f.headerValues = {0};
+    const int looks = levelLookCount();
     for (size_t s = 0; s < kScenes.size(); ++s) {
         const SceneMapInfo& info = kScenes[s];
+        const int look = static_cast<int>(s) % looks;
         MapRecordSpec m;
         m.width = static_cast<int16_t>(info.widthCells);
         m.height = static_cast<int16_t>(info.heightCells);
         m.cellWidth = m.cellHeight = kCell;
-        m.tileSet = static_cast<int8_t>(kSceneTheme[s]);
-        m.objectSet = 0;
+        m.tileSet = static_cast<int8_t>(look);
+        m.objectSet = static_cast<uint8_t>(look);
         // Rows: background, one horizon row, the walkable ground, two edge rows.
         int horizon = info.heightCells - 14;
         for (int r = 0; r < info.heightCells; ++r)
@@ -1520,37 +1451,27 @@ MapFileSpec mapFile() {
                 bool blocked = r <= horizon || r >= info.heightCells - 2;
                 m.cellTypes.push_back(static_cast<int8_t>(blocked ? 1 : 0));
             }
-        // Trees, houses, rocks and lamps stand on the horizon row.
-        for (int c = 3; c + 4 < info.widthCells; c += 7) {
-            int object = (c / 7 + static_cast<int>(s)) % 4;
-            m.objectIds[static_cast<size_t>(c + info.widthCells * (horizon - 2))] = static_cast<int8_t>(object);
-        }
+        for (const auto& [c, r, object] : levelProps(look, info.widthCells, horizon))
+            if (c >= 0 && c < info.widthCells && r >= 0 && r < info.heightCells)
+                m.objectIds[static_cast<size_t>(c + info.widthCells * r)] = static_cast<int8_t>(object);
         f.maps.push_back(m);
     }
-    for (int theme = 0; theme < 4; ++theme) {
+    for (int look = 0; look < looks; ++look) {
         TileSetSpec t;
-        t.imageIds = {static_cast<int16_t>(theme)};
-        for (int i = 0; i < 16; ++i) t.imageRefs.push_back({static_cast<int16_t>(theme), static_cast<int16_t>(i)});
+        t.imageIds = {static_cast<int16_t>(look)};
+        for (int i = 0; i < 16; ++i) t.imageRefs.push_back({static_cast<int16_t>(look), static_cast<int16_t>(i)});
         for (int i = 0; i < 32; ++i)
             t.definitions.push_back({static_cast<int16_t>(i % 16), static_cast<int16_t>(i < 16 ? 0 : 4)});
         f.tileSets.push_back(t);
     }
-    ObjectSetSpec o;
-    o.imageIds = {kObjectImage};
-    for (uint8_t i = 0; i < 6; ++i) o.imageRefs.push_back({uint8_t(kObjectImage), i});
-    // Pieces {reference, transform, dx, dy} from the cell's top-left.
-    o.objects = {{{0, 0, 20, 30}, {1, 0, 0, -12}},
-                 {{2, 0, -30, -20}},
-                 {{3, 0, 4, 54}, {5, 4, 40, 50}},
-                 {{4, 0, 8, -4}}};
-    f.objectSets = {o};
+    for (int look = 0; look < looks; ++look) f.objectSets.push_back(levelObjectSet(look, looks + look));
     return f;
 }
 
 std::vector<MlgSpec> mapImages() {
     std::vector<MlgSpec> images;
-    for (const Theme& t : kThemes) images.push_back(tileSheet(t));
-    images.push_back(objectSheet());
+    for (int look = 0; look < levelLookCount(); ++look) images.push_back(levelTileSheet(look));
+    for (int look = 0; look < levelLookCount(); ++look) images.push_back(levelPropSheet(look));
     return images;
 }
 

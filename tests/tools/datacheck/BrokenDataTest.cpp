@@ -333,6 +333,22 @@ const BrokenSet kCases[] = {
          EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
      },
      "map/map.mapm", "map 5 (scene 5)", ""},
+    {"LevelWithAnotherLevelsBackdrop",
+     [](DataSet& s) {
+         datafmt::MapFileSpec maps = tw::demoart::mapFile();
+         maps.maps[3].tileSet = maps.maps[2].tileSet;  // the camp under the road's sky
+         std::string error;
+         EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
+     },
+     "map/map.mapm", "map 3 tile set", "is scene 2's backdrop"},
+    {"LevelWithAnotherLevelsProps",
+     [](DataSet& s) {
+         datafmt::MapFileSpec maps = tw::demoart::mapFile();
+         maps.maps[5].objectSet = maps.maps[0].objectSet;  // the tower with the town's houses
+         std::string error;
+         EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
+     },
+     "map/map.mapm", "map 5 object set", "is scene 0's props"},
     {"ActionBeyondTheAnimation",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 4], \"action1\"",

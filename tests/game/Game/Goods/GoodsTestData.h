@@ -253,7 +253,7 @@ struct GoodsTestData {
     static std::map<int, std::string> strings() {
         std::map<int, std::string> out;
         for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 33, 39, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 61, 62,
-                      63, 64, 65, 66, 67, 90, 93, 110})
+                      63, 64, 65, 66, 67, 90, 93, 110, 139})
             out[k] = "S" + std::to_string(k);
         out[1001] = ":";
         out[1002] = "=";

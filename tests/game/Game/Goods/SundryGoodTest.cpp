@@ -137,7 +137,12 @@ TEST_F(SundryGoodTest, WikiBriefAndFull) {
     EXPECT_EQ(brief.find("potion text"), std::string::npos);
     const std::string full = potion->getWiki(1);
     EXPECT_NE(full.find("potion text"), std::string::npos);
-    EXPECT_NE(full.find("S41"), std::string::npos);
+    // Count and sell-price labels of its own, not the equipment texts' hero
+    // (41) and fight value (42): a potion showed "职业：3".
+    EXPECT_NE(full.find("S139"), std::string::npos);
+    EXPECT_NE(full.find("S33"), std::string::npos);
+    EXPECT_EQ(full.find("S41"), std::string::npos);
+    EXPECT_EQ(full.find("S42"), std::string::npos);
 
     auto scrap = make(BaseGood::eSoulScrap, 1);
     scrap->getWiki(1);
