@@ -387,6 +387,7 @@ void GameOnfileLayer::showRestoreConfirm() {
     confirm->setCallbackFunc(this, static_cast<PopupLayer::Callback>(&GameOnfileLayer::onRestoreChoice));
     confirm->addButton("normal.png", "selected.png", "确定", 1, 490, 210);
     confirm->addButton("normal.png", "selected.png", "取消", 0, 790, 210);
+    confirm->setBackKeyButton(0);
     scene->addChild(confirm, kSlotsRestoreZ);
 }
 
