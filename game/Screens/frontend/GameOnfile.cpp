@@ -239,10 +239,12 @@ void GameOnfileLayer::onEnter() {
 
     createAniButton(kSlotsForm, kDecoration, this, false, true, false, true);
     createAniButton(kSlotsForm, kDecoration2, this, false, true, false, true);
-    AniUIButton* back = createAniButton(kSlotsForm, kBack, this, true, true, false, true);
-    if (back)
-        back->setClickCallback(
-            [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false); });
+    auto goBack = [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false); };
+    if (AniUIButton* back = createAniButton(kSlotsForm, kBack, this, true, true, false, true))
+        back->setClickCallback(goBack);
+    // The back key is the back button (an open box takes it first).
+    setBackKeyEnabled(true);
+    setBackKeyCallback(goBack);
     AniUIButton* startButton = createAniButton(kSlotsForm, kStart, this, true, true, false, true);
     if (startButton) startButton->setClickCallback([this](engine::Ref*) { start(); });
 
