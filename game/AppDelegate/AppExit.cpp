@@ -24,7 +24,8 @@ void AppExit::exitBox() {
         }
     }
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildByName(kExitBoxName)) return;
+    // One box at a time: not over the exit box, nor over any other open box.
+    if (!scene || scene->getChildByName(kExitBoxName) || isBoxOpen(scene)) return;
     const std::string text = GameInfoManager::instance().makePropertyKindText(GameInfo::kExitQuestion);
     GUIreminderLayer* box = GUIreminderLayer::createWithSureButton(
         text, [this](engine::Ref* clicked) { exitWithCall(clicked); }, engine::Size(400, 200), "k.png");

@@ -120,29 +120,36 @@ void TWUILayer::onTouchMoved(engine::Touch*, engine::Event*) {}
 void TWUILayer::onTouchEnded(engine::Touch*, engine::Event*) {}
 void TWUILayer::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
-void TWUILayer::onKeyReleased(EventKeyboard::KeyCode keyCode, engine::Event* event) {
-    const int code = static_cast<int>(keyCode);
-    if (!backKeyEnabled_ || ui::scriptPaused()) return;
-    if (code != static_cast<int>(EventKeyboard::KeyCode::KEY_ESCAPE) &&
-        code != static_cast<int>(EventKeyboard::KeyCode::KEY_BACKSPACE) &&
-        code != static_cast<int>(EventKeyboard::KeyCode::KEY_RETURN))
-        return;
+bool TWUILayer::isBackKey(EventKeyboard::KeyCode code) {
+    return code == EventKeyboard::KeyCode::KEY_ESCAPE || code == EventKeyboard::KeyCode::KEY_BACKSPACE ||
+           code == EventKeyboard::KeyCode::KEY_RETURN;
+}
+
+bool TWUILayer::isBackKeyForThisLayer() const {
+    if (ui::scriptPaused() || !isVisibleOnScreen()) return false;
     TWUIManageLayer* stack = ui::screenStack();
+    if (!stack) return true;
+    // Inside a screen of the stack (or that screen): only the top one's.
+    for (const engine::Node* n = this; n; n = n->getParent())
+        if (n->getParent() == stack) return n->getLocalZOrder() == stack->getTopZOrder();
+    return true;
+}
+
+// The key goes to the topmost layer that takes it (listeners run from the
+// top of the scene down), which acts once and stops it: the screen or box
+// under it never acts on the same key.
+void TWUILayer::onKeyReleased(EventKeyboard::KeyCode keyCode, engine::Event* event) {
+    if (!isBackKey(keyCode) || (!backKeyEnabled_ && !backKeyHeld_) || !isBackKeyForThisLayer()) return;
+    if (event) event->stopPropagation();
+    if (!backKeyEnabled_) return;
+    engine::RefPtr<TWUILayer> self(this);
     if (backKeyCallback_) {
-        // Under another screen of the stack the key is that screen's.
-        if (stack && getParent() == stack && getLocalZOrder() != stack->getTopZOrder()) return;
-        // The screen below would take the same key once this one is gone.
-        if (event) event->stopPropagation();
         // A copy: the callback may replace itself or close this layer.
         std::function<void(engine::Ref*)> callback = backKeyCallback_;
-        engine::RefPtr<TWUILayer> self(this);
         callback(this);
         return;
     }
-    if (!stack || getLocalZOrder() != stack->getTopZOrder()) return;
-    // The event stops first: this layer may be gone once it is closed.
-    event->stopPropagation();
-    if (getParent() == stack)
+    if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent()))
         stack->removeUILayer(this);
     else
         removeFromParent();

@@ -51,8 +51,19 @@ public:
     engine::Touch::DispatchMode getDispatchMode() const { return dispatchMode_; }
     bool isBackKeyEnabled() const { return backKeyEnabled_; }
     void setBackKeyEnabled(bool enabled) { backKeyEnabled_ = enabled; }
+    // A box without a back action of its own still keeps the back key from
+    // whatever lies under it (nothing under an open box acts on it).
+    bool isBackKeyHeld() const { return backKeyHeld_; }
+    void setBackKeyHeld(bool held) { backKeyHeld_ = held; }
     // The layer and every ancestor up to the root are visible.
     bool isVisibleOnScreen() const;
+
+    // Escape (the back key), backspace and return.
+    static bool isBackKey(engine::EventKeyboard::KeyCode code);
+    // Whether the back key is this layer's to take now: it is on screen and
+    // in the top screen of the stack (or outside the stack: a box on the
+    // box layer or the scene), and no story script holds the game.
+    bool isBackKeyForThisLayer() const;
 
 protected:
     friend struct engine::Creator;
@@ -63,6 +74,7 @@ protected:
     engine::EventListener* makeTouchListener(bool allAtOnce, bool swallow);
 
     bool backKeyEnabled_ = false;
+    bool backKeyHeld_ = false;
     std::function<void(engine::Ref*)> backKeyCallback_;
     bool touchEnabled_ = true;
     // Given to the one-by-one listener by init: set it in the constructor.

@@ -19,6 +19,7 @@
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/Scene/GUIgoodWikiLayer.h"
+#include "game/Game/Wiki/PopupLayer.h"
 #include "game/Game/Wiki/UIWiki.h"
 
 namespace tw {
@@ -163,6 +164,7 @@ void GUIreminderLayer::initWithReminderUIbuttonInfo(const std::vector<ReminderUI
 
 void GUIreminderLayer::onEnter() {
     TWUILayer::onEnter();
+    takeBackKey();
     switch (mode_) {
         case kTimedTip:
         case kTimedTipToo:
@@ -213,16 +215,7 @@ void GUIreminderLayer::onEnterWithSureButton() {
         });
     }
     closeButton_ = captionButton(2 * boxSize_.width / 3, margin_, kSecondCaption, closeLabel_);
-    if (closeButton_) {
-        closeButton_->setClickCallback([this](engine::Ref* sender) {
-            engine::RefPtr<GUIreminderLayer> self(this);
-            if (cancelCallback_) {
-                std::function<void(engine::Ref*)> callback = cancelCallback_;
-                callback(sender);
-            }
-            close();
-        });
-    }
+    if (closeButton_) closeButton_->setClickCallback([this](engine::Ref* sender) { refuse(sender); });
     schedule(ENGINE_SCHEDULE_SELECTOR(GUIreminderLayer::updatePressedScale));
 }
 
@@ -265,6 +258,38 @@ void GUIreminderLayer::updatePressedScale(float) {
         scaleWith(countLabel_, sureButton_, 0.8f, 1.0f);
     } else {
         scaleWith(sureLabel_, sureButton_, 0.8f, 1.0f);
+    }
+}
+
+void GUIreminderLayer::refuse(engine::Ref* sender) {
+    engine::RefPtr<GUIreminderLayer> self(this);
+    if (cancelCallback_) {
+        std::function<void(engine::Ref*)> callback = cancelCallback_;
+        callback(sender);
+    }
+    close();
+}
+
+void GUIreminderLayer::takeBackKey() {
+    // The box is what the back key closes while it is open: a tip or a
+    // close-button box goes, a question is refused; a row of the caller's
+    // buttons has no refusal, so the key is kept and nothing under it acts.
+    setBackKeyHeld(true);
+    switch (mode_) {
+        case kTimedTip:
+        case kTimedTipToo:
+        case kCloseButton:
+            setBackKeyEnabled(true);
+            setBackKeyCallback([this](engine::Ref*) { close(); });
+            break;
+        case kSureButton:
+        case kSureAndItem:
+            setBackKeyEnabled(true);
+            setBackKeyCallback([this](engine::Ref*) { refuse(closeButton_); });
+            break;
+        default:
+            setBackKeyEnabled(false);
+            break;
     }
 }
 
@@ -387,6 +412,14 @@ bool ReminderBox::initItem() {
     if (AniPlayer* icon = createAniPlayerOnNode(good_->getIcon(), frame_, frame_)) icon->setPosition(frame_->getCentre());
     if (frame_->getAniNode()) frame_->getAniNode()->setFrameIndex(good_->getPropertyOr(BaseGood::kQuality, 0));
     return true;
+}
+
+bool isBoxOpen(const engine::Node* root) {
+    if (!root || !root->isVisible()) return false;
+    if (dynamic_cast<const GUIreminderLayer*>(root) || dynamic_cast<const PopupLayer*>(root)) return root->isRunning();
+    for (const engine::Node* child : root->getChildren())
+        if (isBoxOpen(child)) return true;
+    return false;
 }
 
 }  // namespace tw

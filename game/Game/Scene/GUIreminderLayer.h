@@ -142,6 +142,10 @@ private:
     // A caption button of form 61 at (x, y) with its caption centred on it.
     AniUIButton* captionButton(float x, float y, int caption, engine::Label*& label);
     void close();
+    // The right-hand button of modes 3 and 4: the cancel callback, then the
+    // box goes.
+    void refuse(engine::Ref* sender);
+    void takeBackKey();
 
     std::function<void(engine::Ref*)> sureCallback_;
     int32_t mode_ = kTimedTip;
@@ -182,5 +186,9 @@ private:
     std::shared_ptr<BaseGood> good_;
     AniUIButton* frame_ = nullptr;  // a child
 };
+
+// Whether a message box or a pop-up is open on screen under `root`: what
+// opens a box on the back key opens none over an open one.
+bool isBoxOpen(const engine::Node* root);
 
 }  // namespace tw

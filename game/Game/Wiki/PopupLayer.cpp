@@ -9,6 +9,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
@@ -139,6 +140,16 @@ void PopupLayer::setContentText(const std::string& text, int fontSize, int margi
 void PopupLayer::onEnter() {
     engine::Layer::onEnter();
     scheduleUpdate();
+    // Registered here, once: after any listener the pop-up's maker put on it.
+    if (!keysListening_) {
+        keysListening_ = true;
+        engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* event) {
+            using Key = engine::EventKeyboard::KeyCode;
+            if (code == Key::KEY_ESCAPE || code == Key::KEY_BACKSPACE || code == Key::KEY_RETURN) onBackKey(event);
+        };
+        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+    }
     setCascadeOpacityEnabled(true);
 
     const engine::Size size = getContentSize();
@@ -219,6 +230,24 @@ void PopupLayer::buttonCallback(engine::Ref* sender) {
     engine::Ref* target = callbackTarget_.get();
     if (target && callbackSelector_) (target->*callbackSelector_)(item);
     removeFromParentAndCleanup(true);
+}
+
+void PopupLayer::onBackKey(engine::Event* event) {
+    if (!isRunning()) return;
+    for (const engine::Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return;
+    engine::MenuItemImage* pressed = nullptr;
+    for (engine::MenuItemImage* item : menuItems_)
+        if (item->getTag() == backKeyButton_) pressed = item;
+    if (!pressed)
+        for (engine::MenuItemImage* item : menuItems_)
+            if (item->getTag() == kCloseTag) pressed = item;
+    // A wait box without a button lets the key through to the screen under
+    // it (which may close; no box opens over an open one, isBoxOpen).
+    if (!pressed && !autoClose_) return;
+    if (event) event->stopPropagation();
+    if (pressed) buttonCallback(pressed);
+    else removeFromParentAndCleanup(true);
 }
 
 void PopupLayer::onExit() {

@@ -83,6 +83,10 @@ public:
     // The box as laid out by the last entry.
     const engine::Size& getBoxSize() const { return boxSize_; }
     bool isAutoClose() const { return autoClose_; }
+    // The button the back key presses (the refusal); without one the key
+    // presses the corner button or closes a timed box; a box with neither
+    // (a wait box) lets the key through.
+    void setBackKeyButton(int tag) { backKeyButton_ = tag; }
     int getAutoCloseSeconds() const { return autoCloseSeconds_; }
 
 protected:
@@ -91,6 +95,7 @@ protected:
 
 private:
     void buttonCallback(engine::Ref* sender);
+    void onBackKey(engine::Event* event);
     void closeByTimer(float);
     void layoutButtons();
     // Both backgrounds replaced by the image, the box given its size.
@@ -113,6 +118,8 @@ private:
     engine::RefPtr<engine::Label> contentLabel_;
     engine::Size boxSize_;
     bool timerArmed_ = false;
+    int backKeyButton_ = -1;
+    bool keysListening_ = false;
 };
 
 }  // namespace tw

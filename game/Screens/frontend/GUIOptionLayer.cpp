@@ -83,6 +83,8 @@ bool GUIOptionLayer::markShown(int row) {
     switch (row) {
         case kEffects: return sound.isEffectOn();
         case kMusic: return sound.isMusicOn();
+        // The row names the fixed stick: its mark shows while the stick
+        // does not follow the finger (the saved key 2 stays "follow").
         case kJoystickFollow: return !game.isJoyStickFollow();
         case kVibration: return game.isVibrationOn();
         default: return false;

@@ -88,9 +88,13 @@ void GameHeroSelectLayer::onEnter() {
         *boxes[hero] = box;
     }
 
+    auto goBack = [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kSaveSlots, false); };
     if (AniUIButton* back = createAniButton(kHeroForm, kBack, this, true, true, false, true))
-        back->setClickCallback(
-            [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kSaveSlots, false); });
+        back->setClickCallback(goBack);
+    // The back key is the back button (a box or the suits open over the
+    // layer take it first).
+    setBackKeyEnabled(true);
+    setBackKeyCallback(goBack);
 
     AniUIButton* stand = createAniButton(kHeroForm, kStand, this, false, true, false, true);
     const engine::Vec2 standAt = getUIElementPosition(kHeroForm, kStand);

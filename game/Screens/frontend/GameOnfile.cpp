@@ -269,10 +269,12 @@ void GameOnfileLayer::onEnter() {
 
     createAniButton(kSlotsForm, kDecoration, this, false, true, false, true);
     createAniButton(kSlotsForm, kDecoration2, this, false, true, false, true);
-    AniUIButton* back = createAniButton(kSlotsForm, kBack, this, true, true, false, true);
-    if (back)
-        back->setClickCallback(
-            [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false); });
+    auto goBack = [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false); };
+    if (AniUIButton* back = createAniButton(kSlotsForm, kBack, this, true, true, false, true))
+        back->setClickCallback(goBack);
+    // The back key is the back button (an open box takes it first).
+    setBackKeyEnabled(true);
+    setBackKeyCallback(goBack);
     AniUIButton* startButton = createAniButton(kSlotsForm, kStart, this, true, true, false, true);
     if (startButton) startButton->setClickCallback([this](engine::Ref*) { start(); });
 
@@ -417,6 +419,7 @@ void GameOnfileLayer::showRestoreConfirm() {
     confirm->setCallbackFunc(this, static_cast<PopupLayer::Callback>(&GameOnfileLayer::onRestoreChoice));
     confirm->addButton("normal.png", "selected.png", "确定", 1, 490, 210);
     confirm->addButton("normal.png", "selected.png", "取消", 0, 790, 210);
+    confirm->setBackKeyButton(0);
     scene->addChild(confirm, kSlotsRestoreZ);
 }
 

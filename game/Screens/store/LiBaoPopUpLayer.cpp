@@ -96,6 +96,9 @@ const RechargeShopInfo* LiBaoPopUpLayer::pack() const {
 
 void LiBaoPopUpLayer::onEnter() {
     TWUILayer::onEnter();
+    // The back key is the pop-up's back (close) button.
+    setBackKeyEnabled(true);
+    setBackKeyCallback([this](engine::Ref*) { storeparts::close(this); });
     if (buyButton_) return;  // built once
     const FormID form(kForm);
     createAniButton(form, kFrame, this, false, true, false, true);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/RefPtr.h"
@@ -26,6 +28,7 @@
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/SoulObject.h"
 #include "game/Game/Skill/SkillManager.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Wiki/PopupLayer.h"
 
 namespace tw {
@@ -523,7 +526,9 @@ void GUIfightLayer::showExitPopup() {
     popup->addButton(kPopupButton, kPopupButtonHeld, kExitYes, kExitYesTag, 520, 200);
     popup->addButton(kPopupButton, kPopupButtonHeld, kExitNo, kExitNoTag, 760, 200);
     popup->setCallbackFunc(this, static_cast<PopupLayer::Callback>(&GUIfightLayer::onExitPopupButton));
+    popup->setBackKeyButton(kExitNoTag);
     addChild(popup, kZOffer);
+    exitPopup_ = popup;
 }
 
 void GUIfightLayer::onExitPopupButton(engine::Node* button) {
@@ -538,8 +543,16 @@ void GUIfightLayer::onKeyPressed(engine::EventKeyboard::KeyCode keyCode, engine:
     keyboard_.onKeyPressed(static_cast<int32_t>(keyCode));
 }
 
-void GUIfightLayer::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event*) {
+void GUIfightLayer::onKeyReleased(engine::EventKeyboard::KeyCode keyCode, engine::Event* event) {
     keyboard_.onKeyReleased(static_cast<int32_t>(keyCode));
+    // The back key is the exit button's: it asks to leave, while the HUD is
+    // the top screen and the button is offered. An open question above
+    // (this one included) takes the key before the HUD does.
+    if (!isBackKey(keyCode) || !isBackKeyForThisLayer()) return;
+    if (event) event->stopPropagation();
+    if (!exitButton_ || !exitButton_->isVisible() || exitPopup_) return;
+    if (isBoxOpen(engine::Director::getInstance()->getRunningScene())) return;
+    showExitPopup();
 }
 
 // ------------------------------------------------------------ the boss bar

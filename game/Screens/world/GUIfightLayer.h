@@ -19,6 +19,7 @@ struct Creator;
 namespace tw {
 
 class AniUIButton;
+class PopupLayer;
 class ProgressBarUIButton;
 class ProgressMultBarUIButton;
 class SceneObject;
@@ -292,6 +293,7 @@ private:
     engine::Vec2 comboHome_;
     AniUIButton* specialMark_ = nullptr;
     AniUIButton* exitButton_ = nullptr;
+    engine::WeakRef<PopupLayer> exitPopup_;  // the open leave question, a child
     AniUIButton* packageHintA_ = nullptr;
     AniUIButton* packageHintB_ = nullptr;
     AniUIButton* packageButton_ = nullptr;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventKeyboard.h"
+#include "engine/base/RefPtr.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
 #include "game/Base/exit/GameLifetime.h"
+#include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Component/UI/UIServices.h"
@@ -53,6 +58,11 @@ protected:
         testsupport::touchUp(at);
     }
 
+    static void backKey() {
+        engine::EventKeyboard released(engine::EventKeyboard::KeyCode::KEY_ESCAPE, false);
+        engine::Director::getInstance()->getEventDispatcher()->dispatchEvent(&released);
+    }
+
     testsupport::BundleDir bundle_;
 };
 
@@ -95,6 +105,34 @@ TEST_F(AppExitBoxTest, TheSureButtonLeavesTheGame) {
     EXPECT_TRUE(tw::AppDelegate::beforeTick());
     EXPECT_EQ(director_->getRunningScene(), nullptr);
     scene_ = nullptr;
+}
+
+// The main menu as it stands: its layer's back key asks to quit, and the
+// options lie over it at z 10 with no screen stack. The back key closes the
+// options without asking; then it asks; with the question open it refuses
+// it, never a second box over it, and nothing quits.
+TEST_F(AppExitBoxTest, TheBackKeyClosesWhatIsOpenBeforeItAsksToQuit) {
+    tw::TWUILayer* menu = tw::TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    menu->setBackKeyEnabled(true);
+    menu->setBackKeyCallback([](engine::Ref*) { tw::AppExit::instance().exitBox(); });
+    scene_->addChild(menu);
+    engine::RefPtr<tw::TWUILayer> options(tw::TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    options->setBackKeyEnabled(true);
+    scene_->addChild(options.get(), 10);
+    step(2);
+    backKey();
+    EXPECT_EQ(options->getParent(), nullptr) << "the options closed";
+    EXPECT_EQ(openBox(), nullptr) << "no question over them";
+    backKey();
+    GUIreminderLayer* box = openBox();
+    ASSERT_NE(box, nullptr);
+    step(10);
+    backKey();
+    EXPECT_EQ(openBox(), nullptr) << "refused";
+    int boxes = 0;
+    for (engine::Node* child : scene_->getChildren()) boxes += dynamic_cast<GUIreminderLayer*>(child) != nullptr;
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(tw::AppDelegate::isQuitRequested());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/AppDelegate/AppExit.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Game/GameState/GameStateManager.h"
+#include "game/Game/Pay/PayManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Storage/StorageManager.h"
 #include "game/Screens/world/MainCityLayer.h"
@@ -74,6 +75,30 @@ TEST_F(HubExitTest, TheBackKeyAsksAndYesSavesAndGoesToTheMainMenu) {
     EXPECT_EQ(slots[0].slot, 0);
     EXPECT_EQ(slots[0].role, 0);
     EXPECT_EQ(slots[0].level, 10);
+}
+
+// Over a purchase's confirmation the back key refuses the purchase and
+// stops there: no exit box on top of it. The next back key is the hub's.
+TEST_F(HubExitTest, TheBackKeyOverAConfirmationRefusesItAndAsksNothingMore) {
+    MainCityLayer* hub = MainCityLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    ASSERT_NE(hub, nullptr);
+    hub->setTag(kTagHub);
+    screen::push(stackLayer_.get(), hub);
+    frames(1);
+    int sure = 0, refused = 0;
+    engine::Node* confirm = GamePay::makeConfirmBox([&] { ++sure; }, [&] { ++refused; });
+    ASSERT_NE(confirm, nullptr);
+    engine::RefPtr<engine::Node> held(confirm);
+    scene_->addChild(confirm, GamePay::kConfirmZ);
+    frames(12);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(sure, 0);
+    EXPECT_EQ(confirm->getParent(), nullptr);
+    EXPECT_EQ(exitBox(), nullptr) << "nothing opened over it";
+    key(SDLK_ESCAPE);
+    EXPECT_NE(exitBox(), nullptr) << "then the hub asks";
+    EXPECT_TRUE(states_.empty());
 }
 
 }  // namespace

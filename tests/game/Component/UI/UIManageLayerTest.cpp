@@ -224,13 +224,63 @@ TEST_F(UIManageLayerTest, BackKeyOutsideTheStackOtherKeysAndAGoneStack) {
     EXPECT_EQ(box->getParent(), nullptr);
     EXPECT_EQ(stack->getChildrenCount(), 1u);
 
+    // Outside the stack the z-order does not matter: a box over the top
+    // screen closes, one that is hidden does not.
+    ProbeScreen* high = ProbeScreen::create("high", nullptr);
+    high->setBackKeyEnabled(true);
+    holder->addChild(high, 7);
+    ProbeScreen* hidden = ProbeScreen::create("hidden", nullptr);
+    hidden->setBackKeyEnabled(true);
+    hidden->setVisible(false);
+    holder->addChild(hidden, 8);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(high->getParent(), nullptr);
+    EXPECT_EQ(hidden->getParent(), holder);
+    EXPECT_EQ(stack->getChildrenCount(), 1u) << "the key stopped at the box";
+    hidden->removeFromParent();
+
+    // Without a stack (the main menu's screens) an open screen closes too.
     ProbeScreen* other = ProbeScreen::create("other", nullptr);
     other->setBackKeyEnabled(true);
     holder->addChild(other, 1);
     stack->removeFromParent();
     EXPECT_EQ(stack_, nullptr) << "the stack forgets itself when it leaves";
     key(SDLK_ESCAPE);
-    EXPECT_EQ(other->getParent(), holder);
+    EXPECT_EQ(other->getParent(), nullptr);
+}
+
+// The key goes to the topmost layer that takes it and stops there: a box
+// that keeps it (no back action) shields what lies under it, a layer that
+// neither acts nor keeps it lets it through, and a screen's child box acts
+// only while its screen is the top one.
+TEST_F(UIManageLayerTest, BackKeyActsOnceAtTheTopmostLayerThatTakesIt) {
+    ProbeScreen* a = push("a");
+    a->setBackKeyEnabled(true);
+    int below = 0;
+    a->setBackKeyCallback([&](engine::Ref*) { ++below; });
+    ProbeScreen* keeper = ProbeScreen::create("keeper", nullptr);
+    keeper->setBackKeyHeld(true);
+    scene_->addChild(keeper, 20);
+    ProbeScreen* passer = ProbeScreen::create("passer", nullptr);
+    scene_->addChild(passer, 30);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(below, 0) << "kept by the box over it";
+    EXPECT_EQ(keeper->getParent(), scene_) << "a box that only keeps the key stays";
+    keeper->removeFromParent();
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(below, 1) << "passed through the layer that does not take it";
+
+    ProbeScreen* child = ProbeScreen::create("child", nullptr);
+    child->setBackKeyEnabled(true);
+    a->addChild(child, 5);
+    ProbeScreen* b = push("b");
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(child->getParent(), a) << "under the top screen";
+    EXPECT_EQ(below, 1);
+    stack->removeUILayer(b);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(child->getParent(), nullptr) << "in the top screen, over it";
+    EXPECT_EQ(below, 1) << "once";
 }
 
 TEST_F(UIManageLayerTest, NestedSaveKeepsTheOuterSnapshotAndRestoreAppliesItByScreen) {

@@ -6,12 +6,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
 #include "engine/label/Label.h"
 #include "engine/ui/ScrollView.h"
@@ -314,7 +317,7 @@ TEST_F(ReminderBoxTest, AMissingBackgroundStillMakesABox) {
     EXPECT_EQ(box->getParent(), nullptr);
 }
 
-TEST_F(ReminderBoxTest, AnOpenBoxSwallowsTouchesAndIgnoresTheBackKey) {
+TEST_F(ReminderBoxTest, AnOpenBoxSwallowsTouches) {
     int below = 0;
     auto* under = engine::EventListenerTouchOneByOne::create();
     under->onTouchBegan = [&](engine::Touch*, engine::Event*) {
@@ -327,14 +330,56 @@ TEST_F(ReminderBoxTest, AnOpenBoxSwallowsTouchesAndIgnoresTheBackKey) {
     box->setName("named");
     tap(Vec2(20, 20));  // far outside the box
     EXPECT_EQ(below, 0) << "swallowed wherever it lands";
-    key(SDLK_ESCAPE);
-    frames(1);
-    EXPECT_EQ(box->getParent(), boxLayer_.get());
     box->removeFromParent();
     EXPECT_EQ(box->getName(), "") << "a caller that finds its box by name no longer does";
     tap(Vec2(20, 20));
     EXPECT_EQ(below, 1);
     director_->getEventDispatcher()->removeEventListener(under);
+}
+
+// The back key does what the box's close does: a tip or a close-button box
+// goes, a question is refused (its second button's callback, never the
+// sure one), a row of the caller's buttons keeps the key. Whatever it does,
+// nothing under the box gets the key.
+TEST_F(ReminderBoxTest, TheBackKeyIsTheBoxsClose) {
+    struct Case {
+        const char* name;
+        std::function<GUIreminderLayer*(int& sure)> make;
+        bool closes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"timed tip", [&](int&) { return GUIreminderLayer::createTimedTip(text(), 0, small_, "k.png"); }, true, false},
+        {"close button", [&](int&) { return GUIreminderLayer::createWithCloseButton(text(), small_, "k.png"); }, true,
+         false},
+        {"sure button",
+         [&](int& sure) {
+             return GUIreminderLayer::createWithSureButton(text(), [&](engine::Ref*) { ++sure; }, small_, "k.png");
+         },
+         true, true},
+        {"buttons", [&](int&) { return GUIreminderLayer::createWithButtons(text(), {{61, 10, nullptr}}, small_, "k.png"); },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int below = 0, sure = 0, refused = 0;
+        auto* under = engine::EventListenerKeyboard::create();
+        under->onKeyReleased = [&](engine::EventKeyboard::KeyCode, engine::Event*) { ++below; };
+        director_->getEventDispatcher()->addEventListenerWithFixedPriority(under, 10);
+        GUIreminderLayer* box = c.make(sure);
+        box->cancelCallback_ = [&](engine::Ref*) { ++refused; };
+        engine::RefPtr<GUIreminderLayer> held(show(box));
+        frames(12);
+        key(SDLK_ESCAPE);
+        EXPECT_EQ(box->getParent() == nullptr, c.closes);
+        EXPECT_EQ(refused, c.refused ? 1 : 0);
+        EXPECT_EQ(sure, 0);
+        EXPECT_EQ(below, 0) << "the box took the key";
+        box->removeFromParent();
+        key(SDLK_ESCAPE);
+        EXPECT_EQ(below, 1) << "with the box gone the key goes on";
+        director_->getEventDispatcher()->removeEventListener(under);
+    }
 }
 
 // The boxes the goods ask the game for, on the game manager's box layer.

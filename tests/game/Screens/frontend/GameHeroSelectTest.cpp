@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "game/Component/Animation/SkeletonAnimation.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Game/GameState/GameStateManager.h"
@@ -186,15 +187,26 @@ TEST_F(HeroSelectTest, TheSuitsOpenOverTheScreenAndBackGoesToTheSlots) {
         if (auto* s = dynamic_cast<GUIsuitShowLayer*>(child)) suits = s;
     ASSERT_NE(suits, nullptr);
     EXPECT_EQ(suits->getHeroRole(), 1);
-    suits->removeFromParent();
-
+    engine::RefPtr<GUIsuitShowLayer> held(suits);
+    // The back key closes the suits, and only them.
     key(SDLK_ESCAPE);
     frames(1);
-    EXPECT_TRUE(switched_.empty()) << "the back key does nothing here";
+    EXPECT_EQ(suits->getParent(), nullptr);
+    EXPECT_TRUE(switched_.empty());
+
     tap(kBack);
     frames(2);
     EXPECT_EQ(switched_, (std::vector<int>{GameStateManager::kSaveSlots}));
     EXPECT_TRUE(started_.empty()) << "nothing started";
+}
+
+// With nothing open over the screen the back key is the back button.
+TEST_F(HeroSelectTest, TheBackKeyGoesBackToTheSlots) {
+    open();
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(switched_, (std::vector<int>{GameStateManager::kSaveSlots}));
+    EXPECT_TRUE(started_.empty());
 }
 
 }  // namespace

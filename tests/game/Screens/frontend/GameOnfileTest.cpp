@@ -4,6 +4,7 @@
 // are fakes that record the switch.
 #include "game/Screens/frontend/GameOnfile.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -221,6 +222,24 @@ TEST_F(OnfileTest, AfterADeleteStartWaitsForAnotherChoice) {
     frames(2);
     EXPECT_EQ(switched_, (std::vector<int>{GameStateManager::kLevelLoading}));
     EXPECT_EQ(started_, (std::vector<std::string>{"saved 1"}));
+}
+
+// The back key is the back button; with the delete question open it
+// refuses the question and nothing else happens.
+TEST_F(OnfileTest, TheBackKeyRefusesAnOpenQuestionThenGoesBack) {
+    saveGame(0, 0, 5);
+    open();
+    tap(kDeleteButton);
+    frames(2);
+    ASSERT_NE(sceneBox(), nullptr);
+    key(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(sceneBox(), nullptr);
+    EXPECT_EQ(savedSlots(), (std::vector<int>{0})) << "not deleted";
+    EXPECT_TRUE(switched_.empty());
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(switched_, (std::vector<int>{GameStateManager::kMainMenu}));
 }
 
 // A slot the storage cannot read is shown as used, with the damaged line in

@@ -3,6 +3,7 @@
 // pop-up spend money, against the simulated store.
 #include "game/Screens/store/GUIstoreLayer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,6 +42,26 @@ protected:
     }
     static int frameOf(AniUIButton* button) { return button->getAniNode()->getFrameIndex(); }
 };
+
+// The back key is the gift-pack pop-up's back button: the pop-up goes, the
+// store stays and takes the next one.
+TEST_F(StoreScreenTest, TheBackKeyClosesTheGiftPackPopUpFirst) {
+    reloadRecords(1);
+    GUIstoreLayer* store = openStore();
+    engine::RefPtr<GUIstoreLayer> held(store);
+    tapNode(store->getTabButton(0));
+    frames(1);
+    tapNode(store->getLibaoCells()[0]->getBackground());
+    frames(2);
+    ASSERT_NE(popup(), nullptr);
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_TRUE(onStack(store));
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_FALSE(onStack(store)) << "then the store closes";
+}
 
 // Under four records the grid is always two rows of three, the places
 // without a record hidden; from four on, rows of three hold exactly the

@@ -39,6 +39,7 @@
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/SoulObject.h"
 #include "game/Game/Skill/SkillManager.h"
+#include "game/Game/Scene/GUIreminderLayer.h"
 #include "game/Game/Wiki/PopupLayer.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
@@ -747,6 +748,54 @@ TEST_F(FightHudTest, TheLeavePopupGoesBackToTheHubOnlyOnYes) {
             EXPECT_FALSE(screen::setHudSkillLight(true));
         }
     }
+}
+
+// In a level the back key is the exit button's: it asks to leave, once; the
+// question refuses on the back key; with the button hidden, or a box open,
+// or another screen on top, it asks nothing.
+TEST_F(FightHudTest, TheBackKeyAsksToLeaveNeverOverAnOpenQuestion) {
+    makeHero(0);
+    GUIfightLayer* hud = openHud();
+    ASSERT_TRUE(shown(hud->getExitButton()));
+    key(SDLK_ESCAPE);
+    frame(12);
+    PopupLayer* popup = exitPopup();
+    ASSERT_NE(popup, nullptr) << "asked";
+    key(SDLK_ESCAPE);
+    frame(2);
+    EXPECT_EQ(exitPopup(), nullptr) << "refused, as its no";
+    EXPECT_FALSE(game().isLevelEnded());
+
+    key(SDLK_ESCAPE);
+    frame(2);
+    ASSERT_NE(exitPopup(), nullptr) << "asked again";
+    int popups = 0;
+    for (engine::Node* child : hud->getChildren()) popups += dynamic_cast<PopupLayer*>(child) != nullptr;
+    EXPECT_EQ(popups, 1);
+    exitPopup()->removeFromParent();
+
+    game().setExitButtonVisible(false);
+    key(SDLK_ESCAPE);
+    frame(2);
+    EXPECT_EQ(exitPopup(), nullptr) << "no exit button, no question";
+    game().setExitButtonVisible(true);
+
+    // A wait box: no button, no timer; the key goes through it.
+    PopupLayer* box = PopupLayer::createAutoClose("k.png", 400, 200, 0);
+    ASSERT_NE(box, nullptr);
+    box->setAutoClose(false, 0);
+    scene_->addChild(box, 50);
+    frame(2);
+    key(SDLK_ESCAPE);
+    frame(2);
+    EXPECT_EQ(exitPopup(), nullptr) << "not over an open box";
+    box->removeFromParent();
+
+    TWUILayer* above = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    screen::push(stack_, above);
+    key(SDLK_ESCAPE);
+    frame(2);
+    EXPECT_EQ(exitPopup(), nullptr) << "not under another screen";
 }
 
 // The game's switches reach the open HUD through the screen table; the lit
