@@ -223,6 +223,7 @@ std::string facesFile() {
         line("plate", plain, nullptr);
     line("caption", "ui.button", nullptr);
     line("caption", "ui.list.row", nullptr);
+    line("titled", "ui.offer.ribbon", nullptr);
     return out;
 }
 

@@ -23,7 +23,8 @@ const std::vector<std::string>& faceUINames();
 // "uifaces.txt", what the checker reads of the faces: one line a UI
 // animation, "face ID NAME WORD" for a button whose every frame shows WORD,
 // "plate ID NAME" for a plain plate that shows no word, "caption ID NAME"
-// for a plate the screen writes its caption on.
+// for a plate the screen writes its caption on, "titled ID NAME" for a
+// ribbon whose action 0 is bare and whose other actions carry titles.
 std::string facesFile();
 
 // DemoArt.cpp: the plain plates' look, shared with the worded faces.

@@ -43,6 +43,7 @@ TEST(FaceCheck, TheDemoFacesFileReadsAndEveryButtonOfItsFormsSaysSomething) {
     ASSERT_TRUE(tw::datacheck::parseFaces(*text, faces, error)) << error;
     EXPECT_FALSE(faces.plates.empty());
     EXPECT_FALSE(faces.captions.empty());
+    EXPECT_EQ(faces.ribbons.size(), 1u);
     bool revive = false;
     for (const auto& [id, word] : faces.words) revive = revive || (faces.names[id] == "ui.face.go.revive" && word == "复活");
     EXPECT_TRUE(revive);
@@ -57,7 +58,7 @@ TEST(FaceCheck, AFacesLineOfNoKnownShapeIsRefusedWithItsNumber) {
         const char* text;
         bool good;
     };
-    const Case cases[] = {{"face 3 ui.face.go.revive 复活\nplate 5 ui.button.go\ncaption 8 ui.button\n", true},
+    const Case cases[] = {{"face 3 ui.face.go.revive 复活\nplate 5 ui.button.go\ncaption 8 ui.button\ntitled 9 ui.offer.ribbon\n", true},
                           {"face 3 ui.face.small.quit 退出 游戏\n", true},  // a word may hold a space
                           {"face 3 ui.face.go.revive\n", false},             // a face without its word
                           {"plate 5 ui.button.go extra\n", false},           // a plate with one
@@ -74,13 +75,15 @@ TEST(FaceCheck, AFacesLineOfNoKnownShapeIsRefusedWithItsNumber) {
     }
 }
 
-TEST(FaceCheck, ABlankButtonAndAPanelWithoutItsBackdropAreNamedByFormAndWidget) {
+TEST(FaceCheck, ABlankButtonAPanelWithoutItsBackdropAndABareRibbonAreNamedByFormAndWidget) {
     const std::vector<Problem> problems = checkEdited({
         {"uiforms.json", "\"animation\": \"ui.face.go.revive\"", "\"animation\": \"ui.button.go\""},
         {"uiforms.json", "\"z\": 30, \"animation\": \"ui.goods.panel\", ", "\"z\": 30, "},
+        {"uiforms.json", "\"ui.offer.ribbon\", \"action\": 4", "\"ui.offer.ribbon\", \"action\": 0"},
     });
     EXPECT_EQ(found(problems, "uiform.bin", "form 50 widget 2", "plain plate"), "");
     EXPECT_EQ(found(problems, "uiform.bin", "form 10 widget 65", "the backdrop of the goods pop-up"), "");
+    EXPECT_EQ(found(problems, "uiform.bin", "form 64 widget 2", "a ribbon without its title"), "");
 }
 
 TEST(FaceCheck, ASetWithoutItsFacesFileOrAnImageAScreenNamesIsReported) {
