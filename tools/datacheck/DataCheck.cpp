@@ -40,6 +40,7 @@
 #include "tools/datacheck/OfferCheck.h"
 #include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/FaceCheck.h"
+#include "tools/datacheck/SceneUICheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -1107,6 +1108,7 @@ private:
         const char* forms = UIResourceData::kFormFile;
         auto onForms = [this, forms](const std::string& where, const std::string& what) { report(forms, where, what); };
         checkBackdrops(ui, onForms);
+        checkSceneUIAnimations(ui, frontSceneUIAnimations(), onForms);
         for (const ScreenImage& image : screenImages())
             if (!set_.find(image.file))
                 report(image.file, "", std::string("missing, while the ") + image.user + " names it");

@@ -53,9 +53,10 @@ bool parseFaces(const std::string& text, UIFaces& out, std::string& error) {
         words >> kind >> id >> name;
         std::getline(words >> std::ws, word);
         const bool worded = kind == "face";
-        if (!words.eof() || id < 0 || name.empty() || (kind != "face" && kind != "plate" && kind != "caption") ||
+        if (!words.eof() || id < 0 || name.empty() || (kind != "face" && kind != "plate" && kind != "caption" && kind != "titled") ||
             worded == word.empty()) {
-            error = "line " + std::to_string(number) + ": not \"face ID NAME WORD\", \"plate ID NAME\" or \"caption ID NAME\"";
+            error = "line " + std::to_string(number) +
+                    ": neither \"face ID NAME WORD\" nor \"plate\", \"caption\" or \"titled\" with ID NAME";
             return false;
         }
         faces.names[id] = name;
@@ -63,6 +64,8 @@ bool parseFaces(const std::string& text, UIFaces& out, std::string& error) {
             faces.words[id] = word;
         else if (kind == "plate")
             faces.plates[id] = name;
+        else if (kind == "titled")
+            faces.ribbons.insert(id);
         else
             faces.captions.insert(id);
     }
@@ -74,8 +77,13 @@ void checkButtonFaces(const UIResourceData& ui, const UIFaces& faces,
                       const std::function<void(const std::string& where, const std::string& what)>& report) {
     for (int form = 0; form < ui.getFormCount(); ++form)
         for (int w = 0; w < ui.getWidgetCount(form); ++w) {
+            const int animation = ui.getWidgetAnimationID(form, w);
+            if (faces.ribbons.count(animation) && ui.getWidgetActionID(form, w) == 0)
+                report(widgetAt(form, w), "a ribbon without its title: action 0 of UI animation " +
+                                              std::to_string(animation) + " (" + faces.names.at(animation) +
+                                              ") is bare");
             if (ui.field(form, w, kKindField) != kButtonKind) continue;
-            auto plate = faces.plates.find(ui.getWidgetAnimationID(form, w));
+            auto plate = faces.plates.find(animation);
             if (plate != faces.plates.end())
                 report(widgetAt(form, w), "a button on the plain plate " + std::to_string(plate->first) + " (" +
                                               plate->second + "): no word or symbol on its face in any state");

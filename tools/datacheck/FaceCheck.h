@@ -19,15 +19,16 @@ struct UIFaces {
     std::map<int, std::string> words;
     std::map<int, std::string> plates;
     std::set<int> captions;
+    std::set<int> ribbons;  // action 0 bare, the others titled
     std::map<int, std::string> names;
 };
 
 // False, with the line, on a line that is none of "face ID NAME WORD",
-// "plate ID NAME" and "caption ID NAME".
+// "plate ID NAME", "caption ID NAME" and "titled ID NAME".
 bool parseFaces(const std::string& text, UIFaces& out, std::string& error);
 
 // Every button of every form shows a word or symbol: none stands on a
-// plain plate. Reports (where, what) in "uiform.bin".
+// plain plate; and no widget shows a titled ribbon's bare action. Reports (where, what) in "uiform.bin".
 void checkButtonFaces(const UIResourceData& ui, const UIFaces& faces,
                       const std::function<void(const std::string& where, const std::string& what)>& report);
 

@@ -771,7 +771,8 @@ const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage",
                                           {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
                                           {"suit.swordsman", 22},  {"suit.mage", 23},
-                                          {"ui.icons", 26}};
+                                          {"ui.icons", 26},        {"npc.elder", 27},
+                                          {"npc.healer", 28}};
 
 // The fighters' marks: action 0 the level-up light (five frames, rising),
 // action 1 the boss's ring at its feet (three frames, pulsing; its body box
@@ -1026,6 +1027,12 @@ AniArchiveSpec levelArchive() {
     addSuitFigure(a, figureId("suit.swordsman"), kHeroLooks[0]);
     addSuitFigure(a, figureId("suit.mage"), kHeroLooks[1]);
     addIcons(a, placeFigure(a, figureId("ui.icons")));
+    // The hub's people: the elder grey-robed and white-haired with a
+    // walking staff, the healer in green with a herb staff.
+    placeFigure(a, figureId("npc.elder"));
+    addHumanoid(a, {{0.9, 0.75, 0.62}, {0.5, 0.45, 0.4}, {0.92, 0.92, 0.92}, {0.45, 0.3, 0.15}, true}, 254);
+    placeFigure(a, figureId("npc.healer"));
+    addHumanoid(a, {{0.95, 0.8, 0.65}, {0.2, 0.5, 0.42}, {0.15, 0.1, 0.08}, {0.35, 0.6, 0.25}, true}, 254);
     return a;
 }
 

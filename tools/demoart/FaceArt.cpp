@@ -64,6 +64,8 @@ struct HeroAbout {
 };
 // The hero selection's boxes and description, by role.
 const char* const kHeroNames[] = {"剑客", "法师", "弓手"};
+// The missions' tabs, by mission type.
+const char* const kMissionTabs[] = {"主线任务", "支线任务"};
 const HeroAbout kHeroAbout[] = {{"剑客", {"手持长剑，近身猛攻。", "生命与防御最高，", "冲入敌阵也不惧。", "上手容易。"}},
                                 {"法师", {"手持法杖，远程施法。", "冰火法术伤害最高，", "身板单薄，", "须与敌人拉开距离。"}}};
 constexpr int kAboutW = 300, kAboutH = 380;
@@ -162,6 +164,7 @@ const std::vector<std::string>& faceUINames() {
         n.push_back("ui.list.row");
         for (int role = 0; role < 3; ++role) n.push_back("ui.hero.box." + std::to_string(role));
         n.push_back("ui.hero.about");
+        for (int type = 0; type < 2; ++type) n.push_back("ui.mission.tab." + std::to_string(type));
         return n;
     }();
     return names;
@@ -205,6 +208,11 @@ void addFaceUI(datafmt::AniArchiveSpec& a) {
         cairo_stroke(cr);
         for (int i = 0; i < 4; ++i) textLine(cr, about.lines[i], x + 34, y + 140 + 44 * i, 22, {0.92, 0.9, 0.85});
     });
+    for (const char* tab : kMissionTabs)
+        addUIFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [tab](cairo_t* cr, int k, double x, double y) {
+            drawCheckbox(cr, x, y, k == 1);
+            signText(cr, tab, x + 144, y + 46, 30, {1, 0.97, 0.9}, {0.15, 0.08, 0.2}, 4);
+        });
 }
 
 std::string facesFile() {
@@ -218,11 +226,13 @@ std::string facesFile() {
     line("face", "ui.close", "✕");
     for (int role = 0; role < 3; ++role)
         line("face", "ui.hero.box." + std::to_string(role), kHeroNames[role]);
+    for (int type = 0; type < 2; ++type) line("face", "ui.mission.tab." + std::to_string(type), kMissionTabs[type]);
     for (const char* plain : {"ui.button.start", "ui.button.menu", "ui.button.corner", "ui.button.small",
                               "ui.button.go", "ui.button.back"})
         line("plate", plain, nullptr);
     line("caption", "ui.button", nullptr);
     line("caption", "ui.list.row", nullptr);
+    line("titled", "ui.offer.ribbon", nullptr);
     return out;
 }
 

@@ -15,15 +15,17 @@ namespace tw::demoart {
 // action 1 held, as the plain plates) and the pop-up screens' panels
 // ("ui.list.panel", "ui.finish.panel", "ui.goods.panel"), the hero
 // selection's boxes with the heroes' names ("ui.hero.box.0" to ".2", laid
-// out as "ui.checkbox") and its description panel ("ui.hero.about": frame
-// 0 the swordsman's, 1 the mage's), after the others.
+// out as "ui.checkbox"), its description panel ("ui.hero.about": frame 0
+// the swordsman's, 1 the mage's) and the missions' tabs ("ui.mission.tab.0"
+// main, ".1" side, laid out as "ui.checkbox"), after the others.
 void addFaceUI(datafmt::AniArchiveSpec& a);
 const std::vector<std::string>& faceUINames();
 
 // "uifaces.txt", what the checker reads of the faces: one line a UI
 // animation, "face ID NAME WORD" for a button whose every frame shows WORD,
 // "plate ID NAME" for a plain plate that shows no word, "caption ID NAME"
-// for a plate the screen writes its caption on.
+// for a plate the screen writes its caption on, "titled ID NAME" for a
+// ribbon whose action 0 is bare and whose other actions carry titles.
 std::string facesFile();
 
 // DemoArt.cpp: the plain plates' look, shared with the worded faces.

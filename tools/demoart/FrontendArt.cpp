@@ -77,7 +77,7 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
     // same chosen (a gold frame); each with its pressed frame after it.
     addUIFrames(a, 120, 120, 12, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}}, 4,
                 [](cairo_t* cr, int k, double x, double y) {
-                    static const Rgb kCloth[] = {{0.75, 0.2, 0.18}, {0.25, 0.35, 0.8}, {0.25, 0.6, 0.3}};
+                    static const Rgb kCloth[] = {{0.2, 0.35, 0.75}, {0.45, 0.2, 0.6}, {0.25, 0.6, 0.3}};  // as the figures
                     const int role = k / 4, chosen = (k / 2) % 2, pressed = k % 2;
                     const double dim = pressed ? 0.75 : 1.0;
                     roundedRect(cr, x + 6, y + 6, 108, 108, 16);

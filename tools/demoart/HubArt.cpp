@@ -34,7 +34,9 @@ const HubIcon kHubIcons[] = {
 };
 const char* const kHubLabels[][2] = {{"strengthen", "强化"}, {"refine", "精炼"}, {"inlay", "镶嵌"},
                                   {"soul cards", "斗魂"}, {"skills", "技能"},  {"bag", "背包"}};
-const Rgb kHubRoles[] = {{0.75, 0.25, 0.2}, {0.3, 0.4, 0.85}, {0.25, 0.6, 0.3}};
+// The roles' cloth, as their figures wear it: the swordsman blue, the mage
+// purple, the archer green.
+const Rgb kHubRoles[] = {{0.2, 0.35, 0.75}, {0.45, 0.2, 0.6}, {0.25, 0.6, 0.3}};
 const Rgb kHubGold{0.95, 0.78, 0.3};
 
 // A round button: a gold rim, a face lit from above, sunk when held.
@@ -118,7 +120,7 @@ void hubBust(cairo_t* cr, double x, double y, int role) {
     cairo_fill(cr);
     cairo_arc(cr, x + 50, y + 40, 21, M_PI * 1.05, M_PI * 1.95);
     cairo_close_path(cr);
-    colour(cr, role == 1 ? Rgb{0.85, 0.85, 0.9} : Rgb{0.2, 0.12, 0.08});
+    colour(cr, role == 1 ? Rgb{0.85, 0.85, 0.9} : role == 0 ? Rgb{0.75, 0.7, 0.2} : Rgb{0.2, 0.12, 0.08});
     cairo_fill(cr);
     for (int side : {-1, 1}) {
         cairo_arc(cr, x + 50 + side * 7, y + 46, 2.5, 0, 2 * M_PI);

@@ -383,8 +383,11 @@ void addAll(datafmt::AniArchiveSpec& a) {
         caption(cr, kText[k], 0, 0, 18, {1, 1, 0.9});
         cairo_restore(cr);
     });
-    // "ui.offer.ribbon" (400 x 72): the title ribbon of an offer.
-    addUIFrames(a, 400, 72, 1, {{0}}, 8, [](cairo_t* cr, int, double x, double y) {
+    // "ui.offer.ribbon" (400 x 72): the title ribbon of an offer; action
+    // 0 bare, actions 1 to 6 with the title of their screen (offerTitles).
+    std::vector<std::vector<int>> titled;
+    for (int k = 0; k <= static_cast<int>(offerTitles().size()); ++k) titled.push_back({k});
+    addUIFrames(a, 400, 72, static_cast<int>(titled.size()), titled, 8, [](cairo_t* cr, int k, double x, double y) {
         cairo_new_path(cr);
         cairo_move_to(cr, x + 4, y + 14);
         cairo_line_to(cr, x + 396, y + 14);
@@ -398,6 +401,7 @@ void addAll(datafmt::AniArchiveSpec& a) {
         roundedRect(cr, x + 60, y + 4, 280, 64, 12);
         vertical(cr, y + 4, y + 68, {1, 0.82, 0.35}, {0.78, 0.45, 0.1});
         strokePath(cr, {0.45, 0.22, 0.02}, 2);
+        if (k > 0) caption(cr, offerTitles()[static_cast<size_t>(k - 1)], x + 200, y + 36, 34, {1, 0.97, 0.88});
     });
     // "ui.offer.sparkle" (120 x 120, looping): twinkling stars.
     addUIFrames(a, 120, 120, 4, {{0, 1, 2, 3}}, 4, [](cairo_t* cr, int k, double x, double y) {
@@ -510,5 +514,10 @@ const std::vector<std::string>& storeUINames() {
 }
 
 void addStoreUI(datafmt::AniArchiveSpec& a) { storeart::addAll(a); }
+
+const std::vector<const char*>& offerTitles() {
+    static const std::vector<const char*> titles = {"我要变强", "新手礼包", "首购礼包", "神器", "充值礼包", "道具礼包"};
+    return titles;
+}
 
 }  // namespace tw::demoart

@@ -12,5 +12,9 @@ namespace tw::demoart {
 // and buttons are drawn at the size of the widgets that show them.
 void addStoreUI(datafmt::AniArchiveSpec& a);
 const std::vector<std::string>& storeUINames();
+// The offers' titles on "ui.offer.ribbon", action k + 1 showing title k:
+// the power-up, newbie gift, first-purchase gift, relic, recharge gift and
+// props pack screens'.
+const std::vector<const char*>& offerTitles();
 
 }  // namespace tw::demoart

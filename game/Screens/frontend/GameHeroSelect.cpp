@@ -38,8 +38,7 @@ GameHeroSelect* GameHeroSelect::create() {
 
 void GameHeroSelect::onEnter() {
     engine::Scene::onEnter();
-    // The suit display opens over the selection.
-    keepSceneUIAnimations({2, 3, 4}, {GameHeroSelectLayer::kForm, 61, GUIsuitShowLayer::kForm});
+    keepSceneUIAnimations(frontSceneUIAnimations(GameStateManager::kHeroSelect));
     layer_ = GameHeroSelectLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
     if (layer_) addChild(layer_);
 }

@@ -24,7 +24,6 @@
 #include "game/Game/Storage/StorageManager.h"
 #include "game/Screens/frontend/GUIOptionLayer.h"
 #include "game/Screens/frontend/GUIabout.h"
-#include "game/Screens/frontend/GUIhelp.h"
 #include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/frontend/SceneUIAnimations.h"
 
@@ -98,8 +97,7 @@ GameMainMenu* GameMainMenu::create() {
 
 void GameMainMenu::onEnter() {
     engine::Scene::onEnter();
-    // The options, about and help boxes open over the menu.
-    keepSceneUIAnimations({2, 14}, {GameMainMenuLayer::kForm, 61, GUIOptionLayer::kForm, GUIabout::kForm, GUIhelp::kForm});
+    keepSceneUIAnimations(frontSceneUIAnimations(GameStateManager::kMainMenu));
     if (GameMainMenuLayer* layer = GameMainMenuLayer::create()) addChild(layer);
     SoundManager::instance().playSound(kMenuMusic);
 }

@@ -89,7 +89,7 @@ GameOnfile* GameOnfile::create() { return engine::createWith<GameOnfile>([](Game
 void GameOnfile::onEnter() {
     engine::Scene::onEnter();
     // The message boxes' buttons (form 61) serve the delete question.
-    keepSceneUIAnimations({3, 4, 8, 2}, {GameOnfileLayer::kForm, 61});
+    keepSceneUIAnimations(frontSceneUIAnimations(GameStateManager::kSaveSlots));
     loadSlotFigures();
     if (GameOnfileLayer* layer = GameOnfileLayer::create()) addChild(layer);
 }

@@ -7,6 +7,9 @@
 #include "tests/tools/datagen/DemoSupport.h"
 #include "tools/datacheck/DataCheck.h"
 #include "tools/datacheck/FaceCheck.h"
+#include "tools/datacheck/SceneUICheck.h"
+#include "game/Component/UI/UIResourceData.h"
+#include "game/Game/GameState/GameStateManager.h"
 #include "tools/datagen/DataGen.h"
 
 namespace {
@@ -43,6 +46,7 @@ TEST(FaceCheck, TheDemoFacesFileReadsAndEveryButtonOfItsFormsSaysSomething) {
     ASSERT_TRUE(tw::datacheck::parseFaces(*text, faces, error)) << error;
     EXPECT_FALSE(faces.plates.empty());
     EXPECT_FALSE(faces.captions.empty());
+    EXPECT_EQ(faces.ribbons.size(), 1u);
     bool revive = false;
     for (const auto& [id, word] : faces.words) revive = revive || (faces.names[id] == "ui.face.go.revive" && word == "复活");
     EXPECT_TRUE(revive);
@@ -57,7 +61,7 @@ TEST(FaceCheck, AFacesLineOfNoKnownShapeIsRefusedWithItsNumber) {
         const char* text;
         bool good;
     };
-    const Case cases[] = {{"face 3 ui.face.go.revive 复活\nplate 5 ui.button.go\ncaption 8 ui.button\n", true},
+    const Case cases[] = {{"face 3 ui.face.go.revive 复活\nplate 5 ui.button.go\ncaption 8 ui.button\ntitled 9 ui.offer.ribbon\n", true},
                           {"face 3 ui.face.small.quit 退出 游戏\n", true},  // a word may hold a space
                           {"face 3 ui.face.go.revive\n", false},             // a face without its word
                           {"plate 5 ui.button.go extra\n", false},           // a plate with one
@@ -74,13 +78,15 @@ TEST(FaceCheck, AFacesLineOfNoKnownShapeIsRefusedWithItsNumber) {
     }
 }
 
-TEST(FaceCheck, ABlankButtonAndAPanelWithoutItsBackdropAreNamedByFormAndWidget) {
+TEST(FaceCheck, ABlankButtonAPanelWithoutItsBackdropAndABareRibbonAreNamedByFormAndWidget) {
     const std::vector<Problem> problems = checkEdited({
         {"uiforms.json", "\"animation\": \"ui.face.go.revive\"", "\"animation\": \"ui.button.go\""},
         {"uiforms.json", "\"z\": 30, \"animation\": \"ui.goods.panel\", ", "\"z\": 30, "},
+        {"uiforms.json", "\"ui.offer.ribbon\", \"action\": 4", "\"ui.offer.ribbon\", \"action\": 0"},
     });
     EXPECT_EQ(found(problems, "uiform.bin", "form 50 widget 2", "plain plate"), "");
     EXPECT_EQ(found(problems, "uiform.bin", "form 10 widget 65", "the backdrop of the goods pop-up"), "");
+    EXPECT_EQ(found(problems, "uiform.bin", "form 64 widget 2", "a ribbon without its title"), "");
 }
 
 TEST(FaceCheck, ASetWithoutItsFacesFileOrAnImageAScreenNamesIsReported) {
@@ -90,6 +96,26 @@ TEST(FaceCheck, ASetWithoutItsFacesFileOrAnImageAScreenNamesIsReported) {
     const std::vector<Problem> problems = tw::datacheck::checkQuietly(set);
     EXPECT_EQ(found(problems, "uifaces.txt", "", "missing"), "");
     EXPECT_EQ(found(problems, "xian.png", "", "missing, while the goods and skill texts (the separator line) names it"), "");
+}
+
+// The main menu keeping only its own and the message boxes' forms loses
+// the options box's panel, switch and tick: each is named with the scene.
+TEST(FaceCheck, AFrontSceneThatDropsTheFormOfABoxItOpensIsNamedWithTheBoxsElements) {
+    const DataSet set = demotest::inMemorySet(demotest::builtDemo());
+    std::vector<Problem> problems = tw::datacheck::checkQuietly(set);  // leaves the set's forms read
+    for (const Problem& p : problems) EXPECT_EQ(p.what.find("is not loaded by"), std::string::npos) << p.text();
+    const tw::SceneUIList narrow{tw::GameStateManager::kMainMenu, "main menu", {2, 14}, {6, 61}};
+    std::vector<std::string> found;
+    tw::datacheck::checkSceneUIAnimations(tw::UIResourceData::instance(), {narrow},
+                                          [&](const std::string& where, const std::string& what) {
+                                              found.push_back(where + ": " + what);
+                                          });
+    bool panel = false;
+    for (const std::string& f : found)
+        panel = panel || (f.rfind("form 38 widget 1: ", 0) == 0 &&
+                          f.find("not loaded by the main menu scene, which keeps 2, 14 and the animations of forms 6, 61") !=
+                              std::string::npos);
+    EXPECT_TRUE(panel) << testing::PrintToString(found);
 }
 
 }  // namespace
