@@ -15,6 +15,7 @@
 #include "game/AppDelegate/AppExit.h"
 #include "game/AppDelegate/FPSDelay.h"
 #include "game/Base/exit/GameLifetime.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
@@ -40,6 +41,7 @@ std::atomic<bool> g_quitRequested{false};
 std::optional<AppDelegate::LevelRun> g_levelRun;
 engine::RefPtr<FPSDelay> g_pacer;
 bool g_turbo = false;
+void (*g_onStartDiscarded)() = nullptr;
 
 void startPacer() {
     if (g_pacer) return;
@@ -61,6 +63,7 @@ void startPacer() {
 AppDelegate::AppDelegate() { g_quitRequested = false; }
 
 void AppDelegate::setTurbo(bool on) { g_turbo = on; }
+void AppDelegate::setOnStartDiscarded(void (*hook)()) { g_onStartDiscarded = hook; }
 void AppDelegate::setLevelRun(const LevelRun& run) { g_levelRun = run; }
 void AppDelegate::clearLevelRun() { g_levelRun.reset(); }
 bool AppDelegate::isTurbo() { return g_turbo; }
@@ -157,11 +160,36 @@ bool AppDelegate::initGameEngine(std::string& error) {
     screenTable().exitBox = [] { AppExit::instance().exitBox(); };
     // A start-up data file missing or damaged ends the program as a failed
     // launch does: the file named, what the start made taken away.
+    // Bad data met later (a level, its map, a script) ends the program as
+    // well, in one line that names the data folder's file and the one
+    // inside it; nothing more is written, so a save already made stays as
+    // it was.
+    dataload::setFailureHandler([](const std::string& file, const std::string& why) {
+        // An archive's error starts with the member at fault ("ani/0.am:
+        // ..."), which may come from another database than the archive.
+        std::string inner = file;
+        const size_t colon = why.find(": ");
+        if (colon != std::string::npos && colon < 256 && why.find(' ') > colon &&
+            !FileManager::instance().whereIs(why.substr(0, colon)).empty())
+            inner = why.substr(0, colon);
+        std::string where = FileManager::instance().whereIs(inner);
+        if (where.empty()) {
+            // A file that is not there at all: named by itself.
+            where = file;
+        } else if (where.size() < file.size() || where.compare(where.size() - file.size(), file.size(), file) != 0) {
+            where += ": " + file;
+        }
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantor2: cannot go on: %s: %s\n", where.c_str(), why.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
     GamePreLoadLayer::setFailureHandler([](const std::string& message) {
         std::fflush(stdout);
         std::fprintf(stderr, "vantor2: cannot start the game: %s\n", message.c_str());
         std::fflush(stderr);
         FileManager::instance().discardStart();
+        if (g_onStartDiscarded) g_onStartDiscarded();
         std::_Exit(1);
     });
     engine::Director* director = engine::Director::getInstance();

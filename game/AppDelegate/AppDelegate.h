@@ -51,6 +51,11 @@ public:
     // Back to the ordinary start (a process that launches more than once).
     static void clearLevelRun();
 
+    // Called when a start is given up after the launch (a start-up data
+    // file missing or damaged), once the file manager has taken away what
+    // it made: the shell removes what it made itself. Set before run().
+    static void setOnStartDiscarded(void (*hook)());
+
     // The director's statistics overlay (off unless asked for).
     void setShowStats(bool show) { showStats_ = show; }
 

@@ -46,7 +46,7 @@ void ResourceLoader::setGameModeHook(std::function<void(int)> hook) { g_gameMode
 void ResourceLoader::loadGlobalData() {
     engine::log("Ready to load :%s", kConfigFile);
     TWInputStream configfile(kConfigFile);
-    if (!hasData(configfile, kConfigFile)) TW_CHECK(configfile.getDataSize() > 0);
+    if (!hasData(configfile, kConfigFile)) TW_DATA_FAIL(kConfigFile, "missing, or empty");
     GlobalResourceTables tables = g_globals;
     std::string error;
     if (!loadGlobalData(configfile, tables, error)) TW_DATA_FAIL(kConfigFile, error);
@@ -141,7 +141,7 @@ void ResourceLoader::loadScene(int sceneId) {
     std::string error;
     {
         TWInputStream scenesfile(kScenesFile);
-        if (!hasData(scenesfile, kScenesFile)) TW_CHECK(scenesfile.getDataSize() > 0);
+        if (!hasData(scenesfile, kScenesFile)) TW_DATA_FAIL(kScenesFile, "missing, or empty");
         if (!loadSceneRecord(scenesfile, g_globals, sceneId, fresh, error)) TW_DATA_FAIL(kScenesFile, error);
     }
     {

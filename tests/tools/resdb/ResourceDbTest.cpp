@@ -66,6 +66,8 @@ TEST_F(ResourceDbTest, BuiltDatabaseIsReadByTheGameAndListsItsFiles) {
     ASSERT_TRUE(tw::datafmt::buildResourceDatabase(db, dir_ / "src", keys_.passphrase, error, &count)) << error;
     EXPECT_EQ(count, files_.size());
     EXPECT_EQ(leftovers(dir_.path(), {"encode.bin", "src"}), "");
+    // Private to its owner, as the game's own databases are.
+    EXPECT_EQ(fs::status(db).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     auto sqlite = std::make_shared<tw::SQLite>();
     ASSERT_EQ(sqlite->open(db, keys_.passphrase), 0);

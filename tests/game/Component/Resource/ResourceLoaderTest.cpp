@@ -288,7 +288,7 @@ TEST(ResourceFiles, LoadsByNameAppliesTheModeAndCountsActors) {
     bundle.put("string.bin", f.strings.substr(0, 20));
     EXPECT_DEATH(ResourceLoader::loadScene(0), "string.bin: ");
     bundle.put("scenes.bin", "");
-    EXPECT_DEATH(ResourceLoader::loadScene(0), "scenesfile.getDataSize\\(\\) > 0");
+    EXPECT_DEATH(ResourceLoader::loadScene(0), "scenes.bin: missing, or empty");
     bundle.put("config.bin", f.config.substr(0, 9));
     EXPECT_DEATH(ResourceLoader::loadGlobalData(), "config.bin: ");
 }
