@@ -167,20 +167,24 @@ bool AppDelegate::initGameEngine(std::string& error) {
     dataload::setFailureHandler([](const std::string& file, const std::string& why) {
         // An archive's error starts with the member at fault ("ani/0.am:
         // ..."), which may come from another database than the archive.
-        std::string inner = file;
+        std::string inner = file, rest = why;
         const size_t colon = why.find(": ");
         if (colon != std::string::npos && colon < 256 && why.find(' ') > colon &&
-            !FileManager::instance().whereIs(why.substr(0, colon)).empty())
+            !FileManager::instance().whereIs(why.substr(0, colon)).empty()) {
             inner = why.substr(0, colon);
+            rest = why.substr(colon + 2);
+        }
         std::string where = FileManager::instance().whereIs(inner);
         if (where.empty()) {
             // A file that is not there at all: named by itself.
-            where = file;
-        } else if (where.size() < file.size() || where.compare(where.size() - file.size(), file.size(), file) != 0) {
-            where += ": " + file;
+            where = inner;
+        } else if (where.size() < inner.size() ||
+                   where.compare(where.size() - inner.size(), inner.size(), inner) != 0) {
+            where += ": " + inner;
         }
+        const std::string message = where + ": " + rest;
         std::fflush(stdout);
-        std::fprintf(stderr, "vantor2: cannot go on: %s: %s\n", where.c_str(), why.c_str());
+        std::fprintf(stderr, "vantor2: cannot go on: %s\n", message.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     });

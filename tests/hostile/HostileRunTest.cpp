@@ -223,4 +223,28 @@ TEST_F(HostileRun, DamagedDataEndsCleanlyNamingTheFile) {
     std::printf("file | place | damage | exit | message\n%s", table.str().c_str());
 }
 
+// The line names the file to mend: the database that gave the damaged
+// file (the override one here, not the shipped one), then the file inside
+// it, then what is wrong.
+TEST_F(HostileRun, TheLineNamesTheDatabaseThatGaveTheFile) {
+    const std::string animation = firstRow("ani/", ".am");
+    for (const std::string& file : {std::string("map/map.mapm"), animation}) {
+        SCOPED_TRACE(file);
+        testsupport::TempDir dir;
+        const std::string data = dir / "data", save = dir / "save";
+        fs::create_directories(save);
+        arrange({file, Place::Override, Damage::Cut}, data, save);
+        if (HasFatalFailure()) return;
+        testsupport::ProgramRun run = testsupport::runProgram(
+            {testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--frames", "160", "--level", "1",
+             "--data", data, "--save-dir", save},
+            {}, {"", 120});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("vantor2: cannot go on: " + save + "/net.tarnwick.game/gameVantor2/asserts.bin: " +
+                               file + ": "),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 }  // namespace
