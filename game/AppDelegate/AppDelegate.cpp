@@ -10,6 +10,7 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/label/FontFreeType.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "game/AppDelegate/AppExit.h"
@@ -153,6 +154,11 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstan
 
 bool AppDelegate::initGameEngine(std::string& error) {
     if (!FileManager::instance().init(kGameName, error)) return false;
+    // The UI font: without it every label of the game would be empty.
+    if (!engine::FontFreeType::checkFont(kUIFont, kStartTexts, error)) {
+        FileManager::instance().discardStart();
+        return false;
+    }
     linkGameUI();
     linkStoryScripts();
     linkGameStates();

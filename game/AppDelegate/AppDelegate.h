@@ -16,6 +16,11 @@ namespace tw {
 class AppDelegate : private engine::Application {
 public:
     static constexpr const char* kGameName = "gameVantor2";
+    // The font of the game's labels, checked at the start on the
+    // characters the start-up screens draw.
+    static constexpr const char* kUIFont = "fonts/msyh.ttf";
+    static constexpr const char* kStartTexts =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz%/:.,!?()+-";
     static constexpr float kAnimationInterval = 1.0f / kFramesPerSecond;
 
     AppDelegate();

@@ -1,6 +1,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -111,6 +113,50 @@ TEST_F(FontTest, FailingFontsGiveNullAndResetTheLabel) {
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
     EXPECT_EQ(label->getFontAtlas(), nullptr);
     EXPECT_EQ(label->getString(), "x") << "the text stays";
+}
+
+// The start's check of the UI font: a font that cannot be read, is cut,
+// or draws none of the texts is refused naming the file; a whole one, and a
+// whole collection, pass.
+TEST_F(FontTest, CheckFontRefusesAFontTheLabelsCouldNotUse) {
+    testsupport::BundleDir bundle;
+    const std::string latin = testsupport::readFile(kLatinFont);
+    const std::string cjk = testsupport::readFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ASSERT_FALSE(cjk.empty());
+    bundle.put("fonts/whole.ttf", latin);
+    bundle.put("fonts/whole.ttc", cjk);
+    bundle.put("fonts/cut.ttf", latin.substr(0, latin.size() * 9 / 10));
+    bundle.put("fonts/cut.ttc", cjk.substr(0, cjk.size() * 9 / 10));
+    bundle.put("fonts/empty.ttf", "");
+    bundle.put("fonts/junk.ttf", "not a font at all");
+    const std::string pipe = bundle / "fonts/pipe.ttf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* message;  // empty: passes
+    } cases[] = {
+        {"fonts/whole.ttf", "Start 0123", ""},
+        {"fonts/whole.ttc", "Start", ""},
+        {"fonts/whole.ttf", "\xe4\xb8\xad", "draws none of the game's characters"},
+        {"fonts/cut.ttf", "Start", "runs past the end of the file (cut?)"},
+        {"fonts/cut.ttc", "Start", "runs past the end of the file (cut?)"},
+        {"fonts/empty.ttf", "Start", "cannot be read, or is empty"},
+        {"fonts/pipe.ttf", "Start", "cannot be read, or is empty"},
+        {"fonts/junk.ttf", "Start", "not a font FreeType reads"},
+        {"fonts/missing.ttf", "Start", "fonts/missing.ttf: missing from the data folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        testsupport::LogCapture log;
+        const bool ok = FontFreeType::checkFont(c.name, c.text, error);
+        EXPECT_EQ(ok, *c.message == 0) << error;
+        if (*c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        }
+    }
 }
 
 // A character map's list is data: an image it names outside the resource
