@@ -264,6 +264,11 @@ TEST_F(ResourceDbTest, PipeAtTheJournalNameIsRefusedAsTheGameRefusesIt) {
         EXPECT_TRUE(contains(r.err, message)) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir_ / "plain.db"));
+    // The checker reads the data folder's database the same way.
+    testsupport::ProgramRun check = runProgram(
+        {testsupport::builtProgram("vantor2-datacheck"), "--keys", keyFile_, dir_.path()}, {}, {"", 600});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_TRUE(contains(check.err, message)) << check.err;
 }
 
 TEST_F(ResourceDbTest, WhatIsNotADatabaseFileIsNamedAndNeverWaitedOn) {
