@@ -557,7 +557,14 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
     if (!index) return fail();
     FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT;
     if (distanceFieldEnabled_) flags |= FT_LOAD_NO_HINTING;
-    if (FT_Load_Glyph(fontRef_, index, flags) != 0) return fail();
+    if (const FT_Error e = FT_Load_Glyph(fontRef_, index, flags)) {
+        // A damaged font fails glyph after glyph: said once, naming it.
+        if (!glyphFailureLogged_)
+            log("FontFreeType: \"%s\" cannot draw the character U+%04X (error %d); the font may be damaged",
+                fontName_.c_str(), static_cast<unsigned>(theChar), e);
+        glyphFailureLogged_ = true;
+        return fail();
+    }
 
     const FT_GlyphSlot slot = fontRef_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;

@@ -88,6 +88,7 @@ protected:
     bool distanceFieldEnabled_ = false;
     float outlineSize_ = 0.0f;
     bool holdsFontData_ = false;
+    bool glyphFailureLogged_ = false;
     // Kerning of the pairs met so far, (first << 16) | second: labels whose
     // text changes every frame ask for the same pairs again and again.
     mutable std::unordered_map<uint32_t, int> kerningCache_;

@@ -159,6 +159,37 @@ TEST_F(FontTest, CheckFontRefusesAFontTheLabelsCouldNotUse) {
     }
 }
 
+// A font whose glyph data is damaged opens, then fails glyph after glyph:
+// the failure is said once, naming the font.
+TEST_F(FontTest, AGlyphThatCannotBeDrawnIsLoggedOncePerFont) {
+    std::string bytes = testsupport::readFile(kLatinFont);
+    ASSERT_GT(bytes.size(), 12u);
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+    };
+    const size_t tables = size_t(uint8_t(bytes[4])) << 8 | uint8_t(bytes[5]);
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = 12 + i * 16;
+        if (bytes.compare(entry, 4, "glyf") != 0) continue;
+        for (size_t k = be32(entry + 8); k < be32(entry + 8) + be32(entry + 12); ++k) bytes[k] = char(0xFF);
+    }
+    const std::string font = dir_.write("garbled.ttf", bytes);
+    testsupport::LogCapture log;
+    RefPtr<FontFreeType> face(FontFreeType::create(font, 20, GlyphCollection::DYNAMIC, nullptr));
+    ASSERT_TRUE(face);
+    int drawn = 0;
+    for (char16_t c : std::u16string(u"ABCDEF")) {
+        long width = 0, height = 0;
+        Rect rect;
+        int advance = 0;
+        if (face->getGlyphBitmap(c, width, height, rect, advance)) ++drawn;
+    }
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(log.linesWith("cannot draw the character"), 1) << log.text();
+    EXPECT_EQ(log.linesWith(font), 1) << log.text();
+}
+
 // A character map's list is data: an image it names outside the resource
 // root is refused with one line naming the list and the image, even with a
 // readable image there.
