@@ -59,6 +59,29 @@ void startPacer() {
     });
 }
 
+// "<file>: <why>" with the file that gave it in front: the data folder's
+// encode.bin, the override database or the loose file. An archive's error
+// starts with the member at fault ("ani/0.am: ..."), which may come from
+// another database than the archive.
+std::string withItsSource(const std::string& file, const std::string& why) {
+    FileManager& files = FileManager::instance();
+    std::string inner = file, rest = why;
+    const size_t colon = why.find(": ");
+    if (colon != std::string::npos && colon < 256 && why.find(' ') > colon &&
+        !files.whereIs(why.substr(0, colon)).empty()) {
+        inner = why.substr(0, colon);
+        rest = why.substr(colon + 2);
+    }
+    std::string where = files.whereIs(inner);
+    if (where.empty()) {
+        // A file that is not there at all: named by itself.
+        where = inner;
+    } else if (where.size() < inner.size() || where.compare(where.size() - inner.size(), inner.size(), inner) != 0) {
+        where += ": " + inner;
+    }
+    return where + ": " + rest;
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate() { g_quitRequested = false; }
@@ -171,32 +194,18 @@ bool AppDelegate::initGameEngine(std::string& error) {
     // inside it; nothing more is written, so a save already made stays as
     // it was.
     dataload::setFailureHandler([](const std::string& file, const std::string& why) {
-        // An archive's error starts with the member at fault ("ani/0.am:
-        // ..."), which may come from another database than the archive.
-        std::string inner = file, rest = why;
-        const size_t colon = why.find(": ");
-        if (colon != std::string::npos && colon < 256 && why.find(' ') > colon &&
-            !FileManager::instance().whereIs(why.substr(0, colon)).empty()) {
-            inner = why.substr(0, colon);
-            rest = why.substr(colon + 2);
-        }
-        std::string where = FileManager::instance().whereIs(inner);
-        if (where.empty()) {
-            // A file that is not there at all: named by itself.
-            where = inner;
-        } else if (where.size() < inner.size() ||
-                   where.compare(where.size() - inner.size(), inner.size(), inner) != 0) {
-            where += ": " + inner;
-        }
-        const std::string message = where + ": " + rest;
+        const std::string message = withItsSource(file, why);
         std::fflush(stdout);
         std::fprintf(stderr, "vantor2: cannot go on: %s\n", message.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     });
     GamePreLoadLayer::setFailureHandler([](const std::string& message) {
+        const size_t colon = message.find(": ");
+        const std::string shown =
+            colon == std::string::npos ? message : withItsSource(message.substr(0, colon), message.substr(colon + 2));
         std::fflush(stdout);
-        std::fprintf(stderr, "vantor2: cannot start the game: %s\n", message.c_str());
+        std::fprintf(stderr, "vantor2: cannot start the game: %s\n", shown.c_str());
         std::fflush(stderr);
         FileManager::instance().discardStart();
         if (g_onStartDiscarded) g_onStartDiscarded();
