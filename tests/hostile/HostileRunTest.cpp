@@ -228,7 +228,9 @@ TEST_F(HostileRun, DamagedDataEndsCleanlyNamingTheFile) {
 // it, then what is wrong.
 TEST_F(HostileRun, TheLineNamesTheDatabaseThatGaveTheFile) {
     const std::string animation = firstRow("ani/", ".am");
-    for (const std::string& file : {std::string("map/map.mapm"), animation}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"map/map.mapm", "cannot go on"}, {animation, "cannot go on"}, {"config.bin", "cannot start the game"}};
+    for (const auto& [file, stop] : cases) {
         SCOPED_TRACE(file);
         testsupport::TempDir dir;
         const std::string data = dir / "data", save = dir / "save";
@@ -240,7 +242,7 @@ TEST_F(HostileRun, TheLineNamesTheDatabaseThatGaveTheFile) {
              "--data", data, "--save-dir", save},
             {}, {"", 120});
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("vantor2: cannot go on: " + save + "/net.tarnwick.game/gameVantor2/asserts.bin: " +
+        EXPECT_NE(run.err.find("vantor2: " + stop + ": " + save + "/net.tarnwick.game/gameVantor2/asserts.bin: " +
                                file + ": "),
                   std::string::npos)
             << run.err;
