@@ -138,8 +138,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 bool AppDelegate::startLevelRun() {
     const LevelRun& run = *g_levelRun;
     // What the start-up screen loads in stages, at once.
-    for (int tick : startup::kStageTicks)
-        if (!startup::runStage(tick, launchError_)) return false;
+    for (int tick : startup::kStageTicks) {
+        if (!startup::runStage(tick, launchError_)) {
+            const size_t colon = launchError_.find(": ");
+            if (colon != std::string::npos)
+                launchError_ = withItsSource(launchError_.substr(0, colon), launchError_.substr(colon + 2));
+            return false;
+        }
+    }
     startup::applySettings();
     ContractionMLG::finishInitContractionMLG();
 
