@@ -31,6 +31,7 @@
 #include "engine/platform/GLHeaders.h"
 #include "engine/platform/desktop/InputScript.h"
 #include "engine/platform/desktop/PlatformSettings.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/renderer/Renderer.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
@@ -213,10 +214,28 @@ bool checkDataFolder(const std::string& path, std::string& error) {
 }
 
 // The save folder is made when missing and must take a new file.
+// The save folder's levels that this start made, deepest last: a start that
+// is refused takes them away again, so that it leaves nothing behind.
+std::vector<std::string> g_madeSaveFolders;
+
+void removeMadeSaveFolders() {
+    // rmdir leaves a folder that holds anything.
+    for (auto it = g_madeSaveFolders.rbegin(); it != g_madeSaveFolders.rend(); ++it) ::rmdir(it->c_str());
+    g_madeSaveFolders.clear();
+}
+
 bool checkSaveFolder(const std::string& path, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
+    std::vector<std::string> missing;
+    for (fs::path p = fs::path(path).lexically_normal(); !p.empty() && !fs::exists(fs::symlink_status(p, ec));
+         p = p.parent_path()) {
+        missing.push_back(p.string());
+        if (p == p.parent_path()) break;
+    }
     fs::create_directories(path, ec);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (fs::is_directory(fs::symlink_status(*it))) g_madeSaveFolders.push_back(*it);
     if (ec || !fs::is_directory(path)) {
         error = "the save folder " + path + " cannot be made: " + (ec ? ec.message() : "not a folder");
         return false;
@@ -298,15 +317,21 @@ bool checkScreenshot(const std::string& path, std::string& error) {
 
 // The whole script read and checked before the first frame.
 bool readInputScript(const std::string& path, std::vector<engine::InputScriptEvent>& events, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the input script " + path;
+    engine::RegularFile in;
+    if (!in.open(path)) {
+        error = "cannot read the input script " + in.error();
         return false;
     }
-    std::string text;
-    text.resize(engine::InputScriptLimits::kMaxBytes + 1);
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
+    // One byte past the limit, so that the parser sees it is too long.
+    std::string text(engine::InputScriptLimits::kMaxBytes + 1, '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(in.fd(), text.data() + got, text.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    text.resize(got);
     if (!engine::parseInputScript(text, events, error)) {
         error = path + ": " + error;
         return false;
@@ -362,6 +387,7 @@ int main(int argc, char** argv) {
         (!options.headless && !checkDisplay(error))) {
         std::fprintf(stderr, "vantor2: %s\n", error.c_str());
         if (error.rfind("no display", 0) == 0) std::fprintf(stderr, "Pass --headless to run without a window.\n");
+        removeMadeSaveFolders();
         return 1;
     }
 
@@ -371,6 +397,7 @@ int main(int argc, char** argv) {
     if (!view) {
         std::fprintf(stderr, "vantor2: no OpenGL ES 2.0 view could be made%s\n",
                      options.headless ? "" : " (try --headless)");
+        removeMadeSaveFolders();
         return 1;
     }
     view->setCloseHandler([] { tw::AppExit::instance().exitNow(); });
@@ -396,6 +423,7 @@ int main(int argc, char** argv) {
             });
         }
         app.setShowStats(options.statsOverlay);
+        tw::AppDelegate::setOnStartDiscarded(removeMadeSaveFolders);
         if (!options.level.empty())
             tw::AppDelegate::setLevelRun({options.level, int32_t(options.hero.value_or(0)), options.dumpFighters});
         engine::DisplayLink* link = engine::DisplayLink::getInstance();
@@ -513,6 +541,7 @@ int main(int argc, char** argv) {
         tw::GameLifetime::shutdown();
     }
     if (status != 0) {
+        removeMadeSaveFolders();
         SDL_Quit();
         return status;
     }

@@ -295,6 +295,111 @@ void FontFreeType::shutdownFreeType() {
         doneFreeType();
 }
 
+bool FontFreeType::sfntTablesFit(const unsigned char* bytes, size_t size, std::string& why) {
+    auto be32 = [bytes](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    if (size < 12) {
+        why = "shorter than a font's header";
+        return false;
+    }
+    // One table directory at `at` (a font of its own or one of a
+    // collection's): every table it lists lies inside the file.
+    auto directoryFits = [&](size_t at) {
+        if (at + 12 > size) {
+            why = "a font's table directory lies past the end of the file (cut?)";
+            return false;
+        }
+        const size_t tables = size_t(bytes[at + 4]) << 8 | bytes[at + 5];
+        if (at + 12 + tables * 16 > size) {
+            why = "its table directory runs past the end of the file (cut?)";
+            return false;
+        }
+        for (size_t i = 0; i < tables; ++i) {
+            const size_t entry = at + 12 + i * 16;
+            const uint64_t offset = be32(entry + 8), length = be32(entry + 12);
+            if (offset + length > size) {
+                const char name[5] = {char(bytes[entry]), char(bytes[entry + 1]), char(bytes[entry + 2]),
+                                      char(bytes[entry + 3]), 0};
+                why = std::string("its table \"") + name + "\" runs past the end of the file (cut?)";
+                return false;
+            }
+        }
+        return true;
+    };
+    const uint32_t tag = be32(0);
+    if (tag == 0x74746366u /* ttcf */) {
+        const uint64_t fonts = be32(8);
+        if (12 + fonts * 4 > size) {
+            why = "its list of fonts runs past the end of the file (cut?)";
+            return false;
+        }
+        for (uint64_t i = 0; i < fonts; ++i)
+            if (!directoryFits(be32(12 + size_t(i) * 4))) return false;
+        return true;
+    }
+    // Another container (WOFF, Type 1): FreeType's word is taken.
+    if (tag != 0x00010000u && tag != 0x4F54544Fu /* OTTO */ && tag != 0x74727565u /* true */) return true;
+    return directoryFits(0);
+}
+
+bool FontFreeType::checkFont(const std::string& fontName, const std::string& text, std::string& error) {
+    FileUtils* fileUtils = FileUtils::getInstance();
+    std::string path = fileUtils ? fileUtils->fullPathForFilename(fontName) : std::string();
+    if (!fileUtils || !fileUtils->isAbsolutePath(path)) {
+        error = fontName + ": missing from the data folder";
+        return false;
+    }
+    const Data bytes = fileUtils->getDataFromFile(path);
+    if (bytes.isNull()) {
+        error = path + ": cannot be read, or is empty (not a regular file, or a dangling link)";
+        return false;
+    }
+    // A library of its own: the labels' shared one keeps its own life.
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        error = path + ": FreeType did not start";
+        return false;
+    }
+    FT_Face face = nullptr;
+    bool ok = false;
+    std::string why;
+    if (!sfntTablesFit(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), why)) {
+        error = path + ": " + why;
+    } else if (const FT_Error e = FT_New_Memory_Face(library, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &face)) {
+        error = path + ": not a font FreeType reads (error " + std::to_string(e) + ")";
+    } else if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        error = path + ": has no Unicode character map";
+    } else if (FT_Set_Pixel_Sizes(face, 0, 20) != 0) {
+        error = path + ": cannot be set to a size";
+    } else {
+        std::u32string chars;
+        StringUtils::UTF8ToUTF32(text, chars);
+        int drawn = 0;
+        ok = true;
+        for (char32_t c : chars) {
+            const FT_UInt index = FT_Get_Char_Index(face, c);
+            if (index == 0) continue;
+            if (const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_RENDER)) {
+                char code[16];
+                std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+                error = path + ": the character " + code + " cannot be drawn (FreeType error " + std::to_string(e) +
+                        ")";
+                ok = false;
+                break;
+            }
+            ++drawn;
+        }
+        if (ok && drawn == 0) {
+            error = path + ": draws none of the game's characters";
+            ok = false;
+        }
+    }
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
 bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
     fontName_ = fontName;
     auto& cache = fontDataCache();
@@ -452,7 +557,14 @@ unsigned char* FontFreeType::getGlyphBitmap(unsigned short theChar, long& outWid
     if (!index) return fail();
     FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_NO_AUTOHINT;
     if (distanceFieldEnabled_) flags |= FT_LOAD_NO_HINTING;
-    if (FT_Load_Glyph(fontRef_, index, flags) != 0) return fail();
+    if (const FT_Error e = FT_Load_Glyph(fontRef_, index, flags)) {
+        // A damaged font fails glyph after glyph: said once, naming it.
+        if (!glyphFailureLogged_)
+            log("FontFreeType: \"%s\" cannot draw the character U+%04X (error %d); the font may be damaged",
+                fontName_.c_str(), static_cast<unsigned>(theChar), e);
+        glyphFailureLogged_ = true;
+        return fail();
+    }
 
     const FT_GlyphSlot slot = fontRef_->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;

@@ -29,6 +29,14 @@ public:
     static FontFreeType* create(const std::string& fontName, int fontSize, GlyphCollection glyphs,
                                 const char* customGlyphs, bool distanceFieldEnabled = false, int outline = 0);
     static void shutdownFreeType();
+    // Whether the font file loads and draws the characters of text (UTF-8)
+    // that it has: false, with error naming the file and what failed, when
+    // it cannot be read, is not a font FreeType reads, fails to draw one of
+    // them, or has none of them at all.
+    static bool checkFont(const std::string& fontName, const std::string& text, std::string& error);
+    // Whether every table a TrueType or OpenType file lists lies inside it
+    // (FreeType reads tables only when asked, so a cut file opens).
+    static bool sfntTablesFit(const unsigned char* bytes, size_t size, std::string& why);
 
     ~FontFreeType() override;
 
@@ -80,6 +88,7 @@ protected:
     bool distanceFieldEnabled_ = false;
     float outlineSize_ = 0.0f;
     bool holdsFontData_ = false;
+    bool glyphFailureLogged_ = false;
     // Kerning of the pairs met so far, (first << 16) | second: labels whose
     // text changes every frame ask for the same pairs again and again.
     mutable std::unordered_map<uint32_t, int> kerningCache_;

@@ -10,11 +10,13 @@
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/label/FontFreeType.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "game/AppDelegate/AppExit.h"
 #include "game/AppDelegate/FPSDelay.h"
 #include "game/Base/exit/GameLifetime.h"
+#include "game/Base/file/DataLoad.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
@@ -40,6 +42,7 @@ std::atomic<bool> g_quitRequested{false};
 std::optional<AppDelegate::LevelRun> g_levelRun;
 engine::RefPtr<FPSDelay> g_pacer;
 bool g_turbo = false;
+void (*g_onStartDiscarded)() = nullptr;
 
 void startPacer() {
     if (g_pacer) return;
@@ -56,11 +59,35 @@ void startPacer() {
     });
 }
 
+// "<file>: <why>" with the file that gave it in front: the data folder's
+// encode.bin, the override database or the loose file. An archive's error
+// starts with the member at fault ("ani/0.am: ..."), which may come from
+// another database than the archive.
+std::string withItsSource(const std::string& file, const std::string& why) {
+    FileManager& files = FileManager::instance();
+    std::string inner = file, rest = why;
+    const size_t colon = why.find(": ");
+    if (colon != std::string::npos && colon < 256 && why.find(' ') > colon &&
+        !files.whereIs(why.substr(0, colon)).empty()) {
+        inner = why.substr(0, colon);
+        rest = why.substr(colon + 2);
+    }
+    std::string where = files.whereIs(inner);
+    if (where.empty()) {
+        // A file that is not there at all: named by itself.
+        where = inner;
+    } else if (where.size() < inner.size() || where.compare(where.size() - inner.size(), inner.size(), inner) != 0) {
+        where += ": " + inner;
+    }
+    return where + ": " + rest;
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate() { g_quitRequested = false; }
 
 void AppDelegate::setTurbo(bool on) { g_turbo = on; }
+void AppDelegate::setOnStartDiscarded(void (*hook)()) { g_onStartDiscarded = hook; }
 void AppDelegate::setLevelRun(const LevelRun& run) { g_levelRun = run; }
 void AppDelegate::clearLevelRun() { g_levelRun.reset(); }
 bool AppDelegate::isTurbo() { return g_turbo; }
@@ -111,8 +138,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 bool AppDelegate::startLevelRun() {
     const LevelRun& run = *g_levelRun;
     // What the start-up screen loads in stages, at once.
-    for (int tick : startup::kStageTicks)
-        if (!startup::runStage(tick, launchError_)) return false;
+    for (int tick : startup::kStageTicks) {
+        if (!startup::runStage(tick, launchError_)) {
+            const size_t colon = launchError_.find(": ");
+            if (colon != std::string::npos)
+                launchError_ = withItsSource(launchError_.substr(0, colon), launchError_.substr(colon + 2));
+            return false;
+        }
+    }
     startup::applySettings();
     ContractionMLG::finishInitContractionMLG();
 
@@ -150,6 +183,11 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstan
 
 bool AppDelegate::initGameEngine(std::string& error) {
     if (!FileManager::instance().init(kGameName, error)) return false;
+    // The UI font: without it every label of the game would be empty.
+    if (!engine::FontFreeType::checkFont(kUIFont, kStartTexts, error)) {
+        FileManager::instance().discardStart();
+        return false;
+    }
     linkGameUI();
     linkStoryScripts();
     linkGameStates();
@@ -157,11 +195,26 @@ bool AppDelegate::initGameEngine(std::string& error) {
     screenTable().exitBox = [] { AppExit::instance().exitBox(); };
     // A start-up data file missing or damaged ends the program as a failed
     // launch does: the file named, what the start made taken away.
-    GamePreLoadLayer::setFailureHandler([](const std::string& message) {
+    // Bad data met later (a level, its map, a script) ends the program as
+    // well, in one line that names the data folder's file and the one
+    // inside it; nothing more is written, so a save already made stays as
+    // it was.
+    dataload::setFailureHandler([](const std::string& file, const std::string& why) {
+        const std::string message = withItsSource(file, why);
         std::fflush(stdout);
-        std::fprintf(stderr, "vantor2: cannot start the game: %s\n", message.c_str());
+        std::fprintf(stderr, "vantor2: cannot go on: %s\n", message.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+    GamePreLoadLayer::setFailureHandler([](const std::string& message) {
+        const size_t colon = message.find(": ");
+        const std::string shown =
+            colon == std::string::npos ? message : withItsSource(message.substr(0, colon), message.substr(colon + 2));
+        std::fflush(stdout);
+        std::fprintf(stderr, "vantor2: cannot start the game: %s\n", shown.c_str());
         std::fflush(stderr);
         FileManager::instance().discardStart();
+        if (g_onStartDiscarded) g_onStartDiscarded();
         std::_Exit(1);
     });
     engine::Director* director = engine::Director::getInstance();

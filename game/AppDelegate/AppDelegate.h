@@ -16,6 +16,11 @@ namespace tw {
 class AppDelegate : private engine::Application {
 public:
     static constexpr const char* kGameName = "gameVantor2";
+    // The font of the game's labels, checked at the start on the
+    // characters the start-up screens draw.
+    static constexpr const char* kUIFont = "fonts/msyh.ttf";
+    static constexpr const char* kStartTexts =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz%/:.,!?()+-";
     static constexpr float kAnimationInterval = 1.0f / kFramesPerSecond;
 
     AppDelegate();
@@ -50,6 +55,11 @@ public:
     static void setLevelRun(const LevelRun& run);
     // Back to the ordinary start (a process that launches more than once).
     static void clearLevelRun();
+
+    // Called when a start is given up after the launch (a start-up data
+    // file missing or damaged), once the file manager has taken away what
+    // it made: the shell removes what it made itself. Set before run().
+    static void setOnStartDiscarded(void (*hook)());
 
     // The director's statistics overlay (off unless asked for).
     void setShowStats(bool show) { showStats_ = show; }

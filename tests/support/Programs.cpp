@@ -1,5 +1,6 @@
 #include "tests/support/Programs.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -20,8 +21,10 @@ ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<st
                       const RunOptions& options) {
     ProgramRun r;
     int outPipe[2], errPipe[2];
-    if (argv.empty() || pipe(outPipe) != 0) return r;
-    if (pipe(errPipe) != 0) {
+    // Close-on-exec: a child another thread starts meanwhile must not hold
+    // these pipes open (their reader would wait for that child to end too).
+    if (argv.empty() || pipe2(outPipe, O_CLOEXEC) != 0) return r;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
         close(outPipe[0]);
         close(outPipe[1]);
         return r;

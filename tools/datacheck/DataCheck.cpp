@@ -28,6 +28,7 @@
 #include "game/Game/Script/ScriptActions.h"
 #include "game/Game/GameData/ScriptData.h"
 #include "game/Game/GameData/SceneKeys.h"
+#include "tools/datacheck/AssetCheck.h"
 #include "tools/datacheck/DropCheck.h"
 #include "tools/datacheck/GoodsCheck.h"
 #include "tools/datacheck/IconCheck.h"
@@ -140,6 +141,9 @@ public:
                        report(file, where, what);
                    });
         checkSkeletons(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
+            report(file, where, what);
+        });
+        checkAssets(set_, [this](const std::string& file, const std::string& where, const std::string& what) {
             report(file, where, what);
         });
         pay();

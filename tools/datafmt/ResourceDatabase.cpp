@@ -52,9 +52,9 @@ bool checkDatabaseFile(const std::string& path, std::string& error) {
 }
 
 // A new, empty file beside path, made exclusively so that a link left in
-// its place is never followed. New outputs get the usual 0644; a replaced
-// file keeps its mode.
-bool makeTemporary(const std::string& path, std::string& temporary, std::string& error) {
+// its place is never followed. New outputs get newMode (databases 0600, as
+// the game's own); a replaced file keeps its mode.
+bool makeTemporary(const std::string& path, std::string& temporary, std::string& error, mode_t newMode = 0644) {
     temporary = path + ".XXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -62,7 +62,7 @@ bool makeTemporary(const std::string& path, std::string& temporary, std::string&
         return false;
     }
     struct stat st;
-    mode_t mode = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : 0644;
+    mode_t mode = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_mode & 07777 : newMode;
     int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
     ::close(fd);
     if (err) {
@@ -219,7 +219,7 @@ bool writeResourceDatabase(const std::string& out, const std::vector<ResourceEnt
         }
     }
     std::string temporary;
-    if (!makeTemporary(out, temporary, error)) return false;
+    if (!makeTemporary(out, temporary, error, 0600)) return false;
     bool ok = false;
     {
         Connection c;
@@ -402,7 +402,7 @@ bool exportPlain(const std::string& db, const std::string& passphrase, const std
     Connection source;
     if (!source.open(db, passphrase, Mode::ReadOnly, error)) return false;
     std::string temporary;
-    if (!makeTemporary(out, temporary, error)) return false;
+    if (!makeTemporary(out, temporary, error, 0600)) return false;
     bool ok;
     {
         Connection target;

@@ -39,10 +39,17 @@ bool hasData(const TWInputStream& in, const char* logName) {
     return false;
 }
 
+namespace {
+FailureHandler s_failureHandler = nullptr;
+}  // namespace
+
+void setFailureHandler(FailureHandler handler) { s_failureHandler = handler; }
+
 void fail(const std::string& file, const std::string& why, const char* sourceFile, int line,
           const char* function) {
     engine::log("%s: %s", file.c_str(), why.c_str());
     std::fflush(stdout);
+    if (s_failureHandler) s_failureHandler(file, why);
     std::fprintf(stderr, "%s:%d: %s: %s: %s\n", gameSourcePath(sourceFile), line, function, file.c_str(),
                  why.c_str());
     std::fflush(stderr);

@@ -35,9 +35,15 @@ bool nonNegative(int64_t n, const char* what, std::string& error);
 // Logs "LoadFile :%s Failed!" when the stream holds no data; true otherwise.
 bool hasData(const TWInputStream& in, const char* logName);
 
-// Logs "<file>: <why>" and stops the program, naming the source place.
+// Logs "<file>: <why>" and stops the program: through the handler when one
+// is set (the program's: one line, exit status 1, nothing written), else
+// with an abort that names the source place.
 [[noreturn]] void fail(const std::string& file, const std::string& why, const char* sourceFile, int line,
                        const char* function);
+// Bad data is the user's file, not a fault of the program. The handler must
+// not return.
+using FailureHandler = void (*)(const std::string& file, const std::string& why);
+void setFailureHandler(FailureHandler handler);
 
 }  // namespace dataload
 }  // namespace tw

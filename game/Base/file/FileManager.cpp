@@ -380,4 +380,10 @@ std::unique_ptr<FileBuffer> FileManager::readFile(const std::string& name) {
     return nullptr;
 }
 
+std::string FileManager::whereIs(const std::string& name) {
+    if (sqliteRead(override_, name)) return override_->path();
+    if (sqliteRead(shipped_, name)) return shippedSource();
+    return platform_.bundlePath ? platform_.bundlePath(name) : std::string();
+}
+
 }  // namespace tw

@@ -76,6 +76,10 @@ public:
     // source has a non-empty file of that name.
     std::unique_ptr<FileBuffer> readFile(const std::string& name);
     // One lookup in one resource database (names match as BLOBs only).
+    // Which file readFile takes the name from: the override database's
+    // path, the data folder's encode.bin, or the loose file's path; empty
+    // when no source has it.
+    std::string whereIs(const std::string& name);
     static std::unique_ptr<FileBuffer> sqliteRead(const std::shared_ptr<SQLite>& db, const std::string& name);
 
     const std::shared_ptr<SQLite>& database(Database which) const;

@@ -197,7 +197,7 @@ std::unique_ptr<TWInputStream> openArchive(const char* fileName, const std::stri
     engine::log("Ready to load :%s", logName.c_str());
     auto stream = std::make_unique<TWInputStream>(fileName);
     const TWInputStream& anifile = *stream;
-    if (!hasData(anifile, logName.c_str())) TW_CHECK(anifile.getDataSize() > 0);
+    if (!hasData(anifile, logName.c_str())) TW_DATA_FAIL(fileName, "missing, or empty");
     return stream;
 }
 

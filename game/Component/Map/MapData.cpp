@@ -90,7 +90,7 @@ void MapData::loadLevelMapByCutMlg(int mapIndex) {
     engine::log("Ready to load :%s", kLogName);
     {
         TWInputStream mapfile(kFileName);
-        if (!hasData(mapfile, kLogName)) TW_CHECK(mapfile.getDataSize() > 0);
+        if (!hasData(mapfile, kLogName)) TW_DATA_FAIL(kFileName, "missing, or empty");
         std::string error;
         if (!loadMapRecord(mapfile, mapIndex, error)) TW_DATA_FAIL(kFileName, error);
     }

@@ -46,7 +46,7 @@ void ResourceLoader::setGameModeHook(std::function<void(int)> hook) { g_gameMode
 void ResourceLoader::loadGlobalData() {
     engine::log("Ready to load :%s", kConfigFile);
     TWInputStream configfile(kConfigFile);
-    if (!hasData(configfile, kConfigFile)) TW_CHECK(configfile.getDataSize() > 0);
+    if (!hasData(configfile, kConfigFile)) TW_DATA_FAIL(kConfigFile, "missing, or empty");
     GlobalResourceTables tables = g_globals;
     std::string error;
     if (!loadGlobalData(configfile, tables, error)) TW_DATA_FAIL(kConfigFile, error);
@@ -141,8 +141,15 @@ void ResourceLoader::loadScene(int sceneId) {
     std::string error;
     {
         TWInputStream scenesfile(kScenesFile);
-        if (!hasData(scenesfile, kScenesFile)) TW_CHECK(scenesfile.getDataSize() > 0);
-        if (!loadSceneRecord(scenesfile, g_globals, sceneId, fresh, error)) TW_DATA_FAIL(kScenesFile, error);
+        if (!hasData(scenesfile, kScenesFile)) TW_DATA_FAIL(kScenesFile, "missing, or empty");
+        if (!loadSceneRecord(scenesfile, g_globals, sceneId, fresh, error)) {
+            // Where the record starts is config.bin's word: name both.
+            if (sceneId >= 0 && sceneId + 1 < g_globals.sceneOffsets.getSizeInt32())
+                error = "scene " + std::to_string(sceneId) + " (at byte " +
+                        std::to_string(g_globals.sceneOffsets[sceneId]) + ", by the scene directory of " +
+                        kConfigFile + "): " + error;
+            TW_DATA_FAIL(kScenesFile, error);
+        }
     }
     {
         TWInputStream strings(kStringFile);
@@ -152,7 +159,13 @@ void ResourceLoader::loadScene(int sceneId) {
     if (fresh.sceneKeyArrayIndex >= 0) {
         TWInputStream keys(kKeyArrayFile);
         if (!hasData(keys, kKeyArrayFile)) TW_DATA_FAIL(kKeyArrayFile, "the file is missing or empty");
-        if (!loadKeyArrays(keys, fresh.sceneKeyArrayIndex, fresh, error)) TW_DATA_FAIL(kKeyArrayFile, error);
+        if (!loadKeyArrays(keys, fresh.sceneKeyArrayIndex, fresh, error)) {
+            // A section the file does not have is the scene record's fault.
+            if (error.rfind("key-array section ", 0) == 0)
+                TW_DATA_FAIL(kScenesFile, "scene " + std::to_string(sceneId) + ": " + error + " of " +
+                                              kKeyArrayFile);
+            TW_DATA_FAIL(kKeyArrayFile, error);
+        }
     }
     std::map<int32_t, int32_t> counts = g_globals.actorCountByAnimation;
     if (!countAnimationActors(g_globals, fresh, counts, error)) TW_DATA_FAIL(kScenesFile, error);

@@ -49,7 +49,8 @@ private:
 };
 
 // Units are made and dropped through std::make_shared, so the base needs no
-// virtual destructor; it is protected so that nothing deletes through it.
+// virtual destructor; it is protected so that nothing deletes through it,
+// and every unit is final so that nothing deletes through a unit either.
 class WikiUnitBase {
 public:
     // Takes what the item says; returns where the parser resumes.
@@ -73,14 +74,14 @@ public:
 };
 
 // Attributes and content text.
-class WikiText : public WikiUnitBaseT<WikiText> {
+class WikiText final : public WikiUnitBaseT<WikiText> {
 public:
     const char* parse(WikiDict& dict) override;
     std::string content_;
 };
 
 // Attributes and an image file path.
-class WikiPathImage : public WikiUnitBaseT<WikiPathImage> {
+class WikiPathImage final : public WikiUnitBaseT<WikiPathImage> {
 public:
     const char* parse(WikiDict& dict) override;
     std::string content_;
@@ -88,7 +89,7 @@ public:
 
 // Attributes and an image decoded from hexadecimal content; the image stays
 // empty when the content is not whole hexadecimal bytes or not an image.
-class WikiDataImage : public WikiUnitBaseT<WikiDataImage> {
+class WikiDataImage final : public WikiUnitBaseT<WikiDataImage> {
 public:
     WikiDataImage();
     ~WikiDataImage();
@@ -98,7 +99,7 @@ public:
 
 // Attributes and a player of animation "content", action "actionID", from
 // the UI animations when "aniType" is non-zero, else the level's.
-class WikiAnimation : public WikiUnitBaseT<WikiAnimation> {
+class WikiAnimation final : public WikiUnitBaseT<WikiAnimation> {
 public:
     WikiAnimation();
     ~WikiAnimation();
@@ -106,40 +107,40 @@ public:
     engine::RefPtr<AniPlayer> player_;
 };
 
-class WikiabsLF : public WikiUnitBaseT<WikiabsLF> {
+class WikiabsLF final : public WikiUnitBaseT<WikiabsLF> {
 public:
     const char* parse(WikiDict& dict) override;
 };
-class WikirltLFO : public WikiUnitBaseT<WikirltLFO> {
+class WikirltLFO final : public WikiUnitBaseT<WikirltLFO> {
 public:
     const char* parse(WikiDict& dict) override;
 };
-class WikirltLFE : public WikiUnitBaseT<WikirltLFE> {
+class WikirltLFE final : public WikiUnitBaseT<WikirltLFE> {
 public:
     const char* parse(WikiDict& dict) override;
 };
-class WikirltLFn : public WikiUnitBaseT<WikirltLFn> {
+class WikirltLFn final : public WikiUnitBaseT<WikirltLFn> {
 public:
     const char* parse(WikiDict& dict) override;
 };
-class WikiscrollO : public WikiUnitBaseT<WikiscrollO> {
+class WikiscrollO final : public WikiUnitBaseT<WikiscrollO> {
 public:
     const char* parse(WikiDict& dict) override;
 };
-class WikiscrollE : public WikiUnitBaseT<WikiscrollE> {
+class WikiscrollE final : public WikiUnitBaseT<WikiscrollE> {
 public:
     const char* parse(WikiDict& dict) override;
 };
-class Wikiindent : public WikiUnitBaseT<Wikiindent> {
+class Wikiindent final : public WikiUnitBaseT<Wikiindent> {
 public:
     const char* parse(WikiDict& dict) override;
 };
-class Wikiitem : public WikiUnitBaseT<Wikiitem> {
+class Wikiitem final : public WikiUnitBaseT<Wikiitem> {
 public:
     const char* parse(WikiDict& dict) override;
     std::string content_;
 };
-class WikiLF : public WikiUnitBaseT<WikiLF> {
+class WikiLF final : public WikiUnitBaseT<WikiLF> {
 public:
     const char* parse(WikiDict& dict) override;
 };

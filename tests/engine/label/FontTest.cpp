@@ -1,6 +1,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -111,6 +113,81 @@ TEST_F(FontTest, FailingFontsGiveNullAndResetTheLabel) {
     EXPECT_EQ(label->getLabelType(), Label::LabelType::STRING_TEXTURE);
     EXPECT_EQ(label->getFontAtlas(), nullptr);
     EXPECT_EQ(label->getString(), "x") << "the text stays";
+}
+
+// The start's check of the UI font: a font that cannot be read, is cut,
+// or draws none of the texts is refused naming the file; a whole one, and a
+// whole collection, pass.
+TEST_F(FontTest, CheckFontRefusesAFontTheLabelsCouldNotUse) {
+    testsupport::BundleDir bundle;
+    const std::string latin = testsupport::readFile(kLatinFont);
+    const std::string cjk = testsupport::readFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+    ASSERT_FALSE(cjk.empty());
+    bundle.put("fonts/whole.ttf", latin);
+    bundle.put("fonts/whole.ttc", cjk);
+    bundle.put("fonts/cut.ttf", latin.substr(0, latin.size() * 9 / 10));
+    bundle.put("fonts/cut.ttc", cjk.substr(0, cjk.size() * 9 / 10));
+    bundle.put("fonts/empty.ttf", "");
+    bundle.put("fonts/junk.ttf", "not a font at all");
+    const std::string pipe = bundle / "fonts/pipe.ttf";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* message;  // empty: passes
+    } cases[] = {
+        {"fonts/whole.ttf", "Start 0123", ""},
+        {"fonts/whole.ttc", "Start", ""},
+        {"fonts/whole.ttf", "\xe4\xb8\xad", "draws none of the game's characters"},
+        {"fonts/cut.ttf", "Start", "runs past the end of the file (cut?)"},
+        {"fonts/cut.ttc", "Start", "runs past the end of the file (cut?)"},
+        {"fonts/empty.ttf", "Start", "cannot be read, or is empty"},
+        {"fonts/pipe.ttf", "Start", "cannot be read, or is empty"},
+        {"fonts/junk.ttf", "Start", "not a font FreeType reads"},
+        {"fonts/missing.ttf", "Start", "fonts/missing.ttf: missing from the data folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        testsupport::LogCapture log;
+        const bool ok = FontFreeType::checkFont(c.name, c.text, error);
+        EXPECT_EQ(ok, *c.message == 0) << error;
+        if (*c.message) {
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            EXPECT_NE(error.find(c.name), std::string::npos) << error;
+        }
+    }
+}
+
+// A font whose glyph data is damaged opens, then fails glyph after glyph:
+// the failure is said once, naming the font.
+TEST_F(FontTest, AGlyphThatCannotBeDrawnIsLoggedOncePerFont) {
+    std::string bytes = testsupport::readFile(kLatinFont);
+    ASSERT_GT(bytes.size(), 12u);
+    auto be32 = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+    };
+    const size_t tables = size_t(uint8_t(bytes[4])) << 8 | uint8_t(bytes[5]);
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = 12 + i * 16;
+        if (bytes.compare(entry, 4, "glyf") != 0) continue;
+        for (size_t k = be32(entry + 8); k < be32(entry + 8) + be32(entry + 12); ++k) bytes[k] = char(0xFF);
+    }
+    const std::string font = dir_.write("garbled.ttf", bytes);
+    testsupport::LogCapture log;
+    RefPtr<FontFreeType> face(FontFreeType::create(font, 20, GlyphCollection::DYNAMIC, nullptr));
+    ASSERT_TRUE(face);
+    int drawn = 0;
+    for (char16_t c : std::u16string(u"ABCDEF")) {
+        long width = 0, height = 0;
+        Rect rect;
+        int advance = 0;
+        if (face->getGlyphBitmap(c, width, height, rect, advance)) ++drawn;
+    }
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(log.linesWith("cannot draw the character"), 1) << log.text();
+    EXPECT_EQ(log.linesWith(font), 1) << log.text();
 }
 
 // A character map's list is data: an image it names outside the resource

@@ -211,6 +211,8 @@ TEST_F(ProgramTest, ABadFileStopsTheStartNamingItAndLeavesNothingBehind) {
     };
     const std::string pipe = dir_ / "pipe.keys";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string outsideFolder = dir_ / "outside-folder";
+    fs::create_directories(outsideFolder);
     const std::string gameFolder = save + "/net.tarnwick.game/gameVantor2";
     struct Case {
         const char* name;
@@ -241,6 +243,8 @@ TEST_F(ProgramTest, ABadFileStopsTheStartNamingItAndLeavesNothingBehind) {
          save + "/archives.bin: not a regular file, not opened"},
         {"link at the save's journal", [&] { fs::create_symlink(outside, save + "/archives.bin-journal"); }, {},
          save + "/archives.bin: its journal " + save + "/archives.bin-journal is a symbolic link, not opened"},
+        {"link at the game folder", [&] { fs::create_symlink(outsideFolder, save + "/net.tarnwick.game"); }, {},
+         save + "/net.tarnwick.game: a symbolic link, not followed"},
         {"dangling link as the override database",
          [&] {
              fs::create_directories(gameFolder);
@@ -263,6 +267,7 @@ TEST_F(ProgramTest, ABadFileStopsTheStartNamingItAndLeavesNothingBehind) {
         EXPECT_EQ(out.find("stats:"), std::string::npos) << "the run did not go on";
         EXPECT_EQ(entriesUnder(save), before);
         EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << "nothing is made through a link";
+        EXPECT_TRUE(fs::is_empty(outsideFolder)) << "nothing is made through a linked folder";
     }
 }
 
@@ -275,6 +280,7 @@ TEST_F(ProgramTest, WithoutADataFileItStopsNamingIt) {
                   &err),
               1);
     EXPECT_NE(err.find("vantor2: cannot start the game: AIData.bin: missing"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir_ / "save")) << "the save folder this start made is taken away again";
     EXPECT_NE(out.find("Load file:questvar.bin finish!"), std::string::npos) << "the stages before it ran";
     EXPECT_EQ(out.find("stats:"), std::string::npos) << "the run did not go on";
 

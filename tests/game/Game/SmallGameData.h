@@ -121,6 +121,10 @@ struct SmallGameData {
         for (const auto& [name, bytes] : files()) {
             if (std::find(leaveOut.begin(), leaveOut.end(), name) == leaveOut.end()) entries.push_back({name, bytes});
         }
+        // The UI font the start checks (any TrueType font does).
+        std::filesystem::create_directories(folder + "/fonts");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", folder + "/fonts/msyh.ttf",
+                                   std::filesystem::copy_options::overwrite_existing);
         std::string error;
         ASSERT_TRUE(datafmt::writeResourceDatabase(folder + "/encode.bin", entries, testsupport::testKeys().passphrase,
                                                    error))

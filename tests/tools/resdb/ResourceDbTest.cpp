@@ -66,6 +66,8 @@ TEST_F(ResourceDbTest, BuiltDatabaseIsReadByTheGameAndListsItsFiles) {
     ASSERT_TRUE(tw::datafmt::buildResourceDatabase(db, dir_ / "src", keys_.passphrase, error, &count)) << error;
     EXPECT_EQ(count, files_.size());
     EXPECT_EQ(leftovers(dir_.path(), {"encode.bin", "src"}), "");
+    // Private to its owner, as the game's own databases are.
+    EXPECT_EQ(fs::status(db).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     auto sqlite = std::make_shared<tw::SQLite>();
     ASSERT_EQ(sqlite->open(db, keys_.passphrase), 0);
@@ -262,6 +264,11 @@ TEST_F(ResourceDbTest, PipeAtTheJournalNameIsRefusedAsTheGameRefusesIt) {
         EXPECT_TRUE(contains(r.err, message)) << r.err;
     }
     EXPECT_FALSE(fs::exists(dir_ / "plain.db"));
+    // The checker reads the data folder's database the same way.
+    testsupport::ProgramRun check = runProgram(
+        {testsupport::builtProgram("vantor2-datacheck"), "--keys", keyFile_, dir_.path()}, {}, {"", 600});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_TRUE(contains(check.err, message)) << check.err;
 }
 
 TEST_F(ResourceDbTest, WhatIsNotADatabaseFileIsNamedAndNeverWaitedOn) {

@@ -225,7 +225,7 @@ TEST_F(AniArchiveTest, BrokenArchivesAreRefused) {
     bundle_.put("ani/ani.a", "");
     auto list = idList({1});
     EXPECT_DEATH(AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true),
-                 "anifile.getDataSize\\(\\) > 0");
+                 "ani/ani.a: missing, or empty");
     bundle_.put("ani/ani.a", archive.substr(0, 30));
     EXPECT_DEATH(AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true),
                  "ani/ani.a: ");

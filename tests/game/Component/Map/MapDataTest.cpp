@@ -301,7 +301,7 @@ TEST(MapFile, LoadsByNameWithItsImagesOnceAndClears) {
 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     bundle.put("map/map.mapm", "");
-    EXPECT_DEATH(map.loadLevelMap(0), "mapfile.getDataSize\\(\\) > 0");
+    EXPECT_DEATH(map.loadLevelMap(0), "map/map.mapm: missing, or empty");
     bundle.put("map/map.mapm", written(sampleMaps(false, 203)).substr(0, 40));
     EXPECT_DEATH(map.loadLevelMap(0), "map/map.mapm: ");
     bundle.put("map/map.mapm", written(sampleMaps(false, 203)));

@@ -287,8 +287,17 @@ TEST(ResourceFiles, LoadsByNameAppliesTheModeAndCountsActors) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     bundle.put("string.bin", f.strings.substr(0, 20));
     EXPECT_DEATH(ResourceLoader::loadScene(0), "string.bin: ");
+    bundle.put("string.bin", f.strings);
+    // Scene 0 asks for a key-array section keyArray.bin does not have: the
+    // scene record is at fault.
+    std::string wrongKeys = f.scenes;
+    wrongKeys[2] = 0x7F;
+    wrongKeys[3] = char(0xFF);
+    bundle.put("scenes.bin", wrongKeys);
+    EXPECT_DEATH(ResourceLoader::loadScene(0),
+                 "scenes.bin: scene 0: key-array section 32767 is not among the 2 sections of keyArray.bin");
     bundle.put("scenes.bin", "");
-    EXPECT_DEATH(ResourceLoader::loadScene(0), "scenesfile.getDataSize\\(\\) > 0");
+    EXPECT_DEATH(ResourceLoader::loadScene(0), "scenes.bin: missing, or empty");
     bundle.put("config.bin", f.config.substr(0, 9));
     EXPECT_DEATH(ResourceLoader::loadGlobalData(), "config.bin: ");
 }

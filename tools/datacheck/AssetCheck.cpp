@@ -1,0 +1,122 @@
+#include "tools/datacheck/AssetCheck.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/base/Create.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/StringUtils.h"
+#include "engine/label/FontFNT.h"
+#include "engine/label/FontFreeType.h"
+#include "engine/renderer/Image.h"
+#include "game/AppDelegate/AppDelegate.h"
+
+namespace tw::datacheck {
+
+namespace {
+
+bool endsWith(const std::string& name, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+}
+
+uint32_t be32(const unsigned char* b, size_t at) {
+    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The first table of the directory at `at` whose bytes do not add up to the
+// sum the directory gives; empty when all match. The head table is left
+// out: its sum is often wrong in fonts that work (the whole file's
+// adjustment lies inside it). The tables are known to fit.
+std::string tableWithWrongSum(const unsigned char* b, size_t size, size_t at) {
+    const size_t tables = size_t(b[at + 4]) << 8 | b[at + 5];
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = at + 12 + i * 16;
+        const std::string tag(reinterpret_cast<const char*>(b + entry), 4);
+        if (tag == "head") continue;
+        const size_t offset = be32(b, entry + 8), length = be32(b, entry + 12);
+        uint32_t sum = 0;
+        for (size_t p = 0; p < length; p += 4) {
+            uint32_t word = 0;
+            for (size_t k = 0; k < 4; ++k)
+                word = word << 8 | (p + k < length && offset + p + k < size ? b[offset + p + k] : 0);
+            sum += word;
+        }
+        if (sum != be32(b, entry + 4)) return tag;
+    }
+    return std::string();
+}
+
+std::string fontProblem(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::string why;
+    if (!engine::FontFreeType::sfntTablesFit(b, bytes.size(), why)) return why;
+    std::vector<size_t> directories;
+    const uint32_t tag = be32(b, 0);
+    if (tag == 0x74746366u) {
+        for (uint32_t i = 0, n = be32(b, 8); i < n; ++i) directories.push_back(be32(b, 12 + size_t(i) * 4));
+    } else {
+        directories.push_back(0);
+    }
+    for (size_t at : directories) {
+        const std::string wrong = tableWithWrongSum(b, bytes.size(), at);
+        if (!wrong.empty()) return "its table \"" + wrong + "\" does not match its checksum (damaged)";
+    }
+    // Drawn as the start draws it.
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) return "FreeType did not start";
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, b, static_cast<FT_Long>(bytes.size()), 0, &face) != 0) {
+        why = "not a font FreeType reads";
+    } else if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || FT_Set_Pixel_Sizes(face, 0, 20) != 0) {
+        why = "has no Unicode character map, or no usable size";
+    } else {
+        std::u32string chars;
+        engine::StringUtils::UTF8ToUTF32(AppDelegate::kStartTexts, chars);
+        for (char32_t c : chars) {
+            const FT_UInt index = FT_Get_Char_Index(face, c);
+            if (index != 0 && FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) {
+                why = "a character of the start-up texts cannot be drawn";
+                break;
+            }
+        }
+    }
+    if (face) FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return why;
+}
+
+}  // namespace
+
+void checkAssets(const DataSet& set,
+                 const std::function<void(const std::string& file, const std::string& where,
+                                          const std::string& what)>& report) {
+    for (const auto& [name, bytes] : set.files) {
+        if (set.fromDatabase.count(name) || bytes.empty()) continue;
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        if (endsWith(name, ".png") || endsWith(name, ".jpg") || endsWith(name, ".webp")) {
+            auto image = engine::makeRef<engine::Image>(
+                [&](engine::Image* i) { return i->initWithImageData(b, static_cast<ssize_t>(bytes.size())); });
+            if (!image)
+                report(name, "", "not an image the game can decode (cut or damaged)");
+        } else if (endsWith(name, ".ttf") || endsWith(name, ".ttc") || endsWith(name, ".otf")) {
+            const std::string why = fontProblem(bytes);
+            if (!why.empty()) report(name, "", why);
+        } else if (endsWith(name, ".fnt")) {
+            const engine::BMFontConfiguration* config =
+                engine::BMFontConfiguration::createWithData(b, bytes.size(), name);
+            if (!config) {
+                report(name, "", "refused by the game's bitmap font reader");
+                continue;
+            }
+            const std::string& page = config->getAtlasName();
+            if (page.empty() || !set.find(page) || set.find(page)->empty())
+                report(name, "", "its page \"" + page + "\" is not in the data folder");
+        }
+    }
+}
+
+}  // namespace tw::datacheck
