@@ -14,10 +14,7 @@
 #include "game/Base/tools/DebugLog.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
-#include "game/Component/UI/UIConstants.h"
 #include "game/Game/Mission/MissionManager.h"
-#include "game/Game/Pay/PayGame.h"
-#include "game/Game/Wiki/PopupLayer.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw {
@@ -495,13 +492,7 @@ void StorageManager::saveEnded(bool ok, bool slotToo) {
         const bool full = db_ && (db_->lastFailure() & 0xFF) == SQLITE_FULL;
         const std::string text = std::string(full ? kFullText : kFailedText) + "\n" + kRetryText;
         engine::log("save: told the player: %s", text.c_str());
-        if (notice_) {
-            notice_(text);
-        } else if (PopupLayer* box = PopupLayer::createAutoClose(kBoxImage, 460, 200, 3)) {
-            box->setContentText(text, 25, 50, 100);
-            box->setContentAlignment(1);
-            placePurchaseBox(box, 1030);
-        }
+        if (notice_) notice_(text);
     }
     if (!uncommitted_.empty()) {
         retrySlotToo_ = retrySlotToo_ || slotToo;
