@@ -1,4 +1,5 @@
-// The simulated store's ledger: header, then pay point TAB product lines.
+// The simulated store's ledger: header, then pay point TAB product lines and,
+// in version 2, its open transactions.
 #include <string>
 #include <vector>
 
@@ -11,8 +12,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const bool ok = tw::StoreLedger::parse(bytes, entries, error);
     fuzzinput::requireReason(ok, error);
+    tw::StoreLedger::Contents contents;
+    std::string why;
+    const bool whole = tw::StoreLedger::parseAll(bytes, contents, why);
+    fuzzinput::requireReason(whole, why);
+    if (whole != ok) __builtin_trap();
     if (!ok) return 0;
-    // What was read writes back to the same bytes.
-    if (tw::StoreLedger::format(entries) != bytes) __builtin_trap();
+    if (contents.entries != entries) __builtin_trap();
+    // What was read writes back to what reads the same, and a version 1
+    // ledger to the same bytes.
+    const std::string written = tw::StoreLedger::formatAll(contents);
+    tw::StoreLedger::Contents again;
+    if (!tw::StoreLedger::parseAll(written, again, why) || !(again == contents)) __builtin_trap();
+    if (contents.open.empty() && bytes.rfind(tw::StoreLedger::kHeader, 0) == 0 &&
+        tw::StoreLedger::format(entries) != bytes)
+        __builtin_trap();
+    for (const tw::StoreLedger::Open& o : contents.open)
+        if (!tw::StoreLedger::isValidId(o.id)) __builtin_trap();
     return 0;
 }

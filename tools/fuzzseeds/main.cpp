@@ -416,7 +416,13 @@ void engineAndBaseSeeds() {
                    "a=1\nno equals\n=no key\na=2\r\n# c\nb=\xC3(\n",
                    "k=" + std::string(5000, 'v') + "\nlast=1"});
     put("store_ledger", {tw::datafmt::writeStoreLedger({{"CunDangJieSuo", "demo.slot_unlock"}, {"CunDangJieSuo", "x"}}),
-                         tw::datafmt::writeStoreLedger({}), "vantor2-store-ledger 1\nA\tb\nno tab\n"});
+                         tw::datafmt::writeStoreLedger({}), "vantor2-store-ledger 1\nA\tb\nno tab\n",
+                         "vantor2-store-ledger 2\nCunDangJieSuo\tdemo.slot_unlock\n"
+                         "open\t0123456789abcdef\tXinShouLiBao\tdemo.newbie_pack\tslot=0 pack=0 mode=0 bag=0 soul=-1\n"
+                         "open\tfedcba9876543210\tCunDangJieSuo\tdemo.slot_unlock\tslot=-1 pack=0 mode=0 bag=0 soul=-1\n",
+                         "vantor2-store-ledger 2\nopen\t0123456789ABCDEF\tA\tb\tn\nopen\t0123456789abcdef\tA\tb\n"});
+    put("pending_purchase", {"slot=0 pack=0 mode=0 bag=0 soul=-1", "slot=-1 pack=12 mode=1 bag=1 soul=23",
+                             "slot=99 pack=9999 mode=1 bag=0 soul=9999 ", "slot=01 pack=-0 mode=2 bag=x soul="});
 
     put("console", {"help\nversion\ndebugmsg on\ndebugmsg\nfps\nprojection\n",
                     "touch tap 10 20\ntouch swipe 0 0 40 10\ntouch help\nresolution\nresolution 480 320 2\n",

@@ -38,6 +38,7 @@ constexpr int32_t kSoulPackageCells = 24;
 GameManager::GameManager() : hero_(kHeroValueBias) {
     saves_.saveOwners_ = makeSaveOwners(*this);
     StorageManager::instance().setOwners(saves_.saveOwners_.get());
+    StorageManager::instance().setFailureNotice([](const std::string& text) { PayManager::instance().showPayResult(text, 3); });
     ResourceLoader::setGameModeHook([](int mode) { GameManager::instance().setGameMode(mode); });
     AniData::setLevelContextHook([] {
         const GameManager& game = GameManager::instance();
@@ -83,8 +84,10 @@ GameManager::~GameManager() {
         MissionManager::instance().setCompletionHook(nullptr);
         MissionManager::instance().setRefreshHook(nullptr);
     }
-    if (StorageManager::exists() && StorageManager::instance().owners() == saves_.saveOwners_.get())
+    if (StorageManager::exists() && StorageManager::instance().owners() == saves_.saveOwners_.get()) {
         StorageManager::instance().setOwners(nullptr);
+        StorageManager::instance().setFailureNotice(nullptr);
+    }
 }
 
 void GameManager::resetGameData() {

@@ -397,7 +397,12 @@ void GameManager::backToMainCity() {
 }
 
 void GameManager::saveAndExitToMainMenu() {
-    StorageManager::instance().saveAllIfAllowed();
+    // A game whose save failed is not thrown away: the player was told,
+    // and stays in it until a save succeeds.
+    if (!StorageManager::instance().saveAllIfAllowed()) {
+        engine::log("game: not leaving to the main menu: the game is not saved");
+        return;
+    }
     resetGameData();
     setLevelFlow(LevelFlow::kExit);
     GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false);

@@ -544,8 +544,8 @@ void PayManager::onRestored(const std::string& payPoint) {
     engine::log("pay: restored %s: save slots %d -> %d", payPoint.c_str(), before, game->saveFileCount());
 }
 
-void PayManager::showPayResult(const std::string& text) {
-    PopupLayer* popup = PopupLayer::createAutoClose(kBoxImage, 400, 200, 1);
+void PayManager::showPayResult(const std::string& text, float seconds) {
+    PopupLayer* popup = PopupLayer::createAutoClose(kBoxImage, 400, 200, seconds);
     if (!popup) return;
     popup->setContentText(text, 25, 50, 100);
     popup->setContentAlignment(1);

@@ -114,8 +114,8 @@ public:
     // Waits for the running purchase's answer (re-posting itself to the
     // main thread each frame) and ends it. One loop runs at most.
     void doPayLogic();
-    // A short result message.
-    void showPayResult(const std::string& text);
+    // A short result message, shown for `seconds`.
+    void showPayResult(const std::string& text, float seconds = 1);
 
     // ---- the store's side ----
     struct Purchase {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <initializer_list>
 
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
@@ -13,10 +14,7 @@
 #include "game/Base/tools/DebugLog.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
-#include "game/Component/UI/UIConstants.h"
 #include "game/Game/Mission/MissionManager.h"
-#include "game/Game/Pay/PayGame.h"
-#include "game/Game/Wiki/PopupLayer.h"
 #include "game/Game/Sound/SoundManager.h"
 
 namespace tw {
@@ -47,6 +45,13 @@ bool decodeKey(const std::string& bytes, int32_t& out) { return bytes.size() == 
 const KVStorage2D::Row* findRow(const KVStorage2D& table, unsigned row) {
     auto found = table.rows().find(IntCode::encode(row));
     return found == table.rows().end() ? nullptr : &found->second;
+}
+
+// Loads the table and drops the rows about to be written whole: a row
+// that comes out the same as the stored one is then not written at all.
+void rewriteRows(KVStorage2D& kv, std::initializer_list<unsigned> rows) {
+    kv.load();
+    for (unsigned row : rows) kv.remove(row);
 }
 
 bool getInt(const KVStorage2D::Row& row, int32_t key, int32_t& out) {
@@ -198,6 +203,7 @@ bool StorageManager::saveRoleData() {
         return false;
     }
     KVStorage2D kv(db_, kRoleData);
+    rewriteRows(kv, {static_cast<unsigned>(slot)});
     for (int32_t key : kRoleKeys) kv.set(static_cast<unsigned>(slot), static_cast<unsigned>(key), encode(live().getHeroInfo(key)));
     return kv.save();
 }
@@ -296,6 +302,7 @@ bool StorageManager::saveCommonGameData() {
     const std::string name = slotTable(kCommonGameData);
     if (name.empty()) return false;
     KVStorage2D kv(db_, name);
+    rewriteRows(kv, {kSystemVariableRow, kMissionRow});
     GameDataManager& data = GameDataManager::instance();
     for (int32_t i = 0; i < data.getSystemVariateCount(); ++i) {
         const int32_t value = data.getSystemVariateValue(i);
@@ -332,6 +339,7 @@ bool StorageManager::savePayData() {
         return false;
     }
     KVStorage2D kv(db_, kPayData);
+    rewriteRows(kv, {static_cast<unsigned>(slot)});
     for (int i = 0; i < 6; ++i) {
         kv.set(static_cast<unsigned>(slot), static_cast<unsigned>(i), encode(live().getBuyFlag(i) ? 1 : 0));
     }
@@ -414,6 +422,7 @@ void StorageManager::loadSaveFileCount() {
 
 bool StorageManager::saveSaveFileCount() {
     KVStorage2D kv(db_, kSaveFileCount);
+    rewriteRows(kv, {0});
     kv.set(0, 0, encode(live().getSaveFileCount()));
     return kv.save();
 }
@@ -431,8 +440,8 @@ constexpr unsigned kTransactionRow = 1;
 
 bool StorageManager::savePayForceData() {
     KVStorage2D kv(db_, kPayForceData);
-    // Loaded: row 1 keeps the transactions saved before.
-    if (!uncommitted_.empty()) kv.load();
+    // Row 1 keeps the transactions saved before.
+    rewriteRows(kv, {0});
     kv.set(0, 0, encode(live().isFirstPurchaseBought() ? 1 : 0));
     for (const std::string& id : uncommitted_) kv.set(IntCode::encode(kTransactionRow), id, encode(1));
     if (!kv.save()) return false;
@@ -483,13 +492,7 @@ void StorageManager::saveEnded(bool ok, bool slotToo) {
         const bool full = db_ && (db_->lastFailure() & 0xFF) == SQLITE_FULL;
         const std::string text = std::string(full ? kFullText : kFailedText) + "\n" + kRetryText;
         engine::log("save: told the player: %s", text.c_str());
-        if (notice_) {
-            notice_(text);
-        } else if (PopupLayer* box = PopupLayer::createAutoClose(kBoxImage, 460, 200, 3)) {
-            box->setContentText(text, 25, 50, 100);
-            box->setContentAlignment(1);
-            placePurchaseBox(box, 1030);
-        }
+        if (notice_) notice_(text);
     }
     if (!uncommitted_.empty()) {
         retrySlotToo_ = retrySlotToo_ || slotToo;

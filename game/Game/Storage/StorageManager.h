@@ -175,7 +175,8 @@ public:
     static constexpr const char* kFailedText = "存档失败：无法写入存档";
     static constexpr const char* kRetryText = "游戏会再次尝试存档";
     bool lastSaveFailed() const { return failing_; }
-    // Where the message goes (the game's box layer); by default a log line.
+    // Where the message goes (the game manager shows it in a box); without
+    // one it is only logged.
     void setFailureNotice(std::function<void(const std::string& text)> notice) { notice_ = std::move(notice); }
     void loadGameConfigData();
     bool saveGameConfigData();

@@ -278,6 +278,7 @@ void runRounds(uint32_t seed, const std::vector<std::string>& env, const char* l
     std::printf("\n");
     EXPECT_EQ(tally.lost, 0);
     EXPECT_EQ(tally.twice, 0);
+    EXPECT_GT(tally.approvedKills, 0) << "no round killed the program after the store had approved";
 }
 
 TEST(PurchaseKillRun, AKilledPurchaseIsDeliveredOnceAtTheRestart) { runRounds(20261225, {}, "purchase kills"); }

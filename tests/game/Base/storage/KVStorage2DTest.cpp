@@ -9,6 +9,7 @@
 #include "game/Base/storage/SQLite.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -311,6 +312,52 @@ TEST_F(KVStorage2DTest, TableThatCannotBeCreatedLeavesTheObjectUnusable) {
     EXPECT_FALSE(kv.save());
     sqlite3_exec(other.handle(), "COMMIT;", nullptr, nullptr, nullptr);
     EXPECT_TRUE(KVStorage2D(db_, "Locked").usable());
+}
+
+}  // namespace
+
+namespace {
+
+// A save writes only the rows that differ from what the database holds, so
+// that the journal of a routine save stays small; a failure's log line
+// names the error that happened, not SQLite's later "not an error".
+TEST_F(KVStorage2DTest, OnlyChangedRowsAreWrittenAndAFailureNamesItsError) {
+    {
+        KVStorage2D kv(db_, "Goods");
+        for (unsigned row = 0; row < 5; ++row) kv.set(row, 0, "v" + std::to_string(row));
+        ASSERT_TRUE(kv.save());
+    }
+    {
+        // Emptied and written again, as the goods sections do: one row differs.
+        KVStorage2D kv(db_, "Goods");
+        kv.load();
+        kv.clear();
+        for (unsigned row = 0; row < 4; ++row) kv.set(row, 0, row == 2 ? "changed" : "v" + std::to_string(row));
+        const int before = sqlite3_total_changes(db_->handle());
+        ASSERT_TRUE(kv.save());
+        EXPECT_EQ(sqlite3_total_changes(db_->handle()) - before, 2) << "row 2 written, row 4 deleted";
+        const int again = sqlite3_total_changes(db_->handle());
+        ASSERT_TRUE(kv.save());
+        EXPECT_EQ(sqlite3_total_changes(db_->handle()), again) << "nothing changed since";
+    }
+    auto rows = stored("Goods");
+    EXPECT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[IntCode::encode(2)], bytes({0, 4, 0, 0, 0, 0, 0, 7}) + "changed");
+
+    // Another connection holds the write lock.
+    SQLite writer;
+    ASSERT_EQ(writer.open(db_->path(), testsupport::testKeys().passphrase), SQLITE_OK);
+    writer.execute("BEGIN IMMEDIATE;");
+    ASSERT_TRUE(writer.good()) << writer.errorMessage();
+    sqlite3_busy_timeout(db_->handle(), 0);
+    KVStorage2D kv(db_, "Goods");
+    kv.set(9, 0, "new");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(kv.save());
+    EXPECT_EQ(log.linesWith("table Goods: save failed: insert: database is locked"), 1) << log.text();
+    EXPECT_EQ(log.linesWith("not an error"), 0) << log.text();
+    EXPECT_EQ(db_->lastFailure() & 0xFF, SQLITE_BUSY);
+    writer.execute("ROLLBACK;");
 }
 
 }  // namespace

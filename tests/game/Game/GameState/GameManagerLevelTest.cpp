@@ -14,6 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/RefPtr.h"
 #include "game/Base/exit/GameLifetime.h"
+#include "game/Base/storage/SQLite.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Component/UI/UIServices.h"
@@ -26,6 +27,7 @@
 #include "game/Game/Script/StoryLink.h"
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Storage/StorageManager.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "tests/game/Component/UI/ScreenFakes.h"
@@ -363,6 +365,16 @@ TEST_F(GameManagerLevelTest, LeavingForTheHubOrTheMainMenu) {
     EXPECT_EQ(game().getNextSceneID(), 7) << "the hub the hero came from";
     EXPECT_EQ(states, (std::vector<int>{GameStateManager::kLevelLoading}));
     EXPECT_EQ(game().getLevelFlow(), Flow::kHub);
+
+    // A save that fails keeps the game: the player stays in it.
+    const std::shared_ptr<SQLite> held = StorageManager::instance().database();
+    StorageManager::instance().setDatabase(nullptr);
+    game().setHeroInfo(GameManager::kRole, 2);
+    game().setSaveAllowed(true);
+    game().saveAndExitToMainMenu();
+    StorageManager::instance().setDatabase(held);
+    EXPECT_EQ(states, (std::vector<int>{GameStateManager::kLevelLoading}));
+    EXPECT_EQ(game().getHeroInfo(GameManager::kRole), 2);
 
     game().setSaveAllowed(false);
     game().saveAndExitToMainMenu();

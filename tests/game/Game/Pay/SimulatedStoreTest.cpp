@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/2d/MenuItem.h"
+#include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Game/Pay/SimulatedStore.h"
 #include "game/Game/Pay/StoreLedger.h"
@@ -176,6 +180,163 @@ TEST_F(PayFlowTest, ADamagedOrMissingLedgerRestoresNothing) {
         EXPECT_EQ(game().getSaveFileCount(), 1);
         EXPECT_EQ(scene_->getChildByTag(GamePayImpl::kRestoreWaitTag), nullptr) << "removed in every case";
     }
+}
+
+
+// ---- open transactions ----
+
+StoreLedger::Contents ledgerNow(const std::string& path) {
+    StoreLedger::Contents contents;
+    std::string error;
+    const StoreLedger::ReadResult read = StoreLedger::readAll(path, contents, error);
+    EXPECT_TRUE(read == StoreLedger::ReadResult::kRead || read == StoreLedger::ReadResult::kMissing) << error;
+    return contents;
+}
+
+// The transactions row 1 of "payForceData" holds.
+std::vector<std::string> savedTransactions(const std::shared_ptr<SQLite>& db) {
+    KVStorage2D kv(db, StorageManager::kPayForceData);
+    kv.load();
+    std::vector<std::string> ids;
+    auto row = kv.rows().find(IntCode::encode(1u));
+    if (row != kv.rows().end())
+        for (const auto& [id, value] : row->second) ids.push_back(id);
+    return ids;
+}
+
+TEST_F(PayFlowTest, AnApprovalStaysOpenInTheLedgerUntilTheSaveHoldsItsGrant) {
+    setStore("approve");
+    const std::string ledger = dir_ / "store-ledger.txt";
+    StoreLedger::Contents duringGrant;
+    std::vector<std::string> savedDuringGrant;
+    pay().setSuccessCallback([&] {
+        duringGrant = ledgerNow(ledger);
+        savedDuringGrant = savedTransactions(db_);
+    });
+    ASSERT_TRUE(pay().startPurchase("YouHuiLiBao", 1));
+    answerConfirmation(true);
+    frames(5);
+    EXPECT_EQ(itemCount(test::GoodsTestData::kStone), 5);
+    ASSERT_EQ(duringGrant.open.size(), 1u) << "written before the answer reached the game";
+    EXPECT_EQ(duringGrant.open[0].payPoint, "YouHuiLiBao");
+    EXPECT_EQ(duringGrant.open[0].note, "slot=0 pack=1 mode=0 bag=0 soul=-1");
+    EXPECT_TRUE(savedDuringGrant.empty());
+    EXPECT_TRUE(ledgerNow(ledger).open.empty()) << "finished once saved";
+    EXPECT_EQ(savedTransactions(db_), std::vector<std::string>{duringGrant.open[0].id});
+
+    // A decline or a failure leaves nothing open.
+    for (const char* mode : {"decline", "fail"}) {
+        settle();
+        setStore(mode);
+        ASSERT_TRUE(pay().startPurchase("YouHuiLiBao", 1));
+        answerConfirmation(true);
+        frames(5);
+        EXPECT_TRUE(ledgerNow(ledger).open.empty()) << mode;
+    }
+    EXPECT_EQ(itemCount(test::GoodsTestData::kStone), 5);
+}
+
+// The save refuses: the player is told once, the grant stays in the game
+// and its transaction open; the retry every 40 frames saves both once the
+// database takes writes again.
+TEST_F(PayFlowTest, AFailedSaveTellsThePlayerOnceAndTheRetrySavesTheGrant) {
+    setStore("approve");
+    StorageManager::instance().setDatabase(nullptr);
+    ASSERT_TRUE(pay().startPurchase("YouHuiLiBao", 1));
+    answerConfirmation(true);
+    frames(5);
+    const std::string told = "存档失败：无法写入存档\n游戏会再次尝试存档";
+    auto toldCount = [&] {
+        const std::vector<std::string> texts = results();
+        return std::count(texts.begin(), texts.end(), told);
+    };
+    EXPECT_EQ(toldCount(), 1);
+    EXPECT_EQ(itemCount(test::GoodsTestData::kStone), 5) << "the game keeps the grant";
+    ASSERT_EQ(ledgerNow(dir_ / "store-ledger.txt").open.size(), 1u);
+    frames(StorageManager::kRetryFrames + 2);
+    EXPECT_EQ(toldCount(), 1) << "told once per run of failures";
+    EXPECT_EQ(ledgerNow(dir_ / "store-ledger.txt").open.size(), 1u);
+
+    StorageManager::instance().setDatabase(db_);
+    frames(StorageManager::kRetryFrames + 2);
+    EXPECT_TRUE(ledgerNow(dir_ / "store-ledger.txt").open.empty());
+    EXPECT_EQ(savedTransactions(db_).size(), 1u);
+    EXPECT_FALSE(StorageManager::instance().lastSaveFailed());
+    KVStorage2D role(db_, StorageManager::kRoleData);
+    role.load();
+    int32_t paid = 0;
+    ASSERT_TRUE(role.getInt(0, GameManager::kPaidTotal, paid));
+    EXPECT_EQ(paid, 2);
+}
+
+// What a killed game left open is granted at the slot's load, once: an id
+// the save holds already is only finished; another slot's waits.
+TEST_F(PayFlowTest, AnOpenTransactionIsDeliveredOnceToItsOwnSlot) {
+    const std::string ledger = dir_ / "store-ledger.txt";
+    const StoreLedger::Open mine{"00000000000000a1", "YouHuiLiBao", "p.discount", "slot=0 pack=1 mode=0 bag=0 soul=-1"};
+    const StoreLedger::Open other{"00000000000000b2", "YouHuiLiBao", "p.discount", "slot=1 pack=1 mode=0 bag=0 soul=-1"};
+    std::string error;
+    ASSERT_TRUE(StoreLedger::writeAll(ledger, {{}, {mine, other}}, error)) << error;
+    pay().deliverOpenTransactions(0);
+    EXPECT_EQ(itemCount(test::GoodsTestData::kStone), 5);
+    EXPECT_EQ(ledgerNow(ledger).open, std::vector<StoreLedger::Open>{other});
+    EXPECT_EQ(savedTransactions(db_), std::vector<std::string>{mine.id});
+
+    // Killed after the save's commit, before the store heard of it.
+    ASSERT_TRUE(StoreLedger::writeAll(ledger, {{}, {mine, other}}, error)) << error;
+    pay().deliverOpenTransactions(0);
+    EXPECT_EQ(itemCount(test::GoodsTestData::kStone), 5) << "never granted twice";
+    EXPECT_EQ(ledgerNow(ledger).open, std::vector<StoreLedger::Open>{other});
+
+    // A slot unlock belongs to no slot: delivered at any load.
+    const StoreLedger::Open unlock{"00000000000000c3", "CunDangJieSuo", "p.slots", "slot=-1 pack=0 mode=0 bag=0 soul=-1"};
+    ASSERT_TRUE(StoreLedger::writeAll(ledger, {{}, {unlock}}, error)) << error;
+    const int32_t slots = game().getSaveFileCount();
+    pay().deliverOpenTransactions(2);
+    EXPECT_GT(game().getSaveFileCount(), slots);
+    EXPECT_TRUE(ledgerNow(ledger).open.empty());
+}
+
+// A damaged ledger is kept aside, not cleared, and the player told; a link
+// or an unwritable ledger refuses the purchase, which grants nothing.
+TEST_F(PayFlowTest, ADamagedLedgerIsKeptAsideAndALinkOrAnUnwritableOneRefusesThePurchase) {
+    std::string error;
+    ASSERT_TRUE(GamePay::instance().initFromText(test::PayTestData::keys(false), error));
+    setStore("approve");
+    const std::string ledger = dir_ / "store-ledger.txt";
+    const std::string damaged = "vantor2-store-ledger 1\nCunDangJieSuo\tp.slots\ncut sho";
+    std::ofstream(ledger) << damaged;
+    ASSERT_TRUE(pay().startPurchase("CunDangJieSuo"));
+    answerConfirmation(true);
+    frames(5);
+    EXPECT_EQ(game().getSaveFileCount(), 2);
+    EXPECT_EQ(testsupport::readFile(ledger + ".damaged-1"), damaged) << "the earlier purchases are kept";
+    EXPECT_EQ(ledgerNow(ledger).entries, (std::vector<StoreLedger::Entry>{{"CunDangJieSuo", "p.slots"}}));
+    std::vector<std::string> texts = results();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "模拟商店：账本已损坏\n已另存备份并新建账本"), texts.end());
+
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* told;
+    };
+    const std::string target = dir_ / "elsewhere.txt";
+    std::ofstream(target) << "precious";
+    ASSERT_EQ(::symlink(target.c_str(), (dir_ / "linked.txt").c_str()), 0);
+    for (const Case& c : {Case{"a link", dir_ / "linked.txt", "模拟商店：账本不是普通文件\n无法记账"},
+                          Case{"no folder", dir_ / "missing/store-ledger.txt", "模拟商店：无法写入账本\n购买未完成"}}) {
+        SCOPED_TRACE(c.what);
+        frames(125);  // the store's message holds the touches for its 2 s
+        SimulatedStore::instance().setLedgerPath(c.path);
+        ASSERT_TRUE(pay().startPurchase("CunDangJieSuo"));
+        answerConfirmation(true);
+        frames(5);
+        EXPECT_EQ(game().getSaveFileCount(), 2) << "nothing granted";
+        texts = results();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), c.told), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "无效的计费信息"), texts.end());
+    }
+    EXPECT_EQ(testsupport::readFile(target), "precious");
 }
 
 }  // namespace

@@ -101,5 +101,61 @@ TEST(StoreLedger, PipeOrFolderInItsPlaceIsRefusedWithoutWaiting) {
     }
 }
 
+// Version 2: a ledger with transactions the game has not finished.
+const std::string kOpenFixture =
+    "vantor2-store-ledger 2\n"
+    "CunDangJieSuo\tdemo.slot_unlock\n"  // a restorable purchase, as in version 1
+    // open TAB id TAB pay point TAB product TAB the game's note
+    "open\t0123456789abcdef\tXinShouLiBao\tdemo.newbie_pack\tslot=0 pack=0 mode=0 bag=0 soul=-1\n";
+
+TEST(StoreLedger, OpenTransactionsAreVersion2AndAFinishedLedgerIsVersion1Again) {
+    StoreLedger::Contents contents;
+    std::string error;
+    ASSERT_TRUE(StoreLedger::parseAll(kOpenFixture, contents, error)) << error;
+    const StoreLedger::Contents expected{
+        {{"CunDangJieSuo", "demo.slot_unlock"}},
+        {{"0123456789abcdef", "XinShouLiBao", "demo.newbie_pack", "slot=0 pack=0 mode=0 bag=0 soul=-1"}}};
+    EXPECT_EQ(contents, expected);
+    EXPECT_EQ(StoreLedger::formatAll(contents), kOpenFixture);
+    contents.open.clear();
+    EXPECT_EQ(StoreLedger::formatAll(contents), "vantor2-store-ledger 1\nCunDangJieSuo\tdemo.slot_unlock\n");
+
+    const std::string open = "open\t0123456789abcdef\tA\tb\tnote\n";
+    for (const std::string& bad : std::vector<std::string>{"vantor2-store-ledger 1\n" + open,                        // not in version 1
+                                   "vantor2-store-ledger 2\nopen\t0123456789ABCDEF\tA\tb\tn\n",  // upper-case id
+                                   "vantor2-store-ledger 2\nopen\t0123456789abcde\tA\tb\tn\n",   // 15 digits
+                                   "vantor2-store-ledger 2\nopen\t0123456789abcdef\tA\tb\n",      // no note
+                                   "vantor2-store-ledger 2\nshut\t0123456789abcdef\tA\tb\tn\n",
+                                   "vantor2-store-ledger 2\n" + open + open}) {  // open twice
+        StoreLedger::Contents none;
+        EXPECT_FALSE(StoreLedger::parseAll(bad, none, error)) << bad;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(StoreLedger, ReadTellsAMissingFileFromADamagedOneAndRefusesWhatIsNotAPlainFile) {
+    testsupport::TempDir dir;
+    StoreLedger::Contents contents;
+    std::string error;
+    EXPECT_EQ(StoreLedger::readAll(dir / "none.txt", contents, error), StoreLedger::ReadResult::kMissing);
+    std::ofstream(dir / "bad.txt") << "vantor2-store-ledger 1\ncut";
+    EXPECT_EQ(StoreLedger::readAll(dir / "bad.txt", contents, error), StoreLedger::ReadResult::kDamaged);
+    ASSERT_EQ(::symlink((dir / "bad.txt").c_str(), (dir / "link.txt").c_str()), 0);
+    EXPECT_EQ(StoreLedger::readAll(dir / "link.txt", contents, error), StoreLedger::ReadResult::kNotPlain);
+    std::filesystem::create_directory(dir / "folder.txt");
+    EXPECT_EQ(StoreLedger::readAll(dir / "folder.txt", contents, error), StoreLedger::ReadResult::kNotPlain);
+    // A pipe with no writer: refused at once, never waited on.
+    ASSERT_EQ(::mkfifo((dir / "pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(StoreLedger::readAll(dir / "pipe.txt", contents, error), StoreLedger::ReadResult::kNotPlain);
+
+    // Kept aside under the first free name, the bytes untouched.
+    const std::string first = StoreLedger::keepAside(dir / "bad.txt", error);
+    EXPECT_EQ(first, dir / "bad.txt.damaged-1") << error;
+    std::ofstream(dir / "bad.txt") << "again";
+    EXPECT_EQ(StoreLedger::keepAside(dir / "bad.txt", error), dir / "bad.txt.damaged-2") << error;
+    EXPECT_EQ(testsupport::readFile(dir / "bad.txt.damaged-1"), "vantor2-store-ledger 1\ncut");
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.txt"));
+}
+
 }  // namespace
 }  // namespace tw
