@@ -10,7 +10,6 @@
 #include "engine/2d/Node.h"
 #include "engine/base/Console.h"
 #include "engine/base/EventDispatcher.h"
-#include "engine/base/EventListenerKeyboard.h"
 #include "game/Base/file/FileManager.h"
 #include "game/Base/tools/ProgressProbe.h"
 #include "game/Game/Pay/PayGame.h"
@@ -301,17 +300,9 @@ engine::Node* SimulatedStore::makeSheet(const std::string& payPoint, const std::
     SheetChoice* choice = SheetChoice::create(std::move(onChoice));
     sheet->addChild(choice);
     sheet->setCallbackFunc(choice, static_cast<PopupLayer::Callback>(&SheetChoice::pressed));
-    // The back key declines.
-    engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
-    engine::WeakRef<engine::Node> held(sheet);
-    engine::WeakRef<engine::Node> heldChoice(choice);
-    keys->onKeyReleased = [held, heldChoice](engine::EventKeyboard::KeyCode key, engine::Event*) {
-        if (key != engine::EventKeyboard::KeyCode::KEY_BACK) return;
-        engine::RefPtr<engine::Node> sheetNow = held.lock();
-        if (auto* c = static_cast<SheetChoice*>(heldChoice.get())) c->choose(false);
-        if (sheetNow) sheetNow->removeFromParentAndCleanup(true);
-    };
-    sheet->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, sheet);
+    // The back key presses decline, and goes no further: the screen under
+    // the sheet does not act on it too.
+    sheet->setBackKeyButton(0);
     return sheet;
 }
 

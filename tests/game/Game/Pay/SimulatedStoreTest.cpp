@@ -2,7 +2,6 @@
 // answers that come once, and restoring from its ledger.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListenerKeyboard.h"
 #include "engine/2d/MenuItem.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
@@ -92,8 +93,14 @@ TEST_F(PayFlowTest, AskModeTheBackKeyAndTheDeclineButtonDecline) {
         answerConfirmation(true);
         frames(3);
         ASSERT_NE(SimulatedStore::instance().sheet(), nullptr);
+        int heardUnder = 0;
         if (backKey) {
+            // The scene under the sheet must not act on the same key.
+            auto* under = engine::EventListenerKeyboard::create();
+            under->onKeyReleased = [&heardUnder](engine::EventKeyboard::KeyCode, engine::Event*) { ++heardUnder; };
+            scene_->getEventDispatcher()->addEventListenerWithSceneGraphPriority(under, scene_);
             key(SDLK_ESCAPE);
+            scene_->getEventDispatcher()->removeEventListener(under);
         } else {
             ASSERT_NE(sheetButton(0), nullptr);
             tap(middleOf(sheetButton(0)));
@@ -102,6 +109,7 @@ TEST_F(PayFlowTest, AskModeTheBackKeyAndTheDeclineButtonDecline) {
         EXPECT_FALSE(pay().isPaying());
         EXPECT_EQ(SimulatedStore::instance().sheet(), nullptr);
         EXPECT_EQ(results().back(), "购买取消");
+        EXPECT_EQ(heardUnder, 0) << "the back key went on past the sheet";
         settle();
     }
     EXPECT_EQ(itemCount(test::GoodsTestData::kStone), 0);
