@@ -97,9 +97,12 @@ void checkAssets(const DataSet& set,
     for (const auto& [name, bytes] : set.files) {
         if (set.fromDatabase.count(name) || bytes.empty()) continue;
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        // A lambda takes no structured binding (clang 14): the size is a name
+        // of its own.
+        const auto length = static_cast<ssize_t>(bytes.size());
         if (endsWith(name, ".png") || endsWith(name, ".jpg") || endsWith(name, ".webp")) {
             auto image = engine::makeRef<engine::Image>(
-                [&](engine::Image* i) { return i->initWithImageData(b, static_cast<ssize_t>(bytes.size())); });
+                [&](engine::Image* i) { return i->initWithImageData(b, length); });
             if (!image)
                 report(name, "", "not an image the game can decode (cut or damaged)");
         } else if (endsWith(name, ".ttf") || endsWith(name, ".ttc") || endsWith(name, ".otf")) {

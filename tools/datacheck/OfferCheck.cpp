@@ -12,7 +12,7 @@ namespace tw::datacheck {
 
 namespace {
 
-constexpr const char* kTables = "GameDataNew.bin";
+constexpr const char* kTableFile = "GameDataNew.bin";
 constexpr int kSundryType = 1;
 constexpr int kRevivesChecked = 3;
 
@@ -71,7 +71,7 @@ void checkOffers(const GameDataManager& data,
                     if (payNameOfRow(data, kIngotPack, pack, 3) != payName) continue;
                     const int64_t ingots = brings(data, kIngotPack, pack, SundryGood::eIngots);
                     if (ingots < price)
-                        report(kTables, where(kIngotPack, pack) + " list",
+                        report(kTableFile, where(kIngotPack, pack) + " list",
                                "tops up " + where(p.table, row) + ", priced " + std::to_string(price) +
                                    " ingots, with " + std::to_string(ingots));
                     break;
@@ -100,20 +100,20 @@ void checkOffers(const GameDataManager& data,
         if (!GameManager::purchaseOfferFor(promise.code, promise.amount, offer)) continue;
         const int row = giftPackOf(data, offer.packName);
         if (row < 0) {
-            report(kTables, "table 26", "no gift pack sold as \"" + offer.packName + "\", which the offer for " +
+            report(kTableFile, "table 26", "no gift pack sold as \"" + offer.packName + "\", which the offer for " +
                                             promise.what + " sells");
             continue;
         }
         const int64_t got = brings(data, kRechargePack, row, promise.detailType);
         if (got < promise.amount)
-            report(kTables, where(kRechargePack, row) + " list",
+            report(kTableFile, where(kRechargePack, row) + " list",
                    "\"" + text(data, kRechargePack, row, 0) + "\", sold for " + promise.what + ", brings " +
                        std::to_string(got));
     }
     for (int row = 0; row < data.getRowCount(kRechargePack); ++row) {
         const std::string name = text(data, kRechargePack, row, 0);
         if (name.find("经验") != std::string::npos && brings(data, kRechargePack, row, SundryGood::eExperience) <= 0)
-            report(kTables, where(kRechargePack, row) + " list", "\"" + name + "\" is an experience pack but brings no experience");
+            report(kTableFile, where(kRechargePack, row) + " list", "\"" + name + "\" is an experience pack but brings no experience");
     }
 }
 
