@@ -24,6 +24,9 @@ inline std::string demoData() {
 }
 
 // The middle of a node in world points, whatever its anchor.
+// The built program, beside the data folder's build.
+inline std::string program() { return testsupport::builtProgram("vantor2"); }
+
 inline engine::Vec2 middleOf(engine::Node* node) {
     const engine::Size size = node->getContentSize();
     return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));

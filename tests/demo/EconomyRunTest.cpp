@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string program() { return testsupport::builtProgram("vantor2"); }
 
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;

@@ -27,7 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string program() { return testsupport::builtProgram("vantor2"); }
 std::string packOneData() { return demoData() + "-pack1"; }
 
 // The demo's life and mana pills (sundry rows 6 and 7).
