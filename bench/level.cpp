@@ -56,8 +56,11 @@ namespace {
 // Every allocation of the program through operator new, counted.
 std::atomic<int64_t> g_allocations{0};
 // With VANTOR_BENCH_TRACE_ALLOCS=N, the stacks of the first N allocations of
-// the measured frames go to stderr (addresses for addr2line), to find them.
+// the measured frames go to stderr (addresses for addr2line), to find them;
+// VANTOR_BENCH_TRACE_SKIP=F starts the trace after F measured frames, past
+// the pools' growth.
 std::atomic<int> g_traceLeft{-1};
+int g_traceSkip = -1;
 std::atomic<bool> g_traceOn{false};
 thread_local bool t_tracing = false;
 
@@ -65,6 +68,12 @@ void startTrace() {
     if (g_traceLeft < 0) {
         const char* n = std::getenv("VANTOR_BENCH_TRACE_ALLOCS");
         g_traceLeft = n ? std::atoi(n) : 0;
+        const char* skip = std::getenv("VANTOR_BENCH_TRACE_SKIP");
+        g_traceSkip = skip ? std::atoi(skip) : 0;
+    }
+    if (g_traceSkip > 0) {
+        --g_traceSkip;
+        return;
     }
     g_traceOn = g_traceLeft > 0;
 }

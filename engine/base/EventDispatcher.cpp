@@ -224,8 +224,12 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     std::vector<EventListener*> held;
     auto found = nodeListenersMap_.find(target);
     if (found != nodeListenersMap_.end()) {
-        // removeEventListener edits the node's vector: walk a copy.
-        held = *found->second;
+        // The node's vector is taken out of the map, not copied (a node
+        // leaving is frequent in a fight): removeEventListener then finds
+        // no association left to edit.
+        const std::unique_ptr<std::vector<EventListener*>> owned = std::move(found->second);
+        nodeListenersMap_.erase(found);
+        held = std::move(*owned);
         for (EventListener* l : held) l->retain();
         for (EventListener* l : held) removeEventListener(l);
     }

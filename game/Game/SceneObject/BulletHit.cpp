@@ -28,7 +28,6 @@ namespace tw {
 
 namespace {
 
-constexpr const char* kDamageFont = "fonts/NumDamage.fnt";
 constexpr const char* kCriticalImage = "crit.png";
 constexpr const char* kMissImage = "miss.png";
 
@@ -267,62 +266,27 @@ int32_t Bullet::makeDamageTo(GameObject* target) {
 
 // ------------------------------------------------------------ numbers and marks
 
-namespace {
-
-// The rising holder of a number or mark over the target: the inner node
-// grows, shrinks and rises while the holder fades, then removes itself.
-void showRising(GameObject* target, engine::Node* inner, float peakScale) {
-    const engine::Rect b = target->getBodyBox();
-    MapHolder* holder = MapHolder::create();
-    holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - 30);
-    holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
-    inner->setCascadeOpacityEnabled(true);
-    inner->setPosition(0, 0);
-    inner->setScale(1.0f);
-    inner->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(0, 25)),
-                              engine::ScaleTo::create(0.05f, peakScale)),
-        engine::Spawn::create(engine::MoveTo::create(0.25f, engine::Vec2(0, 0)), engine::ScaleTo::create(0.25f, 0.5f)),
-        engine::MoveTo::create(0.7f, engine::Vec2(0, 70))));
-    holder->setCascadeColorEnabled(true);
-    holder->setCascadeOpacityEnabled(true);
-    holder->addChild(inner);
-    holder->runAction(engine::Sequence::create(engine::FadeTo::create(0.3f, 254), engine::FadeTo::create(0.7f, 50),
-                                               engine::CallFunc::create([holder] {
-                                                   engine::RefPtr<MapHolder> done(holder);
-                                                   Tools::pushFunctionToEngineThread(
-                                                       [done] { done->removeFromParentAndCleanup(true); });
-                                               })));
-    addRisingMark(holder);
-}
-
-}  // namespace
-
 void Bullet::showDamageNumber(GameObject* target, int32_t damage) {
-    engine::Node* inner = engine::Node::create();
-    engine::Label* label = engine::Label::createWithBMFont(kDamageFont, std::to_string(damage),
-                                                           engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO);
-    if (label) {
-        label->setPosition(0, 0);
-        label->setColor(critical_ ? engine::Color3B(254, 0, 0) : engine::Color3B(254, 245, 0));
-        inner->addChild(label, 10);
-    }
+    // A number grows to twice its size, a critical one (red, the critical
+    // word standing on it) to three times.
+    FloatingLook look;
+    look.peak = critical_ ? 3.0f : 2.0f;
+    if (critical_) look.image = kCriticalImage;
+    risingMarkOver(target, look, std::to_string(damage),
+                   critical_ ? engine::Color3B(254, 0, 0) : engine::Color3B(254, 245, 0), true);
     if (critical_) {
-        if (engine::Sprite* mark = engine::Sprite::create(kCriticalImage)) {
-            standOnNumber(mark, label);
-            inner->addChild(mark, 0);
-        }
         SceneObject* owner = asFighter(owner_.get());
         if (owner && owner->isHero()) ObjectWorld::get().playCriticalFlash();
     }
-    showRising(target, inner, critical_ ? 3.0f : 2.0f);
     critical_ = false;
 }
 
 void Bullet::showMissMark(GameObject* target) {
-    engine::Node* inner = engine::Node::create();
-    if (engine::Sprite* mark = engine::Sprite::create(kMissImage)) inner->addChild(mark);
-    showRising(target, inner, 3.0f);
+    FloatingLook look;
+    look.number = false;
+    look.image = kMissImage;
+    look.peak = 3.0f;
+    risingMarkOver(target, look, std::string(), engine::Color3B::WHITE, false);
 }
 
 }  // namespace tw

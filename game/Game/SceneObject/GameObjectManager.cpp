@@ -159,7 +159,10 @@ AniPlayer::BodyPieceHooks bodyPieceHooks() {
 
 }  // namespace
 
-GameObjectManager::GameObjectManager() { AniPlayer::setBodyPieceHooks(bodyPieceHooks()); }
+GameObjectManager::GameObjectManager() {
+    AniPlayer::setBodyPieceHooks(bodyPieceHooks());
+    posted_.reserve(64);
+}
 
 GameObjectManager::~GameObjectManager() = default;
 
@@ -271,24 +274,32 @@ void GameObjectManager::removeGoodObject(GameObject* obj) {
     if (obj) actorsNode_->removeChild(obj, true);
 }
 
-void GameObjectManager::postAddObject(GameObject* obj) {
-    engine::RefPtr<GameObject> keep(obj);
-    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().addObject(keep.get()); });
+void GameObjectManager::postAddObject(GameObject* obj) { post(obj, Posted::kAdd); }
+void GameObjectManager::postRemoveObject(GameObject* obj) { post(obj, Posted::kRemove); }
+void GameObjectManager::postAddGoodObject(GameObject* obj) { post(obj, Posted::kAddGood); }
+void GameObjectManager::postRemoveGoodObject(GameObject* obj) { post(obj, Posted::kRemoveGood); }
+
+void GameObjectManager::post(GameObject* obj, Posted what) {
+    posted_.emplace_back(engine::RefPtr<GameObject>(obj), what);
+    // Two plain values: the function keeps them in place, with no heap.
+    Tools::pushFunctionToEngineThread([obj, what] {
+        if (GameObjectManager::exists()) GameObjectManager::instance().runPosted(obj, what);
+    });
 }
 
-void GameObjectManager::postRemoveObject(GameObject* obj) {
-    engine::RefPtr<GameObject> keep(obj);
-    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().removeObject(keep.get()); });
-}
-
-void GameObjectManager::postAddGoodObject(GameObject* obj) {
-    engine::RefPtr<GameObject> keep(obj);
-    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().addGoodObject(keep.get()); });
-}
-
-void GameObjectManager::postRemoveGoodObject(GameObject* obj) {
-    engine::RefPtr<GameObject> keep(obj);
-    Tools::pushFunctionToEngineThread([keep] { GameObjectManager::instance().removeGoodObject(keep.get()); });
+void GameObjectManager::runPosted(GameObject* obj, Posted what) {
+    auto found = std::find_if(posted_.begin(), posted_.end(),
+                              [&](const auto& p) { return p.first.get() == obj && p.second == what; });
+    // Posted to a manager since gone: its object went with it.
+    if (found == posted_.end()) return;
+    const engine::RefPtr<GameObject> keep = std::move(found->first);
+    posted_.erase(found);
+    switch (what) {
+        case Posted::kAdd: addObject(obj); break;
+        case Posted::kRemove: removeObject(obj); break;
+        case Posted::kAddGood: addGoodObject(obj); break;
+        case Posted::kRemoveGood: removeGoodObject(obj); break;
+    }
 }
 
 GameObject* GameObjectManager::getLevelObject(uint32_t levelIndex) const {
@@ -310,6 +321,7 @@ void GameObjectManager::forgetObject(GameObject* obj) {
 
 void GameObjectManager::shutdownSingleton() {
     AniPlayer::setBodyPieceHooks({});
+    posted_.clear();
     clearObjects();
     setObjectRoot(nullptr, nullptr);
     removeFromParentAndCleanup(true);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "game/Base/id/IDBase.h"
@@ -98,6 +100,12 @@ private:
     void forgetRoot(engine::Node* root);
     // Adds under the actors node (once) and to the list (every time).
     void addTo(std::vector<GameObject*>& list, GameObject* obj);
+    enum class Posted : uint8_t { kAdd, kRemove, kAddGood, kRemoveGood };
+    // The posted calls hold their objects here rather than in the posted
+    // function, whose heap copy a held reference would cost at every
+    // bullet, effect and drop; the call finds its object and lets it go.
+    void post(GameObject* obj, Posted what);
+    void runPosted(GameObject* obj, Posted what);
 
     // The running level's nodes: they go with their scene.
     engine::WeakRef<engine::Node> actorsNode_;
@@ -106,6 +114,10 @@ private:
     TWVectorT<GameObject*> levelObjects_;
     std::vector<GameObject*> actorObjects_;
     std::vector<GameObject*> goodObjects_;
+    // What the posted calls hold, in posting order; a call dropped unrun
+    // (the director's posted functions discarded) leaves its object here
+    // until the manager goes.
+    std::vector<std::pair<engine::RefPtr<GameObject>, Posted>> posted_;
 };
 
 }  // namespace tw

@@ -29,7 +29,6 @@ namespace tw {
 
 namespace {
 
-constexpr const char* kHitDigitsFont = "fonts/NumDamage.fnt";
 constexpr const char* kHitMissImage = "miss.png";
 constexpr const char* kHitCritImage = "crit.png";
 constexpr const char* kHitRecoilGroup = "denfence_break";
@@ -63,33 +62,6 @@ bool hitFrameStarts(const GameObject* o) {
 }
 int32_t hitSide(const GameObject* attacker, const GameObject* target) {
     return attacker->mapPos_.x > target->mapPos_.x ? -1 : 1;
-}
-
-// A mark that jumps out of the target and fades (a number, "miss", a
-// critical hit), added under the actors at the end of the scheduler step:
-// up `jump` and `scale` times its size, back down at half, then up to
-// `rise`.
-void showHitMark(SceneObject* target, engine::Node* content, float scale, float jump = 25, float rise = 70) {
-    const engine::Rect b = target->getBodyBox();
-    MapHolder* holder = MapHolder::create();
-    holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - 30);
-    holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
-    holder->setCascadeColorEnabled(true);
-    holder->setCascadeOpacityEnabled(true);
-    content->setCascadeOpacityEnabled(true);
-    content->setScale(1.0f);
-    content->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(0, jump)), engine::ScaleTo::create(0.05f, scale)),
-        engine::Spawn::create(engine::MoveTo::create(0.25f, engine::Vec2(0, 0)), engine::ScaleTo::create(0.25f, 0.5f)),
-        engine::MoveTo::create(0.7f, engine::Vec2(0, rise))));
-    holder->addChild(content);
-    holder->runAction(engine::Sequence::create(engine::FadeTo::create(0.3f, 254), engine::FadeTo::create(0.7f, 50),
-                                               engine::CallFunc::create([holder] {
-                                                   engine::RefPtr<MapHolder> done(holder);
-                                                   Tools::pushFunctionToEngineThread(
-                                                       [done] { done->removeFromParentAndCleanup(true); });
-                                               })));
-    addRisingMark(holder);
 }
 
 // A heap of copper thrown out of the victim: a goods object, not in the
@@ -227,11 +199,11 @@ void SceneObject::doKeyFrameLogicTo(GameObject* target) {
     if (isBlockedByGuard(target)) return;
     if (isMiss(target)) {
         if (auto* fighter = dynamic_cast<SceneObject*>(target)) {
-            if (engine::Sprite* miss = engine::Sprite::create(kHitMissImage)) {
-                engine::Node* content = engine::Node::create();
-                content->addChild(miss);
-                showHitMark(fighter, content, 3.0f);
-            }
+            FloatingLook look;
+            look.number = false;
+            look.image = kHitMissImage;
+            look.peak = 3.0f;
+            risingMarkOver(fighter, look, std::string(), engine::Color3B::WHITE, false);
         }
         return;
     }
@@ -286,21 +258,12 @@ void SceneObject::addAttackEffectAndMakeDamage(GameObject* target) {
         fighter->launch(true, up, side * hitSide(this, fighter));
     }
     if (fighter) {
-        engine::Node* content = engine::Node::create();
-        engine::Label* label = engine::Label::createWithBMFont(kHitDigitsFont, std::to_string(damage),
-                                                               engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO);
-        if (label) {
-            label->setColor(isCritical_ ? engine::Color3B(254, 0, 0) : engine::Color3B::WHITE);
-            content->addChild(label, 10);
-        }
-        if (isCritical_) {
-            if (engine::Sprite* crit = engine::Sprite::create(kHitCritImage)) {
-                standOnNumber(crit, label);
-                content->addChild(crit, 0);
-            }
-            if (isHero()) ObjectWorld::get().playCriticalFlash();
-        }
-        showHitMark(fighter, content, isCritical_ ? 3.0f : 2.0f);
+        FloatingLook look;
+        look.peak = isCritical_ ? 3.0f : 2.0f;
+        if (isCritical_) look.image = kHitCritImage;
+        risingMarkOver(fighter, look, std::to_string(damage),
+                       isCritical_ ? engine::Color3B(254, 0, 0) : engine::Color3B::WHITE, true);
+        if (isCritical_ && isHero()) ObjectWorld::get().playCriticalFlash();
     }
     isCritical_ = false;
     makeSpercialEffectDamageTo(target);
@@ -425,13 +388,11 @@ void SceneObject::makeSpercialEffectDamageTo(GameObject* object) {
         if (target->isEnemy()) target->hpBarTimer_ = 0;
         flingOnDeath(target);
         // The extra shows apart from the hit's number: yellow, jumping higher.
-        engine::Node* content = engine::Node::create();
-        if (engine::Label* label = engine::Label::createWithBMFont(kHitDigitsFont, std::to_string(extra),
-                                                                   engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO)) {
-            label->setColor(kExtraDamageColour);
-            content->addChild(label, 10);
-        }
-        showHitMark(target, content, 3.0f, 40, 100);
+        FloatingLook look;
+        look.peak = 3.0f;
+        look.jump = 40;
+        look.rise = 100;
+        risingMarkOver(target, look, std::to_string(extra), kExtraDamageColour, false);
     }
     static constexpr ObjectSpecialEffectType kTransfers[][2] = {
         {special::kPoison, special::kResistPoison},         {special::kStun, special::kResistStun},

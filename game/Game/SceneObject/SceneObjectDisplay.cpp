@@ -35,7 +35,6 @@ namespace {
 
 constexpr int32_t kMonsterPortrait = 3;  // table 4: the boss bar's portrait pair
 constexpr int32_t kOutlinePartTag = 800;
-constexpr const char* kDamageFont = "fonts/NumDamage.fnt";
 constexpr const char* kHpBarImage = "xiaoguaixuetiao.png";
 constexpr const char* kHpBarBackImage = "xiaoguaixuetiaok.png";
 constexpr int kHpBarForm = 14, kHpBarElement = 1;
@@ -200,43 +199,19 @@ void SceneObject::addFloatingNumber(int32_t number, const engine::Color3B& colou
     if (!target) return;
     const std::string digits = std::to_string(number);
     flingOnDeath(target);
-    const engine::Rect b = target->getBodyBox();
-    MapHolder* holder = MapHolder::create();
-    holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - rise);
-    holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
-    holder->setCascadeColorEnabled(true);
-    holder->setCascadeOpacityEnabled(true);
-
-    engine::Node* container = engine::Node::create();
-    container->setCascadeOpacityEnabled(true);
-    container->setPosition(0, 0);
-    container->setScale(1.0f);
-    if (engine::Label* label = engine::Label::createWithBMFont(kDamageFont, prefix + digits + suffix,
-                                                               engine::TextHAlignment::LEFT, 0, engine::Vec2::ZERO)) {
-        label->setPosition(0, 0);
-        label->setColor(colour);
-        container->addChild(label, 10);
-    }
     const float d = mapPos_.x > target->mapPos_.x ? -1.0f : mapPos_.x < target->mapPos_.x ? 1.0f : 0.0f;
-    container->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveTo::create(0.05f, engine::Vec2(10 * d, 25)), engine::ScaleTo::create(0.05f, firstScale)),
-        engine::Spawn::create(engine::MoveTo::create(0.25f, engine::Vec2(0, 0)), engine::ScaleTo::create(0.25f, 0.5f)),
-        engine::MoveTo::create(0.7f, engine::Vec2(20 * d, 70))));
-    holder->addChild(container);
-    holder->runAction(engine::Sequence::create(engine::FadeTo::create(0.3f, 254), engine::FadeTo::create(0.7f, 50),
-                                               engine::CallFunc::create([holder] {
-                                                   engine::RefPtr<MapHolder> done(holder);
-                                                   Tools::pushFunctionToEngineThread(
-                                                       [done] { done->removeFromParentAndCleanup(true); });
-                                               })));
+    FloatingLook look;
+    look.peak = firstScale;
+    look.side = 10 * d;
+    look.drift = 20 * d;
+    FloatingMarks& marks = FloatingMarks::instance();
+    const FloatingMarks::Mark m = marks.take(look, prefix + digits + suffix, colour, false);
+    const engine::Rect b = target->getBodyBox();
+    m.holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - rise);
+    m.holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
     // Added at the end of the scheduler step: numbers come from ticks that
     // run while the scene is visited.
-    engine::RefPtr<MapHolder> held(holder);
-    Tools::pushFunctionToEngineThread([held] {
-        engine::Node* actors = GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr;
-        if (actors) actors->addChild(held.get());
-        else dropUnplaced(held.get());
-    });
+    marks.show(m, false);
 }
 
 // ------------------------------------------------------------ mission marker

@@ -6,7 +6,9 @@
 
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/Random.h"
+#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Scheduler.h"
 #include "engine/label/FontAtlasCache.h"
 #include "engine/label/FontFNT.h"
 #include "engine/label/Label.h"
@@ -383,6 +385,92 @@ TEST_F(BulletHitTest, SubBulletOutlivesItsParent) {
     const engine::Vec2 from = held->mapPos_;
     step(5);
     EXPECT_NE(held->mapPos_, from) << "it flies on";
+}
+
+// A mark that has risen and left is handed out again for the next hit of
+// its kind, in the state and with the motion a new one has: the same
+// fields right after it is placed and part-way through its rise.
+TEST_F(BulletHitTest, AMarkHandedOutAgainIsAsNew) {
+    SceneObject* owner = shooter();
+    SceneObject* target = victim({600, 500});
+    Bullet* b = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(b, nullptr);
+    moveTo(b, {600, 500});
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    // What the hit sets up and what its actions change, as text, so that
+    // a difference names the field.
+    auto fields = [&](MapHolder* h) {
+        std::vector<std::string> f;
+        auto add = [&f](const char* name, auto... v) {
+            std::string line = name;
+            ((line += " " + std::to_string(v)), ...);
+            f.push_back(line);
+        };
+        add("holder map position", h->mapPosition.x, h->mapPosition.y);
+        add("holder map z, z", h->getMapZOrder(), h->getLocalZOrder());
+        add("holder position", h->getPositionX(), h->getPositionY());
+        add("holder opacity, visible", int(h->getOpacity()), int(h->isVisible()));
+        add("holder cascades", int(h->isCascadeColorEnabled()), int(h->isCascadeOpacityEnabled()));
+        f.push_back("holder name " + h->getName());
+        add("holder actions, children", int(h->getNumberOfRunningActions()), int(h->getChildrenCount()));
+        if (h->getChildrenCount() != 1) return f;
+        engine::Node* inner = h->getChildren().at(0);
+        add("inner position", inner->getPositionX(), inner->getPositionY());
+        add("inner scale, opacity", inner->getScaleX(), inner->getScaleY(), int(inner->getDisplayedOpacity()));
+        add("inner cascades, actions, children", int(inner->isCascadeOpacityEnabled()),
+            int(inner->getNumberOfRunningActions()), int(inner->getChildrenCount()));
+        for (engine::Label* l : inside<engine::Label>(h)) {
+            f.push_back("label text " + l->getString());
+            add("label colour", int(l->getColor().r), int(l->getColor().g), int(l->getColor().b));
+            add("label position, z", l->getPositionX(), l->getPositionY(), l->getLocalZOrder());
+        }
+        for (engine::Sprite* s : inside<engine::Sprite>(h)) {
+            add("sprite anchor", s->getAnchorPoint().x, s->getAnchorPoint().y);
+            add("sprite position, z", s->getPositionX(), s->getPositionY(), s->getLocalZOrder());
+            add("sprite visible", int(s->isVisible()));
+        }
+        return f;
+    };
+    struct Case {
+        const char* name;
+        int critical, hit;
+    } cases[] = {
+        {"a number", -1, 20000},
+        {"a critical number", 10000, 20000},
+        {"a miss", -1, -20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        b->setObjPropertyValue(SceneObject::kCritical, c.critical);
+        b->setObjPropertyValue(SceneObject::kHit, c.hit);
+        std::vector<std::string> placed[2], rising[2];
+        MapHolder* shown[2] = {};
+        size_t made[2] = {};
+        for (int round = 0; round < 2; ++round) {
+            engine::RandomHelper::seed(11);
+            target->setObjPropertyValue(SceneObject::kHP, 1000);
+            b->doKeyFrameLogicTo(target);
+            runPosted();
+            ASSERT_EQ(holders().size(), 1u);
+            shown[round] = holders()[0];
+            made[round] = FloatingMarks::instance().made();
+            placed[round] = fields(shown[round]);
+            // Part-way: the jump done, the fall under way, the fade at its
+            // first step.
+            for (int i = 0; i < 6; ++i) scheduler->update(0.025f);
+            rising[round] = fields(shown[round]);
+            // Then to its end: it leaves the level.
+            for (int i = 0; i < 50; ++i) {
+                scheduler->update(0.025f);
+                runPosted();
+            }
+            EXPECT_TRUE(holders().empty()) << "it has left";
+        }
+        EXPECT_EQ(shown[1], shown[0]) << "the same mark again";
+        EXPECT_EQ(made[1], made[0]) << "no new mark";
+        EXPECT_EQ(placed[1], placed[0]);
+        EXPECT_EQ(rising[1], rising[0]);
+    }
 }
 
 // A number posted in a level's last frame finds no game root and is
