@@ -1,5 +1,18 @@
-// The front end's screens for the gallery: the save slots in their states.
+// The front end's screens for the gallery: the menu and the boxes over it,
+// the hero selection and the save slots, drawn as the program draws them.
 #include <memory>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Director.h"
+#include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/renderer/Renderer.h"
+#include "game/AppDelegate/AppDelegate.h"
+#include "game/AppDelegate/AppExit.h"
+#include "game/Component/UI/ScreenTable.h"
+#include "game/Game/GameState/GameStateManager.h"
+#include "game/Game/GameState/GameUILink.h"
+#include "game/Screens/ScreenRegistry.h"
+#include "game/Screens/frontend/GameMainMenu.h"
 
 #include "engine/2d/Scene.h"
 #include "game/Component/Animation/SkeletonAnimation.h"
@@ -80,14 +93,189 @@ GameOnfileLayer* addSlots(engine::Scene* scene, std::string& error) {
     return layer;
 }
 
+
+// The first child of `node` of type T, depth first.
+template <class T>
+T* findNode(engine::Node* node) {
+    for (engine::Node* child : node->getChildren()) {
+        if (T* found = dynamic_cast<T*>(child)) return found;
+        if (T* found = findNode<T>(child)) return found;
+    }
+    return nullptr;
+}
+
+// The button a form's element made under `node`.
+UIButtonFEdit* findElement(engine::Node* node, int form, int element) {
+    for (engine::Node* child : node->getChildren()) {
+        auto* button = dynamic_cast<UIButtonFEdit*>(child);
+        if (button && button->getFormId() == form && button->getElementId() == element) return button;
+        if (UIButtonFEdit* found = findElement(child, form, element)) return found;
+    }
+    return nullptr;
+}
+
+// What a tap on the element does: its click callback.
+bool click(engine::Node* node, int form, int element, std::string& error) {
+    UIButtonFEdit* button = findElement(node, form, element);
+    if (!button || !button->clickCallback_)
+        return error = "no button for element " + std::to_string(element) + " of form " + std::to_string(form), false;
+    auto callback = button->clickCallback_;
+    callback(button);
+    return true;
+}
+
+using Frames = ScreenSubject::ProgramScreen::Frames;
+
+}  // namespace
+
+bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error) {
+    engine::Director* director = engine::Director::getInstance();
+    auto* view = dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView());
+    if (!view) return error = "no view to draw into", false;
+    // The program's links, as its start makes them: the real UI services,
+    // the states' scenes and the exit box.
+    linkGameUI();
+    linkGameStates();
+    registerScreens();
+    screenTable().exitBox = [] { AppExit::instance().exitBox(); };
+    // What the program's start-up has read by the time of the front end.
+    GamePay::instance().init();
+    GoodsManager::instance().loadTables();
+    director->setDepthTest(true);
+    director->setProjection(engine::Director::Projection::_3D);
+    director->setGLDefaultValues();
+
+    // The program's frame on its turbo clock: one animation interval a tick.
+    double clock = 1000.0;
+    engine::Director::setTimeSource([&clock] { return clock; });
+    const Frames frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            clock += AppDelegate::kAnimationInterval;
+            director->mainLoop();
+        }
+    };
+    const ScreenSubject::ProgramScreen& program = subject.program;
+    bool ok = !program.prepare || program.prepare(error);
+    ok = ok && GameStateManager::instance().setGameState(program.state, director->getRunningScene() == nullptr);
+    // The first tick after a start passes no time and enters nothing.
+    engine::Scene* wanted = director->getNextScene();
+    for (int tick = 0; ok && director->getRunningScene() != wanted && tick < 3; ++tick) frames(1);
+    if (ok && (!wanted || director->getRunningScene() != wanted))
+        ok = (error = "the scene of state " + std::to_string(program.state) + " was not entered", false);
+    engine::Scene* scene = director->getRunningScene();
+    if (ok) {
+        frames(program.openAfter);
+        ok = !program.open || program.open(scene, frames, error);
+    }
+    if (ok) {
+        frames(std::max(program.drawAfter - 1, 0));
+        bool drawn = false;
+        view->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& bottomUp) {
+            out = datafmt::RgbaImage(w, h);
+            for (int y = 0; y < h; ++y)
+                std::copy_n(&bottomUp[size_t(h - 1 - y) * size_t(w) * 4], size_t(w) * 4, out.at(0, y));
+            for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+            drawn = true;
+        });
+        frames(1);
+        view->setFrameCapture(nullptr);
+        if (!drawn) ok = (error = "nothing was drawn", false);
+    }
+    director->purgeScenes();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    engine::Director::setTimeSource(nullptr);
+    return ok;
+}
+
+namespace {
+
+// Frames the program's screens are drawn at; the comparison with the
+// program (tests/play) reaches each screen with the same counts.
+constexpr int kOpenAfter = 20;
+constexpr int kDrawAfter = 30;
+
+bool openFromMenu(engine::Scene* scene, int element, std::string& error) {
+    return click(scene, GameMainMenuLayer::kForm, element, error);
+}
+
+// The menu's start taken (the hero selection entered on the next frame),
+// then kOpenAfter frames of it.
+bool openHeroSelect(const Frames& frames, std::string& error) {
+    if (!openFromMenu(engine::Director::getInstance()->getRunningScene(), GameMainMenuLayer::kStart, error))
+        return false;
+    frames(kOpenAfter);
+    return true;
+}
+
 }  // namespace
 
 std::vector<ScreenSubject> frontendSubjects() {
+    using P = ScreenSubject::ProgramScreen;
+    auto program = [](const char* name, const char* help, P screen) {
+        ScreenSubject s{name, "frontend", help, nullptr};
+        s.program = std::move(screen);
+        return s;
+    };
     return {
-        {"save_slots_empty", "frontend", "the save slots of a new installation: slot 0 empty, 1 and 2 locked",
-         [](engine::Scene* scene, std::string& error) {
-             return useSaves({}, 1, error) && addSlots(scene, error) != nullptr;
-         }},
+        program("main_menu", "the main menu: start, options and about over the decorations",
+                P{GameStateManager::kMainMenu, nullptr, 0, kDrawAfter, nullptr}),
+        program("options", "the options over the main menu (its second button)",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene* scene, const Frames&, std::string& error) {
+                      return openFromMenu(scene, GameMainMenuLayer::kOptions, error);
+                  },
+                  kOpenAfter, kDrawAfter, nullptr}),
+        program("about", "the about box over the main menu (its third button)",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene* scene, const Frames&, std::string& error) {
+                      return openFromMenu(scene, GameMainMenuLayer::kAbout, error);
+                  },
+                  kOpenAfter, kDrawAfter, nullptr}),
+        program("help", "the help, opened from the options over the main menu",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene* scene, const Frames& frames, std::string& error) {
+                      if (!openFromMenu(scene, GameMainMenuLayer::kOptions, error)) return false;
+                      frames(kOpenAfter);
+                      return click(scene, GUIOptionLayer::kForm, GUIOptionLayer::kHelp, error);
+                  },
+                  kOpenAfter, kDrawAfter, nullptr}),
+        program("quit_box", "the quit box the back key opens over the main menu",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene*, const Frames&, std::string&) {
+                      screen::exitBox();  // what the menu's back key calls
+                      return true;
+                  },
+                  kOpenAfter, kDrawAfter, nullptr}),
+        // The menu's start with no saved game: the hero selection.
+        program("hero_select", "the hero selection as the menu's start opens it: the second hero checked",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene* scene, const Frames&, std::string& error) {
+                      return openFromMenu(scene, GameMainMenuLayer::kStart, error);
+                  },
+                  kOpenAfter, kDrawAfter, nullptr}),
+        program("suit_display", "the suit display of the first hero, from the hero selection",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene*, const Frames& frames, std::string& error) {
+                      if (!openHeroSelect(frames, error)) return false;
+                      engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+                      auto* layer = findNode<GameHeroSelectLayer>(scene);
+                      UICheckBox* first = layer ? layer->getHeroBox(0) : nullptr;
+                      if (!first || !first->clickCallback_) return error = "no first hero box", false;
+                      auto callback = first->clickCallback_;
+                      callback(first);
+                      frames(kOpenAfter);
+                      return click(scene, GameHeroSelectLayer::kForm, GameHeroSelectLayer::kSuits, error);
+                  },
+                  kOpenAfter, kDrawAfter, nullptr}),
+        // No saved game: the hero selection's back leads to the slots.
+        program("save_slots_empty", "the save slots of a new installation: slot 0 empty, 1 and 2 locked",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene*, const Frames& frames, std::string& error) {
+                      if (!openHeroSelect(frames, error)) return false;
+                      return click(engine::Director::getInstance()->getRunningScene(), GameHeroSelectLayer::kForm,
+                                   GameHeroSelectLayer::kBack, error);
+                  },
+                  kOpenAfter, kDrawAfter, [](std::string& error) { return useSaves({}, 1, error); }}),
         {"save_slots_used", "frontend",
          "the save slots with a swordsman (chosen) and a damaged slot open, the third locked",
          [](engine::Scene* scene, std::string& error) {
@@ -112,15 +300,6 @@ std::vector<ScreenSubject> frontendSubjects() {
              if (!layer) return false;
              GameManager::instance().setSaveFileCount(2);
              layer->unlockRestoredSlots();
-             return true;
-         }},
-        {"hero_select", "frontend", "the hero selection as it opens: the mage on the stand, its description",
-         [](engine::Scene* scene, std::string& error) {
-             GameHeroSelectLayer* layer = addHeroSelect(scene, error);
-             if (!layer) return false;
-             layer->update(0);  // its first frame shows the chosen hero
-             // Half a second into the heroes' loop.
-             for (int hero = 0; hero < 3; ++hero) layer->getSkeleton(hero)->update(0.5f);
              return true;
          }},
         {"hero_closed", "frontend", "the hero selection refusing the third hero: the kind-31 message box",
@@ -149,41 +328,6 @@ std::vector<ScreenSubject> frontendSubjects() {
              AniUIButton* start = layer->getStartButton();
              if (!start) return error = "no start button", false;
              start->clickCallback_(start);
-             return true;
-         }},
-        {"options", "frontend", "the options over the main menu: effects and music on, joystick follow on, vibration off",
-         [](engine::Scene* scene, std::string& error) {
-             GameManager& game = GameManager::instance();
-             game.setJoyStickFollow(true);
-             game.setVibrationOn(false);
-             GUIOptionLayer* layer = GUIOptionLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
-             if (!layer) return error = "the options could not be made", false;
-             scene->addChild(layer, 10);
-             return true;
-         }},
-        {"about", "frontend", "the about box: the game, its maker, version 1.0.0 and placeholder contacts",
-         [](engine::Scene* scene, std::string& error) {
-             GUIabout* box = GUIabout::create();
-             if (!box) return error = "the about box could not be made", false;
-             scene->addChild(box, 10);
-             return true;
-         }},
-        {"help", "frontend", "the help: the entries from the table's last row, the first shown",
-         [](engine::Scene* scene, std::string& error) {
-             GoodsManager::instance().loadTables();
-             if (GoodsManager::instance().getHelpInfos().empty()) return error = "no help rows in the tables", false;
-             GUIhelp* help = GUIhelp::create();
-             if (!help) return error = "the help could not be made", false;
-             scene->addChild(help, 10);
-             return true;
-         }},
-        {"suit_display", "frontend", "the suit display of the swordsman: its suits, three a page",
-         [](engine::Scene* scene, std::string& error) {
-             GoodsManager::instance().loadTables();
-             if (!loadLevelAnimations({GUIsuitShowLayer::kFigureAnimation}, error)) return false;
-             GUIsuitShowLayer* suits = GUIsuitShowLayer::create(0);
-             if (!suits) return error = "the suit display could not be made", false;
-             scene->addChild(suits);
              return true;
          }},
         {"login", "frontend", "the login scene: a bare frame that shows nothing",

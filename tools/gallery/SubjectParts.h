@@ -15,6 +15,9 @@ bool loadLevelAnimations(const std::vector<int>& ids, std::string& error);
 // The fight HUD of a hero role in a level (HudSubject.cpp).
 bool buildHud(engine::Scene* scene, int role, std::string& error);
 
+// A subject with a program screen drawn through the director
+// (FrontendSubjects.cpp).
+bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error);
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
 // The world map (WorldSubjects.cpp).

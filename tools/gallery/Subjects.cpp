@@ -635,15 +635,6 @@ const std::vector<ScreenSubject>& screenSubjects() {
          [](engine::Scene* scene, std::string& error) { return buildHud(scene, 0, error); }},
         {"hud_mage", "world", "the mage's fight HUD: her special button and slot and four beads",
          [](engine::Scene* scene, std::string& error) { return buildHud(scene, 1, error); }},
-        {"main_menu", "frontend", "the main menu: start, options and about over the decorations",
-         [](engine::Scene* scene, std::string& error) {
-             GameManager::instance().setFixedHeroRole(100);
-             engine::RandomHelper::seed(37);  // the motes
-             GameMainMenuLayer* layer = GameMainMenuLayer::create();
-             if (!layer) return error = "the main menu could not be made", false;
-             scene->addChild(layer);
-             return true;
-         }},
         {"goods_cells", "goods", "one row of every goods cell preset and an empty strengthen slot",
          [](engine::Scene* scene, std::string& error) { return buildGoodsCells(scene, error); }},
         {"goods_popup", "goods", "the goods information popup of a ruby in the bag: sell and compose",
@@ -736,6 +727,7 @@ void ScreenStage::frames(int n) {
 }
 
 bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error) {
+    if (subject.program.state >= 0) return renderProgramScreen(subject, out, error);
     ScreenStage stage;
     if (!subject.build(stage.scene(), error)) return false;
     stage.frames(kSettleFrames);

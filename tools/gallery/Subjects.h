@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datafmt/ImageEncode.h"
@@ -17,6 +18,10 @@ class Scene;
 namespace tw::gallery {
 
 struct ScreenSubject {
+    using Build = std::function<bool(engine::Scene* scene, std::string& error)>;
+    ScreenSubject(std::string name_, std::string area_, std::string help_, Build build_)
+        : name(std::move(name_)), area(std::move(area_)), help(std::move(help_)), build(std::move(build_)) {}
+
     // --screen NAME; its golden image is tests/data/golden/<area>/<name>.png.
     std::string name;
     // The screen's folder under game/Screens (frontend, world, settlement,
@@ -28,7 +33,23 @@ struct ScreenSubject {
     // whatever fake game state it needs; false with the reason. What it
     // sets up beyond the scene it puts back on the next call or leaves to
     // the stage's teardown.
-    std::function<bool(engine::Scene* scene, std::string& error)> build;
+    Build build;
+    // Set for a front-end screen drawn as the program draws it: the game
+    // state whose scene the director runs (its own load list), `open`
+    // called on that running scene after `openAfter` frames (null: nothing
+    // to open), then `drawAfter` frames before the frame that is kept, all
+    // through the director's own frame on the program's clear colour.
+    // `build` is then unused.
+    struct ProgramScreen {
+        int state = -1;
+        // Steps the director a number of frames, for an opening in steps.
+        using Frames = std::function<void(int)>;
+        std::function<bool(engine::Scene* scene, const Frames& frames, std::string& error)> open;
+        int openAfter = 0, drawAfter = 0;
+        // The game's state before the scene is made (null: as it is).
+        std::function<bool(std::string& error)> prepare;
+    };
+    ProgramScreen program;
 };
 
 const std::vector<ScreenSubject>& screenSubjects();

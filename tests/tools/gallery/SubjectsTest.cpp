@@ -22,7 +22,7 @@ TEST(ScreenSubjects, EachHasANameAnAreaAndAGolden) {
         EXPECT_TRUE(areas.count(s.area)) << s.name << ": area " << s.area;
         EXPECT_FALSE(s.help.empty()) << s.name;
         EXPECT_EQ(s.help.find('\n'), std::string::npos) << s.name;
-        EXPECT_TRUE(s.build) << s.name;
+        EXPECT_TRUE(s.build || s.program.state >= 0) << s.name;
         EXPECT_TRUE(std::filesystem::exists(testsupport::dataPath("golden/" + s.area + "/" + s.name + ".png")))
             << s.name << ": no golden image (VANTOR_UPDATE_GOLDEN=1 and its test write it)";
         EXPECT_EQ(tw::gallery::findScreenSubject(s.name), &s);

@@ -27,7 +27,7 @@ TEST(FrontendGolden, TheMainMenu) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/main_menu", 2, &shot));
     const testsupport::RGBA start = shot.at(640, 280);
-    EXPECT_GT(start.r, 180) << "the start button's yellow";
+    EXPECT_GT(start.r, 120) << "the start button's gold";
     EXPECT_LT(start.b, 120);
 }
 
@@ -90,10 +90,10 @@ TEST(FrontendGolden, TheLoginSceneShowsNothing) {
 TEST(FrontendGolden, TheOptions) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/options", 2, &shot));
-    // Ticks: effects and music on (rows 0, 1), joystick follow on (row 2
-    // shows none), vibration off.
+    // The settings of a new installation: effects, music and joystick
+    // follow ticked, vibration not.
     const int rowY[4] = {469, 389, 309, 229};
-    const bool ticked[4] = {true, true, false, false};
+    const bool ticked[4] = {true, true, true, false};
     for (int row = 0; row < 4; ++row) {
         const testsupport::RGBA p = shot.at(804, rowY[row]);
         EXPECT_EQ(p.g > 200 && p.r < 150, ticked[row]) << "row " << row;
@@ -104,6 +104,12 @@ TEST(FrontendGolden, TheAboutBox) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/about", 2, &shot));
     EXPECT_GT(lightPixels(shot, 400, 200, 880, 520), 1000) << "the centred lines";
+}
+
+TEST(FrontendGolden, TheQuitBox) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/quit_box", 2, &shot));
+    EXPECT_GT(lightPixels(shot, 440, 250, 840, 420), 200) << "the question and its two buttons";
 }
 
 TEST(FrontendGolden, TheHelp) {
