@@ -174,6 +174,9 @@ bool SQLite::quickCheck(std::string& problem) {
     sqlite3_finalize(stmt);
     if (rc == SQLITE_OK && first == "ok") return true;
     if (problem.empty()) problem = "database disk image is malformed (" + first + ")";
+    // SQLite's report runs over several lines; the caller's message is one.
+    for (char& c : problem)
+        if (c == '\n' || c == '\r') c = ' ';
     resultCode_ = SQLITE_CORRUPT;
     return false;
 }

@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/base/Console.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
@@ -392,6 +395,25 @@ void AniData::releaseAnimations(IdList& ids, AnimationTable& animations, ImageTa
         delete slot;
         slot = nullptr;
     }
+}
+
+void AniData::releaseLevelAnimations() {
+    GlobalResourceTables& tables = ResourceLoader::globals();
+    std::vector<int> loaded;
+    for (int i = 0; i < tables.levelAnimations.getSizeInt32(); ++i)
+        if (tables.levelAnimations[static_cast<uint32_t>(i)]) loaded.push_back(i);
+    if (loaded.empty()) return;
+    IdList ids;
+    ids.init(static_cast<uint32_t>(loaded.size()));
+    for (size_t k = 0; k < loaded.size(); ++k) ids[static_cast<uint32_t>(k)] = loaded[k];
+    releaseAnimations(ids, tables.levelAnimations, tables.levelMLGs);
+}
+
+void AniData::releaseLevelAnimationsAtShutdown() {
+    static constexpr const char* kName = "tw::AniData::levelAnimations";
+    for (const std::string& name : GameLifetime::registered())
+        if (name == kName) return;
+    GameLifetime::atShutdown(kName, [] { releaseLevelAnimations(); });
 }
 
 void AniData::loadMLGOnDemand(int k) {

@@ -117,6 +117,11 @@ struct AniData {
     // Deletes the listed animations and the images they use that no
     // animation left in the table uses.
     static void releaseAnimations(IdList& ids, AnimationTable& animations, ImageTable& images);
+    // Every level animation loaded, freed with the images only they use.
+    static void releaseLevelAnimations();
+    // The game's shutdown frees them too (once registered, whatever calls
+    // again): for the screens that load hero figures before a level does.
+    static void releaseLevelAnimationsAtShutdown();
     // Reads level image k from "ani/%d.am" when its slot is empty.
     static void loadMLGOnDemand(int k);
 

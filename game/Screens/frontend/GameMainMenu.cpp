@@ -56,6 +56,7 @@ void preloadHeroFigures(int fixedRole) {
     for (size_t k = 0; k < figures.size(); ++k) ids[static_cast<uint32_t>(k)] = figures[k];
     const bool deferred = deferMLGCompletion;
     deferMLGCompletion = false;
+    AniData::releaseLevelAnimationsAtShutdown();
     GlobalResourceTables& global = ResourceLoader::globals();
     AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
     deferMLGCompletion = deferred;

@@ -77,6 +77,7 @@ void loadSlotFigures() {
     AniData::IdList ids;
     ids.init(static_cast<uint32_t>(missing.size()));
     for (size_t k = 0; k < missing.size(); ++k) ids[static_cast<uint32_t>(k)] = missing[k];
+    AniData::releaseLevelAnimationsAtShutdown();
     AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
 }
 

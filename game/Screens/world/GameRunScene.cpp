@@ -92,14 +92,7 @@ void GameRunScene::releaseLevelAtShutdown() {
     // scene's nodes first, so that no player is left on the animations.
     GameLifetime::atShutdown(kShutdownName, [] {
         if (GameRunScene* scene = runningGameScene()) scene->removeAllChildren();
-        GlobalResourceTables& tables = ResourceLoader::globals();
-        std::vector<int> loaded;
-        for (int i = 0; i < tables.levelAnimations.getSizeInt32(); ++i)
-            if (tables.levelAnimations[static_cast<uint32_t>(i)]) loaded.push_back(i);
-        AniData::IdList ids;
-        ids.init(static_cast<uint32_t>(loaded.size()));
-        for (size_t k = 0; k < loaded.size(); ++k) ids[static_cast<uint32_t>(k)] = loaded[k];
-        AniData::releaseAnimations(ids, tables.levelAnimations, tables.levelMLGs);
+        AniData::releaseLevelAnimations();
         MapManager::instance().releaseMap();
     });
 }

@@ -176,8 +176,11 @@ TEST_F(FontTest, AGlyphThatCannotBeDrawnIsLoggedOncePerFont) {
     }
     const std::string font = dir_.write("garbled.ttf", bytes);
     testsupport::LogCapture log;
-    RefPtr<FontFreeType> face(FontFreeType::create(font, 20, GlyphCollection::DYNAMIC, nullptr));
-    ASSERT_TRUE(face);
+    // create() hands over its own reference: the holder takes it.
+    FontFreeType* made = FontFreeType::create(font, 20, GlyphCollection::DYNAMIC, nullptr);
+    ASSERT_TRUE(made);
+    RefPtr<FontFreeType> face(made);
+    made->release();
     int drawn = 0;
     for (char16_t c : std::u16string(u"ABCDEF")) {
         long width = 0, height = 0;
