@@ -65,9 +65,17 @@ Mix_Chunk* resampled(const Mix_Chunk* chunk, int key) {
 }
 
 // Filled by the mixer's thread (or inside Mix_HaltChannel); drained on the
-// main thread. Nothing else is touched from the callback.
-std::mutex g_noticeMutex;
-std::vector<int> g_finishedChannels;
+// main thread. Nothing else is touched from the callback. Never destroyed:
+// a program that ends with the device open gets callbacks from the mixer's
+// thread after the static destructors have run.
+struct FinishedChannels {
+    std::mutex mutex;
+    std::vector<int> channels;
+};
+FinishedChannels& finishedChannels() {
+    static auto* notices = new FinishedChannels;
+    return *notices;
+}
 // The main thread's scheduler (retained by the player) and whether a drain
 // is already queued on it.
 std::atomic<engine::Scheduler*> g_scheduler{nullptr};
@@ -77,8 +85,8 @@ void drainOnMainThread();
 
 void SDLCALL onChannelFinished(int channel) {
     {
-        std::lock_guard<std::mutex> lock(g_noticeMutex);
-        g_finishedChannels.push_back(channel);
+        std::lock_guard<std::mutex> lock(finishedChannels().mutex);
+        finishedChannels().channels.push_back(channel);
     }
     if (g_drainQueued.exchange(true)) return;
     if (engine::Scheduler* scheduler = g_scheduler.load())
@@ -267,8 +275,8 @@ SoundPlayer::~SoundPlayer() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::lock_guard<std::mutex> lock(g_noticeMutex);
-    g_finishedChannels.clear();
+    std::lock_guard<std::mutex> lock(finishedChannels().mutex);
+    finishedChannels().channels.clear();
 }
 
 bool SoundPlayer::isReady() const { return impl_->ready; }
@@ -276,8 +284,8 @@ bool SoundPlayer::isReady() const { return impl_->ready; }
 void SoundPlayer::processNotices() {
     std::vector<int> finished;
     {
-        std::lock_guard<std::mutex> lock(g_noticeMutex);
-        finished.swap(g_finishedChannels);
+        std::lock_guard<std::mutex> lock(finishedChannels().mutex);
+        finished.swap(finishedChannels().channels);
     }
     // A channel may have been started again since its notice was queued:
     // only a channel that is idle now loses its owner.
@@ -470,8 +478,8 @@ size_t SoundPlayer::pitchedCopyCount(const std::string& fullPath) const {
 size_t SoundPlayer::activeEffectCount() const { return impl_->effects.size(); }
 
 size_t SoundPlayer::pendingNoticeCount() const {
-    std::lock_guard<std::mutex> lock(g_noticeMutex);
-    return g_finishedChannels.size();
+    std::lock_guard<std::mutex> lock(finishedChannels().mutex);
+    return finishedChannels().channels.size();
 }
 
 }  // namespace audio
