@@ -28,7 +28,7 @@ TEST(GalleryArena, TheSameSeedGivesTheSameFight) {
     const std::string a = campDump(dir, "1", "a"), b = campDump(dir, "1", "b"), c = campDump(dir, "2", "c");
     // The hero, two archers, a bandit and the chief: id, HP, MP, place.
     ASSERT_EQ(std::count(a.begin(), a.end(), '\n'), 5) << a;
-    EXPECT_NE(a.find("actor 4 hp 1200 "), std::string::npos) << a;
+    EXPECT_NE(a.find("actor 4 hp 600 "), std::string::npos) << a;
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c) << "another seed patrols elsewhere";
 }
@@ -110,7 +110,7 @@ TEST(GalleryArena, NoFramesDrawsTheStart) {
                                                            "--frames", "0", "--dump-fighters", dump, "--out",
                                                            dir / "start.png"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(testsupport::readFile(dump).find("actor 4 hp 1200 "), std::string::npos);
+    EXPECT_NE(testsupport::readFile(dump).find("actor 4 hp 600 "), std::string::npos);
 }
 
 TEST(GalleryArena, OptionsAreChecked) {
