@@ -92,6 +92,12 @@ TEST_F(OutfitTest, SetsWrapAroundAndTheListRebuildsOverTwoFrames) {
     EXPECT_EQ(pieces(three).size(), 3u);
 }
 
+TEST_F(OutfitTest, TheHeroFigureKeepsItsOwnSize) {
+    GUIOutfitLayer* outfit = push(GUIOutfitLayer::create());
+    ASSERT_NE(outfit->getHeroFigure(), nullptr);
+    EXPECT_FLOAT_EQ(outfit->getHeroFigure()->getScale(), 1.0f);
+}
+
 // A purchase rewrites every box's money (copper for copper prices, ingots
 // for ingot prices); prices stay yellow; a price not held buys nothing.
 TEST_F(OutfitTest, ABuyRewritesEveryBoxsMoney) {
