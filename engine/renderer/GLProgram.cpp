@@ -38,7 +38,7 @@ const char* const GLProgram::SHADER_UNIFORMS_HEADER =
     "uniform sampler2D EN_Texture1;\n"
     "uniform sampler2D EN_Texture2;\n"
     "uniform sampler2D EN_Texture3;\n"
-    "//EN INCLUDES END\n\n";
+    "//CC INCLUDES END\n\n";
 
 namespace {
 

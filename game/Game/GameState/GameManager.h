@@ -242,6 +242,8 @@ public:
     }
     // The hero's place kept for the next scene; false when none is.
     bool getStoredHeroPosition(engine::Vec2& position) const;
+    // The facing that goes with the stored place.
+    int32_t getStoredHeroFacing() const { return level_.heroFacingOnLeave_; }
     int32_t getBossCount() const { return static_cast<int32_t>(level_.bossIDs_.size()); }
     // The outline effect of the running game scene; null outside one.
     engine::EffectOutline* getOutlineEffect() const { return level_.outlineEffect_.get(); }
@@ -649,6 +651,8 @@ private:
         engine::Vec2 nextStartPos_;
         int32_t nextEntryValue_ = 0;
         bool positionGiven_ = false;
+        // The hero's facing as it left the last scene (1 right, 0 left).
+        int32_t heroFacingOnLeave_ = 1;
         int32_t directionHint_ = 2;
         bool freshEntry_ = false;
         bool levelEnded_ = false;

@@ -169,6 +169,7 @@ void GameManager::setHeroObject(SceneObject* hero) { hero_.heroObject_ = hero; }
 void GameManager::storeHeroStateOnLeave() {
     SceneObject* hero = getHeroObject();
     if (!hero) return;
+    level_.heroFacingOnLeave_ = hero->faceDirection_;
     setHeroInfo(kHP, hero->getObjPropertyValue(kHeroHPProperty));
     setHeroInfo(kMP, hero->getObjPropertyValue(kHeroMPProperty));
     GameObject* soul = getSoulObject();

@@ -319,15 +319,25 @@ bool GameManager::setLevelRewardsOfScene(int32_t sceneID) {
     return false;
 }
 
+namespace {
+
+// The bag takes a copy: a stack the good joined later must not change what
+// the settlement cell of this draw shows.
+void keepDrawnCount(const std::shared_ptr<BaseGood>& good) {
+    GoodsManager::instance().addGoodToPackage(good->clone(), true);
+}
+
+}  // namespace
+
 std::shared_ptr<BaseGood> GameManager::giveSmallBoxReward() {
     std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.smallBoxRewardID_, false);
-    if (good) GoodsManager::instance().addGoodToPackage(good, true);
+    if (good) keepDrawnCount(good);
     return good;
 }
 
 std::shared_ptr<BaseGood> GameManager::giveBigBoxReward() {
     std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.bigBoxRewardID_, false);
-    if (good) GoodsManager::instance().addGoodToPackage(good, true);
+    if (good) keepDrawnCount(good);
     return good;
 }
 

@@ -109,6 +109,7 @@ void ObjectWorldLink::setHeroObject(SceneObject* hero) { GameManager::instance()
 bool ObjectWorldLink::getStoredHeroPosition(engine::Vec2& position) const {
     return GameManager::instance().getStoredHeroPosition(position);
 }
+int32_t ObjectWorldLink::getStoredHeroFacing() const { return GameManager::instance().getStoredHeroFacing(); }
 void ObjectWorldLink::registerBossID(int32_t actorID) { GameManager::instance().registerBossID(actorID); }
 void ObjectWorldLink::removeBossID(int32_t actorID) { GameManager::instance().removeBossID(actorID); }
 bool ObjectWorldLink::isBossID(int32_t actorID) const { return GameManager::instance().isBossID(actorID); }

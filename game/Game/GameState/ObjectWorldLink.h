@@ -44,6 +44,7 @@ public:
     bool isFreshDungeonEntry() const override;
     void setHeroObject(SceneObject* hero) override;
     bool getStoredHeroPosition(engine::Vec2& position) const override;
+    int32_t getStoredHeroFacing() const override;
     void registerBossID(int32_t actorID) override;
     void removeBossID(int32_t actorID) override;
     bool isBossID(int32_t actorID) const override;

@@ -83,6 +83,8 @@ public:
     virtual void setHeroObject(SceneObject* hero) = 0;
     // The hero's place kept for the next scene; false when none is.
     virtual bool getStoredHeroPosition(engine::Vec2& position) const = 0;
+    // The facing kept with that place.
+    virtual int32_t getStoredHeroFacing() const = 0;
     virtual void registerBossID(int32_t actorID) = 0;
     virtual void removeBossID(int32_t actorID) = 0;
     virtual bool isBossID(int32_t actorID) const = 0;

@@ -278,7 +278,10 @@ void SceneObject::initObjectData() {
     if (isHero()) {
         world.setHeroObject(this);
         engine::Vec2 stored;
-        if (world.getStoredHeroPosition(stored) && !(stored.x == 0 && stored.y == 0)) mapPos_ = stored;
+        if (world.getStoredHeroPosition(stored) && !(stored.x == 0 && stored.y == 0)) {
+            mapPos_ = stored;
+            setFaceDirection(world.getStoredHeroFacing());
+        }
         if (aniPlayer_) setAniPartImage(0, 0);
     }
     refreshHeroProperty(true, false, false);

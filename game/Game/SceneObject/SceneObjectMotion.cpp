@@ -5,6 +5,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/SceneObject/ControlFieldObject.h"
 #include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
@@ -162,8 +163,9 @@ void SceneObject::doCheckLevelUpLogic() {
         fighterdata::pairCell(tables::kConfig, tables::config::kRow, tables::config::kLevelUpEffect);
     fighterdata::spawnOneShotEffect(effect[0], effect[1], mapPos_, 0, static_cast<int32_t>(mapPos_.y) + 1,
                                     [] { screen::setHudSkillLight(true); });
-    // The hub's award marker follows the reward list when the hub opens.
     screen::setHubSkillLight(true);
+    // A new level can make a level reward claimable.
+    screen::setHubAwardLight(GoodsManager::instance().hasReceivableReward());
 }
 
 }  // namespace tw

@@ -160,7 +160,6 @@ void GUIOutfitLayer::onEnter() {
     heroAni_ = AniPlayer::create(storeparts::heroFigure(),
                                  getUIElementPosition(form, kFigure) + engine::Vec2(place.width / 2, place.height / 2));
     if (heroAni_) {
-        heroAni_->setScale(storeparts::kFigureScale);
         addChild(heroAni_, getUIElementZOrder(form, kFigure));
     }
     setNameLabel_ = createStringButton(form, kSetName, sets_.empty() ? std::string() : sets_[0].name, this, storeparts::kYellow, 24, 1);

@@ -91,9 +91,9 @@ void GUIfightValUpLayer::buyPills() {
     int32_t pack = -1;
     std::string payPoint;
     if (GameManager::instance().getPackMode() == 1) {
-        // The ingot pack that carries the pills, by its pay name.
-        pack = pay.getIngotPayIndexByName(kPillsPayName);
-        if (pack >= 0) payPoint = pay.getPayPointNameByIndex(pack);
+        // The fourth ingot pack is the pills' one in this mode.
+        pack = kPillsIngotPack;
+        payPoint = pay.getPayPointNameByIndex(pack);
     } else {
         // The last gift pack that carries them, as the store's lookup by name.
         const std::vector<RechargeShopInfo>& packs = GoodsManager::instance().getRechargeShopInfos();

@@ -27,6 +27,7 @@ public:
     static constexpr const char* kPillsPayPoint = "JingYanDan";
     static constexpr const char* kPillsPayName = "购买经验丹";
     static constexpr const char* kNoPillsText = "无效的计费信息";
+    static constexpr int32_t kPillsIngotPack = 3;
     static constexpr int kSoulsVariable = 87;
 
     static GUIfightValUpLayer* create();

@@ -65,7 +65,6 @@ bool GiftBox::initItem(int frame, const PayPackageInfo& pack) {
 
     figure_ = AniPlayer::create(storeparts::heroFigure(), engine::Vec2::ZERO);
     if (figure_) {
-        figure_->setScale(storeparts::kFigureScale);
         const engine::Size place = getUIElementSize(form, kGiftFigurePlace);
         figure_->setPosition(giftInBox(kGiftFigurePlace) + engine::Vec2(place.width / 2, place.height / 2));
         addChild(figure_, kGiftFigureZ);

@@ -59,7 +59,6 @@ void GUIrelicLayer::onEnter() {
 
     figure_ = AniPlayer::create(storeparts::heroFigure(), engine::Vec2::ZERO);
     if (figure_) {
-        figure_->setScale(storeparts::kFigureScale);
         const engine::Size place = getUIElementSize(form, kFigure);
         figure_->setPosition(getUIElementPosition(form, kFigure) + engine::Vec2(place.width / 2, place.height / 2));
         addChild(figure_, getUIElementZOrder(form, kFigure));

@@ -32,12 +32,14 @@ bool IngotOffer::complete(TWUILayer* screen) const {
 IngotOffer::Outcome IngotOffer::buy(TWUILayer* screen) const {
     PayManager& pay = PayManager::instance();
     GameManager& game = GameManager::instance();
-    if (pay.isPaying()) return Outcome::kBusy;
+    // Ingots held pay at once, whatever purchase the store is running: only
+    // a top-up has to wait for it.
     if (offerCovered(price)) {
         if (complete(screen)) showGainedGoodsMessage(goods);
         return Outcome::kBought;
     }
     if (shortageMessage) game.showPopupMessage(kOfferTextPopup, kShortText);
+    if (pay.isPaying()) return Outcome::kBusy;
     const int32_t pack = pay.getIngotPayIndexByName(payName);
     const std::string payPoint = pack < 0 ? std::string() : pay.getPayPointNameByIndex(pack);
     if (payPoint.empty()) {

@@ -55,8 +55,6 @@ CompactFrameID placeholderIcon();
 // The hero figure of the role in play (table 3, column 19's first value)
 // in its display pose (action 10).
 CompactFrameID heroFigure();
-// The display figures are drawn at fight size: shown this much larger.
-constexpr float kFigureScale = 2.0f;
 
 // A cell inside a list view takes a tap only when the view took the touch
 // as beginning inside it (a cell scrolled out of view takes none).

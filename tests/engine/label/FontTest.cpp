@@ -348,6 +348,28 @@ TEST_F(FontTest, PagesFillByCellSizeWithoutOverlap) {
     }
 }
 
+// Intended: a distance-field cell starts half its margin left of the glyph
+// (offsetX = bearing - 3), so the field's spread sits around the ink and the
+// ink itself lands on the glyph's own bearing; adding the half margin would
+// push every such letter 6 pixels right of where a plain font puts it.
+TEST_F(FontTest, ADistanceFieldCellStartsHalfItsMarginLeftOfTheGlyph) {
+    AtlasRef atlas(TTFConfig(kLatinFont, 50, GlyphCollection::DYNAMIC, nullptr, true));
+    ASSERT_NE(atlas.atlas, nullptr);
+    atlas->prepareLetterDefinitions(u"AW");
+    FontFreeType* font = FontFreeType::create(kLatinFont, 50, GlyphCollection::DYNAMIC, nullptr, true, 0);
+    ASSERT_NE(font, nullptr);
+    for (char16_t c : {u'A', u'W'}) {
+        long w = 0, h = 0;
+        Rect rect;
+        int advance = 0;
+        ASSERT_NE(font->getGlyphBitmap(c, w, h, rect, advance), nullptr);
+        const FontLetterDefinition def = letter(atlas.atlas, c);
+        EXPECT_FLOAT_EQ(def.offsetX, rect.origin.x - 3.0f) << char(c);
+        EXPECT_FLOAT_EQ(def.width, rect.size.width + 6.0f) << char(c);
+    }
+    font->release();
+}
+
 TEST_F(FontTest, AGlyphLargerThanAPageIsAMissingLetter) {
     AtlasRef atlas(TTFConfig(kLatinFont, 700));
     ASSERT_NE(atlas.atlas, nullptr);

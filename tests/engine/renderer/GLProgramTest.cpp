@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -52,7 +53,12 @@ protected:
 
 const float kTexCoords[] = {0, 0, 1, 0, 0, 1, 1, 1};
 
+// The built-ins are declared highp through a guard macro (intended: both
+// stages must agree on a shared uniform's precision); the header still ends
+// with the marker that shader tools look for.
 TEST_F(GLProgramTest, DrawsWithPrologueBuiltinsAndUserUniforms) {
+    const std::string header = GLProgram::SHADER_UNIFORMS_HEADER;
+    EXPECT_TRUE(header.ends_with("\n//CC INCLUDES END\n\n")) << header;
     const GLuint texture = testsupport::rawTexture(Color4B(255, 255, 255, 255));
     GLProgram* program = build(kVert, kTintFrag);
     ASSERT_NE(program, nullptr);
@@ -203,6 +209,8 @@ TEST_F(GLProgramTest, CompileErrorFailsWithTheCompilerLog) {
     EXPECT_NE(out.find("undeclared"), std::string::npos) << out;
 }
 
+// Intended: link() checks the link status, so a program that cannot link
+// answers false (and createWithByteArrays null) instead of drawing nothing.
 TEST_F(GLProgramTest, LinkErrorFailsWithTheLinkerLog) {
     // The fragment stage reads a varying the vertex stage never declares.
     const char* vert = "attribute vec4 a_position; void main() { gl_Position = a_position; }";

@@ -88,6 +88,10 @@ TEST(TextureDecoders, DXT3AndDXT5AlphaTables) {
     }
 }
 
+// Intended: ATC's red field (bits 10-14 of colour 0, 11-15 of colour 1)
+// lands in byte 0, the R of the RGBA output, so an ATC texture shows the
+// same colours as its DXT twin; the expected bytes are worked by hand from
+// the block format, not taken from the reference decoder.
 TEST(TextureDecoders, ATCPalettesFromHandWorkedBlocks) {
     // Colour 0 (1:5:5:5) pure red, colour 1 (5:6:5) pure blue.
     Bytes block(8);
@@ -213,6 +217,9 @@ TEST(TextureDecoders, MortonOrderOfPVRTCBlocks) {
     }
 }
 
+// Intended: levels under 4 pixels and partial edge blocks decode the pixels
+// that lie inside the image (ATC walks the same code), rather than leaving
+// a small mipmap level unwritten.
 TEST(TextureDecoders, SmallAndPartialDXTLevelsDecodeTheirPixels) {
     // 2 x 2 and 1 x 1 mipmap levels hold one block each; 6 x 5 has partial
     // blocks on two edges.

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
 #include "tests/game/Component/UI/UITestKit.h"
@@ -94,7 +96,12 @@ TEST_F(UIResourceDataTest, ReleasingAllButAKeepListKeepsExactlyThose) {
     logged([&] { ui.loadUIAnimations(all); });
     ASSERT_EQ(loaded().size(), size_t(kAnimations));
     ASSERT_NE(ui.uiMLGs()[14], nullptr);
+    // Intended: the UI loader itself decodes at once and registers the
+    // sounds (every caller draws the screen on its next frame), and gives
+    // the caller's switches back as they were.
     EXPECT_NE(ui.uiMLGs()[14]->texture, nullptr) << "UI images are decoded at once";
+    EXPECT_TRUE(deferMLGCompletion);
+    EXPECT_EQ(pendingMLGCompletions, 0);
 
     // The animation player reads UI animations from these tables.
     AniTableRef tables = AniPlayer::tablesFor(1);

@@ -51,6 +51,7 @@ enum Reward {
     kOnlyHeavy = 1, // the heavy blade (quality 3) alone
     kEmpty = 2,
     kWeightless = 3,  // the copper, which weighs nothing
+    kOnlyStone = 4,
 };
 
 std::vector<datafmt::DataTable> levelTables() {
@@ -82,6 +83,7 @@ std::vector<datafmt::DataTable> levelTables() {
     list({{2, GoodsTestData::kHeavyBlade, 0, 0}});
     list({});
     list({{1, GoodsTestData::kCopper, 0, 0}});
+    list({{1, GoodsTestData::kStone, 0, 0}});
 
     // Dungeon entries: name, scene, the boxes' lists and the box price.
     datafmt::DataTable& entries = t[19];
@@ -268,6 +270,26 @@ TEST_F(GameManagerLevelTest, RewardPicksWithNothingToPickGiveNothing) {
     EXPECT_FALSE(game().createDropGood(kWeightless));
     game().setHeroInfo(GameManager::kRole, 1);
     EXPECT_FALSE(game().createDropGood(kOnlyHeavy)) << "another role's equipment does not drop";
+}
+
+// Two boxes drawing the same good: the bag holds one stack of both, and
+// each box's good still counts only its own draw (its settlement cell and
+// pop-up show that).
+TEST_F(GameManagerLevelTest, EachBoxKeepsItsOwnCountWhenTwoDrawTheSameGood) {
+    game().setFixedHeroRole(100);
+    GoodsManager& goods = GoodsManager::instance();
+    goods.createPackage(GoodsManager::kItemBag, 5, 4);
+    goods.setPackageUnlockCellCount(GoodsManager::kItemBag, 8);
+    game().setLevelRewardInfo(kOnlyStone, kOnlyStone, "quarry");
+    const std::shared_ptr<BaseGood> first = game().giveSmallBoxReward();
+    const std::shared_ptr<BaseGood> second = game().giveBigBoxReward();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->getProperty(BaseGood::kCount), 1);
+    EXPECT_EQ(second->getProperty(BaseGood::kCount), 1);
+    const std::vector<GoodsCountInfo> held = goods.getGoodsCountInfoFromPackage(GoodsManager::kItemBag);
+    ASSERT_EQ(held.size(), 1u) << "one stack";
+    EXPECT_EQ(held[0].good->getProperty(BaseGood::kId), GoodsTestData::kStone);
+    EXPECT_EQ(held[0].count, 2) << "both draws are in the bag";
 }
 
 // A level entered without its entry takes the first entry leading to its

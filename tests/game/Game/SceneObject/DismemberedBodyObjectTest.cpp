@@ -43,6 +43,8 @@ TEST_F(DismemberedBodyObjectTest, TheFactoryMakesAPartWithItsSpriteInASpinningHo
     EXPECT_TRUE(p->getHolder()->isCascadeColorEnabled());
     EXPECT_TRUE(p->isCascadeOpacityEnabled());
     EXPECT_EQ(p->getAniPlayer(), nullptr);
+    // The object's state is its flags word: a part starts in state 5.
+    EXPECT_EQ(p->stateFlags_, 5u);
     p->initAfterCreate();  // a second set-up adds nothing twice
     EXPECT_EQ(p->getChildrenCount(), 1);
 }

@@ -163,6 +163,8 @@ TEST_F(MapObjectTest, TowerOpensItsScreenWithTheEntryItem) {
 }
 
 // The body's edges as the screen shows it with the camera moved.
+// Intended: the camera's view origin is subtracted on both axes (screen y
+// grows downwards like map y), so a tap lands where the item is drawn.
 TEST_F(MapObjectTest, TapHitsTheBodyWhereTheCameraShowsIt) {
     world_.view.origin = engine::Vec2(250, 40);
     MapObject* gate = item(kGate, {700, 500});
@@ -227,6 +229,8 @@ TEST_F(MapObjectTest, UnknownKindIsInert) {
     EXPECT_EQ(GameDataManager::instance().getSystemVariateValue(1), 0);
 }
 
+// Intended: a negative data row is logged and leaves the item inert rather
+// than ending the game (the data checker refuses such levels anyway).
 TEST_F(MapObjectTest, NegativeDataRowIsInert) {
     D::setMission(1, 2);
     testing::internal::CaptureStdout();

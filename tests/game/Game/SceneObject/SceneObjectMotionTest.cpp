@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/2d/Node.h"
+#include "game/Component/Animation/AniPlayer.h"
+#include "engine/base/RefPtr.h"
+#include "game/Component/UI/ScreenTable.h"
 #include "game/Game/GameState/GameManager.h"
 #include "tests/game/Game/SceneObject/FighterTestSupport.h"
 
@@ -176,13 +181,45 @@ TEST_F(FighterMotionTest, TheLastBossWinsTheLevel) {
     game.startLevelEndEffect(false);
 }
 
+// A scene change puts the hero at its stored place facing the way it left;
+// with no place stored (0, 0) it keeps its own place and facing.
+TEST_F(FighterMotionTest, TheHeroEntersAtItsStoredPlaceFacingAsItLeft) {
+    GameManager& game = GameManager::instance();
+    SceneObject* leaving = hero({100, 500});
+    leaving->setFaceDirection(0);
+    game.setHeroObject(leaving);
+    game.setNextScene(4, engine::Vec2(320, 400), 0);
+    game.storeHeroStateOnLeave();
+
+    SceneObject* entering = hero({100, 500});
+    EXPECT_EQ(entering->mapPos_, engine::Vec2(320, 400));
+    EXPECT_EQ(entering->faceDirection_, 0);
+    ASSERT_NE(entering->getAniPlayer(), nullptr);
+    EXPECT_TRUE(entering->getAniPlayer()->isFlipX());
+
+    game.setNextScene(4, engine::Vec2(0, 0), 0);
+    SceneObject* fresh = hero({100, 500});
+    EXPECT_EQ(fresh->mapPos_, engine::Vec2(100, 500));
+    EXPECT_EQ(fresh->faceDirection_, 1);
+    game.setHeroObject(nullptr);
+}
+
 // 300 experience at level 1 (threshold 153) and 2 (266) but not 3 (395).
 TEST_F(FighterMotionTest, ALevelPerTick) {
     SceneObject* h = hero({400, 500}, 0);
     GameManager& game = GameManager::instance();
     game.setHeroInfo(heroinfo::kExperience, 300);
     game.setHeroInfo(heroinfo::kSkillPoints, 0);
+    // The hub's markers: skills lit, the award marker set from the rewards
+    // (none claimable here).
+    std::vector<std::string> lights;
+    engine::RefPtr<engine::Node> hub = engine::Node::create();
+    HubHooks hooks;
+    hooks.setSkillLight = [&](bool on) { lights.push_back(on ? "skills on" : "skills off"); };
+    hooks.setAwardLightVisible = [&](bool on) { lights.push_back(on ? "award on" : "award off"); };
+    screenTable().hub.open(hub.get(), hooks);
     h->doCheckLevelUpLogic();
+    EXPECT_EQ(lights, (std::vector<std::string>{"skills on", "award off"}));
     EXPECT_EQ(game.getHeroInfo(heroinfo::kLevel), 2);
     EXPECT_EQ(h->getObjPropertyValue(SceneObject::kLevel), 2);
     EXPECT_EQ(h->getObjPropertyValue(SceneObject::kExperienceThreshold), 266);

@@ -27,6 +27,9 @@ protected:
         tables[2].rows[G::kFixedBlade].list = {{5, 1, 0, 0}, {5, 2, 0, 0}, {5, 3, 0, 0},
                                                {5, 4, 0, 0}, {5, 5, 0, 0}, {5, 6, 0, 0}};
         tables[2].rows[G::kFixedBlade].cells[37] = datafmt::DataCell::integer(2);
+        // The data writes names as rich-text items; a row's label shows
+        // the bare name (intended: a plain label would print the markup).
+        tables[5].rows[3].cells[1] = datafmt::DataCell::string("[text<font-color:#ff8000> rare 3]");
         test::GoodsTestData::load(tables);
     }
     RefineUI* openScreen() { return open(RefineUI::create(engine::Touch::DispatchMode::ONE_BY_ONE)); }
@@ -81,6 +84,10 @@ TEST_F(RefineScreenTest, AChosenPieceShowsItsAttributesWithTheFirstPicked) {
     frames(1);
     EXPECT_EQ(goods().getWillInlayIndex(), 2);
     EXPECT_EQ(screen->getChosenRow(), 2);
+    EXPECT_EQ(textOf(screen->getPriceLabel()), "500");
+    // Intended: an index past the four priced rows changes nothing, where
+    // a fatal check would end the game over a price label.
+    screen->refreshMoney(4);
     EXPECT_EQ(textOf(screen->getPriceLabel()), "500");
     EXPECT_EQ(screen->getRowMarker()->getPosition(),
               screen->getAttributeRows()[2]->getPosition() - screen->getMarkerOffset());

@@ -92,6 +92,12 @@ TEST_F(OutfitTest, SetsWrapAroundAndTheListRebuildsOverTwoFrames) {
     EXPECT_EQ(pieces(three).size(), 3u);
 }
 
+TEST_F(OutfitTest, TheHeroFigureKeepsItsOwnSize) {
+    GUIOutfitLayer* outfit = push(GUIOutfitLayer::create());
+    ASSERT_NE(outfit->getHeroFigure(), nullptr);
+    EXPECT_FLOAT_EQ(outfit->getHeroFigure()->getScale(), 1.0f);
+}
+
 // A purchase rewrites every box's money (copper for copper prices, ingots
 // for ingot prices); prices stay yellow; a price not held buys nothing.
 TEST_F(OutfitTest, ABuyRewritesEveryBoxsMoney) {
@@ -217,9 +223,9 @@ TEST_F(OutfitTest, AGodFightsPressByPackModeAndOffer) {
 
 // The power-up screen's buttons: each opens its screen on the stack, the
 // lottery and the soul fighters only once their variable is 1 or more
-// (else message 33); the experience pills are bought through the pack
-// that carries their pay name in either pack mode (without one, a message
-// and nothing bought).
+// (else message 33); the experience pills are bought through the fourth
+// ingot pack in pack mode 1, else through the gift pack that carries their
+// pay name (without such a pack, a message and nothing bought).
 TEST_F(OutfitTest, ThePowerUpScreensButtons) {
     GameDataManager& data = GameDataManager::instance();
     struct Case {
@@ -273,7 +279,7 @@ TEST_F(OutfitTest, ThePowerUpScreensButtons) {
         GUIfightValUpLayer* hub = push(GUIfightValUpLayer::create());
         tap(middleOf(hub->getButton(GUIfightValUpLayer::kPills)));
         ASSERT_TRUE(pay().purchase().has_value());
-        // Gift pack 3 or ingot pack 3: the ones that carry the pay name.
+        // Gift pack 3, the one that carries the pay name, or ingot pack 3.
         EXPECT_EQ(pay().purchase()->payPoint, GUIfightValUpLayer::kPillsPayPoint);
         EXPECT_EQ(pay().purchase()->packIndex, 3);
         // A second press while it runs changes nothing of it.
@@ -284,14 +290,34 @@ TEST_F(OutfitTest, ThePowerUpScreensButtons) {
         answerConfirmation(false);
         closeAllScreens();
     }
-    // Without a pack that carries the pills' pay name.
+    // Without a gift pack that carries the pills' pay name, or with fewer
+    // than four ingot packs: a message (kept rather than paying for a pack
+    // that does not exist), nothing bought.
+    for (int packMode : {0, 1}) {
+        SCOPED_TRACE(packMode);
+        std::vector<datafmt::DataTable> t = tables();
+        t[41].rows.resize(3);
+        loadData(t);
+        reloadRecords(packMode);
+        clearBoxes();
+        GUIfightValUpLayer* hub = push(GUIfightValUpLayer::create());
+        tap(middleOf(hub->getButton(GUIfightValUpLayer::kPills)));
+        EXPECT_FALSE(pay().isPaying());
+        EXPECT_EQ(results(), std::vector<std::string>{GUIfightValUpLayer::kNoPillsText});
+        closeAllScreens();
+    }
+    // With four ingot packs, none of them named for the pills, pack mode 1
+    // buys the fourth.
     std::vector<datafmt::DataTable> t = tables();
     loadData(t);
     reloadRecords(1);
+    setStore("ask");
     GUIfightValUpLayer* hub = push(GUIfightValUpLayer::create());
     tap(middleOf(hub->getButton(GUIfightValUpLayer::kPills)));
-    EXPECT_FALSE(pay().isPaying());
-    EXPECT_EQ(results(), std::vector<std::string>{GUIfightValUpLayer::kNoPillsText});
+    ASSERT_TRUE(pay().purchase().has_value());
+    EXPECT_EQ(pay().purchase()->packIndex, 3);
+    EXPECT_EQ(pay().purchase()->payPoint, pay().getPayPointNameByIndex(3));
+    answerConfirmation(false);
 }
 
 // A new game sets the first-purchase variable at once while the gate is

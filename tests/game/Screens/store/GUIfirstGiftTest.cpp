@@ -123,6 +123,21 @@ TEST_F(FirstGiftTest, BoughtDuringARevive) {
     EXPECT_EQ(ingots(), 40);
 }
 
+// The gift boxes and the relic show the hero's figure at its own size.
+TEST_F(FirstGiftTest, TheHeroFiguresKeepTheirOwnSize) {
+    GUIfirstGift* gift = open();
+    for (GiftBox* box : gift->getBoxes()) {
+        ASSERT_NE(box->getFigure(), nullptr);
+        EXPECT_FLOAT_EQ(box->getFigure()->getScale(), 1.0f);
+    }
+    closeAllScreens();
+    reloadRecords(1);
+    GUIrelicLayer* relic = push(GUIrelicLayer::create(2));
+    ASSERT_NE(relic->getFigure(), nullptr);
+    EXPECT_FLOAT_EQ(relic->getFigure()->getScale(), 1.0f);
+    closeAllScreens();
+}
+
 // The relic: taken for ingots held, even when no ingot pack carries its
 // pay name; a waiting entry raises the hero to its level (never down) and
 // marks it; outside an offer it is exchanged, no level, no mark.

@@ -121,6 +121,8 @@ TEST_F(PropsTest, TheNewbieAndFirstTopUpGiftsThroughTheStore) {
     ASSERT_TRUE(pay().startPurchase("YouHuiLiBao", 1));
     GUInewbieGift* topUp = push(GUInewbieGift::create(true));
     tap(middleOf(topUp->getBuyButton()));
+    // Intended: the offer stays open rather than being popped, so the
+    // pending action it carries is not dropped by a tap that buys nothing.
     EXPECT_TRUE(onStack(topUp)) << "a running purchase: nothing, the offer stays";
     EXPECT_EQ(pay().purchase()->payPoint, "YouHuiLiBao");
     answerConfirmation(false);

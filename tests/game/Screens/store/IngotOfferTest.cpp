@@ -97,9 +97,10 @@ TEST_F(IngotOfferTest, ATopUpCompletesTheOfferOnlyWhenItCoversThePrice) {
     }
 }
 
-// Held ingots buy at once (exactly the price leaves 0); a running purchase
-// stops every buy with nothing changed; without an ingot pack of the pay
-// name there is nothing to top up with.
+// Held ingots buy at once (exactly the price leaves 0), even while another
+// purchase runs, which goes on untouched; a buy that needs a top-up waits
+// for no running purchase: nothing changes; without an ingot pack of the
+// pay name there is nothing to top up with.
 TEST_F(IngotOfferTest, AtOnceWhileNothingRunsAndNoTopUpWithoutAPack) {
     TWUILayer* screen = openScreen();
     game().setHeroInfo(GameManager::kIngots, 100);
@@ -109,15 +110,22 @@ TEST_F(IngotOfferTest, AtOnceWhileNothingRunsAndNoTopUpWithoutAPack) {
     EXPECT_EQ(completions, std::vector<TWUILayer*>{screen});
     EXPECT_FALSE(pay().isPaying());
 
-    // Another purchase runs: nothing of it or of the hero changes.
+    // Another purchase runs: ingots held still buy, and the running
+    // purchase is left as it was.
     screen = openScreen();
     completions.clear();
     game().setHeroInfo(GameManager::kIngots, 500);
     setStore("ask");
     ASSERT_TRUE(pay().startPurchase("YuanBao300", 2));
     const int32_t index = pay().purchase()->packIndex;
+    EXPECT_EQ(offer().buy(screen), IngotOffer::Outcome::kBought);
+    EXPECT_EQ(ingots(), 400);
+    EXPECT_EQ(completions, std::vector<TWUILayer*>{screen});
+    // Short of ingots, the top-up waits: nothing of it or of the hero changes.
+    completions.clear();
+    game().setHeroInfo(GameManager::kIngots, 10);
     EXPECT_EQ(offer().buy(screen), IngotOffer::Outcome::kBusy);
-    EXPECT_EQ(ingots(), 500);
+    EXPECT_EQ(ingots(), 10);
     EXPECT_EQ(pay().purchase()->packIndex, index);
     EXPECT_EQ(pay().purchase()->payPoint, "YuanBao300");
     EXPECT_TRUE(completions.empty());

@@ -88,13 +88,13 @@ TEST_F(StoreGolden, TheGodFights) {
 TEST_F(StoreGolden, TheFirstPurchaseGift) {
     ASSERT_TRUE(draw("first_gift"));
     for (int x : {150, 710}) EXPECT_GT(at(x, 600).b, at(x, 600).g) << "box at " << x;
-    EXPECT_TRUE(blue(at(358, 272))) << "the swordsman's coat";
+    EXPECT_TRUE(blue(at(358, 308))) << "the swordsman's coat, at his own size";
 }
 
 TEST_F(StoreGolden, TheOutfitWithItsSetAndWithout) {
     ASSERT_TRUE(draw("outfit"));
     EXPECT_TRUE(gold(at(1015, 140))) << "a piece's buy button";
-    EXPECT_TRUE(blue(at(318, 300))) << "the swordsman";
+    EXPECT_TRUE(blue(at(316, 340))) << "the swordsman, at his own size";
     ASSERT_TRUE(draw("outfit_empty"));
     EXPECT_TRUE(dark(at(1015, 140))) << "no piece";
     EXPECT_FALSE(dark(at(186, 310))) << "the arrows stay";

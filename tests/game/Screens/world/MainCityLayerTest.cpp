@@ -386,6 +386,8 @@ TEST_F(HubTest, AChallengeTicketStartsTheChallengeAtOnce) {
     EXPECT_EQ(box(GUIreminderLayer::kSureButton), nullptr);
 }
 
+// Intended: with an empty challenge table there is no row 0 to fall back
+// on, so the button starts nothing and takes no ticket.
 TEST_F(HubTest, NoChallengeRowStartsNothing) {
     std::vector<datafmt::DataTable> t = test::PayTestData::tables();
     t.resize(46);
