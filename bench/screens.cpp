@@ -79,6 +79,16 @@ void BM_CreateScreen(benchmark::State& state, const tw::gallery::ScreenSubject* 
     std::string error;
     QuietStdout quiet;  // a pop-up logs its leaving
     for (auto _ : state) {
+        // A front-end screen runs on the program's own scene: made, opened
+        // and drawn by the director, as the player meets it.
+        if (subject->program.state >= 0) {
+            tw::datafmt::RgbaImage image;
+            if (!tw::gallery::renderScreen(*subject, image, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            continue;
+        }
         tw::gallery::ScreenStage stage;
         if (!subject->build(stage.scene(), error)) {
             state.SkipWithError(error.c_str());
@@ -202,6 +212,15 @@ void BM_ScreenFirstFrame(benchmark::State& state, const tw::gallery::ScreenSubje
     std::string error;
     QuietStdout quiet;
     for (auto _ : state) {
+        if (subject->program.state >= 0) {
+            tw::datafmt::RgbaImage image;
+            if (!tw::gallery::renderScreen(*subject, image, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(image);
+            continue;
+        }
         tw::gallery::ScreenStage stage;
         if (!subject->build(stage.scene(), error)) {
             state.SkipWithError(error.c_str());
