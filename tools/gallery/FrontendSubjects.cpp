@@ -4,6 +4,7 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
+#include "engine/base/Random.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
 #include "game/AppDelegate/AppDelegate.h"
@@ -155,6 +156,9 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
         }
     };
     const ScreenSubject::ProgramScreen& program = subject.program;
+    // The menu's motes draw from the one random engine: the same picture on
+    // every run.
+    engine::RandomHelper::seed(1);
     bool ok = !program.prepare || program.prepare(error);
     ok = ok && GameStateManager::instance().setGameState(program.state, director->getRunningScene() == nullptr);
     // The first tick after a start passes no time and enters nothing.

@@ -62,10 +62,11 @@ TEST(StoryGolden, DialogueLinesAndStoryText) {
     // mark (element 7) with the text-only line only.
     EXPECT_FALSE(portrait.is(60, 690, kBackR, kBackG, kBackB)) << "the frame";
     EXPECT_TRUE(plain.is(60, 690, kBackR, kBackG, kBackB)) << "no frame";
-    // The mark's plate is green; under the portrait line the dark frame.
+    // The mark's plate is green (its ▶ in the middle); under the portrait
+    // line the dark frame.
     auto green = [](const uint8_t* p) { return p[1] > p[0] + 40; };
-    EXPECT_TRUE(green(plain.at(1170, 672))) << "the mark";
-    EXPECT_FALSE(green(portrait.at(1170, 672))) << "no mark";
+    EXPECT_TRUE(green(plain.at(1130, 672))) << "the mark";
+    EXPECT_FALSE(green(portrait.at(1130, 672))) << "no mark";
 
     // The story text: white letters across the middle of the screen at
     // full opacity, nothing else drawn.
