@@ -30,16 +30,6 @@ namespace {
 
 // ------------------------------------------------------------ painting
 
-// A filled shape with a darker outline.
-void part(cairo_t* cr, double x, double y, double w, double h, double r, Rgb c) {
-    roundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
-    colour(cr, c);
-    cairo_fill_preserve(cr);
-    colour(cr, scaledColour(c, 0.55));
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-}
-
 MlgSpec sheetImage(RgbaImage sheet, std::vector<MlgFrame> frames) {
     MlgSpec m;
     m.frames = std::move(frames);

@@ -38,15 +38,6 @@ const Theme kThemes[kScenes] = {
     {{0.3, 0.3, 0.36}, {0.24, 0.24, 0.3}, {0.42, 0.4, 0.44}, {0.2, 0.19, 0.22}, true}  // tower: stone
 };
 
-void part(cairo_t* cr, double x, double y, double w, double h, double r, Rgb c) {
-    roundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
-    colour(cr, c);
-    cairo_fill_preserve(cr);
-    colour(cr, scaledColour(c, 0.55));
-    cairo_set_line_width(cr, 1.0);
-    cairo_stroke(cr);
-}
-
 void polygon(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, Rgb c, double alpha = 1.0) {
     bool first = true;
     for (const auto& [x, y] : points) {

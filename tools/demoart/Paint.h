@@ -24,6 +24,16 @@ inline void roundedRect(cairo_t* cr, double x, double y, double w, double h, dou
     cairo_close_path(cr);
 }
 
+// A filled rounded shape with a darker outline.
+inline void part(cairo_t* cr, double x, double y, double w, double h, double r, Rgb c) {
+    roundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
+    colour(cr, c);
+    cairo_fill_preserve(cr);
+    colour(cr, scaledColour(c, 0.55));
+    cairo_set_line_width(cr, 1.0);
+    cairo_stroke(cr);
+}
+
 // A new closed path: a four-pointed star of radius r, its waist at 0.22 r.
 inline void glintPath(cairo_t* cr, double cx, double cy, double r) {
     cairo_move_to(cr, cx, cy - r);
