@@ -57,12 +57,12 @@ bool dialogueLine(bool portrait, GameManager::DialogRecord& line, std::string& e
         const std::string* name = GameDataManager::instance().getStringData(kMonsterTable, kBanditRow, kNameColumn);
         line.side = 1;
         line.speakerName = name ? *name : "???";
-        line.portraitAnimation = (*pair)[0];
-        line.portraitAction = kBanditPortrait;
-        return loadLevelAnimations({line.portraitAnimation}, error);
+        line.portraitAni.animation = (*pair)[0];
+        line.portraitAni.action = kBanditPortrait;
+        return loadLevelAnimations({line.portraitAni.animation}, error);
     }
     line.side = 2;
-    line.portraitAction = -1;
+    line.portraitAni.action = -1;
     return true;
 }
 

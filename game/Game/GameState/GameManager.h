@@ -82,8 +82,14 @@ public:
         int32_t firstValue = 0;
         int32_t speaker = -1;  // level index of the speaking object
         int32_t side = 0;      // 0 the hero's side, 1 the other side, 2 text only
-        int32_t portraitAnimation = -1;
-        int32_t portraitAction = -1;  // -1: no portrait
+        // The portrait's animation reference: source (0 level animations,
+        // 1 UI animations), animation and action (-1: no portrait).
+        struct PortraitRef {
+            int32_t source = 0;
+            int32_t animation = -1;
+            int32_t action = -1;
+        };
+        PortraitRef portraitAni;
         std::string speakerName;
         std::string text;
         bool follows = false;  // the next queued step is another line

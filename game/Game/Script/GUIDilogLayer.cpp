@@ -79,7 +79,9 @@ void GUIDilogLayer::refreshPortrait(const DialogInfo& line) {
 
 AniPlayer* GUIDilogLayer::makePortrait(const DialogInfo& line, int element, bool mirrored) {
     AniPlayer* player = AniPlayer::create(
-        CompactFrameID(0, line.portraitAnimation, static_cast<unsigned int>(line.portraitAction)), engine::Vec2::ZERO);
+        CompactFrameID(line.portraitAni.source, line.portraitAni.animation,
+                       static_cast<unsigned int>(line.portraitAni.action)),
+        engine::Vec2::ZERO);
     if (!player) return nullptr;
     const float b = frameBoxWidth(player);
     const engine::Vec2 topLeft = elementTopLeft(element);
@@ -100,13 +102,14 @@ void GUIDilogLayer::deferPortraitRefresh(bool heroSide) {
         const DialogInfo& now = GameManager::instance().getDialog();
         AniPlayer* portrait = heroSide ? self->heroPortrait_ : self->npcPortrait_;
         StringUIButton* name = heroSide ? self->heroName_ : self->npcName_;
-        if (now.portraitAction == -1) {
+        if (now.portraitAni.action == -1) {
             setShown(portrait, false);
             setShown(name, false);
             return;
         }
         if (name) name->setString(now.speakerName);
-        if (portrait) portrait->changeAnimation(0, now.portraitAnimation, now.portraitAction, 0);
+        if (portrait)
+            portrait->changeAnimation(now.portraitAni.source, now.portraitAni.animation, now.portraitAni.action, 0);
     });
 }
 
@@ -114,7 +117,7 @@ void GUIDilogLayer::refreHeroAniplayer(const DialogInfo& line) {
     setShown(npcPortrait_, false);
     setShown(npcName_, false);
     if (!heroPortrait_) {
-        if (line.portraitAction == -1) return;
+        if (line.portraitAni.action == -1) return;
         heroPortrait_ = makePortrait(line, kHeroPortrait, false);
         heroName_ = createStringButton(kFormID, kHeroName, line.speakerName, this, 0xffffff, 24,
                                        static_cast<int>(engine::TextHAlignment::CENTER));
@@ -129,7 +132,7 @@ void GUIDilogLayer::refreNPCAniplayer(const DialogInfo& line) {
     setShown(heroPortrait_, false);
     setShown(heroName_, false);
     if (!npcPortrait_) {
-        if (line.portraitAction == -1) return;
+        if (line.portraitAni.action == -1) return;
         npcPortrait_ = makePortrait(line, kNpcPortrait, true);
         npcName_ = createStringButton(kFormID, kNpcName, line.speakerName, this, 0xffffff, 24,
                                       static_cast<int>(engine::TextHAlignment::CENTER));

@@ -165,8 +165,10 @@ int32_t ActionScriptDialog::operator()() {
     line.firstValue = p(0);
     line.speaker = p(1);
     line.side = (p(2) == 1 || p(2) == 2) ? p(2) : 0;
-    line.portraitAnimation = ResourceLoader::globals().dialoguePortraitAnimationID;
-    line.portraitAction = p(3) - 1;
+    // The step loads the portrait into the level animations.
+    line.portraitAni.source = 0;
+    line.portraitAni.animation = ResourceLoader::globals().dialoguePortraitAnimationID;
+    line.portraitAni.action = p(3) - 1;
     const ScriptData& data = ScriptData::instance();
     if (p(4) >= 0 && p(4) < data.dialogueTexts_.getSizeInt32()) {
         line.text = data.dialogueTexts_[p(4)];
@@ -181,21 +183,21 @@ int32_t ActionScriptDialog::operator()() {
         line.speakerName.clear();
         if (const std::vector<int>* pair = GameDataManager::instance().getPairData(3, speaker->dataRow_, 36)) {
             if (pair->size() >= 2) {
-                line.portraitAnimation = (*pair)[0];
-                line.portraitAction = (*pair)[1];
+                line.portraitAni.animation = (*pair)[0];
+                line.portraitAni.action = (*pair)[1];
             }
         }
     }
-    if (line.portraitAction != -1) {
+    if (line.portraitAni.action != -1) {
         AniData::IdList ids;
         ids.initAlloc(1);
-        ids[0] = line.portraitAnimation;
+        ids[0] = line.portraitAni.animation;
         GlobalResourceTables& g = ResourceLoader::globals();
         // Decoded now: the box shows the portrait on this line's first frame.
         const bool deferred = deferMLGCompletion;
         deferMLGCompletion = false;
         AniData::loadAnimationByCutMlgAndUseForceAniActionID(AniData::kSplitArchive, ids, g.levelAnimations,
-                                                            g.levelMLGs, line.portraitAnimation, line.portraitAction);
+                                                            g.levelMLGs, line.portraitAni.animation, line.portraitAni.action);
         deferMLGCompletion = deferred;
     }
     // A hero walking to a mission target stops before the line shows.

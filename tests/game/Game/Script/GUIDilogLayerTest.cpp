@@ -136,6 +136,43 @@ TEST_F(GUIDilogLayerTest, APortraitRunOfThreeLines) {
     EXPECT_FALSE(game().getScriptPause());
 }
 
+// The portrait is taken from the source its line names (the UI animations
+// here, the level ones for a script's line), when it is made and when a
+// later line of the same side switches it.
+TEST_F(GUIDilogLayerTest, ThePortraitComesFromItsLinesSource) {
+    const DemoUIArt art = demoUIArt();
+    GUIDilogLayer* b = GUIDilogLayer::create(1);
+    ASSERT_NE(b, nullptr);
+    stack_->addUILayer(b);
+    stack_->showUILayer(b);
+    auto show = [&](int32_t source, int32_t animation, int32_t action) {
+        GameManager::DialogRecord& line = game().getDialog();
+        line = GameManager::DialogRecord();
+        line.side = 0;
+        line.follows = true;
+        line.portraitAni = {source, animation, action};
+        line.text = "[text line]";
+        b->refreshDialog();
+        runPosted();
+    };
+    show(1, art.caption, 0);
+    AniPlayer* portrait = b->getHeroPortrait();
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->getSource(), 1);
+    EXPECT_EQ(portrait->getCurFrame().animationId, art.caption);
+    EXPECT_GT(portrait->getActionFrameCount(0), 0) << "found among the UI animations";
+
+    show(0, 0, 0);
+    EXPECT_EQ(b->getHeroPortrait(), portrait);
+    EXPECT_EQ(portrait->getSource(), 0) << "the switch reads the line's source";
+    EXPECT_EQ(portrait->getCurFrame().animationId, 0);
+
+    show(1, art.offer, 0);
+    EXPECT_EQ(portrait->getSource(), 1);
+    EXPECT_EQ(portrait->getCurFrame().animationId, art.offer);
+    EXPECT_GT(portrait->getActionFrameCount(0), 0);
+}
+
 TEST_F(GUIDilogLayerTest, TextOnlyAfterAPortraitLine) {
     queue("dialog 0 1 0 1 0\ndialog 0 2 2 0 1", {"with portrait", "alone"});
     frame();

@@ -225,7 +225,9 @@ TEST_F(ScriptActionsTest, APortraitIsDecodedForTheLinesFirstFrame) {
     }
     deferMLGCompletion = true;
     EXPECT_EQ(run("dialog 0 0 1 1 0"), ActionScriptBase::kPause);
-    EXPECT_EQ(game().getDialog().portraitAction, 0);
+    EXPECT_EQ(game().getDialog().portraitAni.action, 0);
+    EXPECT_EQ(game().getDialog().portraitAni.source, 0) << "loaded among the level animations";
+    EXPECT_EQ(game().getDialog().portraitAni.animation, 0);
     EXPECT_NE(tables_.images()[0], nullptr);
     EXPECT_EQ(pendingMLGCompletions, 0) << "nothing left for the next frame";
     EXPECT_TRUE(deferMLGCompletion);
@@ -241,7 +243,7 @@ TEST_F(ScriptActionsTest, DialogueLines) {
     EXPECT_EQ(line.text, "second");
     EXPECT_EQ(line.speakerName, "???") << "name -1";
     EXPECT_EQ(line.side, 1);
-    EXPECT_EQ(line.portraitAction, -1);
+    EXPECT_EQ(line.portraitAni.action, -1);
     EXPECT_EQ(run("dialog 0 0 7 0 0"), ActionScriptBase::kPause);
     EXPECT_EQ(line.side, 0) << "a side other than 1 and 2";
     game().setSkipping(true);
