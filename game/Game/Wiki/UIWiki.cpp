@@ -31,10 +31,13 @@ void refreshRegionClip(engine::Node* panel) {
 
 }  // namespace
 
-UIWiki::UIWiki() {
+UIWiki::UIWiki() : TWUILayer(engine::Touch::DispatchMode::ONE_BY_ONE) {
+    backKeyEnabled_ = false;
     touchEnabled_ = true;
+    swallowTouches_ = false;
+    // The engine layer's own switches, for code that holds it as one.
+    engine::Layer::touchEnabled_ = true;
     swallowsTouches_ = false;
-    touchMode_ = TOUCH_ONE_BY_ONE;
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
 }
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/2d/Layer.h"
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 #include "engine/base/WeakRef.h"
 #include "engine/math/Vec2.h"
+#include "game/Component/UI/TWUILayer.h"
 
 namespace engine {
 namespace ui {
@@ -34,7 +34,11 @@ class WikiUnitBase;
 // column beside a leading image and an optional scroll region (a scroll view
 // with a side bar holding its own lines). The panel's position is the centre
 // of what it shows; it can be dragged and keeps itself inside the window.
-class UIWiki : public engine::Layer {
+// A screen layer, so buttons placed on it take touches; it registers its
+// own touch listener and no keyboard one, so the back key never acts on it,
+// and it neither ticks its children from its visit nor runs the screens'
+// enter step.
+class UIWiki : public TWUILayer {
 public:
     // Node tags of the line model.
     static constexpr int kTagSideLine = 100;     // a line with a side column
@@ -122,6 +126,7 @@ protected:
     void renderLF(WikiUnitBase& unit, WikiContext& context);
     void renderWikiItem(WikiContext& context);
     void openLine();
+    void dropOpenLine(WikiContext& context);
     void addItem(engine::Node* item);
     void count(WikiContext& context, engine::Node* item, bool width, bool height);
     void layoutSideLine(engine::Node* line, float& y, float width);

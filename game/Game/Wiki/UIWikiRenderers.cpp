@@ -238,6 +238,15 @@ void UIWiki::renderAbsLF(WikiContext& context) {
     ph = 0;
 }
 
+void UIWiki::dropOpenLine(WikiContext& context) {
+    // A line still open is dropped with its items, and so is their size:
+    // the next line starts from nothing.
+    if (!currentLine_) return;
+    currentLine_ = nullptr;
+    value(context, "pw") = 0;
+    value(context, "ph") = 0;
+}
+
 void UIWiki::renderRltLFO(WikiContext& context) {
     int32_t& pw = value(context, "pw");
     sideX_ = static_cast<float>(pw);
@@ -291,7 +300,7 @@ void UIWiki::renderIndent(WikiUnitBase& base, WikiContext& context) {
     value(context, "pw") += width;
 }
 
-void UIWiki::renderLF(WikiUnitBase& base, WikiContext&) {
+void UIWiki::renderLF(WikiUnitBase& base, WikiContext& context) {
     auto& unit = static_cast<WikiLF&>(base);
     const std::string* heightText = find(unit.attributes_, "height");
     int height = heightText ? Tools::toInt(*heightText) : 10;
@@ -304,7 +313,7 @@ void UIWiki::renderLF(WikiUnitBase& base, WikiContext&) {
         sideHeight_ += height;
         return;
     }
-    currentLine_ = nullptr;  // a line still open is dropped with its items
+    dropOpenLine(context);
     if (scrollRegion_) {
         scrollRegion_->addChild(gap);
         scrollHeight_ += static_cast<float>(height);
@@ -315,7 +324,7 @@ void UIWiki::renderLF(WikiUnitBase& base, WikiContext&) {
     totalHeight_ += height;
 }
 
-void UIWiki::renderScrollO(WikiContext&) {
+void UIWiki::renderScrollO(WikiContext& context) {
     // Sized by the layout pass; until then it only collects its rows.
     pel::UIScrollView* region = pel::UIScrollView::create(engine::Size::ZERO);
     if (!region) return;
@@ -325,7 +334,7 @@ void UIWiki::renderScrollO(WikiContext&) {
     lines_.pushBack(region);
     addChild(region);
     scrollRegion_ = region;
-    currentLine_ = nullptr;  // a line still open is dropped with its items
+    dropOpenLine(context);
 }
 
 void UIWiki::renderScrollE(WikiContext& context) {

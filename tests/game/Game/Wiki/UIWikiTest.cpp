@@ -14,6 +14,8 @@
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/ui/Scale9Sprite.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/UI/TWUILayer.h"
+#include "game/Component/UI/UIButton.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/Wiki/UIWiki.h"
 #include "game/Game/Wiki/WikiMarkup.h"
@@ -300,6 +302,90 @@ TEST_F(UIWikiTest, SizesAndTheLastOpenLine) {
     UIWiki* unclosed = panel("[image<isrltLF:T> ui/icon.png][rltLFO ][image ui/bar.png]");
     EXPECT_EQ(unclosed->getContentSize(), engine::Size(140, 60));
     EXPECT_EQ(unclosed->lines().at(0)->getTag(), UIWiki::kTagSideLine);
+}
+
+// A vertical gap or a scroll region drops a line still open; nothing of
+// the dropped items' size is left to the line that follows.
+TEST_F(UIWikiTest, ADroppedLineLeavesNoSizeBehind) {
+    struct Case {
+        const char* name;
+        std::string markup;
+        engine::Size panel;
+        engine::Size barLine;  // the line (or region row) holding the bar
+        float scrollHeight;
+    };
+    const Case cases[] = {
+        {"gap", "[image ui/icon.png][LF<height:20> ][image ui/bar.png][absLF ]", {100, 28}, {100, 8}, 0},
+        {"region", "[image ui/icon.png][scrollO ][image ui/bar.png][absLF ][scrollE ]", {100, 8}, {100, 8}, 8},
+        {"gap in a region", "[scrollO ][image ui/icon.png][LF<height:20> ][image ui/bar.png][absLF ][scrollE ]",
+         {100, 28}, {100, 8}, 28},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIWiki* p = panel(c.markup);
+        EXPECT_EQ(p->getContentSize(), c.panel);
+        EXPECT_EQ(p->widestLine(), 100);
+        EXPECT_EQ(p->scrollHeight(), c.scrollHeight);
+        const engine::Node* barLine = nullptr;
+        auto look = [&](const engine::Node* line) {
+            for (const engine::Node* item : line->getChildren())
+                if (item->getContentSize() == engine::Size(100, 8)) barLine = line;
+        };
+        for (const engine::Node* line : p->lines()) {
+            look(line);
+            if (line->getTag() == UIWiki::kTagScroll)
+                for (const engine::Node* row : static_cast<const pel::UIScrollView*>(line)->getChildren()) look(row);
+        }
+        ASSERT_NE(barLine, nullptr);
+        EXPECT_EQ(barLine->getContentSize(), c.barLine);
+    }
+}
+
+// A 100 x 50 button with its listener, placed by hand.
+class PanelButton : public UIButton {
+public:
+    static PanelButton* create() {
+        return engine::createWith<PanelButton>([](PanelButton* b) {
+            b->setContentSize(engine::Size(100, 50));
+            b->setTouchFlags(true, false, false, false);
+            return b->createTouchListener(false, true, false, 0);
+        });
+    }
+
+protected:
+    friend struct engine::Creator;
+    PanelButton() = default;
+};
+
+// A button placed on a panel takes its taps: the panel is a screen layer
+// whose touch flag is on; the back key is not its own.
+TEST_F(UIWikiTest, AButtonOnThePanelTakesItsTaps) {
+    UIWiki* p = panel("[image ui/frame.png][absLF ]", 300, 200);
+    p->draggable_ = false;
+    p->setWikiTouchSwallow(false);
+    root_->addChild(p);
+    p->setPosition(640, 360);
+    PanelButton* button = PanelButton::create();
+    button->setPosition(-50, -25);  // 590..690 x 335..385 on screen
+    p->addChild(button, 5);
+    int clicks = 0;
+    button->setClickCallback([&](engine::Ref*) { ++clicks; });
+    render();
+
+    engine::GLViewImpl* view = view_;
+    intptr_t id = 9;
+    float x = 640, y = 720 - 360;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_EQ(clicks, 1);
+    float outX = 800;
+    view->handleTouchesBegin(1, &id, &outX, &y);
+    view->handleTouchesEnd(1, &id, &outX, &y);
+    EXPECT_EQ(clicks, 1) << "beside the button";
+    auto* layer = dynamic_cast<TWUILayer*>(p);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->isTouchEnabled());
+    EXPECT_FALSE(layer->isBackKeyEnabled());
 }
 
 // A nine-slice background frames the text block: 26 points wider, 30
