@@ -107,6 +107,36 @@ TEST_F(FirstGiftTest, IngotModeMarksTheBoxBoughtInEveryPath) {
     EXPECT_EQ(screens_->calls, std::vector<std::string>{"store"});
 }
 
+// For ingots, short of the suit pack's price, where the ingot pack of its
+// pay name is sold under the suit pack's own pay point: the store sells
+// the suit pack itself, once. The purchase flow grants and marks it and
+// closes the screen, resuming what waited on it, and shows the gained
+// goods as for any store purchase of it; the held ingots are left as they
+// were.
+TEST_F(FirstGiftTest, IngotModeShortOfTheSuitBuysTheSuitPackThroughTheStore) {
+    std::vector<datafmt::DataTable> t = tables();
+    t[36].rows[1].cells[19] = G::i(80);
+    t[41].rows[3].cells[3] = G::i(P::kSuitRow);
+    loadData(t);
+    reloadRecords(1);
+    game().setHeroInfo(GameManager::kIngots, 10);
+    game().setPendingAction(3);
+    setStore("approve");
+    GUIfirstGift* gift = open();
+    buyBox(gift, 1);
+    EXPECT_EQ(results(), std::vector<std::string>{IngotOffer::kShortText});
+    ASSERT_TRUE(pay().purchase().has_value());
+    EXPECT_EQ(pay().purchase()->kind, PayManager::kFirstSuitPack);
+    confirmAndWait();
+    EXPECT_FALSE(onStack(gift));
+    EXPECT_TRUE(pay().getBuyFlag(PayManager::kDianCangFlag));
+    EXPECT_FALSE(pay().getBuyFlag(PayManager::kShouChongFlag));
+    EXPECT_EQ(itemCount(G::kRuby), 1) << "granted once";
+    EXPECT_EQ(ingots(), 10);
+    EXPECT_TRUE(gained()) << "the purchase flow's gained goods";
+    EXPECT_EQ(screens_->calls, std::vector<std::string>{"store"}) << "pending action 3 resumed";
+}
+
 // Offered at the hero's death: no revive screen beside it; bought, the
 // revive follows; the goods go into the bag.
 TEST_F(FirstGiftTest, BoughtDuringARevive) {

@@ -143,9 +143,10 @@ TEST_F(IngotOfferTest, AtOnceWhileNothingRunsAndNoTopUpWithoutAPack) {
     EXPECT_EQ(ingots(), 10);
 }
 
-// A top-up through the suit pack's pay point is that pack: bought once, and
-// granted by the purchase flow with no step of the offer's.
-TEST_F(IngotOfferTest, TheSuitPackIsNoTopUp) {
+// A top-up whose ingot pack is sold under the suit pack's own pay point
+// buys the suit pack itself: bought once, and granted by the purchase flow
+// with no step of the offer's.
+TEST_F(IngotOfferTest, ATopUpUnderTheSuitPacksPayPointBuysTheSuitPackItself) {
     // Ingot pack 4 carries the suit's pay name.
     std::vector<datafmt::DataTable> t = tables();
     t[41].rows[4].cells[3] = G::i(P::kSuitRow);
