@@ -17,12 +17,21 @@ struct ActionManager::Entry {
     Action* currentAction = nullptr;
     bool currentActionSalvaged = false;  // removed during its own step
     bool paused = false;
+    Entry* nextSpare = nullptr;  // in the spare list only
     UT_hash_handle hh;
 };
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+    while (spare_) {
+        Entry* entry = spare_;
+        spare_ = entry->nextSpare;
+        refArrayFree(entry->actions);
+        delete entry;
+    }
+}
 
 void ActionManager::removeAllActions() {
     Entry* entry;
@@ -38,11 +47,26 @@ ActionManager::Entry* ActionManager::find(const Node* target) const {
 
 void ActionManager::deleteEntry(Entry* entry) {
     HASH_DEL(targets_, entry);
-    refArrayFree(entry->actions);
+    // Entries come and go with every short effect: an emptied one is kept,
+    // with its array, for the next target.
+    if (entry->actions) refArrayRemoveAllObjects(entry->actions);
     Node* target = entry->target;
-    delete entry;
+    entry->target = nullptr;
+    entry->nextSpare = spare_;
+    spare_ = entry;
     // Last: releasing the node may run destructors that come back here.
     static_cast<Ref*>(target)->release();
+}
+
+ActionManager::Entry* ActionManager::takeEntry() {
+    Entry* entry = spare_;
+    if (!entry) return new (std::nothrow) Entry();
+    spare_ = entry->nextSpare;
+    // As new, but for the emptied array it keeps.
+    refArray* actions = entry->actions;
+    *entry = Entry();
+    entry->actions = actions;
+    return entry;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -50,7 +74,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
     Entry* entry = find(target);
     if (!entry) {
-        entry = new (std::nothrow) Entry();
+        entry = takeEntry();
         if (!entry) return;
         entry->paused = paused;
         entry->target = target;

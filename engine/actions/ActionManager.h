@@ -39,9 +39,13 @@ public:
 private:
     Entry* find(const Node* target) const;
     void removeActionAtIndex(ssize_t index, Entry* entry);
+    // Moves the entry to the spare list.
     void deleteEntry(Entry* entry);
+    // A spare entry, reset, or a new one.
+    Entry* takeEntry();
 
     Entry* targets_ = nullptr;
+    Entry* spare_ = nullptr;  // emptied entries, linked by nextSpare
     Entry* currentTarget_ = nullptr;
     bool currentTargetSalvaged_ = false;
 };

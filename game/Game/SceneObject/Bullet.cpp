@@ -65,10 +65,9 @@ Bullet::~Bullet() = default;
 
 bool Bullet::initRow(int32_t bulletID) {
     bulletID_ = bulletID;
-    aniGroupIDs_.clear();
-    for (int32_t column : {tables::bullet::kLaunchAnimation, tables::bullet::kFlightAnimation,
-                           tables::bullet::kEndAnimation})
-        aniGroupIDs_.push_back(stateAnimation(bulletID, column));
+    aniGroupIDs_ = {stateAnimation(bulletID, tables::bullet::kLaunchAnimation),
+                    stateAnimation(bulletID, tables::bullet::kFlightAnimation),
+                    stateAnimation(bulletID, tables::bullet::kEndAnimation)};
     for (const CompactFrameID& f : aniGroupIDs_)
         if (!isMissing(f)) return true;
     // The tick cannot run without an animation: such a row is refused.

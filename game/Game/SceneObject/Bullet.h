@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -133,7 +134,8 @@ private:
     // The object that fired it: it can leave the level first, and then the
     // terms that come from it count as absent.
     engine::WeakRef<GameObject> owner_;
-    std::vector<CompactFrameID> aniGroupIDs_;
+    // Launch, flight and end: in place, as bullets come with every attack.
+    std::array<CompactFrameID, 3> aniGroupIDs_;
     AniPlayer* shadow_ = nullptr;  // a child: lives as long as the bullet
 };
 

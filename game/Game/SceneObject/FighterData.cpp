@@ -1,9 +1,11 @@
 #include "game/Game/SceneObject/FighterData.h"
 
 #include <memory>
+#include <vector>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/RefPtr.h"
 #include "game/Base/file/DataLoad.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -47,6 +49,65 @@ const std::string& stringCell(int32_t table, int32_t row, int32_t column) {
     return *static_cast<const std::string*>(cell(table, row, column, {kElementString}, "text"));
 }
 
+namespace {
+
+// The check that ends a one-shot effect, run again from effect to effect:
+// a hit makes a spark, and the check's actions and closure would otherwise
+// be made anew for each.
+struct EffectWatch {
+    engine::RefPtr<engine::Action> check;
+    bool done = false;
+    std::function<void()> finished;
+};
+
+// Kept for the program's life (it holds actions, which must not be freed
+// after the engine at exit).
+std::vector<std::unique_ptr<EffectWatch>>& watches() {
+    static auto* list = new std::vector<std::unique_ptr<EffectWatch>>();
+    return *list;
+}
+
+// One that no effect runs any more, as new (not done), or a new one.
+EffectWatch* takeEffectWatch(std::function<void()> finished) {
+    auto& list = watches();
+    EffectWatch* w = nullptr;
+    // Free once only the list holds its check: the effect it ran on has let
+    // it go (removed with cleanup, or gone).
+    for (const auto& e : list)
+        if (e->check->getReferenceCount() == 1) {
+            w = e.get();
+            break;
+        }
+    if (!w) {
+        list.push_back(std::make_unique<EffectWatch>());
+        w = list.back().get();
+        // Holds the effect through its own action; it asks for the removal
+        // once.
+        w->check = engine::RefPtr<engine::Action>(engine::RepeatForever::create(engine::Sequence::create(
+            engine::DelayTime::create(0), engine::CallFuncN::create([w](engine::Node* node) {
+                auto* self = static_cast<GameObject*>(node);
+                if (w->done || !self->aniPlayer_ || !(self->aniPlayer_->playFlags_ & AniPlayer::kFinished)) return;
+                w->done = true;
+                // The call may start another effect, which must not take this
+                // watch while it still runs.
+                const engine::RefPtr<engine::Action> running = w->check;
+                // Called once: what it holds goes with the call.
+                std::function<void()> finished = std::move(w->finished);
+                w->finished = nullptr;
+                if (finished) finished();
+                GameObjectManager::instance().postRemoveObject(self);
+            }),
+            nullptr)));
+    }
+    w->done = false;
+    w->finished = std::move(finished);
+    return w;
+}
+
+}  // namespace
+
+size_t effectWatchesMade() { return watches().size(); }
+
 GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::Vec2& mapPos, float height,
                                int32_t zOrder, std::function<void()> finished) {
     GameObjectManager& manager = GameObjectManager::instance();
@@ -57,18 +118,7 @@ GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::
     effect->mapPos_ = mapPos;
     effect->heightOffset_ = height;
     effect->fixedZOrder_ = zOrder;
-    // The check holds the effect through its own action; it asks for the
-    // removal once.
-    auto done = std::make_shared<bool>(false);
-    effect->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(0), engine::CallFuncN::create([done, finished](engine::Node* node) {
-            auto* self = static_cast<GameObject*>(node);
-            if (*done || !self->aniPlayer_ || !(self->aniPlayer_->playFlags_ & AniPlayer::kFinished)) return;
-            *done = true;
-            if (finished) finished();
-            GameObjectManager::instance().postRemoveObject(self);
-        }),
-        nullptr)));
+    effect->runAction(takeEffectWatch(std::move(finished))->check.get());
     manager.postAddObject(effect);
     return effect;
 }

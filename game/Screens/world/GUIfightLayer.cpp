@@ -894,7 +894,9 @@ void GUIfightLayer::bumpCombo(int count) {
     comboNode_->setScale(1.0f);
     comboNode_->setOpacity(kOpaque);
     comboBack_->setOpacity(kOpaque);
-    comboNode_->runAction(comboBump(comboHome_));
+    // Made once and run again: every hit bumps the count.
+    if (!comboBumpAction_) comboBumpAction_ = engine::RefPtr<engine::Action>(comboBump(comboHome_));
+    comboNode_->runAction(comboBumpAction_.get());
     shownCombo_ = count;
 }
 

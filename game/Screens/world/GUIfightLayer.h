@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/Vector.h"
 #include "engine/base/WeakRef.h"
 #include "engine/math/Vec2.h"
@@ -12,6 +13,7 @@
 #include "game/Game/Fight/UISkillSlot.h"
 
 namespace engine {
+class Action;
 class Label;
 struct Creator;
 }  // namespace engine
@@ -291,6 +293,7 @@ private:
     engine::Label* comboLabel_ = nullptr;
     engine::Node* comboNode_ = nullptr;
     engine::Vec2 comboHome_;
+    engine::RefPtr<engine::Action> comboBumpAction_;  // the bump from comboHome_, run again on each count
     AniUIButton* specialMark_ = nullptr;
     AniUIButton* exitButton_ = nullptr;
     engine::WeakRef<PopupLayer> exitPopup_;  // the open leave question, a child

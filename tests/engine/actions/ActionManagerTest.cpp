@@ -274,3 +274,38 @@ TEST_F(ActionManagerTest, ActionRemovingItselfInItsOwnStopIsFreed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An emptied entry is kept for the next target: it must come back as a new
+// one, holding nothing of the last target's.
+TEST_F(ActionManagerTest, AnEntryHandedOutAgainIsAsNew) {
+    Node* first = Node::create();
+    Node* keep = Node::create();
+    manager->addAction(ProbeInterval::create(10, &log, "k"), keep, false);
+    bool released = false;
+    auto* gone = new CountedNode(&released);
+    for (int i = 0; i < 6; ++i) manager->addAction(ProbeInterval::create(10, &log, "g"), gone, true);
+    manager->addAction(ProbeInterval::create(10, &log, "f"), first, false);
+    gone->release();
+    manager->removeAllActionsFromTarget(gone);
+    EXPECT_TRUE(released);  // the target is let go with its entry
+
+    Node* next = Node::create();
+    auto* a = ProbeInterval::create(1.0f, &log, "n");
+    manager->addAction(a, next, false);
+    EXPECT_FALSE(manager->isTargetPaused(next));
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(next), 1);
+    log.clear();
+    frames(1, 0.25f);
+    // Last in order, and stepped from the start.
+    EXPECT_EQ(log, (Log{"k:update(0)", "f:update(0)", "n:update(0)"}));
+    // Done, it goes again, and the next entry is as new too.
+    frames(4, 0.25f);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(next), 0);
+    manager->addAction(ProbeInterval::create(1.0f, &log, "p"), next, true);
+    EXPECT_TRUE(manager->isTargetPaused(next));
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(next), 1);
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "engine/label/FontFNT.h"
 #include "engine/label/Label.h"
 #include "game/Game/GameState/GameManager.h"
+#include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/MapHolder.h"
 #include "tests/game/Game/SceneObject/BulletTestSupport.h"
 #include "tools/datafmt/ImageEncode.h"
@@ -471,6 +472,33 @@ TEST_F(BulletHitTest, AMarkHandedOutAgainIsAsNew) {
         EXPECT_EQ(placed[1], placed[0]);
         EXPECT_EQ(rising[1], rising[0]);
     }
+}
+
+// A spark's end check, run again for the next spark once the first has
+// gone: the second plays out, calls its own `finished` once and leaves in
+// the same frames as the first, and no check is made for it.
+TEST_F(BulletHitTest, AnEffectCheckHandedOutAgainIsAsNew) {
+    size_t made[2] = {};
+    int framesToLeave[2] = {}, calls[2] = {};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        engine::WeakRef<GameObject> effect(fighterdata::spawnOneShotEffect(
+            1, BulletAnimation::kEnd, {300, 400}, 0, 401, [&calls, round] { ++calls[round]; }));
+        ASSERT_NE(effect.get(), nullptr);
+        made[round] = fighterdata::effectWatchesMade();
+        runPosted();
+        ASSERT_TRUE(listed(effect.get()));
+        while (effect.get() && listed(effect.get()) && framesToLeave[round] < 30) {
+            step();
+            runPosted();
+            ++framesToLeave[round];
+        }
+        EXPECT_FALSE(effect.get() && listed(effect.get())) << "it has left";
+        step(3);
+        EXPECT_EQ(calls[round], 1);
+    }
+    EXPECT_EQ(made[1], made[0]) << "no new check";
+    EXPECT_EQ(framesToLeave[1], framesToLeave[0]);
 }
 
 // A number posted in a level's last frame finds no game root and is

@@ -623,6 +623,45 @@ TEST_F(FightHudTest, EveryBarKeepsToItsRangeWhateverItsDenominator) {
     }
 }
 
+// The combo's bump is one motion run again on every new count: a bump
+// after the last has ended moves and scales the count as the first did,
+// and one that cuts a bump short replaces it and still ends at home.
+TEST_F(FightHudTest, TheComboBumpRunAgainIsAsNew) {
+    makeHero(0);
+    game().setComboTimeLimit(600);
+    GUIfightLayer* hud = openHud();
+    engine::Node* count = hud->getComboNode();
+    ASSERT_NE(count, nullptr);
+    const engine::Vec2 home = count->getPosition();
+    auto bump = [&] {
+        game().addComboHit();
+        std::vector<std::string> path;
+        for (int i = 0; i < 20; ++i) {
+            frame();
+            path.push_back(std::to_string(count->getPositionX()) + " " + std::to_string(count->getPositionY()) + " " +
+                           std::to_string(count->getScaleX()) + " " +
+                           std::to_string(count->getNumberOfRunningActions()));
+        }
+        return path;
+    };
+    const std::vector<std::string> first = bump();
+    EXPECT_NE(first.front(), first.back()) << "it moves";
+    EXPECT_EQ(bump(), first);
+    EXPECT_EQ(count->getPosition(), home);
+
+    game().addComboHit();
+    frame(3);
+    EXPECT_NE(count->getPosition(), home);
+    game().addComboHit();
+    frame();
+    EXPECT_EQ(count->getNumberOfRunningActions(), 1) << "the cut bump has gone";
+    frame(20);
+    EXPECT_EQ(count->getPosition(), home);
+    EXPECT_FLOAT_EQ(count->getScaleX(), 1.0f);
+    EXPECT_EQ(count->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(bump(), first) << "and the next is as new";
+}
+
 // Property 25 gives the boss bar's layers: 0 (or none) ten, 1 a single red
 // layer; the count shows beside it, the portrait fits its frame.
 TEST_F(FightHudTest, TheBossBarTakesItsLayersFromTheBoss) {
