@@ -22,6 +22,7 @@
 #include "tools/demoart/HudArt.h"
 #include "tools/demoart/GrowthArt.h"
 #include "tools/demoart/FaceArt.h"
+#include "tools/demoart/FrontHosts.h"
 
 namespace tw::demoart {
 
@@ -1432,6 +1433,8 @@ AniArchiveSpec uiArchive() {
     addGrowthUI(a);
     addStoreUI(a);
     addFaceUI(a);
+    // Last: the front scenes' copies go into the few animations they keep.
+    hostFrontUI(a);
     return a;
 }
 

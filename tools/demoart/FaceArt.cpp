@@ -8,6 +8,7 @@
 
 #include "tools/demoart/DemoArt.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/FrontHosts.h"
 #include "tools/demoart/Paint.h"
 
 namespace tw::demoart {
@@ -366,9 +367,16 @@ std::string facesFile() {
     for (int role = 0; role < 3; ++role)
         line("face", "ui.hero.box." + std::to_string(role), kHeroNames[role]);
     for (int type = 0; type < 2; ++type) line("face", "ui.mission.tab." + std::to_string(type), kMissionTabs[type]);
+    // A plate that hosts the front scenes' copies is plain in its own
+    // actions only: "plate ID:ACTIONS NAME".
     for (const char* plain : {"ui.button.start", "ui.button.menu", "ui.button.corner", "ui.button.small",
-                              "ui.button.go", "ui.button.back"})
-        line("plate", plain, nullptr);
+                              "ui.button.go", "ui.button.back"}) {
+        const int id = uiAnimationId(plain), own = frontHostOwnActions(id);
+        if (id >= 0 && own >= 0)
+            out += "plate " + std::to_string(id) + ":" + std::to_string(own) + " " + plain + "\n";
+        else
+            line("plate", plain, nullptr);
+    }
     line("caption", "ui.button", nullptr);
     line("caption", "ui.list.row", nullptr);
     line("titled", "ui.offer.ribbon", nullptr);
