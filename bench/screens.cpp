@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -14,12 +15,16 @@
 #include "bench/HeadlessView.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "engine/renderer/Texture2D.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/SceneObject/TranScript.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Component/Animation/ContractionMLG.h"
+#include "game/Component/UI/UIResourceData.h"
+#include "game/Screens/frontend/SceneUIAnimations.h"
 #include "game/Screens/store/GUIstoreLayer.h"
 #include "game/Screens/world/GUIFuBenLayer.h"
 #include "tools/gallery/Gallery.h"
@@ -291,6 +296,58 @@ void BM_StoreTabSwitch(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StoreTabSwitch)->Unit(benchmark::kMillisecond);
+
+// A front scene's UI animations loaded as it enters, from none: its
+// design list alone, or with every animation its forms name (the lists the
+// scenes kept while the data set's front art lay in animations of its
+// own). Counters: the textures' bytes and the animations held.
+void BM_FrontSceneUI(benchmark::State& state, int scene, bool withForms) {
+    if (!ready().empty()) {
+        state.SkipWithError(ready().c_str());
+        return;
+    }
+    // The forms each scene shows: the menu with its options, help and about,
+    // the hero selection with the suit display, the save slots; the message
+    // boxes' buttons in every one.
+    static const std::vector<std::vector<int>> forms = {{6, 38, 59, 60, 61}, {1, 52, 61}, {7, 61}};
+    const tw::SceneUIList& list = tw::frontSceneUIAnimations()[static_cast<size_t>(scene)];
+    tw::UIResourceData& ui = tw::UIResourceData::instance();
+    std::vector<int> wanted(list.ids);
+    if (withForms)
+        for (int form : forms[static_cast<size_t>(scene)])
+            for (int w = 0; w < ui.getWidgetCount(form); ++w)
+                if (ui.getWidgetAnimationID(form, w) >= 0) wanted.push_back(ui.getWidgetAnimationID(form, w));
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    tw::TWVectorT<int> ids, none, all;
+    ids.init(static_cast<uint32_t>(wanted.size()));
+    for (size_t k = 0; k < wanted.size(); ++k) ids[static_cast<uint32_t>(k)] = wanted[k];
+    none.init(0);
+    QuietStdout quiet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui.releaseUIAnimationsExcept(none);
+        state.ResumeTiming();
+        ui.loadUIAnimations(ids);
+    }
+    double bytes = 0;
+    for (uint32_t k = 0; k < ui.uiMLGs().getSize(); ++k)
+        if (const tw::ContractionMLG* image = ui.uiMLGs()[k]; image && image->texture)
+            bytes += double(image->texture->getPixelsWide()) * image->texture->getPixelsHigh() *
+                     image->texture->getBitsPerPixelForFormat() / 8;
+    state.counters["texture_bytes"] = bytes;
+    state.counters["animations"] = static_cast<double>(wanted.size());
+    // The other subjects find every animation loaded again.
+    all.init(static_cast<uint32_t>(ui.uiAnimations().getSize()));
+    for (uint32_t k = 0; k < all.getSize(); ++k) all[k] = static_cast<int>(k);
+    ui.loadUIAnimations(all);
+}
+BENCHMARK_CAPTURE(BM_FrontSceneUI, main_menu, 0, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrontSceneUI, main_menu_with_forms, 0, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrontSceneUI, hero_select, 1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrontSceneUI, hero_select_with_forms, 1, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrontSceneUI, save_slots, 2, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FrontSceneUI, save_slots_with_forms, 2, true)->Unit(benchmark::kMillisecond);
 
 const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects()) {

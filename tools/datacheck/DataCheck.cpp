@@ -39,6 +39,7 @@
 #include "tools/datacheck/SkeletonCheck.h"
 #include "tools/datacheck/LevelCheck.h"
 #include "tools/datacheck/OfferCheck.h"
+#include "tools/datacheck/PictureCheck.h"
 #include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/FaceCheck.h"
 #include "tools/datacheck/SceneUICheck.h"
@@ -363,6 +364,9 @@ private:
     void goods() {
         if (!facts_.tablesLoaded) return;
         checkGoods(facts_.data, [this](const std::string& where, const std::string& what) {
+            report("GameDataNew.bin", where, what);
+        });
+        checkSharedPictures(facts_.data, [this](const std::string& where, const std::string& what) {
             report("GameDataNew.bin", where, what);
         });
     }

@@ -48,9 +48,15 @@ bool parseFaces(const std::string& text, UIFaces& out, std::string& error) {
     for (int number = 1; std::getline(lines, line); ++number) {
         if (line.empty()) continue;
         std::istringstream words(line);
-        std::string kind, name, word;
-        int id = -1;
-        words >> kind >> id >> name;
+        std::string kind, name, word, idText;
+        int id = -1, plain = -1;
+        words >> kind >> idText >> name;
+        {
+            std::istringstream number(idText);
+            number >> id;
+            if (kind == "plate" && !number.eof() && number.peek() == ':') number.ignore() >> plain;
+            if (number.fail() || !number.eof() || (idText.find(':') != std::string::npos && plain < 1)) id = -1;
+        }
         std::getline(words >> std::ws, word);
         const bool worded = kind == "face";
         if (!words.eof() || id < 0 || name.empty() || (kind != "face" && kind != "plate" && kind != "caption" && kind != "titled") ||
@@ -62,8 +68,10 @@ bool parseFaces(const std::string& text, UIFaces& out, std::string& error) {
         faces.names[id] = name;
         if (worded)
             faces.words[id] = word;
-        else if (kind == "plate")
+        else if (kind == "plate") {
             faces.plates[id] = name;
+            if (plain > 0) faces.plainActions[id] = plain;
+        }
         else if (kind == "titled")
             faces.ribbons.insert(id);
         else
@@ -84,7 +92,9 @@ void checkButtonFaces(const UIResourceData& ui, const UIFaces& faces,
                                               ") is bare");
             if (ui.field(form, w, kKindField) != kButtonKind) continue;
             auto plate = faces.plates.find(animation);
-            if (plate != faces.plates.end())
+            auto plain = faces.plainActions.find(animation);
+            if (plate != faces.plates.end() &&
+                (plain == faces.plainActions.end() || ui.getWidgetActionID(form, w) < plain->second))
                 report(widgetAt(form, w), "a button on the plain plate " + std::to_string(plate->first) + " (" +
                                               plate->second + "): no word or symbol on its face in any state");
         }

@@ -18,13 +18,15 @@ namespace tw::datacheck {
 struct UIFaces {
     std::map<int, std::string> words;
     std::map<int, std::string> plates;
+    std::map<int, int> plainActions;  // a plate plain in its first N actions only
     std::set<int> captions;
     std::set<int> ribbons;  // action 0 bare, the others titled
     std::map<int, std::string> names;
 };
 
 // False, with the line, on a line that is none of "face ID NAME WORD",
-// "plate ID NAME", "caption ID NAME" and "titled ID NAME".
+// "plate ID NAME" (or "plate ID:N NAME", plain in actions 0 to N - 1),
+// "caption ID NAME" and "titled ID NAME".
 bool parseFaces(const std::string& text, UIFaces& out, std::string& error);
 
 // Every button of every form shows a word or symbol: none stands on a

@@ -23,8 +23,6 @@ const SceneScreens kScreens[] = {{GameStateManager::kMainMenu, {6, 38, 59, 60, 6
 std::string listed(const SceneUIList& list) {
     std::string out;
     for (int id : list.ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
-    out += " and the animations of forms";
-    for (size_t k = 0; k < list.forms.size(); ++k) out += (k ? ", " : " ") + std::to_string(list.forms[k]);
     return out;
 }
 
@@ -35,9 +33,7 @@ void checkSceneUIAnimations(const UIResourceData& ui, const std::vector<SceneUIL
     for (const SceneScreens& screens : kScreens)
         for (const SceneUIList& list : lists) {
             if (list.state != screens.state) continue;
-            std::set<int> kept(list.ids.begin(), list.ids.end());
-            for (int form : list.forms)
-                for (int w = 0; w < ui.getWidgetCount(form); ++w) kept.insert(ui.getWidgetAnimationID(form, w));
+            const std::set<int> kept(list.ids.begin(), list.ids.end());
             for (int form : screens.forms)
                 for (int w = 0; w < ui.getWidgetCount(form); ++w) {
                     const int animation = ui.getWidgetAnimationID(form, w);

@@ -3,6 +3,7 @@
 #include "tools/datafmt/UIFormFormats.h"
 #include "tools/datagen/Context.h"
 #include "tools/demoart/DemoArt.h"
+#include "tools/demoart/FrontHosts.h"
 
 namespace tw::datagen {
 
@@ -34,7 +35,7 @@ bool readShort(const Json& v, int16_t& out, int low, int high, const std::string
     return true;
 }
 
-bool readWidget(const Json& w, int uiAnimationCount, datafmt::UIWidgetRecord& r, const std::string& where,
+bool readWidget(const Json& w, int form, int uiAnimationCount, datafmt::UIWidgetRecord& r, const std::string& where,
                 std::string& error) {
     if (!onlyKeys(w, {"kind", "z", "animation", "action", "action2", "param", "rect"}, where, error)) return false;
     int16_t kind = 0, z = 0, animation = -1, action = 0, action2 = 0, param = 0;
@@ -52,6 +53,14 @@ bool readWidget(const Json& w, int uiAnimationCount, datafmt::UIWidgetRecord& r,
         return false;
     }
     if (w.contains("action") && !readShort(w["action"], action, 0, 32767, where + " action", error)) return false;
+    // A front scene's form names the copy in the UI animation its scene keeps.
+    const auto& names = demoart::uiAnimationNames();
+    int host = 0, first = 0;
+    if (animation >= 0 && animation < static_cast<int>(names.size()) &&
+        demoart::frontUIPlace(form, names[static_cast<size_t>(animation)], host, first)) {
+        animation = static_cast<int16_t>(host);
+        action = static_cast<int16_t>(action + first);
+    }
     if (w.contains("action2") && !readShort(w["action2"], action2, 0, 32767, where + " action2", error)) return false;
     if (w.contains("param") && !readShort(w["param"], param, -32768, 32767, where + " param", error)) return false;
     const Json& rect = w.value("rect", Json());
@@ -90,7 +99,7 @@ bool buildUIForms(Context& c, std::string& error) {
         if (list.empty()) return refuse(error, where + ": a form without widgets");
         for (size_t k = 0; k < list.size(); ++k) {
             datafmt::UIWidgetRecord r;
-            if (!readWidget(list[k], c.uiAnimationCount, r, where + " widget " + std::to_string(k), error)) return false;
+            if (!readWidget(list[k], id, c.uiAnimationCount, r, where + " widget " + std::to_string(k), error)) return false;
             widgets.push_back(r);
         }
         out.directory.push_back({name, {static_cast<int16_t>(id)}});

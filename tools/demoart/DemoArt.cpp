@@ -16,11 +16,13 @@
 #include "tools/demoart/WorldArt.h"
 #include "tools/demoart/HubArt.h"
 #include "tools/demoart/SoulArt.h"
+#include "tools/demoart/SpiritArt.h"
 #include "tools/demoart/IconArt.h"
 #include "tools/demoart/LoadingArt.h"
 #include "tools/demoart/HudArt.h"
 #include "tools/demoart/GrowthArt.h"
 #include "tools/demoart/FaceArt.h"
+#include "tools/demoart/FrontHosts.h"
 
 namespace tw::demoart {
 
@@ -580,6 +582,30 @@ MlgSpec tigerSheet(int16_t key) {
     return sheetImage(c.image(), frames);
 }
 
+// The other spirits' sheets: their own parts in the tiger's places, with
+// the same shadow, aura and spark.
+MlgSpec spiritSheet(int16_t key, const SpiritLook& look) {
+    Canvas c(330, 72);
+    cairo_t* cr = c.cr();
+    paintSpiritBody(cr, 1, 1, look);
+    paintSpiritHead(cr, 63, 0, look);
+    paintSpiritLeg(cr, 95, 1, look);
+    paintSpiritTail(cr, 107, 1, look);
+    colour(cr, {0, 0, 0}, 0.35);
+    cairo_save(cr);
+    cairo_translate(cr, 171, 6);
+    cairo_scale(cr, 27, 4.5);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    glow(cr, 202, 0, 96, 72, scaledColour(look.card, 2.0), 0.8);
+    spark(cr, 314, 16, 15);
+    std::vector<MlgFrame> frames = {{0, 60, 28, 1, 0},   {0, 30, 30, 63, 0},  {0, 10, 24, 95, 1},  {0, 34, 8, 107, 1},
+                                    {0, 56, 12, 143, 0}, {0, 96, 72, 202, 0}, {0, 30, 30, 299, 1}};
+    for (auto& f : frames) f.key = key;
+    return sheetImage(c.image(), frames);
+}
+
 // One frame of the tiger: `lift` swings the legs, `head` and `tail` move
 // them, `reach` stretches it forward (the pounce); drawn at scale s, with
 // the aura behind it at aura's alpha (0: none).
@@ -602,8 +628,8 @@ std::vector<AniPlacement> tigerFrame(float lift, float head, float tail, float r
 // The tiger spirit, the soul companion. Its actions follow the fighters'
 // numbers but for 2 (appearing: growing out of a glow, played once) and 3
 // (ready: crouched in its aura), which the companion plays in place of the
-// airborne ones: it is never hit.
-void addTigerSpirit(AniArchiveSpec& a, int id) {
+// airborne ones: it is never hit. The other spirits move as it does.
+void addSpirit(AniArchiveSpec& a, int id, const SpiritLook* look) {
     const int16_t mlg = placeFigure(a, id);
     const std::array<uint8_t, 4> plain{100, 100, 100, 100}, hurt{100, 100, 55, 55}, fade{40, 90, 60, 60};
     std::vector<std::vector<AniPlacement>> appearing;
@@ -626,7 +652,8 @@ void addTigerSpirit(AniArchiveSpec& a, int id) {
     AniRecordSpec r = recordOf(mlg, actions, {6, 3, 4, 6, 3, 5, 8, 6, 2, 2}, 7, {-44, -60, 44, 0}, kAttack, 41, -1);
     r.boxes2 = {{0, 0, 0, 0}, {10, -70, 90, -10}};
     a.records.push_back(r);
-    a.images.push_back(tigerSheet(static_cast<int16_t>(100 + id)));
+    const int16_t key = static_cast<int16_t>(100 + id);
+    a.images.push_back(look ? spiritSheet(key, *look) : tigerSheet(key));
 }
 
 // The hero merged with the tiger: striped, eared and clawed, in an orange
@@ -762,7 +789,10 @@ const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage",
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
                                           {"suit.swordsman", 22},  {"suit.mage", 23},
                                           {"ui.icons", 26},        {"npc.elder", 27},
-                                          {"npc.healer", 28}};
+                                          {"npc.healer", 28},      {"soul.wolf", 29},
+                                          {"soul.crane", 30},      {"soul.bear", 31},
+                                          {"soul.fox", 32},        {"soul.snake", 33},
+                                          {"soul.eagle", 34}};
 
 // The fighters' marks: action 0 the level-up light (five frames, rising),
 // action 1 the boss's ring at its feet (three frames, pulsing; its body box
@@ -947,6 +977,7 @@ const std::vector<std::pair<std::string, PortraitLook>>& portraitLooks() {
         {"bandit", {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.15, 0.12, 0.1}, L::kBandana, true}},
         {"chief", {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.6, 0.6, 0.65}, {0.8, 0.1, 0.1}, L::kHelmet, true}},
         {"elder", {{0.93, 0.78, 0.64}, {0.55, 0.5, 0.4}, {0.8, 0.7, 0.4}, {0.92, 0.92, 0.9}, L::kBald, true}},
+        {"healer", {{0.95, 0.8, 0.65}, {0.2, 0.5, 0.42}, {0.35, 0.6, 0.25}, {0.15, 0.1, 0.08}, L::kTopknot}},
     };
     return looks;
 }
@@ -1011,7 +1042,7 @@ AniArchiveSpec levelArchive() {
     addWorldFigures(a);
     addMarkers(a, figureId("effect.markers"));
     addCoins(a, figureId("effect.coins"));
-    addTigerSpirit(a, figureId("soul.tiger"));
+    addSpirit(a, figureId("soul.tiger"), nullptr);
     addTigerMerged(a, figureId("soul.tiger.merged"));
     // The suit display shows animation 22 + hero role.
     addSuitFigure(a, figureId("suit.swordsman"), kHeroLooks[0]);
@@ -1023,6 +1054,8 @@ AniArchiveSpec levelArchive() {
     addHumanoid(a, {{0.9, 0.75, 0.62}, {0.5, 0.45, 0.4}, {0.92, 0.92, 0.92}, {0.45, 0.3, 0.15}, true}, 254);
     placeFigure(a, figureId("npc.healer"));
     addHumanoid(a, {{0.95, 0.8, 0.65}, {0.2, 0.5, 0.42}, {0.15, 0.1, 0.08}, {0.35, 0.6, 0.25}, true}, 254);
+    // The soul fighters after the tiger, each its own beast.
+    for (const SpiritLook& look : spiritLooks()) addSpirit(a, figureId(look.figure), &look);
     return a;
 }
 
@@ -1400,6 +1433,8 @@ AniArchiveSpec uiArchive() {
     addGrowthUI(a);
     addStoreUI(a);
     addFaceUI(a);
+    // Last: the front scenes' copies go into the few animations they keep.
+    hostFrontUI(a);
     return a;
 }
 

@@ -8,6 +8,7 @@
 
 #include "tools/demoart/DemoArt.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/FrontHosts.h"
 #include "tools/demoart/Paint.h"
 
 namespace tw::demoart {
@@ -154,6 +155,134 @@ void popupPanel(cairo_t* cr, double x, double y, double w, double h) {
     cairo_stroke(cr);
 }
 
+// The list screens' panels, each with its title on a band over its top
+// edge: the band stands 56 points above the panel (clear of the tabs that
+// sit on its rim), and as much is left
+// clear below it, so that the panel keeps its widget's place.
+struct ListTitle {
+    const char* name;
+    const char* title;
+};
+const ListTitle kListTitles[] = {
+    {"ui.list.panel.dungeon", "副本"}, {"ui.list.panel.missions", "任务"}, {"ui.list.panel.rewards", "奖励"}};
+constexpr int kListW = 1000, kListH = 600, kListBand = 56;
+
+void titledListPanel(cairo_t* cr, double x, double y, const char* title) {
+    popupPanel(cr, x, y + kListBand, kListW, kListH);
+    const double bw = 260, bh = 50, bx = x + (kListW - bw) / 2, by = y + 2;
+    // The band's tails, folded behind it.
+    for (int side : {-1, 1}) {
+        const double ex = side < 0 ? bx : bx + bw;
+        cairo_move_to(cr, ex, by + 8);
+        cairo_line_to(cr, ex + side * 36, by + 12);
+        cairo_line_to(cr, ex + side * 24, by + 28);
+        cairo_line_to(cr, ex + side * 36, by + 46);
+        cairo_line_to(cr, ex, by + 42);
+        cairo_close_path(cr);
+        colour(cr, {0.45, 0.12, 0.08});
+        cairo_fill_preserve(cr);
+        strokePath(cr, {0.78, 0.62, 0.28}, 2);
+    }
+    roundedRect(cr, bx, by, bw, bh, 10);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, by, 0, by + bh);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.78, 0.22, 0.14);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.48, 0.1, 0.06);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    strokePath(cr, {0.9, 0.74, 0.35}, 3);
+    signText(cr, title, bx + bw / 2, by + bh / 2, 30, {1, 0.92, 0.6}, {0.3, 0.08, 0.02}, 4);
+}
+
+// The hero selection's scenery: the backdrop (element 1, with the top band
+// drawn on it), the bottom band, the stand and the title.
+void heroBackdrop(cairo_t* cr, double x, double y) {
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, y, 0, y + 720);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.06, 0.08, 0.2);
+    cairo_pattern_add_color_stop_rgb(sky, 0.65, 0.22, 0.2, 0.38);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.4, 0.28, 0.3);
+    cairo_rectangle(cr, x, y, 1280, 720);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    radialGlow(cr, x + 710, y + 420, 330, {0.95, 0.8, 0.5}, 0.3);  // light on the stand
+    // Two ranges of peaks, the nearer darker.
+    const double far[] = {0, 470, 120, 330, 260, 420, 420, 300, 560, 400, 760, 320, 900, 410, 1060, 310, 1180, 390, 1280, 350};
+    const double near[] = {0, 560, 160, 450, 300, 520, 480, 470, 640, 540, 860, 460, 1000, 530, 1160, 450, 1280, 520};
+    for (int layer = 0; layer < 2; ++layer) {
+        const double* pts = layer ? near : far;
+        const int n = layer ? 18 : 20;
+        cairo_move_to(cr, x, y + 720);
+        for (int k = 0; k < n; k += 2) cairo_line_to(cr, x + pts[k], y + pts[k + 1]);
+        cairo_line_to(cr, x + 1280, y + 720);
+        cairo_close_path(cr);
+        colour(cr, layer ? Rgb{0.1, 0.1, 0.17} : Rgb{0.18, 0.17, 0.3});
+        cairo_fill(cr);
+    }
+    // The top band under the title and the stars.
+    cairo_rectangle(cr, x, y, 1280, 96);
+    colour(cr, {0.05, 0.05, 0.1}, 0.85);
+    cairo_fill(cr);
+    cairo_move_to(cr, x, y + 95), cairo_line_to(cr, x + 1280, y + 95);
+    strokePath(cr, {0.78, 0.62, 0.28}, 3);
+}
+
+void heroBand(cairo_t* cr, double x, double y) {
+    cairo_rectangle(cr, x, y, 1280, 80);
+    colour(cr, {0.07, 0.06, 0.1}, 0.9);
+    cairo_fill(cr);
+    cairo_move_to(cr, x, y + 1.5), cairo_line_to(cr, x + 1280, y + 1.5);
+    strokePath(cr, {0.78, 0.62, 0.28}, 3);
+    for (int k = 0; k < 16; ++k) {  // a row of small diamonds along the edge
+        const double cx = x + 40 + k * 80, cy = y + 14;
+        cairo_move_to(cr, cx, cy - 5), cairo_line_to(cr, cx + 5, cy), cairo_line_to(cr, cx, cy + 5),
+            cairo_line_to(cr, cx - 5, cy);
+        cairo_close_path(cr);
+        colour(cr, {0.78, 0.62, 0.28}, 0.7);
+        cairo_fill(cr);
+    }
+}
+
+// The heroes stand at the stand element's left edge: the dais is drawn
+// round that edge, on a frame twice the element's width centred on it.
+void heroStand(cairo_t* cr, double x, double y) {
+    // A round stone dais seen from the front: its top and its rim.
+    cairo_save(cr);
+    cairo_translate(cr, x + 150, y + 34);
+    cairo_scale(cr, 146, 22);
+    cairo_arc(cr, 0, 0, 1, 0, M_PI);
+    cairo_restore(cr);
+    cairo_line_to(cr, x + 4, y + 22);
+    colour(cr, {0.25, 0.24, 0.3});
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, x + 150, y + 22);
+    cairo_scale(cr, 146, 20);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y + 2, 0, y + 42);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.62, 0.6, 0.68);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.38, 0.36, 0.44);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    strokePath(cr, {0.85, 0.7, 0.35}, 3);
+    cairo_save(cr);
+    cairo_translate(cr, x + 150, y + 22);
+    cairo_scale(cr, 100, 12);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    strokePath(cr, {0.95, 0.85, 0.55}, 1.5, 0.6);
+}
+
+void heroTitle(cairo_t* cr, double x, double y) {
+    roundedRect(cr, x + 60, y + 4, 280, 40, 12);
+    colour(cr, {0.1, 0.08, 0.14}, 0.85);
+    cairo_fill_preserve(cr);
+    strokePath(cr, {0.78, 0.62, 0.28}, 2);
+    signText(cr, "选择英雄", x + 200, y + 24, 30, {1, 0.9, 0.55}, {0.3, 0.15, 0.02}, 4);
+}
+
 }  // namespace
 
 const std::vector<std::string>& faceUINames() {
@@ -165,6 +294,9 @@ const std::vector<std::string>& faceUINames() {
         for (int role = 0; role < 3; ++role) n.push_back("ui.hero.box." + std::to_string(role));
         n.push_back("ui.hero.about");
         for (int type = 0; type < 2; ++type) n.push_back("ui.mission.tab." + std::to_string(type));
+        for (const ListTitle& t : kListTitles) n.push_back(t.name);
+        for (const char* piece : {"ui.hero.backdrop", "ui.hero.band", "ui.hero.stand", "ui.hero.title"})
+            n.push_back(piece);
         return n;
     }();
     return names;
@@ -213,6 +345,14 @@ void addFaceUI(datafmt::AniArchiveSpec& a) {
             drawCheckbox(cr, x, y, k == 1);
             signText(cr, tab, x + 144, y + 46, 30, {1, 0.97, 0.9}, {0.15, 0.08, 0.2}, 4);
         });
+    for (const ListTitle& t : kListTitles)
+        addUIFrames(a, kListW, kListH + 2 * kListBand, 1, {{0}}, 4, [t](cairo_t* cr, int, double x, double y) {
+            titledListPanel(cr, x, y, t.title);
+        });
+    addUIFrames(a, 1280, 720, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) { heroBackdrop(cr, x, y); });
+    addUIFrames(a, 1280, 80, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) { heroBand(cr, x, y); });
+    addUIFrames(a, 600, 60, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) { heroStand(cr, x, y); });
+    addUIFrames(a, 400, 48, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) { heroTitle(cr, x, y); });
 }
 
 std::string facesFile() {
@@ -227,9 +367,16 @@ std::string facesFile() {
     for (int role = 0; role < 3; ++role)
         line("face", "ui.hero.box." + std::to_string(role), kHeroNames[role]);
     for (int type = 0; type < 2; ++type) line("face", "ui.mission.tab." + std::to_string(type), kMissionTabs[type]);
+    // A plate that hosts the front scenes' copies is plain in its own
+    // actions only: "plate ID:ACTIONS NAME".
     for (const char* plain : {"ui.button.start", "ui.button.menu", "ui.button.corner", "ui.button.small",
-                              "ui.button.go", "ui.button.back"})
-        line("plate", plain, nullptr);
+                              "ui.button.go", "ui.button.back"}) {
+        const int id = uiAnimationId(plain), own = frontHostOwnActions(id);
+        if (id >= 0 && own >= 0)
+            out += "plate " + std::to_string(id) + ":" + std::to_string(own) + " " + plain + "\n";
+        else
+            line("plate", plain, nullptr);
+    }
     line("caption", "ui.button", nullptr);
     line("caption", "ui.list.row", nullptr);
     line("titled", "ui.offer.ribbon", nullptr);

@@ -15,6 +15,7 @@
 #include "tools/demoart/Canvas.h"
 #include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
+#include "tools/demoart/SpiritArt.h"
 
 namespace tw::demoart {
 
@@ -789,27 +790,18 @@ void drawTigerCard(cairo_t* cr, double cx, double cy) {
     tigerHead(cr, cx, cy + 3, false);
 }
 
-// The other spirits' cards: a disc of the spirit's colour with its name's
-// character in gold.
-struct SpiritCard {
-    const char* glyph;
-    Rgb disc;
-};
-const SpiritCard kSpiritCards[] = {{"狼", {0.45, 0.5, 0.58}}, {"鹤", {0.25, 0.55, 0.6}}, {"熊", {0.45, 0.3, 0.18}},
-                                   {"狐", {0.75, 0.38, 0.12}}, {"蛇", {0.2, 0.5, 0.25}}, {"鹰", {0.35, 0.3, 0.5}}};
-constexpr int kSpiritCardCount = 1 + static_cast<int>(std::size(kSpiritCards));
+// The other spirits' cards: a disc of the spirit's colour with the spirit
+// standing on it, as it follows its master.
+int spiritCardCount() { return 1 + static_cast<int>(spiritLooks().size()); }
 
-void drawSpiritCard(cairo_t* cr, double cx, double cy, const SpiritCard& card) {
+void drawSpiritCard(cairo_t* cr, double cx, double cy, const SpiritLook& look) {
     disc(cr, cx, cy, 33);
-    fillLit(cr, card.disc, cy - 33, cy + 33, 2.5);
-    cairo_new_path(cr);
-    cairo_select_font_face(cr, "WenQuanYi Micro Hei", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, 38);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, card.glyph, &e);
-    cairo_move_to(cr, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-    cairo_text_path(cr, card.glyph);
-    fillOutlined(cr, {0.98, 0.84, 0.35}, 1.5);
+    fillLit(cr, look.card, cy - 33, cy + 33, 2.5);
+    cairo_save(cr);
+    disc(cr, cx, cy, 31);
+    cairo_clip(cr);
+    paintSpiritStanding(cr, cx + 2, cy + 22, 0.62, look);
+    cairo_restore(cr);
 }
 
 // ------------------------------------------------------------ skills
@@ -1293,11 +1285,11 @@ void addIcons(AniArchiveSpec& a, int16_t mlgId) {
 void addCardIcons(AniArchiveSpec& a) {
     using namespace iconart;
     std::vector<std::vector<int>> actions;
-    for (int k = 0; k < kSpiritCardCount; ++k) actions.push_back({k});
-    addUIFrames(a, kIconSize, kIconSize, kSpiritCardCount, actions, 8, [](cairo_t* cr, int k, double x, double y) {
+    for (int k = 0; k < spiritCardCount(); ++k) actions.push_back({k});
+    addUIFrames(a, kIconSize, kIconSize, spiritCardCount(), actions, 8, [](cairo_t* cr, int k, double x, double y) {
         const double cx = x + kIconSize / 2.0, cy = y + kIconSize / 2.0;
         if (k == 0) drawTigerCard(cr, cx, cy);
-        else drawSpiritCard(cr, cx, cy, kSpiritCards[k - 1]);
+        else drawSpiritCard(cr, cx, cy, spiritLooks()[static_cast<size_t>(k - 1)]);
     });
 }
 

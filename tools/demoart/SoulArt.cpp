@@ -185,14 +185,37 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
     addUIFrames(a, 40, 40, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
         soulPadlock(cr, x + 20, y + 22, 34);
     });
-    // "ui.skill.plate": the plate under a cell's level text.
+    // "ui.skill.plate": the cell's stand, which carries 满 at the top level
+    // and nothing below it: a gold-edged base under the frame, studded at
+    // its ends, so that it reads as part of the cell and not as a blank
+    // label.
     addUIFrames(a, 76, 24, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
-        roundedRect(cr, x + 1, y + 1, 74, 22, 10);
-        colour(cr, {0.05, 0.05, 0.08}, 0.85);
+        cairo_move_to(cr, x + 10, y + 2);
+        cairo_line_to(cr, x + 66, y + 2);
+        cairo_line_to(cr, x + 74, y + 22);
+        cairo_line_to(cr, x + 2, y + 22);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, y + 2, 0, y + 22);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0.28, 0.22, 0.12, 0.95);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0.08, 0.06, 0.04, 0.95);
+        cairo_set_source(cr, g);
         cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
         colour(cr, kSoulGold);
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
+        cairo_move_to(cr, x + 12, y + 6), cairo_line_to(cr, x + 64, y + 6);
+        colour(cr, {0.95, 0.85, 0.5}, 0.45);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        for (double sx : {x + 11.0, x + 65.0}) {  // the studs
+            cairo_arc(cr, sx, y + 14, 3, 0, 2 * M_PI);
+            colour(cr, {1.0, 0.82, 0.3});
+            cairo_fill_preserve(cr);
+            colour(cr, {0.4, 0.25, 0.05});
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
     });
     // "ui.skill.bound": the mark of a skill on a slot, a gold diamond.
     addUIFrames(a, 24, 24, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {

@@ -16,6 +16,7 @@
 #include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Goods/SoulFighter.h"
+#include "game/Game/Goods/SoulScrap.h"
 #include "game/Game/Skill/SkillManager.h"
 #include "game/Game/Skill/SoulSkill.h"
 #include "game/Screens/bag/EvolutionLayer.h"
@@ -78,6 +79,8 @@ bool fixtureSouls(std::string& error) {
         if (!scraps) return error = "no soul scrap " + std::to_string(row), false;
         scraps->setProperty(BaseGood::kCount, count);
         if (goods.addGoodToPackage(scraps, true) != 0) return error = "the item bag is full", false;
+        if (auto scrap = std::dynamic_pointer_cast<SoulScrap>(scraps))
+            figures.push_back(scrap->getFigureAnimation().animationId);
     }
     for (const OwnedFighter& owned : kOwned) {
         auto fighter = std::dynamic_pointer_cast<SoulFighter>(createGoodByType(BaseGood::eSoulFighter, owned.row));

@@ -409,7 +409,11 @@ SkeletonAnimation* preloadLogo(engine::Node* layer) {
 
 }  // namespace
 
-bool loadLevelAnimations(const std::vector<int>& ids, std::string& error) {
+bool loadLevelAnimations(const std::vector<int>& wanted, std::string& error) {
+    // The loader's cursor stops at an id listed twice: each goes once.
+    std::vector<int> ids(wanted);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     GlobalResourceTables& global = ResourceLoader::globals();
     if (global.levelAnimations.getSize() == 0) {
         TWInputStream header(AniData::kSplitArchive);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/Director.h"
+#include "game/AppDelegate/AppDelegate.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/desktop/PlatformSettings.h"
 #include "tools/common/CommandLine.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
     director->setOpenGLView(view);
     view->setDesignResolutionSize(1280, 720, engine::ResolutionPolicy::EXACT_FIT);
     director->setProjection(engine::Director::Projection::_2D);
+    // The game's frame rate: the texts count seconds in its frames.
+    director->setAnimationInterval(static_cast<double>(tw::AppDelegate::kAnimationInterval));
 
     tw::datafmt::RgbaImage image;
     if (screen) {

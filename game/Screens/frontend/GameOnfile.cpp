@@ -160,8 +160,11 @@ void OnfileBox::initWithInfo(const StorageManager::GameSaveInfo& info) {
                                         24, kSlotsCentred);
         if (levelText_) levelText_->setPosition(placeInBox(kLevel));
     } else {
-        portraitFrame_.setValue(static_cast<uint32_t>(info.role * 2));
-        if (portrait_ && portrait_->getAniNode()) portrait_->getAniNode()->setAction(info.role * 2);
+        // The role's pair of actions counts from the element's own action
+        // (the data set may keep the portraits behind other pictures).
+        const int first = portrait_ && portrait_->getAniNode() ? portrait_->getAniNode()->getAction() : 0;
+        portraitFrame_.setValue(static_cast<uint32_t>(first + info.role * 2));
+        if (portrait_ && portrait_->getAniNode()) portrait_->getAniNode()->setAction(first + info.role * 2);
 
         const std::vector<int>* figure =
             GameDataManager::instance().getPairData(tables::kRole, info.role, tables::role::kFigure);

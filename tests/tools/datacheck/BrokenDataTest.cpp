@@ -614,6 +614,23 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/03-roles.json", "\"animation\": [\"@anim.mage\", 0]", "\"animation\": [\"@anim.bandit\", 0]"}});
      },
      "GameDataNew.bin", "table 3 row 1 column 19 (hero figure)", "without action 10 (the display pose"},
+    {"SoulFightersSharingACardFigure",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"figureAnimation\": [\"@anim.crane_spirit\", 0]",
+                                 "\"figureAnimation\": [\"@anim.tiger_spirit\", 0]"}});
+     },
+     "GameDataNew.bin", "table 11 row 2 column 37 (card figure)", "as soul fighter row 0 does: two soul fighters share"},
+    {"SoulFightersSharingACardIcon",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 6]", "\"cardIcon\": [7, 1]"}});
+     },
+     "GameDataNew.bin", "table 11 row 6 column 38 (card icon)", "shows {7, 1}, as soul fighter row 1 does"},
+    {"HeroesSharingAPortrait",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/03-roles.json", "\"portrait\": [\"@anim.portraits\", 1]",
+                                 "\"portrait\": [\"@anim.portraits\", 0]"}});
+     },
+     "GameDataNew.bin", "table 3 row 1 column 36 (portrait)", "as hero row 0 does: two heroes share one picture"},
     {"RelicOfAThirdRole",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 2, \"id\": 4"}});

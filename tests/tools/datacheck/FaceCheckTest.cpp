@@ -98,24 +98,23 @@ TEST(FaceCheck, ASetWithoutItsFacesFileOrAnImageAScreenNamesIsReported) {
     EXPECT_EQ(found(problems, "xian.png", "", "missing, while the goods and skill texts (the separator line) names it"), "");
 }
 
-// The main menu keeping only its own and the message boxes' forms loses
-// the options box's panel, switch and tick: each is named with the scene.
-TEST(FaceCheck, AFrontSceneThatDropsTheFormOfABoxItOpensIsNamedWithTheBoxsElements) {
+// The main menu keeping only animation 2 loses what its options box shows
+// from 14 (the switch, the tick, its buttons): each is named with the scene.
+TEST(FaceCheck, AFrontSceneThatDropsAnAnimationOfABoxItOpensIsNamedWithTheBoxsElements) {
     const DataSet set = demotest::inMemorySet(demotest::builtDemo());
     std::vector<Problem> problems = tw::datacheck::checkQuietly(set);  // leaves the set's forms read
     for (const Problem& p : problems) EXPECT_EQ(p.what.find("is not loaded by"), std::string::npos) << p.text();
-    const tw::SceneUIList narrow{tw::GameStateManager::kMainMenu, "main menu", {2, 14}, {6, 61}};
+    const tw::SceneUIList narrow{tw::GameStateManager::kMainMenu, "main menu", {2}};
     std::vector<std::string> found;
     tw::datacheck::checkSceneUIAnimations(tw::UIResourceData::instance(), {narrow},
                                           [&](const std::string& where, const std::string& what) {
                                               found.push_back(where + ": " + what);
                                           });
-    bool panel = false;
+    bool tick = false;
     for (const std::string& f : found)
-        panel = panel || (f.rfind("form 38 widget 1: ", 0) == 0 &&
-                          f.find("not loaded by the main menu scene, which keeps 2, 14 and the animations of forms 6, 61") !=
-                              std::string::npos);
-    EXPECT_TRUE(panel) << testing::PrintToString(found);
+        tick = tick || (f.rfind("form 38 widget ", 0) == 0 &&
+                        f.find("UI animation 14 is not loaded by the main menu scene, which keeps 2") != std::string::npos);
+    EXPECT_TRUE(tick) << testing::PrintToString(found);
 }
 
 }  // namespace
