@@ -127,7 +127,7 @@ void GUIfinishLayer::showFlourish(float) {
 
 void GUIfinishLayer::showGoodsWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                                    posType place) {
-    const bool opened = goodsWiki_ == nullptr;
+    const bool opened = !openPopup(goodsWiki_);
     showGoodsPopup(this, goodsWiki_, kind, good, place, false, true,
                    getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
     if (opened && goodsWiki_) goodsWiki_->setTouchSwallow(true);

@@ -197,7 +197,7 @@ void GUIrewardLayer::close() {
 
 void GUIrewardLayer::showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                                   posType place) {
-    const bool opened = wikiLayer_ == nullptr;
+    const bool opened = !openPopup(wikiLayer_);
     showGoodsPopup(this, wikiLayer_, kind, good, place, false, false, 100);
     if (opened && wikiLayer_) wikiLayer_->setTouchSwallow(true);
 }

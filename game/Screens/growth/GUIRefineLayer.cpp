@@ -323,8 +323,6 @@ void GUIRefineLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std
     growthlist::showPopup(this, wikiLayer_, type, good, place);
 }
 
-void GUIRefineLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
-
 void GUIRefineLayer::refreshGoods() { refreshPackageList(); }
 
 bool GUIRefineLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }

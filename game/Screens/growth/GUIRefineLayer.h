@@ -80,7 +80,6 @@ public:
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
     using TWUILayer::visit;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override;
     void refreshGoods() override;
 
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kRefine; }
@@ -122,7 +121,7 @@ public:
     AniMultipleUIButton* getTab() const { return listTab_; }
     AniUIButton* getRefineButton() const { return refineButton_; }
     AniUIButton* getCloseButton() const { return closeButton_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
     const engine::Vec2& getMarkerOffset() const { return markerOffset_; }
 
 protected:
@@ -151,7 +150,7 @@ private:
     int32_t packageType_ = 0;
     bool built_ = false;
     // Children of the screen.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     AniUIButton* rowMarker_ = nullptr;
     AniUIButton* firstEffect_ = nullptr;
     AniUIButton* secondEffect_ = nullptr;

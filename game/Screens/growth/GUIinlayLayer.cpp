@@ -290,8 +290,6 @@ void GUIinlayLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std:
     growthlist::showPopup(this, wikiLayer_, type, good, place);
 }
 
-void GUIinlayLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
-
 void GUIinlayLayer::refreshGoods() { refreshPackageList(); }
 
 bool GUIinlayLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }

@@ -74,7 +74,6 @@ public:
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
     using TWUILayer::visit;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override;
     void refreshGoods() override;
 
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kInlay; }
@@ -112,7 +111,7 @@ public:
     AniUIButton* getCloseButton() const { return closeButton_; }
     // The flyer of the last flight (hidden once it landed), or null.
     AniPlayer* getFlyer() const { return flyer_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
     const std::string& getParticleFile() const { return inlayParticleFile_; }
 
 protected:
@@ -136,7 +135,7 @@ private:
     int32_t listTabSegment_ = 0;
     bool built_ = false;
     // Children of the screen.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     pel::UIScrollView* listView_ = nullptr;
     StringUIButton* copperLabel_ = nullptr;
     UIWiki* inlayWiki_ = nullptr;

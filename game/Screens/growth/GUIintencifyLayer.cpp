@@ -404,8 +404,6 @@ void GUIintencifyLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const 
     growthlist::showPopup(this, wikiLayer_, type, good, place);
 }
 
-void GUIintencifyLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
-
 void GUIintencifyLayer::refreshGoods() { refreshPackageList(); }
 
 bool GUIintencifyLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }

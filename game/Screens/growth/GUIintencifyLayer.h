@@ -85,7 +85,6 @@ public:
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
     using TWUILayer::visit;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override;
     void refreshGoods() override;
 
     // ---- the goods popup's parent ----
@@ -130,7 +129,7 @@ public:
     AniUIButton* getStrengthenButton() const { return strengthenButton_; }
     AniUIButton* getSortButton() const { return sortButton_; }
     AniUIButton* getCloseButton() const { return closeButton_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
     const std::array<std::string, 4>& getParticleFiles() const { return particleFiles_; }
 
     // The strengthen button's press, the tab's and the close step.
@@ -169,7 +168,7 @@ private:
     std::array<std::string, 4> particleFiles_;
     std::vector<engine::Vec2> starPositions_;
     // Children of the screen (the popup too, while it is open).
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     pel::UIScrollView* listView_ = nullptr;
     StringUIButton* copperLabel_ = nullptr;
     UIWiki* strengthenWiki_ = nullptr;

@@ -163,7 +163,7 @@ void clearWiki(UIWiki* wiki) {
     wiki->resetWiki(static_cast<int>(size.width), static_cast<int>(size.height), "", false, kBoxImage);
 }
 
-void showPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+void showPopup(TWUILayer* screen, engine::WeakRef<GUIgoodWikiLayer>& popup, BaseGood::GoodOperationGUIType type,
                const std::shared_ptr<BaseGood>& good, posType place) {
     showGoodsPopup(screen, popup, type, good, place, true, true,
                    getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));

@@ -121,7 +121,7 @@ void showWiki(TWUILayer* screen, UIWiki*& wiki, const std::string& text, bool ce
 void clearWiki(UIWiki* wiki);
 
 // The goods popup, at the z-order of the popup form's frame.
-void showPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+void showPopup(TWUILayer* screen, engine::WeakRef<GUIgoodWikiLayer>& popup, BaseGood::GoodOperationGUIType type,
                const std::shared_ptr<BaseGood>& good, posType place);
 
 // An effect plays one cycle: rewind clears the mark the last one left,

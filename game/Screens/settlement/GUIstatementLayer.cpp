@@ -156,7 +156,6 @@ void GUIstatementLayer::onExit() {
 
 bool GUIstatementLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
-void GUIstatementLayer::onSubLayerClosed() { goodInfoLayer_.reset(); }
 
 // ---- the entrance ----
 
@@ -488,7 +487,7 @@ void GUIstatementLayer::doGoodAction(std::shared_ptr<BaseGood> good) {
 void GUIstatementLayer::showGoodInfo(int32_t type, std::shared_ptr<BaseGood> good, int32_t placement) {
     const auto kind = static_cast<BaseGood::GoodOperationGUIType>(type);
     const auto place = static_cast<posType>(placement);
-    if (GUIgoodWikiLayer* open = goodInfoLayer_.get()) {
+    if (GUIgoodWikiLayer* open = openPopup(goodInfoLayer_)) {
         open->setGood(kind, good, place);
         return;
     }

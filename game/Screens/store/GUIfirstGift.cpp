@@ -240,7 +240,7 @@ void GUIfirstGift::onExit() {
 
 void GUIfirstGift::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                 posType place) {
-    const bool fresh = wikiLayer_ == nullptr;
+    const bool fresh = !openPopup(wikiLayer_);
     showGoodsPopup(this, wikiLayer_, type, good, place, false, false, getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
     if (fresh && wikiLayer_) wikiLayer_->setTouchSwallow(true);
 }

@@ -80,9 +80,9 @@ void closeBought(TWUILayer* screen) {
     GameManager::instance().resumePendingActionAfterBuy();
 }
 
-void showOfferPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+void showOfferPopup(TWUILayer* screen, engine::WeakRef<GUIgoodWikiLayer>& popup, BaseGood::GoodOperationGUIType type,
                     const std::shared_ptr<BaseGood>& good, posType place, bool fullInfo, int z) {
-    const bool fresh = popup == nullptr;
+    const bool fresh = !openPopup(popup);
     showGoodsPopup(screen, popup, type, good, place, false, fullInfo, z);
     if (fresh && popup) popup->setTouchSwallow(true);
 }
