@@ -107,6 +107,7 @@ void GUIstatementLayer::onEnter() {
     TWUILayer::onEnter();
     // The back key stays off: the settlement ends only by its finish button.
     ui::playSound(SoundManager::kSettlementMusic);
+    if (!firstEnter()) return;
 
     dimLayer_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 204));
     // Larger than the window, so that it still covers it while it shakes.
