@@ -130,8 +130,7 @@ public:
         return engine::createWith<GalleryGoodsScreen>(&GalleryGoodsScreen::init);
     }
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kBag; }
-    void onSubLayerClosed() override { popup_ = nullptr; }
-    GUIgoodWikiLayer* popup_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> popup_;
 
 protected:
     friend struct engine::Creator;

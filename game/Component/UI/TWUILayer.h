@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/2d/Layer.h"
@@ -73,6 +74,13 @@ protected:
     // one-by-one ones or the multi-touch ones); not yet registered.
     engine::EventListener* makeTouchListener(bool allAtOnce, bool swallow);
 
+    // A screen builds its widgets in its onEnter, once, behind this: true
+    // on the first call only. A screen enters again when it comes back
+    // into a running scene (a scene change, a transition), its widgets
+    // still there; what must run on every enter (tag, back key, hooks)
+    // comes before the test.
+    bool firstEnter() { return !std::exchange(entered_, true); }
+
     bool backKeyEnabled_ = false;
     bool backKeyHeld_ = false;
     std::function<void(engine::Ref*)> backKeyCallback_;
@@ -82,6 +90,7 @@ protected:
 
 private:
     engine::Touch::DispatchMode dispatchMode_;
+    bool entered_ = false;
 };
 
 // A touch listener bound to layer's virtual handlers (the one-by-one ones,

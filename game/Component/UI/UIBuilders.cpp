@@ -6,6 +6,7 @@
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIResourceData.h"
+#include "game/Component/UI/UIViews.h"
 
 namespace tw {
 
@@ -98,6 +99,23 @@ int getUIElementZOrder(const FormID& form, int element) {
 
 engine::Vec2 getUIElementOffset(const FormID& form, int a, int b) {
     return getUIElementPosition(form, a) - getUIElementPosition(form, b);
+}
+
+pel::UIScrollView* createFormList(const FormID& form, int list, engine::Node* parent, ListAxis axis,
+                                  ListTouches touches) {
+    pel::UIScrollView* view = pel::UIScrollView::create(getUIElementSize(form, list));
+    if (!view) return nullptr;
+    view->setDirection(axis == ListAxis::kHorizontal ? engine::ui::ScrollView::Direction::HORIZONTAL
+                                                     : engine::ui::ScrollView::Direction::VERTICAL);
+    view->setAnchorPoint(engine::Vec2::ZERO);
+    view->setPosition(getUIElementPosition(form, list));
+    if (touches != ListTouches::kKept) view->setSwallowTouches(touches == ListTouches::kSwallowed);
+    if (parent) parent->addChild(view, getUIElementZOrder(form, list));
+    return view;
+}
+
+FormListCells formListCells(const FormID& form, int list, int firstCell, int nextCell) {
+    return {getUIElementOffset(form, firstCell, list), getUIElementOffset(form, nextCell, firstCell)};
 }
 
 void setAniButtonFrame(AniUIButton* button, int frame) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/math/Geometry.h"
@@ -11,6 +12,10 @@ namespace engine {
 class Label;
 class Node;
 }  // namespace engine
+
+namespace pel {
+class UIScrollView;
+}
 
 namespace tw {
 
@@ -48,5 +53,23 @@ engine::Size getUIElementSize(const FormID& form, int element);
 int getUIElementZOrder(const FormID& form, int element);
 // Position of a minus position of b.
 engine::Vec2 getUIElementOffset(const FormID& form, int a, int b);
+
+// A screen's list: a scroll view on the form's list element (its size,
+// bottom-left corner and z-order), scrolling along axis, added to parent
+// when given. Touches: kKept leaves the view's own swallow flag, the others
+// set it.
+enum class ListAxis { kVertical, kHorizontal };
+enum class ListTouches { kKept, kSwallowed, kPassed };
+pel::UIScrollView* createFormList(const FormID& form, int list, engine::Node* parent, ListAxis axis,
+                                  ListTouches touches);
+
+// Where a form list's cells go: the template cell's corner inside the list
+// and the step from it to the next cell, both read from the form.
+struct FormListCells {
+    engine::Vec2 first;
+    engine::Vec2 step;
+    engine::Vec2 at(size_t index) const { return first + step * static_cast<float>(index); }
+};
+FormListCells formListCells(const FormID& form, int list, int firstCell, int nextCell);
 
 }  // namespace tw

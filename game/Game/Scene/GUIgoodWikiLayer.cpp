@@ -279,16 +279,17 @@ void GUIgoodWikiLayer::onExit() {
     closeButton_ = nullptr;
 }
 
-GUIgoodWikiLayer* showGoodsPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType kind,
-                                 const std::shared_ptr<BaseGood>& good, posType place, bool showOperations,
-                                 bool fullInfo, int z) {
-    if (popup) {
-        popup->setGood(kind, good, place);
-        return popup;
+GUIgoodWikiLayer* showGoodsPopup(TWUILayer* screen, engine::WeakRef<GUIgoodWikiLayer>& popup,
+                                 BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
+                                 posType place, bool showOperations, bool fullInfo, int z) {
+    if (GUIgoodWikiLayer* open = openPopup(popup)) {
+        open->setGood(kind, good, place);
+        return open;
     }
-    popup = GUIgoodWikiLayer::create(kind, good, place, showOperations, fullInfo);
-    if (popup && screen) screen->addChild(popup, z);
-    return popup;
+    GUIgoodWikiLayer* made = GUIgoodWikiLayer::create(kind, good, place, showOperations, fullInfo);
+    popup = made;
+    if (made && screen) screen->addChild(made, z);
+    return made;
 }
 
 }  // namespace tw

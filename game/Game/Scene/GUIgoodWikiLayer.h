@@ -6,6 +6,7 @@
 
 #include "engine/math/Geometry.h"
 #include "engine/math/Vec2.h"
+#include "engine/base/WeakRef.h"
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Game/Goods/BaseGood.h"
 
@@ -36,8 +37,8 @@ enum class GoodsScreenKind : int32_t {
 };
 
 // What a screen showing goods gives the popup and its goods cells. The
-// screen is a TWUILayer and the popup's direct parent; it clears its popup
-// pointer in onSubLayerClosed.
+// screen is a TWUILayer and the popup's direct parent; it holds the popup
+// through a weak handle (see openPopup).
 class GoodsPopupParent {
 public:
     virtual GoodsScreenKind getGoodsScreenKind() const = 0;
@@ -150,11 +151,18 @@ private:
     engine::Vec2 wikiCentre_;
 };
 
+// The popup a screen holds, while it is open: null once it has closed,
+// even while the frame that closed it still holds it (it has left the
+// screen then).
+inline GUIgoodWikiLayer* openPopup(const engine::WeakRef<GUIgoodWikiLayer>& popup) {
+    GUIgoodWikiLayer* open = popup.get();
+    return open && open->getParent() ? open : nullptr;
+}
+
 // A screen's show step: a new panel added to screen at z (kept in popup)
-// when popup is null, else the good shown in the open one. The screen clears
-// popup in its onSubLayerClosed.
-GUIgoodWikiLayer* showGoodsPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType kind,
-                                 const std::shared_ptr<BaseGood>& good, posType place, bool showOperations,
-                                 bool fullInfo, int z);
+// when none is open, else the good shown in the open one.
+GUIgoodWikiLayer* showGoodsPopup(TWUILayer* screen, engine::WeakRef<GUIgoodWikiLayer>& popup,
+                                 BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
+                                 posType place, bool showOperations, bool fullInfo, int z);
 
 }  // namespace tw

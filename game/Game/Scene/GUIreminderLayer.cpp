@@ -355,15 +355,18 @@ void GUIreminderLayer::fillGoodsList(const std::vector<std::shared_ptr<BaseGood>
     goodsListView_->setInnerContainerSize(engine::Size(step * static_cast<float>(placed), list.height));
 }
 
+GUIgoodWikiLayer* GUIreminderLayer::getGoodWikiLayer() const { return openPopup(goodWikiLayer_); }
+
 void GUIreminderLayer::showGoodInfo(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good) {
     const engine::Size panel = getUIElementSize(FormID(kGoodsForm), kGoodsInfoPlace);
     const engine::Vec2 place((boxSize_.width - panel.width) / 2, (boxSize_.height - panel.height) / 2);
-    if (goodWikiLayer_) {
-        goodWikiLayer_->setGoodAt(kind, good, place);
+    if (GUIgoodWikiLayer* open = openPopup(goodWikiLayer_)) {
+        open->setGoodAt(kind, good, place);
         return;
     }
-    goodWikiLayer_ = GUIgoodWikiLayer::create(kind, good, place, true, true);
-    if (goodWikiLayer_) addChild(goodWikiLayer_, getUIElementZOrder(FormID(kGoodsForm), kGoodsInfoPlace));
+    GUIgoodWikiLayer* made = GUIgoodWikiLayer::create(kind, good, place, true, true);
+    goodWikiLayer_ = made;
+    if (made) addChild(made, getUIElementZOrder(FormID(kGoodsForm), kGoodsInfoPlace));
 }
 
 // ------------------------------------------------------------ goods cell

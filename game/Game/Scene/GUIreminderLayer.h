@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/WeakRef.h"
 #include "engine/math/Geometry.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/TWUILayer.h"
@@ -85,7 +86,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void onSubLayerClosed() override { goodWikiLayer_ = nullptr; }
 
     // The corner close button: pops the box off a screen stack, else
     // removes it.
@@ -110,7 +110,7 @@ public:
     AniPlayer* getItemAni() const { return itemAni_; }
     engine::Label* getCountLabel() const { return countLabel_; }
     AniUIButton* getLastListButton() const { return lastListButton_; }
-    GUIgoodWikiLayer* getGoodWikiLayer() const { return goodWikiLayer_; }
+    GUIgoodWikiLayer* getGoodWikiLayer() const;
 
     // Run with the right-hand button of modes 3 and 4 before the box closes;
     // set it before the box enters.
@@ -160,7 +160,7 @@ private:
     engine::Label* countLabel_ = nullptr;
     AniUIButton* lastListButton_ = nullptr;
     UIWiki* textPanel_ = nullptr;
-    GUIgoodWikiLayer* goodWikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> goodWikiLayer_;
     float seconds_ = 0;
     int32_t itemCount_ = 0;
     engine::Size boxSize_{400, 200};

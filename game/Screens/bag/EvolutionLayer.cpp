@@ -97,8 +97,7 @@ void EvolutionLayer::onEnter() {
     const std::string* file =
         GameDataManager::instance().getStringData(tables::kParticle, kEvolutionEffectRow, tables::particle::kFile);
     particleFile_ = file ? *file : std::string();
-    if (built_) return;
-    built_ = true;
+    if (!firstEnter()) return;
 
     const FormID form(kEvolutionForm);
     closeButton_ = createAniButton(form, kClose, this, true, true, false, true);

@@ -97,7 +97,6 @@ private:
     AniUIButton* landingMark_ = nullptr;
     // Set by a success: the button stays dead until the layer closes.
     bool evolved_ = false;
-    bool built_ = false;
 };
 
 }  // namespace tw

@@ -37,7 +37,7 @@ void GUInoLimitPackageLayer::onEnter() {
     TWUILayer::onEnter();
     setTag(kTagUnlimitedPackage);
     setBackKeyEnabled(true);
-    if (listView_) return;  // built on the first enter only
+    if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, kFrame, this, false, false, false, false);
     if (AniUIButton* close = createAniButton(form, kClose, this, true, true, false, true))

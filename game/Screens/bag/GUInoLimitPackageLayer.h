@@ -32,7 +32,6 @@ public:
     std::function<void()> getGUIFunction(BaseGood::GoodOperationType operation) override;
     void showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
     // On the next scheduler step.
     void refreshGoods() override;
 
@@ -44,7 +43,7 @@ public:
     // What the player sees, for tests and the gallery.
     pel::UIScrollView* getListView() const { return listView_; }
     std::vector<NolimitBox*> getCells() const;
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
 
 protected:
     friend struct engine::Creator;
@@ -53,7 +52,7 @@ protected:
 private:
     // Children of the screen, gone with it.
     pel::UIScrollView* listView_ = nullptr;
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     bool rebuildPosted_ = false;
 };
 

@@ -71,7 +71,7 @@ void GUIparcelLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagBag);
-    if (listView_) return;  // built on the first enter only
+    if (!firstEnter()) return;
     buildButtons();
     buildSlots();
     buildHeroPanel();

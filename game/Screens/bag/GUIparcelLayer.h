@@ -61,7 +61,6 @@ public:
     std::function<void()> getGUIFunction(BaseGood::GoodOperationType operation) override;
     void showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
     // Goods were sold or rearranged: the grid is rebuilt on the next
     // scheduler step, out of the operation that changed them.
     void refreshGoods() override;
@@ -99,7 +98,7 @@ public:
     AniUIButton* getSellAllButton() const { return sellAllButton_; }
     AniUIButton* getResolveAllButton() const { return resolveAllButton_; }
     AniUIButton* getFigure() const { return figure_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
 
 protected:
     friend struct engine::Creator;
@@ -116,7 +115,7 @@ private:
 
     // Children of the screen (or of its list), gone with it.
     std::vector<LockRow*> lockRows_;
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     pel::UIScrollView* listView_ = nullptr;
     std::array<GoodCell*, kSlotCount> equipCells_{};
     AniUIButton* sellAllButton_ = nullptr;

@@ -177,7 +177,7 @@ void GUIskillLayer::onEnter() {
     setBackKeyEnabled(true);
     // The back key runs the close step: the levels are saved and the hints set.
     setBackKeyCallback([this](engine::Ref*) { close(); });
-    if (treeView_) return;  // built on the first enter only
+    if (!firstEnter()) return;
 
     const FormID form(kSkillForm);
     createAniButton(form, kBackground, this, false, true, false, true);
@@ -232,13 +232,9 @@ void GUIskillLayer::refreshPoints() {
 
 void GUIskillLayer::initSkillList() {
     const FormID form(kSkillForm);
-    treeView_ = pel::UIScrollView::create(getUIElementSize(form, kTree));
+    treeView_ = createFormList(form, kTree, this, ListAxis::kVertical, ListTouches::kKept);
     if (!treeView_) return;
-    treeView_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
     treeView_->setInnerContainerSize(getUIElementSize(FormID(kFirstTreeForm), 1));
-    treeView_->setAnchorPoint(engine::Vec2::ZERO);
-    treeView_->setPosition(getUIElementPosition(form, kTree));
-    addChild(treeView_, getUIElementZOrder(form, kTree));
     const int32_t role = heroValue(heroinfo::kRole);
     if (role >= 0 && role <= 2) buildSkillTree(kFirstTreeForm + role);
     treeView_->jumpToTop();

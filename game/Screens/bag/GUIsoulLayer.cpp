@@ -306,7 +306,7 @@ void GUIsoulLayer::onEnter() {
     // A fighter just gained (composed, bought) takes the selection when the
     // list is filled.
     screenTable().soulCards.open(this, [this](int32_t card) { setSelectedCard(card); });
-    if (pageView_) return;  // built on the first enter only
+    if (!firstEnter()) return;
 
     const FormID form(kForm);
     auto button = [&](int widget, std::function<void()> click) {

@@ -35,7 +35,7 @@ void GUIstorageLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagStorage);
-    if (listView_) return;  // built on the first enter only
+    if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, kFrame, this, false, false, false, false);
     sortButton_ = createAniButton(form, kSort, this, true, true, false, true);

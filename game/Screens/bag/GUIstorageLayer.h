@@ -39,7 +39,6 @@ public:
     std::function<void()> getGUIFunction(BaseGood::GoodOperationType operation) override;
     void showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
     // Both grids, on the next scheduler step.
     void refreshGoods() override;
 
@@ -65,7 +64,7 @@ public:
     std::vector<StorageBox*> getCells(bool storageGrid) const;
     AniMultipleUIButton* getSwitch() const { return switch_; }
     AniUIButton* getSortButton() const { return sortButton_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
 
 protected:
     friend struct engine::Creator;
@@ -77,7 +76,7 @@ private:
     // Children of the screen (or of its lists), gone with it.
     std::vector<LockRow*> lockRows_;
     std::vector<LockRow*> storageLockRows_;
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     int32_t shownTab_ = 0;
     int32_t packageType_ = 0;
     pel::UIScrollView* listView_ = nullptr;

@@ -75,13 +75,8 @@ void clearGoodsGrid(pel::UIScrollView* list, std::vector<LockRow*>& locks) {
 }
 
 pel::UIScrollView* createGoodsList(const FormID& form, int area, engine::Node* parent) {
-    pel::UIScrollView* list = pel::UIScrollView::create(getUIElementSize(form, area));
+    pel::UIScrollView* list = createFormList(form, area, parent, ListAxis::kVertical, ListTouches::kPassed);
     if (!list) return nullptr;
-    list->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    list->setAnchorPoint(engine::Vec2::ZERO);
-    list->setPosition(getUIElementPosition(form, area));
-    list->setSwallowTouches(false);
-    if (parent) parent->addChild(list, getUIElementZOrder(form, area));
     return list;
 }
 

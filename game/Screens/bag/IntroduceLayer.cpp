@@ -130,8 +130,7 @@ void IntroduceLayer::onEnter() {
     std::shared_ptr<SoulFighter> fighter = getFighter();
     PayManager::instance().setIntroduceFighter(fighter);
     screenTable().soulLevelUpBought.open(this, [this] { onSoulLevelUpBought(); });
-    if (built_) return;
-    built_ = true;
+    if (!firstEnter()) return;
 
     auto button = [&](int widget, bool listener, std::function<void()> click) {
         AniUIButton* b = addFormButton(this, kDetailsForm, widget, listener);

@@ -116,7 +116,6 @@ private:
     std::vector<AniUIButton*> buttons_;
     std::string particleFile_;
     std::vector<engine::Vec2> effectPositions_;
-    bool built_ = false;
 };
 
 }  // namespace tw

@@ -38,6 +38,7 @@ void GUIOptionLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTag);
+    if (!firstEnter()) return;
     createAniButton(kOptionForm, kBackground, this, false, true, false, true);
     optionText(kTitle, 104, 32, 0xFFFFFF, this);
     // Label elements and their strings, paired as the form lays them out.

@@ -39,6 +39,7 @@ std::string GUIabout::aboutText(const std::string& version, const std::string& p
 void GUIabout::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
+    if (!firstEnter()) return;
     createAniButton(kAboutForm, kBackground, this, false, true, false, true);
     if (AniUIButton* closeButton = createAniButton(kAboutForm, kClose, this, true, true, false, true))
         closeButton->setClickCallback([this](engine::Ref*) { removeFromParentAndCleanup(true); });

@@ -60,6 +60,7 @@ GUIhelp* GUIhelp::create() { return engine::createWith<GUIhelp>(&TWUILayer::init
 void GUIhelp::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
+    if (!firstEnter()) return;
     createAniButton(kHelpForm, kBackground, this, false, true, false, true);
     if (AniUIButton* closeButton = createAniButton(kHelpForm, kClose, this, true, true, false, true))
         closeButton->setClickCallback([this](engine::Ref*) {
@@ -72,14 +73,9 @@ void GUIhelp::onEnter() {
 }
 
 void GUIhelp::buildList() {
-    listView_ = pel::UIScrollView::create(getUIElementSize(kHelpForm, kList));
+    listView_ = createFormList(kHelpForm, kList, this, ListAxis::kVertical, ListTouches::kSwallowed);
     if (!listView_) return;
-    listView_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    listView_->setAnchorPoint(engine::Vec2::ZERO);
-    listView_->setPosition(getUIElementPosition(kHelpForm, kList));
-    listView_->setSwallowTouches(true);
     listView_->getInnerContainer()->setSwallowTouches(true);
-    addChild(listView_, getUIElementZOrder(kHelpForm, kList));
     fillList();
 }
 

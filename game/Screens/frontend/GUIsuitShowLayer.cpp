@@ -73,6 +73,7 @@ void GUIsuitShowLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTag);
+    if (!firstEnter()) return;
     createAniButton(kSuitForm, kBackground, this, false, true, false, true);
     if (AniUIButton* close = createAniButton(kSuitForm, kClose, this, true, true, false, true))
         close->setClickCallback([this](engine::Ref*) { removeFromParentAndCleanup(true); });

@@ -62,6 +62,7 @@ UICheckBox* GameHeroSelectLayer::getHeroBox(int hero) const {
 
 void GameHeroSelectLayer::onEnter() {
     TWUILayer::onEnter();
+    if (!firstEnter()) return;
     for (int element : {1, 2, 3, 4, 6}) {
         const bool loop = element == 2 || element == 4;
         if (AniUIButton* decoration = createAniButton(kHeroForm, element, this, false, true, loop, true))

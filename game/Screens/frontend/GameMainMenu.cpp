@@ -114,6 +114,7 @@ GameMainMenuLayer* GameMainMenuLayer::create() { return engine::createWith<GameM
 void GameMainMenuLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
+    if (!firstEnter()) return;
 
     // What start decides on is what the menu saw when it entered.
     const bool hasSaves = !StorageManager::instance().getGameSaveInfoBeforeRoleSelect().empty();

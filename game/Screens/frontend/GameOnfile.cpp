@@ -270,6 +270,7 @@ void GameOnfileLayer::onEnter() {
     saveInfos_ = StorageManager::instance().getGameSaveInfoBeforeRoleSelect();
     const int32_t openSlots = GameManager::instance().getSaveFileCount();
     screenTable().slotsBought.open(this, [this] { unlockRestoredSlots(); });
+    if (!firstEnter()) return;
 
     createAniButton(kSlotsForm, kDecoration, this, false, true, false, true);
     createAniButton(kSlotsForm, kDecoration2, this, false, true, false, true);

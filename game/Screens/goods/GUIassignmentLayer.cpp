@@ -109,7 +109,7 @@ void GUIassignmentLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagMissions);
-    if (missionList_) return;
+    if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, kBackground, this, false, true, false, true);
     if (AniUIButton* close = createAniButton(form, kClose, this, true, true, false, true)) {
@@ -158,22 +158,12 @@ void GUIassignmentLayer::onExit() {
 
 void GUIassignmentLayer::initMissionListView() {
     const FormID form(kForm);
-    missionList_ = pel::UIScrollView::create(getUIElementSize(form, kMissionArea));
-    missionList_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    missionList_->setAnchorPoint(engine::Vec2::ZERO);
-    missionList_->setPosition(getUIElementPosition(form, kMissionArea));
-    missionList_->setSwallowTouches(false);
-    addChild(missionList_, getUIElementZOrder(form, kMissionArea));
+    missionList_ = createFormList(form, kMissionArea, this, ListAxis::kVertical, ListTouches::kPassed);
 }
 
 void GUIassignmentLayer::initAwardListView() {
     const FormID form(kForm);
-    awardList_ = pel::UIScrollView::create(getUIElementSize(form, kAwardArea));
-    awardList_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    awardList_->setAnchorPoint(engine::Vec2::ZERO);
-    awardList_->setPosition(getUIElementPosition(form, kAwardArea));
-    awardList_->setSwallowTouches(false);
-    addChild(awardList_, getUIElementZOrder(form, kAwardArea));
+    awardList_ = createFormList(form, kAwardArea, this, ListAxis::kHorizontal, ListTouches::kPassed);
 }
 
 void GUIassignmentLayer::showMissionList(int32_t type) {
@@ -252,8 +242,7 @@ void GUIassignmentLayer::showAwardList() {
     if (!awardList_) return;
     awardList_->getInnerContainer()->removeAllChildrenWithCleanup(true);
     const FormID form(kForm);
-    const engine::Vec2 first = getUIElementPosition(form, kCell) - getUIElementPosition(form, kAwardArea);
-    const engine::Vec2 step = getUIElementPosition(form, kSecondCell) - getUIElementPosition(form, kCell);
+    const FormListCells cells = formListCells(form, kAwardArea, kCell, kSecondCell);
     const float cellWidth = getUIElementSize(form, kCell).width;
     awardList_->setInnerContainerSize(awardList_->getContentSize());
     if (selectedMissionId_ < 0) return;
@@ -261,13 +250,13 @@ void GUIassignmentLayer::showAwardList() {
     for (const auto& good : GameManager::instance().getMissionRewardGoods(selectedMissionId_)) {
         AwardBox* box = AwardBox::create(0, 0, good);
         if (!box) continue;
-        box->setPosition(first + step * static_cast<float>(placed));
+        box->setPosition(cells.at(static_cast<size_t>(placed)));
         awardList_->addChild(box);
         ++placed;
     }
     if (placed > 0)
         awardList_->setInnerContainerSize(engine::Size(
-            first.x + static_cast<float>(placed - 1) * step.x + cellWidth, getUIElementSize(form, kAwardArea).height));
+            cells.first.x + static_cast<float>(placed - 1) * cells.step.x + cellWidth, getUIElementSize(form, kAwardArea).height));
 }
 
 void GUIassignmentLayer::selectMission(int32_t id) {

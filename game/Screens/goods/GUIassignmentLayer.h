@@ -78,7 +78,6 @@ public:
     void onEnter() override;
     void onExit() override;
     bool onTouchBegan(engine::Touch*, engine::Event*) override { return true; }
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
 
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
@@ -107,7 +106,7 @@ public:
     StringUIButton* getMoneyValue() const { return moneyValue_; }
     AniUIButton* getExpIcon() const { return expIcon_; }
     AniUIButton* getMoneyIcon() const { return moneyIcon_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
 
 protected:
     friend struct engine::Creator;
@@ -123,7 +122,7 @@ private:
     int32_t missionType_ = 0;
     int32_t selectedMissionId_ = -1;
     // Children of the screen, gone with it.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     pel::UIScrollView* missionList_ = nullptr;
     pel::UIScrollView* awardList_ = nullptr;
     UICheckBox* typeTab0_ = nullptr;

@@ -46,7 +46,7 @@ void GUIfinishLayer::onEnter() {
     // A mission the data does not know shows nothing; the back key still
     // closes the screen.
     if (!missionId_.valid() || !MissionManager::instance().hasMission(static_cast<int>(missionId_.raw()))) return;
-    if (!widgets_.empty()) return;
+    if (!firstEnter()) return;
     const MissionManager& missions = MissionManager::instance();
     const int id = static_cast<int>(missionId_.raw());
     const int32_t experience = missions.getMissionRewardExpByID(id);
@@ -87,31 +87,23 @@ void GUIfinishLayer::onEnter() {
 void GUIfinishLayer::buildRewardStrip() {
     const FormID form(kForm);
     const engine::Size size = getUIElementSize(form, kStrip);
-    const engine::Vec2 place = getUIElementPosition(form, kStrip);
-    rewardScroll_ = pel::UIScrollView::create(size);
+    rewardScroll_ = createFormList(form, kStrip, this, ListAxis::kHorizontal, ListTouches::kPassed);
     if (!rewardScroll_) return;
-    rewardScroll_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    rewardScroll_->setAnchorPoint(engine::Vec2::ZERO);
-    rewardScroll_->setPosition(place);
-    rewardScroll_->setSwallowTouches(false);
-    addChild(rewardScroll_, getUIElementZOrder(form, kStrip));
     widgets_[kStrip] = rewardScroll_;
 
-    const engine::Vec2 first = getUIElementPosition(form, kFirstBox);
-    const engine::Vec2 step = getUIElementPosition(form, kSecondBox) - first;
-    const engine::Vec2 origin = first - place;
+    const FormListCells cells = formListCells(form, kStrip, kFirstBox, kSecondBox);
     const float boxWidth = getUIElementSize(form, kFirstBox).width;
     int placed = 0;
     for (const auto& good : GameManager::instance().getMissionRewardGoods(static_cast<int>(missionId_.raw()))) {
         FinishBox* box = FinishBox::create(kForm, kFirstBox, good);
         if (!box) continue;
-        box->setPosition(origin + step * static_cast<float>(placed));
+        box->setPosition(cells.at(static_cast<size_t>(placed)));
         rewardScroll_->addChild(box);
         ++placed;
     }
     if (placed > 0)
         rewardScroll_->setInnerContainerSize(
-            engine::Size(boxWidth + origin.x + static_cast<float>(placed - 1) * step.x, size.height));
+            engine::Size(boxWidth + cells.first.x + static_cast<float>(placed - 1) * cells.step.x, size.height));
 }
 
 void GUIfinishLayer::showFlourish(float) {
@@ -127,7 +119,7 @@ void GUIfinishLayer::showFlourish(float) {
 
 void GUIfinishLayer::showGoodsWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                                    posType place) {
-    const bool opened = goodsWiki_ == nullptr;
+    const bool opened = !openPopup(goodsWiki_);
     showGoodsPopup(this, goodsWiki_, kind, good, place, false, true,
                    getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
     if (opened && goodsWiki_) goodsWiki_->setTouchSwallow(true);

@@ -48,7 +48,6 @@ public:
 
     void onEnter() override;
     bool onTouchBegan(engine::Touch*, engine::Event*) override { return true; }
-    void onSubLayerClosed() override { goodsWiki_ = nullptr; }
 
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
@@ -57,7 +56,7 @@ public:
     }
     void showGoodsWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good, posType place);
 
-    GUIgoodWikiLayer* getGoodsWiki() const { return goodsWiki_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(goodsWiki_); }
     pel::UIScrollView* getRewardScroll() const { return rewardScroll_; }
     engine::Node* getWidget(int element) const;
 
@@ -71,7 +70,7 @@ private:
 
     IDBase<uint32_t> missionId_;
     // Children of the screen, gone with it.
-    GUIgoodWikiLayer* goodsWiki_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
     pel::UIScrollView* rewardScroll_ = nullptr;
     std::map<int, engine::Node*> widgets_;
 };

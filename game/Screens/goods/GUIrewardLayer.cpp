@@ -122,7 +122,7 @@ void GUIrewardLayer::onEnter() {
     setBackKeyEnabled(true);
     // The back key runs the close step, not a bare pop.
     setBackKeyCallback([this](engine::Ref*) { close(); });
-    if (scrollView_) return;
+    if (!firstEnter()) return;
     createAniButton(kRewardForm, kBackground, this, false, true, false, true);
     if (AniUIButton* closeButton = createAniButton(kRewardForm, kClose, this, true, true, false, true))
         closeButton->setClickCallback([this](engine::Ref*) { close(); });
@@ -141,13 +141,8 @@ void GUIrewardLayer::onEnter() {
 }
 
 void GUIrewardLayer::initScrollView() {
-    scrollView_ = pel::UIScrollView::create(getUIElementSize(kRewardForm, kListArea));
+    scrollView_ = createFormList(kRewardForm, kListArea, this, ListAxis::kVertical, ListTouches::kSwallowed);
     if (!scrollView_) return;
-    scrollView_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    scrollView_->setAnchorPoint(engine::Vec2::ZERO);
-    scrollView_->setPosition(getUIElementPosition(kRewardForm, kListArea));
-    scrollView_->setSwallowTouches(true);
-    addChild(scrollView_, getUIElementZOrder(kRewardForm, kListArea));
     showRewardList(0);
 }
 
@@ -155,20 +150,19 @@ void GUIrewardLayer::showRewardList(int kind) {
     if (!scrollView_) return;
     shownKind_ = kind;
     scrollView_->getInnerContainer()->removeAllChildrenWithCleanup(true);
-    const engine::Vec2 first = getUIElementOffset(kRewardForm, kFirstRow, kListArea);
-    const engine::Vec2 step = getUIElementOffset(kRewardForm, kNextRow, kFirstRow);
+    const FormListCells cells = formListCells(kRewardForm, kListArea, kFirstRow, kNextRow);
     std::vector<RewardInfo>& rewards = GoodsManager::instance().getRewardInfos();
     int rows = 0;
     for (auto it = rewards.rbegin(); it != rewards.rend(); ++it) {
         if (it->condition != kind) continue;
         Reward* row = Reward::create(kRowBackground, *it);
         if (!row) continue;
-        row->setPosition(first + step * static_cast<float>(rows));
+        row->setPosition(cells.at(static_cast<size_t>(rows)));
         scrollView_->addChild(row);
         ++rows;
     }
     scrollView_->setInnerContainerSize(
-        engine::Size(scrollView_->getContentSize().width, std::fabs(static_cast<float>(rows) * step.y)));
+        engine::Size(scrollView_->getContentSize().width, std::fabs(static_cast<float>(rows) * cells.step.y)));
     scrollView_->initScrollBar();
 }
 
@@ -197,7 +191,7 @@ void GUIrewardLayer::close() {
 
 void GUIrewardLayer::showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                                   posType place) {
-    const bool opened = wikiLayer_ == nullptr;
+    const bool opened = !openPopup(wikiLayer_);
     showGoodsPopup(this, wikiLayer_, kind, good, place, false, false, 100);
     if (opened && wikiLayer_) wikiLayer_->setTouchSwallow(true);
 }

@@ -77,7 +77,6 @@ public:
     static GUIrewardLayer* create();
 
     void onEnter() override;
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
 
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
@@ -90,7 +89,7 @@ public:
     int getShownKind() const { return shownKind_; }
     std::vector<Reward*> getRows() const;
     AniUIButton* getTab(int kind) const { return tabs_[kind]; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getWikiLayer() const { return openPopup(wikiLayer_); }
     pel::UIScrollView* getScrollView() const { return scrollView_; }
 
 protected:
@@ -102,7 +101,7 @@ private:
 
     // Children of the screen.
     pel::UIScrollView* scrollView_ = nullptr;
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     AniUIButton* tabs_[3] = {nullptr, nullptr, nullptr};
     AniUIButton* captions_[3] = {nullptr, nullptr, nullptr};
     AniUIButton* highlight_ = nullptr;

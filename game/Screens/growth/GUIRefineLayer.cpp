@@ -50,7 +50,7 @@ const std::vector<int>& GUIRefineLayer::usedElements() {
     return elements;
 }
 
-GUIRefineLayer::GUIRefineLayer(engine::Touch::DispatchMode mode) : TWUILayer(mode) {}
+GUIRefineLayer::GUIRefineLayer(engine::Touch::DispatchMode mode) : GrowthScreen(mode, kTagRefine) {}
 
 GUIRefineLayer::~GUIRefineLayer() = default;
 
@@ -68,10 +68,8 @@ StringUIButton* GUIRefineLayer::addStringButton(int element, const std::string& 
 }
 
 void GUIRefineLayer::onEnter() {
-    TWUILayer::onEnter();
-    growthlist::enterScreen(this, kTagRefine, [this] { close(); });
-    if (built_) return;
-    built_ = true;
+    GrowthScreen::onEnter();
+    if (!firstEnter()) return;
     GameDataManager& data = GameDataManager::instance();
     addAniButton(kBackground, false, false, true);
     addAniButton(kDecorationA, false, true, false);
@@ -318,23 +316,10 @@ std::function<void()> GUIRefineLayer::getGUIFunction(BaseGood::GoodOperationType
     }
 }
 
-void GUIRefineLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
-                                  posType place) {
-    growthlist::showPopup(this, wikiLayer_, type, good, place);
-}
-
-void GUIRefineLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
-
-void GUIRefineLayer::refreshGoods() { refreshPackageList(); }
-
-bool GUIRefineLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
-
-void GUIRefineLayer::close() {
-    engine::RefPtr<GUIRefineLayer> keep(this);
+void GUIRefineLayer::dropChoices() {
     GoodsManager& goods = GoodsManager::instance();
     goods.setWillInlayIndex(-1);
     goods.setRefineEquip(nullptr);
-    growthlist::closeScreen(this);
 }
 
 }  // namespace tw

@@ -7,14 +7,8 @@
 #include <vector>
 
 #include "engine/math/Vec2.h"
-#include "game/Component/UI/TWUILayer.h"
-#include "game/Game/Goods/BaseGood.h"
+#include "game/Screens/growth/GrowthScreen.h"
 #include "game/Game/Goods/Equipment.h"
-#include "game/Game/Scene/GUIgoodWikiLayer.h"
-
-namespace engine {
-struct Creator;
-}
 
 namespace pel {
 class UIScrollView;
@@ -34,7 +28,7 @@ class StringUIButton;
 // shows when the first has played its cycle, and the rows and the button
 // act again when the second has. Closing (the close button or the back
 // key) clears the chosen piece and attribute. Tag 11.
-class GUIRefineLayer : public TWUILayer, public GoodsPopupParent {
+class GUIRefineLayer : public GrowthScreen {
 public:
     static constexpr int kForm = 27;
     enum Element {
@@ -78,16 +72,11 @@ public:
     ~GUIRefineLayer() override;
     void onEnter() override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
-    using TWUILayer::visit;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override;
-    void refreshGoods() override;
+    using GrowthScreen::visit;
 
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kRefine; }
     // Operations 11 (the piece chosen) and 12 (cancelled).
     std::function<void()> getGUIFunction(BaseGood::GoodOperationType operation) override;
-    void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
-                      posType place) override;
     void setCurGood(const std::shared_ptr<BaseGood>& good) override { curGood_ = good; }
 
     // The price label shows the price of refining attribute index (-1:
@@ -98,7 +87,6 @@ public:
     void onRefine();
     void onAttributeRowClicked(AniUIButton* row);
     void onTab();
-    void close();
 
     // ---- what a test or the gallery reads ----
     bool isRefineReady() const { return refineReady_; }
@@ -122,7 +110,6 @@ public:
     AniMultipleUIButton* getTab() const { return listTab_; }
     AniUIButton* getRefineButton() const { return refineButton_; }
     AniUIButton* getCloseButton() const { return closeButton_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
     const engine::Vec2& getMarkerOffset() const { return markerOffset_; }
 
 protected:
@@ -133,7 +120,8 @@ private:
     AniUIButton* addAniButton(int element, bool touchOn, bool animate, bool feedback);
     StringUIButton* addStringButton(int element, const std::string& text, int colour, int fontSize, int alignment);
     void initAttributeRows();
-    void refreshPackageList();
+    void refreshPackageList() override;
+    void dropChoices() override;
     void refreshRefineSlot();
     // With no piece both hide the rows and the material labels.
     void refreshAttributeRows(Equipment* piece, const Equipment::RefineInfo& info);
@@ -149,9 +137,7 @@ private:
     bool secondEffectDone_ = true;
     bool refineReady_ = true;
     int32_t packageType_ = 0;
-    bool built_ = false;
     // Children of the screen.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
     AniUIButton* rowMarker_ = nullptr;
     AniUIButton* firstEffect_ = nullptr;
     AniUIButton* secondEffect_ = nullptr;

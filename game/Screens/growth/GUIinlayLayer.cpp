@@ -40,7 +40,7 @@ const std::vector<int>& GUIinlayLayer::usedElements() {
     return elements;
 }
 
-GUIinlayLayer::GUIinlayLayer(engine::Touch::DispatchMode mode) : TWUILayer(mode) {}
+GUIinlayLayer::GUIinlayLayer(engine::Touch::DispatchMode mode) : GrowthScreen(mode, kTagInlay) {}
 
 GUIinlayLayer::~GUIinlayLayer() = default;
 
@@ -55,10 +55,8 @@ AniUIButton* GUIinlayLayer::addAniButton(int form, int element, bool touchOn, bo
 }
 
 void GUIinlayLayer::onEnter() {
-    TWUILayer::onEnter();
-    growthlist::enterScreen(this, kTagInlay, [this] { close(); });
-    if (built_) return;
-    built_ = true;
+    GrowthScreen::onEnter();
+    if (!firstEnter()) return;
     const growthlist::ListFrame frame = growthlist::addListFrame(this, kForm, kTab, [this] { close(); }, [this] { onTab(); });
     copperLabel_ = frame.copper;
     closeButton_ = frame.close;
@@ -285,21 +283,6 @@ std::function<void()> GUIinlayLayer::getGUIFunction(BaseGood::GoodOperationType 
     }
 }
 
-void GUIinlayLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
-                                 posType place) {
-    growthlist::showPopup(this, wikiLayer_, type, good, place);
-}
-
-void GUIinlayLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
-
-void GUIinlayLayer::refreshGoods() { refreshPackageList(); }
-
-bool GUIinlayLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
-
-void GUIinlayLayer::close() {
-    engine::RefPtr<GUIinlayLayer> keep(this);
-    growthlist::closeScreen(this);
-    GoodsManager::instance().clearMountData();
-}
+void GUIinlayLayer::dropChoices() { GoodsManager::instance().clearMountData(); }
 
 }  // namespace tw

@@ -6,13 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/Component/UI/TWUILayer.h"
-#include "game/Game/Goods/BaseGood.h"
-#include "game/Game/Scene/GUIgoodWikiLayer.h"
-
-namespace engine {
-struct Creator;
-}
+#include "game/Screens/growth/GrowthScreen.h"
 
 namespace pel {
 class UIScrollView;
@@ -36,7 +30,7 @@ class UIWiki;
 // slot, and only when it lands does the preview follow. The choices live
 // in the goods manager; closing (the close button or the back key) clears
 // them. Tag 5.
-class GUIinlayLayer : public TWUILayer, public GoodsPopupParent {
+class GUIinlayLayer : public GrowthScreen {
 public:
     // The inlay widgets; the list, copper, close button and text panel are
     // the strengthen screen's of form 3.
@@ -72,17 +66,12 @@ public:
     ~GUIinlayLayer() override;
     void onEnter() override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
-    using TWUILayer::visit;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override;
-    void refreshGoods() override;
+    using GrowthScreen::visit;
 
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kInlay; }
     // Operations 8 and 9 (the piece chosen, cancelled) and 13 and 10 (the
     // gem chosen, cancelled).
     std::function<void()> getGUIFunction(BaseGood::GoodOperationType operation) override;
-    void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
-                      posType place) override;
     void setCurGood(const std::shared_ptr<BaseGood>& good) override { curGood_ = good; }
     void openMaterialList() override;
 
@@ -93,7 +82,6 @@ public:
 
     void onInlay();
     void onTab();
-    void close();
 
     // ---- what a test or the gallery reads ----
     int32_t getListPackageType() const { return listPackageType_; }
@@ -112,7 +100,6 @@ public:
     AniUIButton* getCloseButton() const { return closeButton_; }
     // The flyer of the last flight (hidden once it landed), or null.
     AniPlayer* getFlyer() const { return flyer_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
     const std::string& getParticleFile() const { return inlayParticleFile_; }
 
 protected:
@@ -122,7 +109,8 @@ protected:
 private:
     AniUIButton* addAniButton(int form, int element, bool touchOn, bool animate);
     void initUIintensify();
-    void refreshPackageList();
+    void refreshPackageList() override;
+    void dropChoices() override;
     void refreshInlaySlot();
     void refreshInlayWiki();
     void refreshCopper();
@@ -134,9 +122,7 @@ private:
     std::string inlayParticleFile_;
     int32_t listPackageType_ = 0;
     int32_t listTabSegment_ = 0;
-    bool built_ = false;
     // Children of the screen.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
     pel::UIScrollView* listView_ = nullptr;
     StringUIButton* copperLabel_ = nullptr;
     UIWiki* inlayWiki_ = nullptr;

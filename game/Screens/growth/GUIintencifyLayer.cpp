@@ -64,7 +64,7 @@ const std::vector<int>& GUIintencifyLayer::usedElements() {
     return elements;
 }
 
-GUIintencifyLayer::GUIintencifyLayer(engine::Touch::DispatchMode mode) : TWUILayer(mode) {}
+GUIintencifyLayer::GUIintencifyLayer(engine::Touch::DispatchMode mode) : GrowthScreen(mode, kTagStrengthen) {}
 
 GUIintencifyLayer::~GUIintencifyLayer() = default;
 
@@ -87,11 +87,8 @@ StringUIButton* GUIintencifyLayer::addCountLabel(int element, float dx) {
 }
 
 void GUIintencifyLayer::onEnter() {
-    TWUILayer::onEnter();
-    growthlist::enterScreen(this, kTagStrengthen, [this] { close(); });
-    // onEnter runs again after a scene change: the widgets are made once.
-    if (built_) return;
-    built_ = true;
+    GrowthScreen::onEnter();
+    if (!firstEnter()) return;
     createAniButton(FormID(kForm), kDecorationAnimated, this, false, false, true, false);
     const growthlist::ListFrame frame = growthlist::addListFrame(this, kForm, kTab, [this] { close(); }, [this] { onTab(); });
     copperLabel_ = frame.copper;
@@ -399,21 +396,6 @@ std::function<void()> GUIintencifyLayer::getGUIFunction(BaseGood::GoodOperationT
     }
 }
 
-void GUIintencifyLayer::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
-                                     posType place) {
-    growthlist::showPopup(this, wikiLayer_, type, good, place);
-}
-
-void GUIintencifyLayer::onSubLayerClosed() { wikiLayer_ = nullptr; }
-
-void GUIintencifyLayer::refreshGoods() { refreshPackageList(); }
-
-bool GUIintencifyLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
-
-void GUIintencifyLayer::close() {
-    engine::RefPtr<GUIintencifyLayer> keep(this);
-    growthlist::closeScreen(this);
-    GoodsManager::instance().resetStrengthenData();
-}
+void GUIintencifyLayer::dropChoices() { GoodsManager::instance().resetStrengthenData(); }
 
 }  // namespace tw

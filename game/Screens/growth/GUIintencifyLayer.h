@@ -7,13 +7,7 @@
 #include <vector>
 
 #include "engine/math/Vec2.h"
-#include "game/Component/UI/TWUILayer.h"
-#include "game/Game/Goods/BaseGood.h"
-#include "game/Game/Scene/GUIgoodWikiLayer.h"
-
-namespace engine {
-struct Creator;
-}
+#include "game/Screens/growth/GrowthScreen.h"
 
 namespace pel {
 class UIScrollView;
@@ -36,7 +30,7 @@ class UIWiki;
 // then the new level's star shrinks onto its place with a burst of its
 // grade. The choices live in the goods manager; closing (the close button
 // or the back key) clears them. Tag 4.
-class GUIintencifyLayer : public TWUILayer, public GoodsPopupParent {
+class GUIintencifyLayer : public GrowthScreen {
 public:
     static constexpr int kForm = 3;
     enum Element {
@@ -83,18 +77,13 @@ public:
     ~GUIintencifyLayer() override;
     void onEnter() override;
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
-    using TWUILayer::visit;
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override;
-    void refreshGoods() override;
+    using GrowthScreen::visit;
 
     // ---- the goods popup's parent ----
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kStrengthen; }
     // Operations 6 and 7 (the piece chosen, cancelled) and 13 and 10 (the
     // talisman chosen, cancelled); empty for every other.
     std::function<void()> getGUIFunction(BaseGood::GoodOperationType operation) override;
-    void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
-                      posType place) override;
     void setCurGood(const std::shared_ptr<BaseGood>& good) override { curGood_ = good; }
     // An empty slot tapped while a piece is chosen: the talisman list.
     void openMaterialList() override;
@@ -130,13 +119,11 @@ public:
     AniUIButton* getStrengthenButton() const { return strengthenButton_; }
     AniUIButton* getSortButton() const { return sortButton_; }
     AniUIButton* getCloseButton() const { return closeButton_; }
-    GUIgoodWikiLayer* getWikiLayer() const { return wikiLayer_; }
     const std::array<std::string, 4>& getParticleFiles() const { return particleFiles_; }
 
     // The strengthen button's press, the tab's and the close step.
     void onStrengthen();
     void onTab();
-    void close();
 
 protected:
     friend struct engine::Creator;
@@ -147,7 +134,8 @@ private:
     StringUIButton* addCountLabel(int element, float dx);
     void initUIintensify();
     void initStars();
-    void refreshPackageList();
+    void refreshPackageList() override;
+    void dropChoices() override;
     void refreshStrengthenSlot();
     void refreshStrengthenWiki();
     void refreshStars();
@@ -165,11 +153,9 @@ private:
     int32_t listPackageType_ = 0;
     int32_t listTabSegment_ = 0;
     float starSpacing_ = 0;
-    bool built_ = false;
     std::array<std::string, 4> particleFiles_;
     std::vector<engine::Vec2> starPositions_;
     // Children of the screen (the popup too, while it is open).
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
     pel::UIScrollView* listView_ = nullptr;
     StringUIButton* copperLabel_ = nullptr;
     UIWiki* strengthenWiki_ = nullptr;

@@ -56,8 +56,7 @@ void GUIresolverAndCompose::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagResolveCompose);
-    // onEnter runs again after a scene change: the widgets are made once.
-    if (actionButton_) return;
+    if (!firstEnter()) return;
     if (mode_ == 0)
         initResolve();
     else

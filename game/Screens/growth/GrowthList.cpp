@@ -23,13 +23,8 @@ namespace tw::growthlist {
 
 pel::UIScrollView* createView(engine::Node* parent) {
     const FormID form(kForm);
-    pel::UIScrollView* view = pel::UIScrollView::create(getUIElementSize(form, kArea));
+    pel::UIScrollView* view = createFormList(form, kArea, parent, ListAxis::kVertical, ListTouches::kPassed);
     if (!view) return nullptr;
-    view->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    view->setAnchorPoint(engine::Vec2::ZERO);
-    view->setPosition(getUIElementPosition(form, kArea));
-    view->setSwallowTouches(false);
-    if (parent) parent->addChild(view, getUIElementZOrder(form, kArea));
     return view;
 }
 
@@ -95,19 +90,6 @@ engine::ParticleSystemQuad* addBurst(engine::Node* parent, const std::string& fi
     return burst;
 }
 
-void enterScreen(TWUILayer* screen, int tag, const std::function<void()>& close) {
-    screen->setBackKeyEnabled(true);
-    screen->setBackKeyCallback([close](engine::Ref*) { close(); });
-    screen->setTag(tag);
-}
-
-void closeScreen(TWUILayer* screen) {
-    if (auto* stack = dynamic_cast<TWUIManageLayer*>(screen->getParent()))
-        stack->removeUILayer(screen);
-    else
-        screen->removeFromParent();
-}
-
 ListFrame addListFrame(TWUILayer* screen, int tabForm, int tabElement, const std::function<void()>& onClose,
                        const std::function<void()>& onTab) {
     ListFrame frame;
@@ -161,12 +143,6 @@ void clearWiki(UIWiki* wiki) {
     if (!wiki) return;
     const engine::Size size = getUIElementSize(FormID(kForm), kWikiArea);
     wiki->resetWiki(static_cast<int>(size.width), static_cast<int>(size.height), "", false, kBoxImage);
-}
-
-void showPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
-               const std::shared_ptr<BaseGood>& good, posType place) {
-    showGoodsPopup(screen, popup, type, good, place, true, true,
-                   getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
 }
 
 namespace {

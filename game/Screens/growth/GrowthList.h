@@ -84,13 +84,7 @@ std::vector<Cell*> cellsOf(pel::UIScrollView* view) {
     return cells;
 }
 
-// The back key closes as the close button does, so that the choices never
-// outlive the screen.
-void enterScreen(TWUILayer* screen, int tag, const std::function<void()>& close);
 
-// Pops the screen off its stack, or takes it off its parent when that is
-// not a stack.
-void closeScreen(TWUILayer* screen);
 
 // The copper label, the close button and the list's tab (element tabElement
 // of tabForm), then the list view itself, added to screen in that order.
@@ -120,9 +114,6 @@ bool turnToMaterials(AniMultipleUIButton* tab, const GoodsCell* pieceSlot, int32
 void showWiki(TWUILayer* screen, UIWiki*& wiki, const std::string& text, bool centred);
 void clearWiki(UIWiki* wiki);
 
-// The goods popup, at the z-order of the popup form's frame.
-void showPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
-               const std::shared_ptr<BaseGood>& good, posType place);
 
 // An effect plays one cycle: rewind clears the mark the last one left,
 // finished reads it.

@@ -85,6 +85,7 @@ int32_t GUIreliveLayer::getRelivePrice() { return relivePrice; }
 void GUIreliveLayer::onEnter() {
     TWUILayer::onEnter();
     setTag(kTag);
+    if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, kBackground, this, false, false, false, true);
     createStringButton(form, kTitle, GameDataManager::instance().getConfigString(116), this, kReviveWhite, 28, kReviveCentred);

@@ -107,6 +107,7 @@ void GUIstatementLayer::onEnter() {
     TWUILayer::onEnter();
     // The back key stays off: the settlement ends only by its finish button.
     ui::playSound(SoundManager::kSettlementMusic);
+    if (!firstEnter()) return;
 
     dimLayer_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 204));
     // Larger than the window, so that it still covers it while it shakes.
@@ -156,7 +157,6 @@ void GUIstatementLayer::onExit() {
 
 bool GUIstatementLayer::onTouchBegan(engine::Touch*, engine::Event*) { return true; }
 
-void GUIstatementLayer::onSubLayerClosed() { goodInfoLayer_.reset(); }
 
 // ---- the entrance ----
 
@@ -488,7 +488,7 @@ void GUIstatementLayer::doGoodAction(std::shared_ptr<BaseGood> good) {
 void GUIstatementLayer::showGoodInfo(int32_t type, std::shared_ptr<BaseGood> good, int32_t placement) {
     const auto kind = static_cast<BaseGood::GoodOperationGUIType>(type);
     const auto place = static_cast<posType>(placement);
-    if (GUIgoodWikiLayer* open = goodInfoLayer_.get()) {
+    if (GUIgoodWikiLayer* open = openPopup(goodInfoLayer_)) {
         open->setGood(kind, good, place);
         return;
     }

@@ -95,7 +95,6 @@ public:
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
     using TWUILayer::visit;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override;
 
     // The steps of the entrance, each started by the one before.
     void initLeftBar();
@@ -141,7 +140,7 @@ public:
     AniUIButton* getFinishButton() const { return finishButton_; }
     AniUIButton* getBuyButton() const { return buyButton_; }
     StringUIButton* getOpeningsLabel() const { return openingsLabel_; }
-    GUIgoodWikiLayer* getGoodInfoLayer() const { return goodInfoLayer_.get(); }
+    GUIgoodWikiLayer* getGoodInfoLayer() const { return openPopup(goodInfoLayer_); }
     int32_t getStarCount() const { return starCount_; }
     int32_t getOpeningsLeft() const { return openingsLeft_; }
     bool isBoxesActive() const { return boxesActive_; }

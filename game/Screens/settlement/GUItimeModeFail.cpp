@@ -22,9 +22,10 @@ GUItimeModeFail* GUItimeModeFail::create() {
 void GUItimeModeFail::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
+    if (!firstEnter()) return;
     createAniButton(FormID(kForm), kPanel, this, false, true, false, true);
     returnButton_ = createAniButton(FormID(kForm), kReturn, this, true, true, false, true);
-    returnButton_->setClickCallback([](engine::Ref*) { GameManager::instance().backToMainCity(); });
+    if (returnButton_) returnButton_->setClickCallback([](engine::Ref*) { GameManager::instance().backToMainCity(); });
 }
 
 }  // namespace tw

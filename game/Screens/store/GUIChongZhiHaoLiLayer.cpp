@@ -26,7 +26,7 @@ void GUIChongZhiHaoLiLayer::onEnter() {
     OfferScreen::onEnter();
     setBackKeyEnabled(true);
     setTag(kTag);
-    if (closeButton_) return;  // built once
+    if (!firstEnter()) return;
     const FormID form(kForm);
     for (int element : {1, 2, 3, 4}) createAniButton(form, element, this, false, true, false, true);
     createAniButton(form, 6, this, false, true, true, true);

@@ -141,7 +141,7 @@ void GUIOutfitLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagOutfit);
-    if (closeButton_) return;  // built once
+    if (!firstEnter()) return;
     if (!setsGiven_) sets_ = GoodsManager::instance().getEquipmentSetInfos();
     const FormID form(kOutfitForm);
     createAniButton(form, kBackground, this, false, true, false, true);
@@ -170,13 +170,8 @@ void GUIOutfitLayer::onEnter() {
 void GUIOutfitLayer::createScrollView() {
     if (scrollView_) return;
     const FormID form(kOutfitForm);
-    scrollView_ = pel::UIScrollView::create(getUIElementSize(form, kList));
+    scrollView_ = createFormList(form, kList, this, ListAxis::kVertical, ListTouches::kPassed);
     if (!scrollView_) return;
-    scrollView_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    scrollView_->setAnchorPoint(engine::Vec2::ZERO);
-    scrollView_->setPosition(getUIElementPosition(form, kList));
-    scrollView_->setSwallowTouches(false);
-    addChild(scrollView_, getUIElementZOrder(form, kList));
 }
 
 void GUIOutfitLayer::selectSet(int index) {
@@ -237,17 +232,16 @@ void GUIOutfitLayer::fillList() {
     const std::vector<EquipmentInfo>& pieces = sets_[static_cast<size_t>(currentSet_)].getEquipmentInfos();
     const FormID form(kOutfitForm);
     const int n = static_cast<int>(pieces.size());
-    const engine::Vec2 first = getUIElementPosition(form, kFirstBox) - scrollView_->getPosition();
-    const engine::Vec2 step = getUIElementPosition(form, kSecondBox) - getUIElementPosition(form, kFirstBox);
+    const FormListCells cells = formListCells(form, kList, kFirstBox, kSecondBox);
     for (int i = n - 1; i >= 0; --i) {
         OutfitBox* box = OutfitBox::create(kBox, pieces[static_cast<size_t>(i)]);
         if (!box) continue;
-        box->setPosition(first + step * static_cast<float>(i));
+        box->setPosition(cells.at(static_cast<size_t>(i)));
         scrollView_->addChild(box);
     }
     scrollView_->setInnerContainerSize(
         engine::Size(scrollView_->getContentSize().width,
-                     first.y + getUIElementSize(form, kFirstBox).height + step.y * static_cast<float>(n > 0 ? n - 1 : 0)));
+                     cells.first.y + getUIElementSize(form, kFirstBox).height + cells.step.y * static_cast<float>(n > 0 ? n - 1 : 0)));
 }
 
 std::vector<OutfitBox*> GUIOutfitLayer::getBoxes() const {

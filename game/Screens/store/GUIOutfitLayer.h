@@ -78,7 +78,6 @@ public:
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
     using TWUILayer::visit;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                       posType place) override {
@@ -100,7 +99,7 @@ public:
     AniPlayer* getHeroFigure() const { return heroAni_; }
     StringUIButton* getSetNameLabel() const { return setNameLabel_; }
     AniUIButton* getButton(int element) const;
-    GUIgoodWikiLayer* getGoodsWiki() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(wikiLayer_); }
 
 protected:
     friend struct engine::Creator;
@@ -116,7 +115,7 @@ private:
     bool needRefresh_ = false;
     bool refillPending_ = false;
     // Children of the screen, gone with it.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     AniPlayer* heroAni_ = nullptr;
     StringUIButton* setNameLabel_ = nullptr;
     pel::UIScrollView* scrollView_ = nullptr;

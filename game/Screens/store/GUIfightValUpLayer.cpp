@@ -47,7 +47,7 @@ void GUIfightValUpLayer::onEnter() {
     TWUILayer::onEnter();
     setTag(kTagPowerUpHub);
     setBackKeyEnabled(true);
-    if (buttons_[kClose]) return;  // built once
+    if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, 1, this, false, true, false, true);
     createAniButton(form, 5, this, false, true, false, true);

@@ -107,13 +107,12 @@ void GiftBox::initScroll(int, const std::vector<std::shared_ptr<BaseGood>>& good
     // Buttons react only inside a screen layer.
     TWUILayer* holder = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
     goodsList_->addChild(holder);
-    const engine::Vec2 first = getUIElementOffset(form, kGiftCell, kGiftList);
-    const engine::Vec2 step = getUIElementOffset(form, kGiftNextCell, kGiftCell);
+    const FormListCells cells = formListCells(form, kGiftList, kGiftCell, kGiftNextCell);
     for (size_t i = 0; i < goods.size(); ++i) {
         const std::shared_ptr<BaseGood>& good = goods[i];
         AniUIButton* cell = createAniButton(form, kGiftCell, nullptr, true, false, false, false);
         if (!cell) continue;
-        const engine::Vec2 at = first + step * static_cast<float>(i);
+        const engine::Vec2 at = cells.at(i);
         cell->setPosition(at);
         holder->addChild(cell, kGiftCellZ);
         cells_.push_back(cell);
@@ -143,7 +142,7 @@ void GiftBox::initScroll(int, const std::vector<std::shared_ptr<BaseGood>>& good
                 holder->addChild(label, kGiftCountZ);
             }
     }
-    const engine::Size inner(first.x + static_cast<float>(goods.size()) * step.x, getUIElementSize(form, kGiftList).height);
+    const engine::Size inner(cells.first.x + static_cast<float>(goods.size()) * cells.step.x, getUIElementSize(form, kGiftList).height);
     goodsList_->setInnerContainerSize(inner);
     holder->setContentSize(goodsList_->getInnerContainerSize());
 }
@@ -214,7 +213,7 @@ void GUIfirstGift::onEnter() {
         storeparts::close(this);
         GameManager::instance().resumePendingActionAfterBuy();
     });
-    if (closeButton_) return;  // built once
+    if (!firstEnter()) return;
     const FormID form(kGiftForm);
     for (int element : {2, 1, 5, 8, 9, 22, 23}) createAniButton(form, element, this, false, true, false, true);
     GameManager& game = GameManager::instance();
@@ -240,7 +239,7 @@ void GUIfirstGift::onExit() {
 
 void GUIfirstGift::showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                                 posType place) {
-    const bool fresh = wikiLayer_ == nullptr;
+    const bool fresh = !openPopup(wikiLayer_);
     showGoodsPopup(this, wikiLayer_, type, good, place, false, false, getUIElementZOrder(FormID(storeparts::kPopupForm), storeparts::kPopupPlace));
     if (fresh && wikiLayer_) wikiLayer_->setTouchSwallow(true);
 }

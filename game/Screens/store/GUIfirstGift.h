@@ -68,7 +68,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
@@ -79,7 +78,7 @@ public:
 
     const std::vector<GiftBox*>& getBoxes() const { return boxes_; }
     AniUIButton* getCloseButton() const { return closeButton_; }
-    GUIgoodWikiLayer* getGoodsWiki() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(wikiLayer_); }
 
 protected:
     friend struct engine::Creator;
@@ -87,7 +86,7 @@ protected:
 
 private:
     // Children of the screen, gone with it.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     std::vector<GiftBox*> boxes_;
     AniUIButton* closeButton_ = nullptr;
 };

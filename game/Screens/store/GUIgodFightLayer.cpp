@@ -89,7 +89,7 @@ void GUIgodFightLayer::onEnter() {
     setTag(kTagGodFight);
     setBackKeyEnabled(true);
     screenTable().godFightRetry.open(this, [this] { currentFight_.startFight(); });
-    if (closeButton_) return;  // built once
+    if (!firstEnter()) return;
     const FormID form(kGodForm);
     createAniButton(form, kBackground, this, false, true, false, true);
     closeButton_ = createAniButton(form, kClose, this, true, true, false, true);

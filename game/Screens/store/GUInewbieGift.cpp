@@ -83,7 +83,7 @@ void GUInewbieGift::onEnter() {
     OfferScreen::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagNewbieGift);
-    if (buyButton_) return;  // built once
+    if (!firstEnter()) return;
     if (isShouChong_) initShouChong2();
     else initNewbie();
 }

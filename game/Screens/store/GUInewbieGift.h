@@ -61,7 +61,6 @@ public:
     ~GUInewbieGift() override;
 
     void onEnter() override;
-    void onSubLayerClosed() override { goodsWiki_ = nullptr; }
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
@@ -76,7 +75,7 @@ public:
     AniUIButton* getCloseButton() const { return closeButton_; }
     pel::UIScrollView* getScrollView() const { return scrollView_; }
     const std::vector<NewbieBox*>& getBoxes() const { return boxes_; }
-    GUIgoodWikiLayer* getGoodsWiki() const { return goodsWiki_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(goodsWiki_); }
     IngotOffer::Outcome lastOutcome() const { return lastOutcome_; }
 
 protected:
@@ -94,7 +93,7 @@ private:
     PayPackageInfo firstTopUp_;
     IngotOffer::Outcome lastOutcome_ = IngotOffer::Outcome::kBusy;
     // Children of the screen (the boxes of its list), gone with it.
-    GUIgoodWikiLayer* goodsWiki_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
     pel::UIScrollView* scrollView_ = nullptr;
     std::vector<NewbieBox*> boxes_;
     AniUIButton* buyButton_ = nullptr;

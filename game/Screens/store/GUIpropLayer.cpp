@@ -76,7 +76,7 @@ void GUIpropLayer::onEnter() {
     OfferScreen::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagProps);
-    if (buyButton_) return;  // built once
+    if (!firstEnter()) return;
     const FormID form(kForm);
     for (int element : {1, 2, 16, 4, 5}) createAniButton(form, element, this, false, true, false, true);
     createAniButton(form, 6, this, false, true, true, true);

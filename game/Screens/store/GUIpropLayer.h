@@ -46,7 +46,6 @@ public:
     ~GUIpropLayer() override;
 
     void onEnter() override;
-    void onSubLayerClosed() override { goodsWiki_ = nullptr; }
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
@@ -59,7 +58,7 @@ public:
     AniUIButton* getBuyButton() const { return buyButton_; }
     AniUIButton* getCloseButton() const { return closeButton_; }
     const std::vector<PropBox*>& getBoxes() const { return boxes_; }
-    GUIgoodWikiLayer* getGoodsWiki() const { return goodsWiki_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(goodsWiki_); }
     IngotOffer::Outcome lastOutcome() const { return lastOutcome_; }
 
 protected:
@@ -77,7 +76,7 @@ private:
     std::vector<std::shared_ptr<BaseGood>> goods_;
     IngotOffer::Outcome lastOutcome_ = IngotOffer::Outcome::kBusy;
     // Children of the screen (the boxes of its list), gone with it.
-    GUIgoodWikiLayer* goodsWiki_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
     std::vector<PropBox*> boxes_;
     AniUIButton* buyButton_ = nullptr;
     AniUIButton* closeButton_ = nullptr;

@@ -42,7 +42,7 @@ void GUIrelicLayer::onEnter() {
     OfferScreen::onEnter();
     setTag(kTagRelic);
     setBackKeyEnabled(true);
-    if (takeButton_) return;  // built once
+    if (!firstEnter()) return;
     const ArtifactExchange record = GoodsManager::instance().getArtifactExchange(artifactId_);
     const FormID form(kForm);
     AniUIButton* pictures[2] = {nullptr, nullptr};

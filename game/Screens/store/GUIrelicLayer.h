@@ -51,7 +51,6 @@ public:
     ~GUIrelicLayer() override;
 
     void onEnter() override;
-    void onSubLayerClosed() override { wikiLayer_ = nullptr; }
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
@@ -64,7 +63,7 @@ public:
     AniUIButton* getCloseButton() const { return closeButton_; }
     AniPlayer* getFigure() const { return figure_; }
     const std::vector<RelicBox*>& getBoxes() const { return boxes_; }
-    GUIgoodWikiLayer* getGoodsWiki() const { return wikiLayer_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(wikiLayer_); }
     IngotOffer::Outcome lastOutcome() const { return lastOutcome_; }
 
 protected:
@@ -77,7 +76,7 @@ private:
     int artifactId_ = 2;
     IngotOffer::Outcome lastOutcome_ = IngotOffer::Outcome::kBusy;
     // Children of the screen (the boxes of its list), gone with it.
-    GUIgoodWikiLayer* wikiLayer_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     std::vector<RelicBox*> boxes_;
     AniPlayer* figure_ = nullptr;
     AniUIButton* takeButton_ = nullptr;

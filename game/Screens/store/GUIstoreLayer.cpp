@@ -247,8 +247,7 @@ void GUIstoreLayer::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTag);
-    // onEnter runs again after a scene change: the widgets are made once.
-    if (scrollView_) return;
+    if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, kFrame, this, false, true, false, true);
     closeButton_ = createAniButton(form, kClose, this, true, false, false, true);
@@ -282,13 +281,8 @@ void GUIstoreLayer::onExit() {
 
 void GUIstoreLayer::initScrollView() {
     const FormID list(kListForm);
-    scrollView_ = pel::UIScrollView::create(getUIElementSize(list, kListArea));
+    scrollView_ = createFormList(list, kListArea, this, ListAxis::kVertical, ListTouches::kSwallowed);
     if (!scrollView_) return;
-    scrollView_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    scrollView_->setAnchorPoint(engine::Vec2::ZERO);
-    scrollView_->setPosition(getUIElementPosition(list, kListArea));
-    scrollView_->setSwallowTouches(true);
-    addChild(scrollView_, getUIElementZOrder(list, kListArea));
 }
 
 void GUIstoreLayer::showTabFrames() {

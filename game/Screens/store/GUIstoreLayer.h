@@ -155,7 +155,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void onSubLayerClosed() override { goodsWiki_ = nullptr; }
 
     // GoodsPopupParent: the shop cells' goods.
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
@@ -173,7 +172,7 @@ public:
     const std::vector<ChongzhiCell*>& getChongzhiCells() const { return chongzhiCells_; }
     AniUIButton* getTabButton(int tab) const;
     AniUIButton* getCloseButton() const { return closeButton_; }
-    GUIgoodWikiLayer* getGoodsWiki() const { return goodsWiki_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(goodsWiki_); }
 
 protected:
     friend struct engine::Creator;
@@ -196,7 +195,7 @@ private:
     AniUIButton* shangDianTabButton_ = nullptr;
     AniUIButton* chongzhiTabButton_ = nullptr;  // pack mode 1 only
     AniUIButton* closeButton_ = nullptr;
-    GUIgoodWikiLayer* goodsWiki_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
 };
 
 }  // namespace tw

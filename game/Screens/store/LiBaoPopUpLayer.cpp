@@ -99,7 +99,7 @@ void LiBaoPopUpLayer::onEnter() {
     // The back key is the pop-up's back (close) button.
     setBackKeyEnabled(true);
     setBackKeyCallback([this](engine::Ref*) { storeparts::close(this); });
-    if (buyButton_) return;  // built once
+    if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, kFrame, this, false, true, false, true);
     closeButton_ = createAniButton(form, kClose, this, true, false, false, true);
@@ -132,13 +132,8 @@ void LiBaoPopUpLayer::onExit() {
 
 void LiBaoPopUpLayer::initGoodsList() {
     const FormID form(kForm);
-    scrollView_ = pel::UIScrollView::create(getUIElementSize(form, kList));
+    scrollView_ = createFormList(form, kList, this, ListAxis::kVertical, ListTouches::kSwallowed);
     if (!scrollView_) return;
-    scrollView_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    scrollView_->setAnchorPoint(engine::Vec2::ZERO);
-    scrollView_->setPosition(getUIElementPosition(form, kList));
-    scrollView_->setSwallowTouches(true);
-    addChild(scrollView_, getUIElementZOrder(form, kList));
 
     const engine::Vec2 p4 = popupTopOf(kForm, kCell), p5 = popupTopOf(kForm, kNextCell);
     const float w4 = getUIElementSize(form, kCell).width;

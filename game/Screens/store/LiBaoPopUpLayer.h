@@ -74,7 +74,6 @@ public:
 
     void onEnter() override;
     void onExit() override;
-    void onSubLayerClosed() override { goodsWiki_ = nullptr; }
     GoodsScreenKind getGoodsScreenKind() const override { return GoodsScreenKind::kOther; }
     void showGoodWiki(BaseGood::GoodOperationGUIType type, const std::shared_ptr<BaseGood>& good,
                       posType place) override;
@@ -91,7 +90,7 @@ public:
     AniUIButton* getBuyButton() const { return buyButton_; }
     AniUIButton* getCloseButton() const { return closeButton_; }
     StringUIButton* getIngotText() const { return ingotText_; }
-    GUIgoodWikiLayer* getGoodsWiki() const { return goodsWiki_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(goodsWiki_); }
     IngotOffer::Outcome lastOutcome() const { return lastOutcome_; }
 
 protected:
@@ -111,7 +110,7 @@ private:
     AniUIButton* buyButton_ = nullptr;
     AniUIButton* closeButton_ = nullptr;
     StringUIButton* ingotText_ = nullptr;
-    GUIgoodWikiLayer* goodsWiki_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
 };
 
 }  // namespace tw

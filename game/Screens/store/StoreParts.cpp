@@ -80,9 +80,9 @@ void closeBought(TWUILayer* screen) {
     GameManager::instance().resumePendingActionAfterBuy();
 }
 
-void showOfferPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+void showOfferPopup(TWUILayer* screen, engine::WeakRef<GUIgoodWikiLayer>& popup, BaseGood::GoodOperationGUIType type,
                     const std::shared_ptr<BaseGood>& good, posType place, bool fullInfo, int z) {
-    const bool fresh = popup == nullptr;
+    const bool fresh = !openPopup(popup);
     showGoodsPopup(screen, popup, type, good, place, false, fullInfo, z);
     if (fresh && popup) popup->setTouchSwallow(true);
 }
@@ -91,23 +91,18 @@ pel::UIScrollView* addGoodsRow(TWUILayer* screen, int form, int list, int first,
                                const std::vector<std::shared_ptr<BaseGood>>& goods, bool letTouchesThrough,
                                const MakeBox& make) {
     const FormID f(form);
-    pel::UIScrollView* view = pel::UIScrollView::create(getUIElementSize(f, list));
+    pel::UIScrollView* view = createFormList(f, list, screen, ListAxis::kHorizontal,
+                                             letTouchesThrough ? ListTouches::kPassed : ListTouches::kKept);
     if (!view) return nullptr;
-    view->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    view->setAnchorPoint(engine::Vec2::ZERO);
-    view->setPosition(getUIElementPosition(f, list));
-    if (letTouchesThrough) view->setSwallowTouches(false);
-    screen->addChild(view, getUIElementZOrder(f, list));
-    const engine::Vec2 start = getUIElementOffset(f, first, list);
-    const engine::Vec2 step = getUIElementOffset(f, next, first);
+    const FormListCells cells = formListCells(f, list, first, next);
     for (size_t i = 0; i < goods.size(); ++i) {
         engine::Node* box = make(goods[i]);
         if (!box) continue;
-        box->setPosition(start + step * static_cast<float>(i));
+        box->setPosition(cells.at(i));
         view->addChild(box);
     }
     view->setInnerContainerSize(
-        engine::Size(start.x + static_cast<float>(goods.size()) * step.x, getUIElementSize(f, list).height));
+        engine::Size(cells.first.x + static_cast<float>(goods.size()) * cells.step.x, getUIElementSize(f, list).height));
     return view;
 }
 

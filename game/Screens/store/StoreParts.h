@@ -72,7 +72,7 @@ void showGained();
 void closeBought(TWUILayer* screen);
 
 // The goods popup over an offer, at z; a new one swallows touches.
-void showOfferPopup(TWUILayer* screen, GUIgoodWikiLayer*& popup, BaseGood::GoodOperationGUIType type,
+void showOfferPopup(TWUILayer* screen, engine::WeakRef<GUIgoodWikiLayer>& popup, BaseGood::GoodOperationGUIType type,
                     const std::shared_ptr<BaseGood>& good, posType place, bool fullInfo, int z);
 
 // An offer's goods in a horizontal list at element list of form: a cell

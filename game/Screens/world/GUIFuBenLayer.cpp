@@ -201,7 +201,7 @@ void GUIFuBenLayer::onEnter() {
     TWUILayer::onEnter();
     setTag(kTagDungeonSelect);
     screenTable().dungeonSelectRetry.open(this, [this] { refreshCurrentEntry(); });
-    if (sceneScroll_) return;  // built on the first enter only
+    if (!firstEnter()) return;
     const FormID form(kForm);
     const GameDataManager& data = GameDataManager::instance();
     GameManager& game = GameManager::instance();
@@ -226,13 +226,7 @@ void GUIFuBenLayer::onEnter() {
     if (tabA_) tabA_->setClickCallback([this](engine::Ref*) { switchList(0); });
     if (tabB_) tabB_->setClickCallback([this](engine::Ref*) { switchList(1); });
 
-    const engine::Size gridSize = getUIElementSize(form, kGrid);
-    sceneScroll_ = pel::UIScrollView::create(gridSize);
-    sceneScroll_->setDirection(engine::ui::ScrollView::Direction::VERTICAL);
-    sceneScroll_->setAnchorPoint(engine::Vec2::ZERO);
-    sceneScroll_->setPosition(getUIElementPosition(form, kGrid));
-    sceneScroll_->setSwallowTouches(true);
-    addChild(sceneScroll_, getUIElementZOrder(form, kGrid));
+    sceneScroll_ = createFormList(form, kGrid, this, ListAxis::kVertical, ListTouches::kSwallowed);
 
     costIcon_ = makePlayer(kPlaceholderColumn, 0);
     if (costIcon_) {
@@ -242,12 +236,7 @@ void GUIFuBenLayer::onEnter() {
         addChild(costIcon_, getUIElementZOrder(form, kGrid));
     }
 
-    dropScroll_ = pel::UIScrollView::create(getUIElementSize(form, kStrip));
-    dropScroll_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    dropScroll_->setAnchorPoint(engine::Vec2::ZERO);
-    dropScroll_->setPosition(getUIElementPosition(form, kStrip));
-    dropScroll_->setSwallowTouches(false);
-    addChild(dropScroll_, getUIElementZOrder(form, kStrip));
+    dropScroll_ = createFormList(form, kStrip, this, ListAxis::kHorizontal, ListTouches::kPassed);
 
     createAniButton(form, kDecoration, this, false, false, false, false);
     enterButton_ = createAniButton(form, kEnter, this, true, true, false, true);

@@ -107,7 +107,6 @@ public:
     void onEnter() override;
     void onExit() override;
     bool onTouchBegan(engine::Touch*, engine::Event*) override { return true; }
-    void onSubLayerClosed() override { goodsWiki_ = nullptr; }
 
     // What the player sees, for tests and the gallery.
     int getSelected() const { return selected_; }
@@ -121,7 +120,7 @@ public:
     AniPlayer* getCostIcon() const { return costIcon_; }
     AniUIButton* getTab(int list) const { return list == 0 ? tabA_ : tabB_; }
     AniUIButton* getEnterButton() const { return enterButton_; }
-    GUIgoodWikiLayer* getGoodsWiki() const { return goodsWiki_; }
+    GUIgoodWikiLayer* getGoodsWiki() const { return openPopup(goodsWiki_); }
     const std::vector<TranScript>& shownList() const { return listMode_ == 1 ? entriesB_ : entriesA_; }
 
 protected:
@@ -159,7 +158,7 @@ private:
     std::vector<SceneCell*> sceneCells_;
     std::vector<DropGoodsCell*> dropCells_;
     AniPlayer* costIcon_ = nullptr;
-    GUIgoodWikiLayer* goodsWiki_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
     int32_t selected_ = 0;
     bool firstGiftSwitch_ = false;
     bool gateOffersFirstGift_ = false;

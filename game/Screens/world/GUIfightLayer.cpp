@@ -191,9 +191,7 @@ void GUIfightLayer::onEnter() {
                                           [this](bool on) { setPackagetVisibel(on); },
                                           [this](bool on) { setSkillLight(on); },
                                           [this](bool on) { setExitButtonVisible(on); }});
-    // onEnter runs again after a transition: the HUD is built once.
-    if (built_) return;
-    built_ = true;
+    if (!firstEnter()) return;
     initJoystick();
     initHeroPanel();
     initKeyBoard();

@@ -270,7 +270,6 @@ private:
     // A boss is bound (it may have been freed since).
     bool bossBound_ = false;
     bool fitBossPortrait_ = false;
-    bool built_ = false;
     // Children of the HUD: they live as long as it does.
     UIJoyStick* joyStick_ = nullptr;
     engine::Label* levelLabel_ = nullptr;

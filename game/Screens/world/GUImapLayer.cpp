@@ -37,8 +37,7 @@ bool GUImapLayer::init() { return TWUILayer::init(); }
 
 void GUImapLayer::onEnter() {
     TWUILayer::onEnter();
-    // onEnter runs again after a scene change: the buttons are made once.
-    if (buttons_.empty()) initUI();
+    if (firstEnter()) initUI();
 }
 
 AniUIButton* GUImapLayer::getButton(int element) const {

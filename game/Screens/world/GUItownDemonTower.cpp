@@ -66,18 +66,16 @@ void GUItownDemonTower::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     setTag(kTagDemonTower);
-    // onEnter runs again after a scene change: the buttons are made once.
-    if (!enterButton_) {
-        const FormID form(kForm);
-        createAniButton(form, kFrame, this, false, true, false, true);
-        createStringButton(form, kTitle, GameDataManager::instance().getConfigString(kTowerTitleString), this, kTowerWhite,
-                           kTowerTitleFontSize, kTowerCentred);
-        enterButton_ = createAniButton(form, kEnter, this, true, true, false, true);
-        enterButton_->setClickCallback([this](engine::Ref*) { onEnterClicked(); });
-        closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
-        closeButton_->setClickCallback([this](engine::Ref*) { close(); });
-    }
     screenTable().demonTowerRetry.open(this, [this] { enterDemonTower(); });
+    if (!firstEnter()) return;
+    const FormID form(kForm);
+    createAniButton(form, kFrame, this, false, true, false, true);
+    createStringButton(form, kTitle, GameDataManager::instance().getConfigString(kTowerTitleString), this, kTowerWhite,
+                       kTowerTitleFontSize, kTowerCentred);
+    enterButton_ = createAniButton(form, kEnter, this, true, true, false, true);
+    if (enterButton_) enterButton_->setClickCallback([this](engine::Ref*) { onEnterClicked(); });
+    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { close(); });
 }
 
 void GUItownDemonTower::onExit() {

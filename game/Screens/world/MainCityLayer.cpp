@@ -168,8 +168,7 @@ void MainCityLayer::onEnter() {
                                          if (joyStick_) joyStick_->setJoyStickFollow(follow);
                                      },
                                  });
-    if (built_) return;
-    built_ = true;
+    if (!firstEnter()) return;
     uiManageLayer_ = game.getUIManager();
     const bool soulCards = game.getFixedHeroRole() == kChosenRole;
 

@@ -191,7 +191,6 @@ private:
     void quickPurchase2();
     void onBackKey();
 
-    bool built_ = false;
     bool skillLightOn_ = false;
     float xpPercent_ = 0;
     // Every widget below is a child of the layer and goes with it.

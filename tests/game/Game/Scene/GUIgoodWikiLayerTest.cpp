@@ -52,7 +52,7 @@ protected:
         showGoodsPopup(screen, screen->popup_, kind, good_, kPlaceInfo, true, true, 100);
         frames(2);
         log_->clear();
-        return screen->popup_;
+        return openPopup(screen->popup_);
     }
     static Vec2 middleOf(engine::Node* node) {
         const engine::Size size = node->getContentSize();
@@ -97,7 +97,7 @@ TEST_F(GoodsPopupTest, ButtonsShareThePopupWidthInTheGoodsOrder) {
             EXPECT_EQ(buttons[i]->getLocalZOrder(), GUIgoodWikiLayer::kButtonZ);
         }
         popup->close();
-        EXPECT_EQ(screen->popup_, nullptr);
+        EXPECT_EQ(openPopup(screen->popup_), nullptr);
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F(GoodsPopupTest, AButtonRunsTheGoodThenTheRightScreenThenCloses) {
         expected.push_back("closed");
         EXPECT_EQ(*log_, expected);
         EXPECT_EQ(popup->getParent(), nullptr);
-        EXPECT_EQ(screen->popup_, nullptr);
+        EXPECT_EQ(openPopup(screen->popup_), nullptr);
         held = nullptr;
         frames(1);
         screen->removeFromParent();
@@ -174,7 +174,7 @@ TEST_F(GoodsPopupTest, TheUnavailableButtonAndComparisonDoNothing) {
     // The close button closes, telling the screen first.
     tap(middleOf(popup->getCloseButton()));
     EXPECT_EQ(*log_, std::vector<std::string>{"closed"});
-    EXPECT_EQ(screen->popup_, nullptr);
+    EXPECT_EQ(openPopup(screen->popup_), nullptr);
 }
 
 TEST_F(GoodsPopupTest, PlacedByPlaceOrAtAPoint) {
@@ -198,7 +198,7 @@ TEST_F(GoodsPopupTest, PlacedByPlaceOrAtAPoint) {
     }
     // Another good in the open popup: the same text panel with the new
     // text; a place of 3 or more keeps it where it was.
-    GUIgoodWikiLayer* popup = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> popup;
     showGoodsPopup(screen, popup, BaseGood::eBagGUI, good, kPlaceSide, false, true, 100);
     UIWiki* wiki = popup->getWiki();
     ASSERT_NE(wiki, nullptr);
@@ -213,7 +213,7 @@ TEST_F(GoodsPopupTest, PlacedByPlaceOrAtAPoint) {
     // The text panel sits on element 72's centre.
     const Vec2 centre = corner(10, 72) + Vec2(230, 140) - corner(10, 65);
     EXPECT_EQ(wiki->getPosition(), centre);
-    EXPECT_EQ(wiki->getParent(), popup);
+    EXPECT_EQ(wiki->getParent(), popup.get());
     // Without full information the good gives its brief text.
     engine::RefPtr<GUIgoodWikiLayer> brief(GUIgoodWikiLayer::create(BaseGood::eBagGUI, other, kPlaceInfo, false, false));
     EXPECT_EQ(other->lastDetail, 0);
@@ -228,7 +228,7 @@ TEST_F(GoodsPopupTest, ShowingAnotherGoodReplacesTheButtons) {
     ASSERT_EQ(old.size(), 2u);
     auto other = test::ScriptedGood::make({Op::eResolve}, log_);
     screen->showGoodWiki(BaseGood::eBagGUI, other, kPlaceInfo);
-    EXPECT_EQ(screen->popup_, popup) << "the same popup";
+    EXPECT_EQ(openPopup(screen->popup_), popup) << "the same popup";
     ASSERT_EQ(popup->getOperationButtons().size(), 1u);
     EXPECT_EQ(popup->getOperationButtons()[0]->getElementId(), 71);
     for (const auto& button : old) EXPECT_EQ(button->getParent(), nullptr);

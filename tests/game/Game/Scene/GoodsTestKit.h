@@ -210,7 +210,7 @@ private:
 };
 
 // A calling screen of a chosen kind: its reactions and its popup-closed
-// hook append to the log; it keeps the popup pointer as a screen does.
+// hook append to the log; it holds the popup as a screen does.
 class RecordingGoodsScreen : public TWUILayer, public GoodsPopupParent {
 public:
     static RecordingGoodsScreen* create(GoodsScreenKind kind, std::shared_ptr<std::vector<std::string>> log) {
@@ -219,9 +219,9 @@ public:
     GoodsScreenKind getGoodsScreenKind() const override { return kind_; }
     std::function<void()> getGUIFunction(BaseGood::GoodOperationType op) override {
         auto log = log_;
-        GUIgoodWikiLayer* const* popup = &popup_;
+        const engine::WeakRef<GUIgoodWikiLayer>* popup = &popup_;
         return [log, op, popup] {
-            log->push_back("screen " + std::to_string(op) + (*popup ? " (popup up)" : " (popup gone)"));
+            log->push_back("screen " + std::to_string(op) + (openPopup(*popup) ? " (popup up)" : " (popup gone)"));
         };
     }
     void showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
@@ -231,12 +231,9 @@ public:
     }
     void setCurGood(const std::shared_ptr<BaseGood>&) override { log_->push_back("setCurGood"); }
     void openMaterialList() override { log_->push_back("openMaterialList"); }
-    void onSubLayerClosed() override {
-        log_->push_back("closed");
-        popup_ = nullptr;
-    }
+    void onSubLayerClosed() override { log_->push_back("closed"); }
 
-    GUIgoodWikiLayer* popup_ = nullptr;
+    engine::WeakRef<GUIgoodWikiLayer> popup_;
 
 protected:
     friend struct engine::Creator;

@@ -4,10 +4,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "game/Base/storage/KVStorage2D.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIViews.h"
@@ -158,6 +160,36 @@ TEST_F(MenuBoxTest, EveryToggleActsAtOnceIsSavedAtOnceAndTwiceComesBack) {
     frames(2);
     EXPECT_EQ(find<GUIOptionLayer>(), nullptr);
     EXPECT_EQ(savedOption(1), 1);
+}
+
+// A box taken off the scene and put back (as a scene change does) enters
+// again: its widgets are there already and nothing is built twice.
+TEST_F(MenuBoxTest, EnteringAgainBuildsNothingTwice) {
+    struct Case {
+        const char* name;
+        std::function<TWUILayer*()> make;
+    };
+    const std::vector<Case> cases = {
+        {"options", [] { return GUIOptionLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE); }},
+        {"about", [] { return GUIabout::create(); }},
+        {"help", [] { return GUIhelp::create(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::RefPtr<TWUILayer> box(c.make());
+        ASSERT_NE(box, nullptr);
+        scene_->addChild(box.get(), 10);
+        frames(1);
+        const size_t built = box->getChildrenCount();
+        EXPECT_GT(built, 1u);
+        box->removeFromParent();
+        scene_->addChild(box.get(), 10);
+        frames(1);
+        EXPECT_EQ(box->getChildrenCount(), built);
+        EXPECT_TRUE(box->isBackKeyEnabled()) << "what every enter does still runs";
+        box->removeFromParent();
+        frames(1);
+    }
 }
 
 // The program's end takes the screens down after the game's state: the

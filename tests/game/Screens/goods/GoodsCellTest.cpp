@@ -284,7 +284,7 @@ TEST_F(GoodsCellTest, ATapOpensTheGoodInItsScreenPopup) {
     frames(2);
     tap(middleOf(cell->getBackground()));
     EXPECT_EQ(*log_, std::vector<std::string>{"show 0 0"});
-    ASSERT_NE(bag->popup_, nullptr);
+    ASSERT_NE(openPopup(bag->popup_), nullptr);
     EXPECT_EQ(bag->popup_->getGUIType(), BaseGood::eBagGUI);
     bag->popup_->close();
     log_->clear();
@@ -326,7 +326,7 @@ TEST_F(GoodsCellTest, ATapOpensTheGoodInItsScreenPopup) {
     frames(2);
     tap(middleOf(won->getBackground()));
     EXPECT_EQ(*log_, std::vector<std::string>{"show 0 2"});
-    ASSERT_NE(settlement->popup_, nullptr);
+    ASSERT_NE(openPopup(settlement->popup_), nullptr);
     EXPECT_EQ(settlement->popup_->getPosition(), getUIElementPosition(FormID(47), 8));
 }
 
