@@ -62,12 +62,12 @@ GameManager::GameManager() : hero_(kHeroValueBias) {
         GameManager::instance().showConfigTextMessage(127, goods, engine::Size(400, 200));
     });
     CameraManager::setGameValuesHook([] {
-        const LevelRunState& level = GameManager::instance().level_;
+        const LevelRun& level = GameManager::instance().level_;
         CameraManager::GameValues values;
-        values.lockMode = level.lockMode_;
-        values.lockRect = level.lockRect_;
-        values.shakeX = level.shakeOffset_[0];
-        values.shakeY = level.shakeOffset_[1];
+        values.lockMode = level.lockMode();
+        values.lockRect = level.lockRect();
+        values.shakeX = level.shakeOffsetX();
+        values.shakeY = level.shakeOffsetY();
         return values;
     });
 }
@@ -103,7 +103,7 @@ void GameManager::resetGameData() {
 
 void GameManager::startNewGame(int32_t slot, int32_t role) {
     resetGameData();
-    level_.positionGiven_ = false;
+    level_.forgetStoredPosition();
     const GameDataManager& data = GameDataManager::instance();
     const int32_t startHpMp = data.getIntData(tables::kRole, role, tables::role::kStartHpMp);
     const int32_t firstScene = data.getIntData(tables::kRole, role, tables::role::kFirstScene);
@@ -119,7 +119,7 @@ void GameManager::startNewGame(int32_t slot, int32_t role) {
     setHeroInfo(kCopper, 0);
     setHeroInfo(kHubScene, firstScene);
     setHeroInfo(kFightValue, 0);
-    level_.nextSceneID_ = firstScene;
+    level_.setNextSceneID(firstScene);
 
     GoodsManager& goods = GoodsManager::instance();
     for (int32_t& state : goods.getReceiveTypes()) state = 0;
@@ -153,7 +153,7 @@ void GameManager::startNewGame(int32_t slot, int32_t role) {
 
 void GameManager::loadSavedGame(int32_t slot) {
     resetGameData();
-    level_.positionGiven_ = false;
+    level_.forgetStoredPosition();
     setHeroInfo(kSlot, slot);
     StorageManager& storage = StorageManager::instance();
     storage.loadAll();

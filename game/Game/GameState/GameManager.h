@@ -17,6 +17,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameInfo/GameInfo.h"
+#include "game/Game/GameState/LevelRun.h"
 #include "game/Game/SceneObject/SoulInfo.h"
 
 namespace engine {
@@ -48,8 +49,9 @@ class ActionScriptBase;
 // equipment, the running scene's hero and screens, the script queue and the
 // scripted effects, timers, switches and the purchase-offer state. It lives
 // for the whole run. Its state is grouped by concern, each with its source
-// file: the hero and money (GameManagerHero.cpp), the level run and its
-// timers (GameManagerLevel.cpp), the story scripts (GameManagerStory.cpp),
+// file: the hero and money (GameManagerHero.cpp), the level run's values
+// (the class LevelRun, LevelRun.cpp) and what the level's start, end and
+// rewards do (GameManagerLevel.cpp), the story scripts (GameManagerStory.cpp),
 // offers and message boxes (GameManagerMessages.cpp), the hub and HUD
 // (GameManagerHub.cpp) and the save (GameManagerSaves.cpp). Across them
 // work: the frame logic and its pauses (GameManagerFrame.cpp), mission
@@ -197,89 +199,92 @@ public:
     void setFixedHeroRole(int32_t role) { hero_.fixedHeroRole_ = role; }
 
     // ---- the level run ----
-    void registerBossID(int32_t actorID);
-    void removeBossID(int32_t actorID);
-    bool isBossID(int32_t actorID) const;
+    void registerBossID(int32_t actorID) { level_.registerBoss(actorID); }
+    void removeBossID(int32_t actorID) { level_.removeBoss(actorID); }
+    bool isBossID(int32_t actorID) const { return level_.isBoss(actorID); }
     // The drop row a boss drops from besides its own roll; -1 at each
     // scene's start, set by the story (script variable 80).
-    int32_t getBossDropRow() const { return level_.bossDropRow_; }
-    void setBossDropRow(int32_t row) { level_.bossDropRow_ = row; }
+    int32_t getBossDropRow() const { return level_.bossDropRow(); }
+    void setBossDropRow(int32_t row) { level_.setBossDropRow(row); }
 
-    void setLockRect(const engine::Rect& rect) { level_.lockRect_ = rect; }
-    void setLockMode(int32_t mode) { level_.lockMode_ = mode; }
-    const engine::Rect& getLockRect() const { return level_.lockRect_; }
-    int32_t getLockMode() const { return level_.lockMode_; }
+    void setLockRect(const engine::Rect& rect) { level_.setLockRect(rect); }
+    void setLockMode(int32_t mode) { level_.setLockMode(mode); }
+    const engine::Rect& getLockRect() const { return level_.lockRect(); }
+    int32_t getLockMode() const { return level_.lockMode(); }
 
     // The frame state the level objects read.
-    bool isAIPaused() const { return level_.aiPaused_; }
-    float getMoveScale() const { return level_.moveScale_; }
-    int32_t getDirectionHint() const { return level_.directionHint_; }
-    void setDirectionHint(int32_t hint) { level_.directionHint_ = hint; }
+    bool isAIPaused() const { return level_.isAIPaused(); }
+    float getMoveScale() const { return level_.moveScale(); }
+    int32_t getDirectionHint() const { return level_.directionHint(); }
+    void setDirectionHint(int32_t hint) { level_.setDirectionHint(hint); }
     // The running cut scene: id and frame (-1 none), ticks (two a frame),
     // the actor it is about.
-    int32_t getTrailerID() const { return level_.trailerID_; }
-    int32_t getTrailerFrame() const { return level_.trailerFrame_; }
-    int32_t getTrailerTicks() const { return level_.trailerTicks_; }
-    int32_t getTrailerActorID() const { return level_.trailerActorID_; }
+    int32_t getTrailerID() const { return level_.trailerID(); }
+    int32_t getTrailerFrame() const { return level_.trailerFrame(); }
+    int32_t getTrailerTicks() const { return level_.trailerTicks(); }
+    int32_t getTrailerActorID() const { return level_.trailerActorID(); }
 
     // The object's cut scene starts (the script step that shows a cut-scene
     // object); the object holding the previous one leaves it, hidden.
     void startTrailer(GameObject* object);
     // The screen shakes for that many frames by up to the amplitudes.
-    void startScreenShake(int32_t frames, int32_t amplitudeX, int32_t amplitudeY);
-    int32_t getShakeFrames() const { return level_.shakeFrames_; }
-
-    void setNextScene(int32_t sceneID, const engine::Vec2& position, int32_t entryValue);
-    int32_t getNextSceneID() const { return level_.nextSceneID_; }
-    void setNextSceneID(int32_t sceneID) { level_.nextSceneID_ = sceneID; }
-
-    bool isFreshEntry() const { return level_.freshEntry_; }
-    void setFreshEntry(bool fresh) { level_.freshEntry_ = fresh; }
-    bool isLevelEnded() const { return level_.levelEnded_; }
-    // The end-of-level effect on (the level has ended) or off.
-    void startLevelEndEffect(bool on);
-    // 0: every object follows the time factor; 1: only monsters; else none.
-    int32_t getSlowMotionMode() const { return level_.slowMotionMode_; }
-    void setSlowMotionMode(int32_t mode) { level_.slowMotionMode_ = mode; }
-    // An attack frame's slow motion: the time factor and who follows it.
-    void setSlowMotion(float factor, int32_t mode) {
-        level_.moveScale_ = factor;
-        level_.slowMotionMode_ = mode;
+    void startScreenShake(int32_t frames, int32_t amplitudeX, int32_t amplitudeY) {
+        level_.startShake(frames, amplitudeX, amplitudeY);
     }
+    int32_t getShakeFrames() const { return level_.shakeFrames(); }
+
+    void setNextScene(int32_t sceneID, const engine::Vec2& position, int32_t entryValue) {
+        level_.setNextScene(sceneID, position, entryValue);
+    }
+    int32_t getNextSceneID() const { return level_.nextSceneID(); }
+    void setNextSceneID(int32_t sceneID) { level_.setNextSceneID(sceneID); }
+
+    bool isFreshEntry() const { return level_.isFreshEntry(); }
+    void setFreshEntry(bool fresh) { level_.setFreshEntry(fresh); }
+    bool isLevelEnded() const { return level_.isLevelEnded(); }
+    // The end-of-level effect on (the level has ended) or off.
+    void startLevelEndEffect(bool on) { level_.startEndEffect(on); }
+    // 0: every object follows the time factor; 1: only monsters; else none.
+    int32_t getSlowMotionMode() const { return level_.slowMotionMode(); }
+    void setSlowMotionMode(int32_t mode) { level_.setSlowMotionMode(mode); }
+    // An attack frame's slow motion: the time factor and who follows it.
+    void setSlowMotion(float factor, int32_t mode) { level_.setSlowMotion(factor, mode); }
     // The hero's place kept for the next scene; false when none is.
-    bool getStoredHeroPosition(engine::Vec2& position) const;
+    bool getStoredHeroPosition(engine::Vec2& position) const { return level_.storedHeroPosition(position); }
     // The facing that goes with the stored place.
-    int32_t getStoredHeroFacing() const { return level_.heroFacingOnLeave_; }
-    int32_t getBossCount() const { return static_cast<int32_t>(level_.bossIDs_.size()); }
+    int32_t getStoredHeroFacing() const { return level_.heroFacingOnLeave(); }
+    int32_t getBossCount() const { return level_.bossCount(); }
     // The outline effect of the running game scene; null outside one.
-    engine::EffectOutline* getOutlineEffect() const { return level_.outlineEffect_.get(); }
-    void setOutlineEffect(engine::EffectOutline* effect);
-    bool isChallengeMode() const { return level_.challengeMode_; }
-    void setChallengeMode(bool on) { level_.challengeMode_ = on; }
+    engine::EffectOutline* getOutlineEffect() const { return level_.outlineEffect(); }
+    void setOutlineEffect(engine::EffectOutline* effect) { level_.setOutlineEffect(effect); }
+    bool isChallengeMode() const { return level_.isChallengeMode(); }
+    void setChallengeMode(bool on) { level_.setChallengeMode(on); }
     // The challenge's rating 0 to 3 gives the grade 3 to 0 the settlement
     // reports in a challenge level.
-    void setChallengeRating(int32_t rating) { level_.challengeGrade_ = 3 - rating; }
+    void setChallengeRating(int32_t rating) { level_.setChallengeRating(rating); }
     // The level timer in seconds; 0 is off. It drops by one each time a
     // second's worth of frame logic has run; a new value gets a full first
     // second.
-    int32_t getGameTimer() const { return level_.gameTimer_; }
+    int32_t getGameTimer() const { return level_.gameTimer(); }
     void setGameTimer(int32_t seconds) { level_.setGameTimer(seconds); }
     // The timer as (hours, minutes, seconds) for the battle HUD.
-    engine::Vec3 getGameTime() const;
+    engine::Vec3 getGameTime() const { return level_.gameTime(); }
     // The fighters' AI stops attacking once the level has ended.
-    bool isLevelEndedForAI() const { return level_.levelEndedForAI_; }
-    int32_t getEndEffectCounter() const { return level_.endEffectCounter_; }
+    bool isLevelEndedForAI() const { return level_.isLevelEndedForAI(); }
+    int32_t getEndEffectCounter() const { return level_.endEffectCounter(); }
     // A hero hit: the combo grows and its window starts again.
-    void addComboHit();
-    int32_t getComboCount() const { return level_.comboCount_; }
+    void addComboHit() { level_.addComboHit(); }
+    int32_t getComboCount() const { return level_.comboCount(); }
     // Frames since the combo's last hit, and how many it may wait for the
     // next (the HUD's combo bar shows what is left).
-    int32_t getComboTimer() const { return level_.comboFrames_; }
-    int32_t getComboTimeLimit() const { return level_.comboWindow_; }
-    void setComboTimeLimit(int32_t frames) { level_.comboWindow_ = frames; }
-    int32_t getMaxCombo() const { return level_.maxCombo_; }
-    void addHeroHitCount() { ++level_.heroHitCount_; }
-    engine::Vec2 getShakeOffset() const;
+    int32_t getComboTimer() const { return level_.comboFrames(); }
+    int32_t getComboTimeLimit() const { return level_.comboWindow(); }
+    void setComboTimeLimit(int32_t frames) { level_.setComboWindow(frames); }
+    int32_t getMaxCombo() const { return level_.maxCombo(); }
+    void addHeroHitCount() { level_.addHeroHit(); }
+    engine::Vec2 getShakeOffset() const {
+        return engine::Vec2(float(level_.shakeOffsetX()), float(level_.shakeOffsetY()));
+    }
     // Restarts the hit flash over the whole screen.
     void playScreenEffect();
 
@@ -341,23 +346,11 @@ public:
     // ---- the level's life ----
     // Where a level stands, for the log and the tests. Each change goes to
     // the flow hook.
-    enum class LevelFlow : int32_t {
-        kNone,
-        kPreparing,  // the scene is set up, its fade-in runs
-        kLoaded,     // the fade-in is over
-        kPlaying,
-        kStory,        // scripts or scripted effects hold the game
-        kHeroDead,     // the revive offer is up
-        kEndEffect,    // the last boss fell or a challenge's time ran out
-        kSettlement,   // the settlement screen
-        kTimeFail,     // a timed level's time ran out
-        kHub,          // going back to the town
-        kExit,         // saved, going to the main menu
-    };
+    using LevelFlow = tw::LevelFlow;
     static const char* levelFlowName(LevelFlow flow);
-    LevelFlow getLevelFlow() const { return level_.flow_; }
+    LevelFlow getLevelFlow() const { return level_.flow(); }
     void setLevelFlowHook(std::function<void(LevelFlow from, LevelFlow to)> hook) {
-        level_.flowHook_ = std::move(hook);
+        level_.setFlowHook(std::move(hook));
     }
     // A new game scene: the lists, the cut scene, the timers and the end
     // effect start again; the fade-in starts.
@@ -365,12 +358,14 @@ public:
     // Loading ended: in the hub and on the world map the skills start again
     // and the hub becomes the return target.
     void afterLevelLoaded();
-    void resetLevelStats();
+    void resetLevelStats() { level_.resetStats(); }
     StatementInfo getStatementInfo() const;
-    void setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const std::string& name);
+    void setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const std::string& name) {
+        level_.setRewardInfo(smallBoxID, bigBoxID, name);
+    }
     // What opening every box of the settlement costs (kept with the reward
     // lists, charged in ingots).
-    void setLevelBoxPrice(const MoneyInfo& price);
+    void setLevelBoxPrice(const MoneyInfo& price) { level_.setBoxPrice(price); }
     MoneyInfo getLevelBoxPrice() const;
     // The reward lists and box price of the first dungeon entry (data table
     // 19) that leads to the scene, as entering it sets them, for a level
@@ -643,69 +638,6 @@ private:
         std::unique_ptr<SkillWorld> skillWorld_;
     };
 
-    // The level run: the next scene, the camera lock, the fight (combo,
-    // shake, statistics, bosses, rewards), the timers, the end-of-level
-    // effect and the cut scene.
-    struct LevelRunState {
-        // Sets the timer and starts its second afresh.
-        void setGameTimer(int32_t seconds) {
-            gameTimer_ = seconds;
-            gameTimerFrames_ = 0;
-        }
-
-        int32_t nextSceneID_ = 0;
-        engine::Vec2 nextStartPos_;
-        int32_t nextEntryValue_ = 0;
-        bool positionGiven_ = false;
-        // The hero's facing as it left the last scene (1 right, 0 left).
-        int32_t heroFacingOnLeave_ = 1;
-        int32_t directionHint_ = 2;
-        bool freshEntry_ = false;
-        bool levelEnded_ = false;
-        engine::Rect lockRect_;
-        int32_t lockMode_ = 0;
-        float moveScale_ = 1.0f;
-        int32_t slowMotionMode_ = 0;
-        bool aiPaused_ = false;
-        int32_t comboCount_ = 0;
-        int32_t comboFrames_ = 0;
-        int32_t comboWindow_ = 120;
-        int32_t shakeOffset_[2] = {0, 0};
-        int32_t shakeAmplitude_[2] = {0, 0};
-        int32_t shakeFrames_ = 0;
-        // Made for every game scene and kept until the next.
-        engine::RefPtr<engine::EffectOutline> outlineEffect_;
-        engine::WeakRef<AniPlayer> screenEffect_;  // in the game root node
-        std::vector<int32_t> bossIDs_;
-        int32_t bossDropRow_ = -1;
-        bool endEffectActive_ = false;
-        bool levelEndedForAI_ = false;
-        int32_t endEffectCounter_ = 0;
-        int32_t maxCombo_ = 0;
-        int32_t heroHitCount_ = 0;
-        int32_t smallBoxRewardID_ = 0;
-        int32_t bigBoxRewardID_ = 0;
-        int32_t boxPriceKind_ = 1;
-        int32_t boxPriceAmount_ = 0;
-        CompactFrameID boxPriceIcon_;
-        std::string levelName_;
-        bool challengeMode_ = false;
-        int32_t challengeGrade_ = 0;
-        int32_t timerEndMark_ = 1;
-        int32_t gameTimer_ = 0;        // seconds
-        int32_t gameTimerFrames_ = 0;  // frames run of the timer's current second
-        bool timeFailShown_ = false;
-        int32_t trailerID_ = -1;
-        int32_t trailerFrame_ = -1;
-        int32_t trailerTicks_ = 0;
-        int32_t trailerActorID_ = -1;
-        engine::WeakRef<GameObject> trailerObject_;
-        // The scene's fade-in; gone once it has played.
-        engine::WeakRef<engine::Node> fadeIn_;
-        LevelFlow flow_ = LevelFlow::kNone;
-        std::function<void(LevelFlow, LevelFlow)> flowHook_;
-    };
-
     // The story scripts: the script queue, the dialogue, the scripted moves,
     // fades and animation changes, the delays and the script switches.
     struct StoryState {
@@ -799,7 +731,6 @@ private:
     void doObjChangeActionDataLogic();
     void doSceneTopColorLayerLogic();
     void doLevelEndEffectLogic();
-    void doScreenShakeLogic();
     void showSkipButton();
     void setLevelFlow(LevelFlow flow);
     // The level's state after this frame's logic.
@@ -820,7 +751,8 @@ private:
     static std::unique_ptr<SaveOwners> makeSaveOwners(GameManager& game);
 
     HeroState hero_;
-    LevelRunState level_;
+    // The level run's values.
+    LevelRun level_;
     StoryState story_;
     OfferState offers_;
     HubState hub_;

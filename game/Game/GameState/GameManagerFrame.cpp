@@ -65,7 +65,7 @@ const GameManager::StoryHooks& GameManager::storyHooks() { return hooks(); }
 bool GameManager::getNeedAIPause() const {
     const StoryHooks& scripts = hooks();
     if (linked(scripts.tutorialShowing, "tutorial")()) return false;
-    return story_.scriptPaused_ || !story_.scriptQueue_.empty() || level_.trailerID_ != -1 ||
+    return story_.scriptPaused_ || !story_.scriptQueue_.empty() || level_.trailerID() != -1 ||
            !story_.movingObjs_.empty() || !story_.fades_.empty() || !story_.objChangeActions_.empty() ||
            story_.scriptDelay_ >= 1 || linked(scripts.storyTextsWaiting, "story texts")();
 }
@@ -76,7 +76,7 @@ void GameManager::runFrameLogic() {
     const bool hadStack = getUIManager() != nullptr;
 
     doSaveRequestLogic();
-    level_.aiPaused_ = getNeedAIPause();
+    level_.setAIPaused(getNeedAIPause());
     linked(scripts.runStoryTexts, "story texts")();
     doScriptDelayLogic();
     doDelayedCallbackLogic();
@@ -99,12 +99,9 @@ void GameManager::runFrameLogic() {
     SkillManager::instance().update();
     KeyStateManager::instance().update();
 
-    const int32_t comboFrames = level_.comboFrames_;
-    level_.comboFrames_ = comboFrames + 1;
-    if (comboFrames >= level_.comboWindow_) level_.comboCount_ = 0;
-
-    doScreenShakeLogic();
-    if (AniPlayer* effect = level_.screenEffect_.get(); effect && (effect->playFlags_ & AniPlayer::kFinished))
+    level_.countComboFrame();
+    level_.shakeStep();
+    if (AniPlayer* effect = level_.screenEffect(); effect && (effect->playFlags_ & AniPlayer::kFinished))
         effect->setVisible(false);
     if (hadStack) {
         if (TWUIManageLayer* stack = getUIManager()) stack->doLayersLogic();
@@ -138,17 +135,12 @@ void GameManager::doDelayedCallbackLogic() {
 }
 
 void GameManager::doGameTimerLogic() {
-    if (level_.gameTimer_ <= 0) return;
-    // The timer is in seconds: it drops once a second's frames have run.
-    if (++level_.gameTimerFrames_ < kFramesPerSecond) return;
-    level_.gameTimerFrames_ = 0;
-    --level_.gameTimer_;
-    if (level_.gameTimer_ != level_.timerEndMark_) return;
-    if (level_.challengeMode_) {
+    if (!level_.countTimerFrame()) return;
+    if (level_.isChallengeMode()) {
         startLevelEndEffect(true);
     } else {
         showTimeModeFailLayer();
-        level_.timeFailShown_ = true;
+        level_.setTimeFailShown(true);
     }
 }
 
@@ -219,14 +211,14 @@ void GameManager::doMovingObjDataLogic() {
 }
 
 void GameManager::doTrailerLogic() {
-    if (level_.trailerID_ == -1) return;
+    if (level_.trailerID() == -1) return;
     showSkipButton();
     const SceneResourceTables& scene = ResourceLoader::scene();
     GameObjectManager& objects = GameObjectManager::instance();
-    const int32_t id = level_.trailerID_;
-    if (level_.trailerFrame_ == -1) {
+    const int32_t id = level_.trailerID();
+    if (level_.trailerFrame() == -1) {
         for (GameObject* object : objects.getActorObjects()) object->trailerActorIndex_ = -1;
-        level_.trailerFrame_ = 0;
+        level_.beginTrailerFrames();
         const int32_t actors = scene.trailerActorCounts[id];
         for (int32_t i = 0; i < actors; ++i) {
             GameObject* object = objectOf(scene.trailerActorIDs[id][i]);
@@ -237,10 +229,9 @@ void GameManager::doTrailerLogic() {
         }
         return;
     }
-    ++level_.trailerTicks_;
-    if (level_.trailerTicks_ % 2 == 0) ++level_.trailerFrame_;
-    if (static_cast<uint32_t>(level_.trailerFrame_) < static_cast<uint32_t>(scene.trailerFrameCounts[id])) {
-        if (GameObject* followed = level_.trailerObject_.get())
+    level_.countTrailerTick();
+    if (static_cast<uint32_t>(level_.trailerFrame()) < static_cast<uint32_t>(scene.trailerFrameCounts[id])) {
+        if (GameObject* followed = level_.trailerObject())
             CameraManager::instance().follow(followed, [followed] { return followed->getCameraPoint(); });
         return;
     }
@@ -250,11 +241,9 @@ void GameManager::doTrailerLogic() {
 void GameManager::endTrailer() {
     for (GameObject* object : GameObjectManager::instance().getActorObjects())
         startAction(object, object->defaultActionID_);
-    level_.trailerID_ = level_.trailerFrame_ = -1;
-    if (GameObject* actor = objectOf(level_.trailerActorID_)) actor->setHidden(true);
-    level_.trailerActorID_ = -1;
-    level_.trailerObject_.reset();
-    level_.trailerTicks_ = 0;
+    level_.stopTrailer();
+    if (GameObject* actor = objectOf(level_.trailerActorID())) actor->setHidden(true);
+    level_.forgetTrailer();
     linked(hooks().hideSkipButton, "skip button")();
 }
 
@@ -326,15 +315,15 @@ void GameManager::doSceneTopColorLayerLogic() {
 }
 
 void GameManager::doLevelEndEffectLogic() {
-    if (!level_.endEffectActive_) return;
+    if (!level_.isEndEffectActive()) return;
     GameObjectManager& objects = GameObjectManager::instance();
     engine::Node* root = objects.getActorsNode();
     engine::LayerColor* cover = objects.getMaskLayer();
-    const int32_t t = level_.endEffectCounter_;
+    const int32_t t = level_.endEffectCounter();
     if (t == kEndEffectStart) {
         if (cover) cover->setVisible(true);
         if (root) root->setColor(engine::Color3B(0, 0, 0));
-        level_.moveScale_ = 0.5f;
+        level_.setMoveScale(0.5f);
     }
     if (t >= 401 && t <= kEndEffectStart) {
         if (root) root->setScale(1.0f + float(kEndEffectStart - t) * 0.5f / 100.0f);
@@ -352,41 +341,21 @@ void GameManager::doLevelEndEffectLogic() {
                 cover->setVisible(false);
                 cover->setOpacity(255);
             }
-            level_.moveScale_ = 1.0f;
+            level_.setMoveScale(1.0f);
             if (root) root->setColor(engine::Color3B(255, 255, 255));
         }
     }
-    if (t == 200) {
-        level_.endEffectCounter_ = 49;
-        return;
-    }
-    level_.endEffectCounter_ = t - 1;
-    if (level_.endEffectCounter_ == 0) {
-        level_.endEffectActive_ = false;
-        showStatementLayer();
-    }
-}
-
-void GameManager::doScreenShakeLogic() {
-    if (level_.shakeFrames_ < 1) {
-        level_.shakeOffset_[0] = level_.shakeOffset_[1] = 0;
-        return;
-    }
-    for (int axis = 0; axis < 2; ++axis) {
-        const int32_t amplitude = level_.shakeAmplitude_[axis];
-        level_.shakeOffset_[axis] = Tools::Random(0, 2 * amplitude) - amplitude;
-    }
-    --level_.shakeFrames_;
+    if (level_.countEndEffect()) showStatementLayer();
 }
 
 void GameManager::skipScriptedScene() {
     linked(hooks().skip, "skip")();
     if (engine::LayerColor* fade = story_.fadeLayer_.get()) fade->setVisible(false);
-    level_.trailerID_ = -1;
+    level_.cancelTrailer();
 }
 
 void GameManager::playScreenEffect() {
-    AniPlayer* effect = level_.screenEffect_.get();
+    AniPlayer* effect = level_.screenEffect();
     if (!effect) return;
     effect->playFlags_ &= ~uint32_t(AniPlayer::kFinished);
     effect->curFrame_.frameIndex = IDBase<unsigned int>(0u);

@@ -169,16 +169,16 @@ void GameManager::setHeroObject(SceneObject* hero) { hero_.heroObject_ = hero; }
 void GameManager::storeHeroStateOnLeave() {
     SceneObject* hero = getHeroObject();
     if (!hero) return;
-    level_.heroFacingOnLeave_ = hero->faceDirection_;
+    level_.setHeroFacingOnLeave(hero->faceDirection_);
     setHeroInfo(kHP, hero->getObjPropertyValue(kHeroHPProperty));
     setHeroInfo(kMP, hero->getObjPropertyValue(kHeroMPProperty));
     GameObject* soul = getSoulObject();
-    if (hub_.gameMode_ == kLevelMode && !level_.levelEnded_) {
+    if (hub_.gameMode_ == kLevelMode && !level_.isLevelEnded()) {
         // The next scene of this level run goes on where this one stops.
         if (SoulObject* companion = soulObject(soul)) hero_.soulInfo_ = companion->storeSoulInfo();
         setHeroInfo(kCarriedProperty15, hero->getObjPropertyValue(kHeroCarriedProperty));
     } else if (hub_.gameMode_ == kLevelMode) {
-        level_.challengeMode_ = false;
+        level_.setChallengeMode(false);
         hero_.soulInfo_ = SoulInfo();
         if (SoulObject* companion = soulObject(soul)) companion->resetSoulSkills();
         setHeroInfo(kCarriedProperty15, 0);
@@ -190,7 +190,7 @@ void GameManager::storeHeroStateOnLeave() {
 }
 
 void GameManager::createSoulObject() {
-    level_.freshEntry_ = false;
+    level_.setFreshEntry(false);
     SceneObject* hero = getHeroObject();
     if (!hero) return;
     const std::shared_ptr<BaseGood> good = getHeroEquipmentByDetailType(kSoulFighterSlot);

@@ -1,5 +1,6 @@
-// The level run: the next scene, the bosses, the start and end of a game
-// scene, the settlement record, the reward picks and the hero's death.
+// The level run: what the bosses' deaths, the start and end of a game
+// scene, the settlement record, the reward picks and the hero's death do
+// (the run's own values are LevelRun's).
 
 #include <algorithm>
 
@@ -59,21 +60,9 @@ constexpr int32_t kPropertyMaxMP = 3;
 
 }  // namespace
 
-void GameManager::registerBossID(int32_t actorID) { level_.bossIDs_.push_back(actorID); }
-
-void GameManager::removeBossID(int32_t actorID) {
-    std::vector<int32_t>& bosses = level_.bossIDs_;
-    auto found = std::find(bosses.begin(), bosses.end(), actorID);
-    if (found != bosses.end()) bosses.erase(found);
-}
-
-bool GameManager::isBossID(int32_t actorID) const {
-    return std::find(level_.bossIDs_.begin(), level_.bossIDs_.end(), actorID) != level_.bossIDs_.end();
-}
-
 void GameManager::onBossDead(int32_t actorID) {
     if (!isBossID(actorID)) return;
-    if (level_.bossIDs_.back() == actorID) {
+    if (level_.isLastBoss(actorID)) {
         killRemainingEnemies();
         startLevelEndEffect(true);
     }
@@ -86,46 +75,6 @@ void GameManager::killRemainingEnemies() {
         const int32_t rank = static_cast<SceneObject*>(object)->monsterRank_;
         if (rank == 0 || rank == 1) object->setObjPropertyValue(kPropertyHP, 0);
     }
-}
-
-void GameManager::setNextScene(int32_t sceneID, const engine::Vec2& position, int32_t entryValue) {
-    level_.positionGiven_ = true;
-    level_.lockRect_ = engine::Rect();
-    level_.nextSceneID_ = sceneID;
-    level_.nextStartPos_ = position;
-    level_.nextEntryValue_ = entryValue;
-}
-
-bool GameManager::getStoredHeroPosition(engine::Vec2& position) const {
-    if (!level_.positionGiven_) return false;
-    position = level_.nextStartPos_;
-    return true;
-}
-
-void GameManager::setOutlineEffect(engine::EffectOutline* effect) { level_.outlineEffect_ = effect; }
-
-void GameManager::startLevelEndEffect(bool on) {
-    level_.levelEnded_ = level_.endEffectActive_ = on;
-    if (!on) return;
-    level_.setGameTimer(0);
-    level_.endEffectCounter_ = 500;
-    level_.levelEndedForAI_ = true;
-}
-
-engine::Vec3 GameManager::getGameTime() const {
-    const int32_t t = level_.gameTimer_;
-    return engine::Vec3(float((t / 3600) % 60), float((t / 60) % 60), float(t % 60));
-}
-
-void GameManager::addComboHit() {
-    LevelRunState& level = level_;
-    ++level.comboCount_;
-    level.maxCombo_ = std::max(level.maxCombo_, level.comboCount_);
-    level.comboFrames_ = 0;
-}
-
-engine::Vec2 GameManager::getShakeOffset() const {
-    return engine::Vec2(float(level_.shakeOffset_[0]), float(level_.shakeOffset_[1]));
 }
 
 // ---- the level's flow ----
@@ -147,22 +96,17 @@ const char* GameManager::levelFlowName(LevelFlow flow) {
     return "?";
 }
 
-void GameManager::setLevelFlow(LevelFlow flow) {
-    const LevelFlow from = level_.flow_;
-    if (from == flow) return;
-    level_.flow_ = flow;
-    if (level_.flowHook_) level_.flowHook_(from, flow);
-}
+void GameManager::setLevelFlow(LevelFlow flow) { level_.setFlow(flow); }
 
 void GameManager::updateLevelFlow() {
-    switch (level_.flow_) {
+    switch (level_.flow()) {
         case LevelFlow::kPreparing:
-            if (!level_.fadeIn_.get()) setLevelFlow(LevelFlow::kLoaded);
+            if (!level_.fadeIn()) setLevelFlow(LevelFlow::kLoaded);
             return;
         case LevelFlow::kLoaded:
         case LevelFlow::kPlaying:
         case LevelFlow::kStory:
-            if (level_.endEffectActive_) {
+            if (level_.isEndEffectActive()) {
                 setLevelFlow(LevelFlow::kEndEffect);
             } else {
                 // Tutorial steps read but not yet on screen (their layer is
@@ -184,11 +128,11 @@ void GameManager::initBeforeRunGame() {
     const StoryHooks& scripts = storyHooks();
     TW_CHECK(scripts.clearOnSceneStart);
     scripts.clearOnSceneStart();
-    level_.outlineEffect_ = engine::RefPtr<engine::EffectOutline>(engine::EffectOutline::create());
+    level_.setOutlineEffect(engine::EffectOutline::create());
 
     GameObjectManager& objects = GameObjectManager::instance();
     engine::Node* root = objects.getActorsNode();
-    level_.screenEffect_.reset();
+    level_.setScreenEffect(nullptr);
     if (const std::vector<int>* markers =
             GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kMarkers);
         root && markers && !markers->empty()) {
@@ -197,27 +141,19 @@ void GameManager::initBeforeRunGame() {
             effect->playFlags_ |= AniPlayer::kHold;
             effect->setVisible(false);
             root->addChild(effect, 1000);
-            level_.screenEffect_ = effect;
+            level_.setScreenEffect(effect);
         }
     }
 
-    level_.bossIDs_.clear();
-    level_.bossDropRow_ = -1;
-    level_.levelEnded_ = level_.endEffectActive_ = false;
-    level_.levelEndedForAI_ = false;
     story_.scriptQueue_.clear();
     story_.scriptPaused_ = false;
     hero_.heroObject_.reset();
     hero_.soulObject_.reset();
     hub_.uiManager_.reset();
-    level_.moveScale_ = 1.0f;
+    // The camera's move reads the lock the last scene left.
     CameraManager::instance().moveTo(engine::Vec2(0, 0), false);
+    level_.startScene();
 
-    level_.endEffectCounter_ = 0;
-    level_.lockMode_ = 0;
-    level_.trailerID_ = level_.trailerFrame_ = level_.trailerActorID_ = -1;
-    level_.trailerTicks_ = 0;
-    level_.trailerObject_.reset();
     story_.movingObjs_.clear();
     story_.fades_.clear();
     story_.fadeLayer_.reset();
@@ -227,12 +163,9 @@ void GameManager::initBeforeRunGame() {
 
     story_.delayedCallbackArmed_ = true;
     story_.showFightChange_ = true;
-    level_.timeFailShown_ = false;
-    // The limit carried into the scene starts a whole second on its first frame.
-    level_.gameTimerFrames_ = 0;
     story_.keepUIHidden_ = false;
 
-    level_.fadeIn_.reset();
+    level_.setFadeIn(nullptr);
     if (engine::Node* parent = root ? root->getParent() : nullptr) {
         const engine::Size window = engine::Director::getInstance()->getWinSize();
         engine::LayerColor* fade =
@@ -241,7 +174,7 @@ void GameManager::initBeforeRunGame() {
         fade->setVisible(true);
         fade->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), engine::FadeOut::create(1.5f),
                                                  engine::CallFuncN::create([](engine::Node* node) { node->removeFromParent(); }), nullptr));
-        level_.fadeIn_ = fade;
+        level_.setFadeIn(fade);
     }
     setLevelFlow(LevelFlow::kPreparing);
 }
@@ -249,15 +182,13 @@ void GameManager::initBeforeRunGame() {
 void GameManager::afterLevelLoaded() {
     const int32_t mode = hub_.gameMode_;
     if (mode == kHubMode || mode == kWorldMapMode) SkillManager::instance().resetAllSkills();
-    if (mode == kHubMode) setHeroInfo(kHubScene, level_.nextSceneID_);
+    if (mode == kHubMode) setHeroInfo(kHubScene, level_.nextSceneID());
 }
-
-void GameManager::resetLevelStats() { level_.maxCombo_ = level_.heroHitCount_ = 0; }
 
 GameManager::StatementInfo GameManager::getStatementInfo() const {
     StatementInfo info;
-    info.maxCombo = level_.maxCombo_;
-    info.heroHitCount = level_.heroHitCount_;
+    info.maxCombo = level_.maxCombo();
+    info.heroHitCount = level_.heroHitCount();
     int32_t percent = 0;
     if (SceneObject* hero = getHeroObject()) {
         const int32_t maxHP = hero->getObjPropertyValue(kPropertyMaxHP);
@@ -273,29 +204,11 @@ GameManager::StatementInfo GameManager::getStatementInfo() const {
     } else {
         info.grade = 0, info.stars = 1;
     }
-    if (level_.challengeMode_) info.grade = level_.challengeGrade_;
+    if (level_.isChallengeMode()) info.grade = level_.challengeGrade();
     return info;
 }
 
-void GameManager::setLevelRewardInfo(int32_t smallBoxID, int32_t bigBoxID, const std::string& name) {
-    level_.smallBoxRewardID_ = smallBoxID;
-    level_.bigBoxRewardID_ = bigBoxID;
-    level_.levelName_ = name;
-}
-
-void GameManager::setLevelBoxPrice(const MoneyInfo& price) {
-    level_.boxPriceKind_ = price.kind;
-    level_.boxPriceAmount_ = price.amount;
-    level_.boxPriceIcon_ = price.icon;
-}
-
-MoneyInfo GameManager::getLevelBoxPrice() const {
-    MoneyInfo price;
-    price.kind = level_.boxPriceKind_;
-    price.amount = level_.boxPriceAmount_;
-    price.icon = level_.boxPriceIcon_;
-    return price;
-}
+MoneyInfo GameManager::getLevelBoxPrice() const { return level_.boxPrice(); }
 
 bool GameManager::setLevelRewardsOfScene(int32_t sceneID) {
     using namespace tables::dungeon;
@@ -330,13 +243,13 @@ void keepDrawnCount(const std::shared_ptr<BaseGood>& good) {
 }  // namespace
 
 std::shared_ptr<BaseGood> GameManager::giveSmallBoxReward() {
-    std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.smallBoxRewardID_, false);
+    std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.smallBoxRewardID(), false);
     if (good) keepDrawnCount(good);
     return good;
 }
 
 std::shared_ptr<BaseGood> GameManager::giveBigBoxReward() {
-    std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.bigBoxRewardID_, false);
+    std::shared_ptr<BaseGood> good = createBoxRewardGood(level_.bigBoxRewardID(), false);
     if (good) keepDrawnCount(good);
     return good;
 }
@@ -400,7 +313,7 @@ std::shared_ptr<BaseGood> GameManager::createDropGood(int32_t rewardID) const {
 
 void GameManager::backToMainCity() {
     level_.setGameTimer(0);
-    level_.levelEnded_ = true;
+    level_.setLevelEnded(true);
     setNextScene(getHeroInfo(kHubScene), engine::Vec2(0, 0), 0);
     setLevelFlow(LevelFlow::kHub);
     GameStateManager::instance().setGameState(GameStateManager::kLevelLoading, false);
@@ -419,7 +332,7 @@ void GameManager::saveAndExitToMainMenu() {
 }
 
 bool GameManager::onHeroDead() {
-    if (level_.timeFailShown_) return true;
+    if (level_.isTimeFailShown()) return true;
     // Nothing over the store's waiting pop-up; the dead hero asks again.
     if (PayManager::instance().isPaying()) return false;
     TWUIManageLayer* stack = getUIManager();
@@ -486,8 +399,8 @@ void GameManager::showStatementLayer() {
 }
 
 void GameManager::settlementClosed() {
-    level_.levelEndedForAI_ = false;
-    if (level_.challengeMode_) {
+    level_.setLevelEndedForAI(false);
+    if (level_.isChallengeMode()) {
         backToMainCity();
         return;
     }

@@ -51,7 +51,7 @@ void GameManager::MissionTrace(int32_t missionID) {
         return;
     }
     if (walksToObject(missionID)) {
-        if (level_.nextSceneID_ == map) traceMissionInScene(missionID);
+        if (level_.nextSceneID() == map) traceMissionInScene(missionID);
         else changeScene();
         return;
     }

@@ -84,25 +84,16 @@ bool GameManager::StoryState::holdsScripts() const {
            teachLayer_.get() != nullptr || !storyStrings_.empty();
 }
 
-bool GameManager::getScriptPause() const { return story_.holdsScripts() || level_.trailerID_ != -1; }
+bool GameManager::getScriptPause() const { return story_.holdsScripts() || level_.trailerID() != -1; }
 
 void GameManager::startTrailer(GameObject* object) {
     if (!object) return;
-    if (GameObject* previous = level_.trailerObject_.get(); previous && previous != object) {
+    if (GameObject* previous = level_.trailerObject(); previous && previous != object) {
         previous->trailerActorIndex_ = -1;
         previous->setHidden(true);
     }
     const int32_t actor = static_cast<int32_t>(object->objDataID_.raw());
-    level_.trailerID_ = ResourceLoader::findGroupIndex(actor);
-    level_.trailerActorID_ = actor;
-    level_.trailerObject_ = object;
-    level_.trailerFrame_ = -1;
-}
-
-void GameManager::startScreenShake(int32_t frames, int32_t amplitudeX, int32_t amplitudeY) {
-    level_.shakeFrames_ = frames;
-    level_.shakeAmplitude_[0] = amplitudeX;
-    level_.shakeAmplitude_[1] = amplitudeY;
+    level_.startTrailer(object, ResourceLoader::findGroupIndex(actor), actor);
 }
 
 void GameManager::clearStoryForScene() {
