@@ -120,6 +120,7 @@ const std::vector<Stop>& stops() {
         {"hub", "hub_walked_left", kGame, kSameScreen},
         {"growth", "buy_confirm", kGame},
         {"growth", "goods_granted", kGame},
+        {"growth", "boots_bought", kGame},
         {"growth", "strengthen", kGame},
         {"growth", "strengthen_piece", kGame, kSameScreen},
         {"growth", "refine", kGame},
