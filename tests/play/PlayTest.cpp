@@ -51,10 +51,16 @@ const std::vector<Journey>& journeys() {
         {"hub", {}},
         {"growth", {"--store", "approve"}},
         {"map", {}},
+        {"lost", {"--store", "approve"}},
+        {"gates", {}},
+        {"road_exit", {}},
+        {"hub_close", {}},
+        {"lottery", {}},
         {"store_approve", {"--store", "approve"}, nullptr, false, "store"},
         {"store_decline", {"--store", "decline"}, nullptr, false, "store"},
         {"store_fail", {"--store", "fail"}, nullptr, false, "store"},
         {"store_delay", {"--store", "delay:40"}, nullptr, false, "store"},
+        {"store_ask", {"--store", "ask"}},
     };
     return table;
 }
@@ -114,6 +120,7 @@ const std::vector<Stop>& stops() {
         {"hub", "hub_walked_left", kGame, kSameScreen},
         {"growth", "buy_confirm", kGame},
         {"growth", "goods_granted", kGame},
+        {"growth", "boots_bought", kGame},
         {"growth", "strengthen", kGame},
         {"growth", "strengthen_piece", kGame, kSameScreen},
         {"growth", "refine", kGame},
@@ -131,6 +138,26 @@ const std::vector<Stop>& stops() {
         {"growth", "hub_options_switched", kGame, kSameScreen},
         {"growth", "god_fights", kGame},
         {"growth", "soul_closed", kGame},
+        {"hub_close", "store", kGame},
+        {"hub_close", "rewards", kGame},
+        {"hub_close", "first_purchase", kGame},
+        {"hub_close", "power_up", kGame},
+        {"hub_close", "missions", kGame},
+        {"hub_close", "outfit", kGame},
+        {"hub_close", "newbie_gift", kGame},
+        {"hub_close", "strengthen", kGame},
+        {"hub_close", "skills", kGame},
+        {"hub_close", "bag", kGame},
+        {"hub_close", "refine", kGame},
+        {"hub_close", "inlay", kGame},
+        {"hub_close", "storage", kGame},
+        {"hub_close", "god_fights", kGame},
+        {"hub_close", "options", kGame},
+        {"hub_close", "hub_bare", kGame},
+        {"lottery", "lottery_closed", kGame},
+        {"lottery", "lottery", kGame},
+        {"lottery", "power_up_after_lottery", kGame, kSameScreen},
+        {"lottery", "challenge", kGame},
         {"map", "portal", kGame},
         {"map", "world_map_selection", kGame},
         {"map", "world_map", kGame},
@@ -139,6 +166,23 @@ const std::vector<Stop>& stops() {
         {"map", "fight_hud", kGame},
         {"map", "level_leave_box", kGame},
         {"map", "left_level", kGame},
+        {"gates", "camp_selection", kGame},
+        {"gates", "tower_entry", kGame},
+        {"gates", "trial_selection", kGame},
+        {"gates", "world_map_moved", kGame},
+        {"gates", "town_by_signpost", kGame},
+        {"road_exit", "road_box", kGame},
+        {"road_exit", "road_box_closed", kGame},
+        {"road_exit", "road_leave_box", kGame},
+        {"road_exit", "road_left_hub", kGame},
+        {"lost", "revive_box", kGame},
+        {"lost", "revive_offer", kGame},
+        {"lost", "revive_buy_confirm", kGame},
+        {"lost", "revive_bought", kGame},
+        {"lost", "revive_box_ingots", kGame, kSameScreen},
+        {"lost", "revived", kGame},
+        {"lost", "revive_box_again", kGame},
+        {"lost", "lost_hub_offer", kGame},
         {"store_approve", "store", kGame},
         {"store_approve", "pack", kGame},
         {"store_approve", "buy_confirm", kGame},
@@ -151,6 +195,10 @@ const std::vector<Stop>& stops() {
         {"store_fail", "answer", kGame},
         {"store_delay", "asked", kGame},
         {"store_delay", "answer", kGame},
+        {"store_ask", "sheet", kGame},
+        {"store_ask", "declined", kGame},
+        {"store_ask", "sheet_again", kGame, kSameScreen},
+        {"store_ask", "approved", kGame},
     };
     return table;
 }
@@ -193,7 +241,7 @@ const std::vector<std::string> kEnvironment = {"LP_NUM_THREADS=1", "SDL_AUDIODRI
 constexpr unsigned kHangGuardSeconds = 300;
 // A journey whose way out is lost ends here (exit 0 by --frames); the test
 // of its run tells it from one its script ended.
-constexpr uint64_t kFrameCap = 8000;
+constexpr uint64_t kFrameCap = 16000;
 
 // The frames the run drew, from its --stats line; 0 without one.
 uint64_t framesRun(const std::string& out) {

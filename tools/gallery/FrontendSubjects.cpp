@@ -142,6 +142,9 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
     // What the program's start-up has read by the time of the front end.
     GamePay::instance().init();
     GoodsManager::instance().loadTables();
+    // The level animations' tables at the archive's size, as config.bin
+    // makes them: the front screens load hero figures into them.
+    if (!loadLevelAnimations({}, error)) return false;
     director->setDepthTest(true);
     director->setProjection(engine::Director::Projection::_3D);
     director->setGLDefaultValues();

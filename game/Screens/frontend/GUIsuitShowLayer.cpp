@@ -1,7 +1,10 @@
 #include "game/Screens/frontend/GUIsuitShowLayer.h"
 
 #include "engine/base/Create.h"
+#include "game/Base/memory/TWVectorT.h"
+#include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/AniPlayer.h"
+#include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIViews.h"
@@ -16,6 +19,25 @@ namespace {
 const FormID kSuitForm(GUIsuitShowLayer::kForm);
 constexpr int kSuitPieceEffect = 200;
 constexpr int kSuitsPerPage = 3;
+
+// The suit figure is a level animation that no front scene loads: it is
+// read here, its textures made at once (a deferred texture would wait for
+// an update the box is drawn before).
+void loadSuitFigure(int32_t heroRole) {
+    const int id = GUIsuitShowLayer::kFigureAnimation + heroRole;
+    GlobalResourceTables& global = ResourceLoader::globals();
+    // Without the tables config.bin sizes there is no archive to read.
+    if (static_cast<uint32_t>(id) >= global.levelAnimations.getSize() || global.levelAnimations[static_cast<uint32_t>(id)])
+        return;
+    AniData::IdList ids;
+    ids.init(1);
+    ids[0] = id;
+    const bool deferred = deferMLGCompletion;
+    deferMLGCompletion = false;
+    AniData::releaseLevelAnimationsAtShutdown();
+    AniData::loadAnimations(AniData::kSplitArchive, ids, global.levelAnimations, global.levelMLGs, true);
+    deferMLGCompletion = deferred;
+}
 
 }  // namespace
 
@@ -81,6 +103,7 @@ void GUIsuitShowLayer::onEnter() {
 }
 
 void GUIsuitShowLayer::fillSuits() {
+    loadSuitFigure(heroRole_);
     const engine::Vec2 pagesAt = getUIElementPosition(kSuitForm, kPages);
     pageView_ = UIPageView::create(getUIElementSize(kSuitForm, kPages), kSuitsPerPage);
     if (!pageView_) return;

@@ -37,6 +37,7 @@ struct ScreenCase {
     std::vector<std::string> script;  // the program's input, then "F shot NAME"
     int shotFrame;
     bool motes;  // over the main menu
+    bool suitFigure = false;  // the suit display's first figure
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -60,7 +61,7 @@ std::vector<ScreenCase> cases() {
         {"suit_display",
          {at(kMenu + kOpen, start), at(kHeroSelect + kOpen, "tap 1100 188"), at(kHeroSelect + 2 * kOpen, "tap 270 592")},
          kHeroSelect + 2 * kOpen + kDraw - 1,
-         false},
+         false, true},
         // No saved game: the hero selection's back leads to the empty slots.
         {"save_slots_empty",
          {at(kMenu + kOpen, start), at(kHeroSelect + kOpen, "tap 80 680")},
@@ -76,6 +77,11 @@ struct Picture {
 
 // Left out: the motes' band, but not the about button over it.
 bool masked(int x, int y) { return y >= 540 && !(x >= 530 && x < 750 && y >= 592 && y < 634); }
+// Left out: the suit figure's place. Its pieces' running light sweeps by
+// the director's frame count, which the gallery's process does not share
+// with the program's start-up; FrontendGolden.TheSuitDisplaysFigure looks
+// for the figure itself.
+bool inSuitFigure(int x, int y) { return x >= 380 && x < 460 && y >= 290 && y < 400; }
 
 struct Difference {
     int count = 0;
@@ -84,11 +90,12 @@ struct Difference {
 
 // Pixels whose colour channels differ by more than `tolerance`, outside
 // the mask (the program's alpha is what its blending left: not compared).
-Difference differing(const Picture& a, const Picture& b, bool motes, int tolerance) {
+Difference differing(const Picture& a, const Picture& b, bool motes, bool suitFigure, int tolerance) {
     Difference d;
     for (int y = 0; y < a.h; ++y)
         for (int x = 0; x < a.w; ++x) {
             if (motes && masked(x, y)) continue;
+            if (suitFigure && inSuitFigure(x, y)) continue;
             const size_t i = (size_t(y) * size_t(a.w) + size_t(x)) * 4;
             for (int c = 0; c < 3; ++c)
                 if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
@@ -137,7 +144,7 @@ TEST_P(GalleryMatchesProgram, DrawsTheScreenAsTheProgramDoes) {
     ASSERT_EQ(a.w, b.w);
     ASSERT_EQ(a.h, b.h);
     // The program draws into a 16-bit colour buffer: a small tolerance.
-    const Difference off = differing(a, b, c.motes, 12);
+    const Difference off = differing(a, b, c.motes, c.suitFigure, 12);
     if (off.count > 0) {
         testsupport::writePNG(std::string("gallery-vs-program-") + c.name + "-gallery.png", a.w, a.h, a.rgba);
         testsupport::writePNG(std::string("gallery-vs-program-") + c.name + "-program.png", b.w, b.h, b.rgba);

@@ -128,7 +128,7 @@ TEST(FrontendGolden, TheSuitDisplay) {
 
 // The program's hero selection draws the suit boxes without their figure
 // (NOTES.md): drawn through the program's own scene, the box stands empty.
-TEST(FrontendGolden, DISABLED_TheSuitDisplaysFigure) {
+TEST(FrontendGolden, TheSuitDisplaysFigure) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::drawScreen("suit_display", shot));
     // The swordsman's figure (animation 22, action 10) stands in the box.
