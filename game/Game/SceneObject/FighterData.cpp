@@ -66,10 +66,10 @@ GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::
             if (*done || !self->aniPlayer_ || !(self->aniPlayer_->playFlags_ & AniPlayer::kFinished)) return;
             *done = true;
             if (finished) finished();
-            GameObjectManager::instance().postRemoveObject(self);
+            GameObjectManager::instance().postRemoveFromScene(self);
         }),
         nullptr)));
-    manager.postAddObject(effect);
+    manager.postAddToScene(effect);
     return effect;
 }
 
