@@ -121,6 +121,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     engine::Director::getInstance()->setDisplayStats(showStats_);
+    startup::setShellStats(showStats_);
     if (g_levelRun) {
         if (!startLevelRun()) {
             FileManager::instance().discardStart();

@@ -95,7 +95,7 @@ EffectWatch* takeEffectWatch(std::function<void()> finished) {
                 std::function<void()> finished = std::move(w->finished);
                 w->finished = nullptr;
                 if (finished) finished();
-                GameObjectManager::instance().postRemoveObject(self);
+                GameObjectManager::instance().postRemoveFromScene(self);
             }),
             nullptr)));
     }
@@ -119,7 +119,7 @@ GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::
     effect->heightOffset_ = height;
     effect->fixedZOrder_ = zOrder;
     effect->runAction(takeEffectWatch(std::move(finished))->check.get());
-    manager.postAddObject(effect);
+    manager.postAddToScene(effect);
     return effect;
 }
 

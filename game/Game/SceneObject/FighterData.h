@@ -20,14 +20,14 @@ int32_t intCell(int32_t table, int32_t row, int32_t column);
 const std::vector<int>& pairCell(int32_t table, int32_t row, int32_t column);
 const std::string& stringCell(int32_t table, int32_t row, int32_t column);
 
-// A run-time effect object playing (animation, action) once at a map point,
-// added to the level on the next scheduler step; it removes itself when its
-// action has finished, calling `finished` first. The returned object is
-// not added yet.
 // The checks that end one-shot effects made so far, in use or kept: an
 // effect takes one that no effect runs any more.
 size_t effectWatchesMade();
 
+// A run-time effect object playing (animation, action) once at a map point,
+// put in the scene (in no object list) on the next scheduler step; it
+// removes itself when its action has finished, calling `finished` first.
+// The returned object is not added yet.
 GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::Vec2& mapPos, float height,
                                int32_t zOrder, std::function<void()> finished = nullptr);
 

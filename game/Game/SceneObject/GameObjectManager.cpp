@@ -278,6 +278,8 @@ void GameObjectManager::postAddObject(GameObject* obj) { post(obj, Posted::kAdd)
 void GameObjectManager::postRemoveObject(GameObject* obj) { post(obj, Posted::kRemove); }
 void GameObjectManager::postAddGoodObject(GameObject* obj) { post(obj, Posted::kAddGood); }
 void GameObjectManager::postRemoveGoodObject(GameObject* obj) { post(obj, Posted::kRemoveGood); }
+void GameObjectManager::postAddToScene(GameObject* obj) { post(obj, Posted::kAddToScene); }
+void GameObjectManager::postRemoveFromScene(GameObject* obj) { post(obj, Posted::kRemoveFromScene); }
 
 void GameObjectManager::post(GameObject* obj, Posted what) {
     posted_.emplace_back(engine::RefPtr<GameObject>(obj), what);
@@ -299,6 +301,15 @@ void GameObjectManager::runPosted(GameObject* obj, Posted what) {
         case Posted::kRemove: removeObject(obj); break;
         case Posted::kAddGood: addGoodObject(obj); break;
         case Posted::kRemoveGood: removeGoodObject(obj); break;
+        case Posted::kAddToScene:
+            if (!actorsNode_) {
+                engine::log("%s", kNoActorsNode);
+                dropUnplaced(obj);
+            } else if (obj->getParent() != actorsNode_) {
+                actorsNode_->addChild(obj);
+            }
+            break;
+        case Posted::kRemoveFromScene: obj->removeFromParentAndCleanup(true); break;
     }
 }
 

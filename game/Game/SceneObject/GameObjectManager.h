@@ -71,6 +71,11 @@ public:
     void postRemoveObject(GameObject* obj);
     void postAddGoodObject(GameObject* obj);
     void postRemoveGoodObject(GameObject* obj);
+    // One-shot effects (sparks, level-up effects, after-images): under the
+    // actors node at the next scheduler update and in no list, so no attack
+    // or target search walks them; removed from their parent the same way.
+    void postAddToScene(GameObject* obj);
+    void postRemoveFromScene(GameObject* obj);
 
     // Null at or past the end of the level's objects.
     GameObject* getLevelObject(uint32_t levelIndex) const;
@@ -100,7 +105,7 @@ private:
     void forgetRoot(engine::Node* root);
     // Adds under the actors node (once) and to the list (every time).
     void addTo(std::vector<GameObject*>& list, GameObject* obj);
-    enum class Posted : uint8_t { kAdd, kRemove, kAddGood, kRemoveGood };
+    enum class Posted : uint8_t { kAdd, kRemove, kAddGood, kRemoveGood, kAddToScene, kRemoveFromScene };
     // The posted calls hold their objects here rather than in the posted
     // function, whose heap copy a held reference would cost at every
     // bullet, effect and drop; the call finds its object and lets it go.

@@ -5,7 +5,6 @@
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/SceneObject/AttackGeometry.h"
-#include "game/Game/SceneObject/DamageFormula.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SoulObject.h"
@@ -20,10 +19,6 @@ constexpr int32_t kDepthBand = 36;
 
 SceneObject* asFighter(GameObject* o) {
     return o && o->objCategory_ == GameObject::kCategoryScene ? dynamic_cast<SceneObject*>(o) : nullptr;
-}
-
-float prop(const GameObject* o, int32_t kind) {
-    return o->hasObjProperty(kind) ? float(o->getObjPropertyValue(kind)) : 0.0f;
 }
 
 int32_t frameValue(const GameObject* o, int32_t kind) {
@@ -134,8 +129,9 @@ void GameShadowObject::replay() {
 bool GameShadowObject::isInAttackDepth(GameObject* target) { return isInFrameDepth(this, target, kDepthBand, false); }
 
 void GameShadowObject::doKeyFrameLogicTo(GameObject* target) {
-    // A miss shows nothing.
-    if (damage::misses(prop(this, kHit), prop(target, kDodge), Tools::randomFraction())) return;
+    // The fighters' own miss test (nothing airborne misses); a miss shows
+    // nothing.
+    if (isMiss(target)) return;
     SceneObject* fighter = asFighter(target);
     const int32_t reaction = aniPlayer_ ? aniPlayer_->getCurFrameAttr1() : 0;
     if (fighter && reaction != 0 && frameValue(target, 7) == 0 && frameValue(target, 6) == 0 &&

@@ -114,9 +114,9 @@ void SceneObject::addHeroCancelSkillEffect() {
     ghost->setColor(engine::Color3B::BLACK);
     ghost->setFaceDirection(faceDirection_);
     ghost->runAction(engine::Sequence::create(engine::FadeOut::create(2.0f), engine::CallFuncN::create([](engine::Node* n) {
-        GameObjectManager::instance().postRemoveObject(static_cast<GameObject*>(n));
+        GameObjectManager::instance().postRemoveFromScene(static_cast<GameObject*>(n));
     })));
-    manager.postAddObject(ghost);
+    manager.postAddToScene(ghost);
 }
 
 }  // namespace tw

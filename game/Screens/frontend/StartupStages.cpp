@@ -94,6 +94,10 @@ void createPackages() {
 
 namespace startup {
 
+namespace {
+bool shellStats = false;
+}  // namespace
+
 void applySettings() {
     const GameDataManager& data = GameDataManager::instance();
     GameManager& game = GameManager::instance();
@@ -108,6 +112,8 @@ void applySettings() {
     const int packMode = data.getIntData(tables::kConfig, config::kRow, config::kPackMode, -1);
     if (packMode >= 0) game.setPackMode(packMode);
 }
+
+void setShellStats(bool on) { shellStats = on; }
 
 bool isPartnerLogoFull() { return GamePay::instance().getKeyValue("pay.partnerLogoDisplay") == "full"; }
 
@@ -143,8 +149,7 @@ bool runStage(int tick, std::string& error) {
             const bool debug = data.getIntData(tables::kConfig, tables::config::kRow, tables::config::kDebugDisplay) == 0;
             Tools::pushFunctionToEngineThread([debug] {
                 Tools::gDebugDisplay = debug;
-                // Only ever on: the shell's own statistics option stays.
-                if (debug) engine::Director::getInstance()->setDisplayStats(true);
+                engine::Director::getInstance()->setDisplayStats(debug || shellStats);
             });
             return true;
         }
@@ -185,15 +190,16 @@ bool runStage(int tick, std::string& error) {
             storage.loadSaveFileCount();
             createPackages();
             applySettings();
-            // The pay keys ship inside the data database; the pack lists
-            // depend on the pack mode just applied.
-            GamePay::instance().init();
-            if (isPartnerLogoFull()) engine::log("isMMOperator_ is true");
             GoodsManager::instance().loadTables();
+            // The pack lists depend on the pack mode just applied.
             GoodsManager::instance().loadPayTables(GameManager::instance().getPackMode());
             storage.loadGameConfigData();
             storage.loadPayForceData();
-            // Last: purchases the store approved that no save holds yet.
+            // The pay keys ship inside the data database; read last.
+            GamePay::instance().init();
+            if (isPartnerLogoFull()) engine::log("isMMOperator_ is true");
+            // Then purchases the store approved that no save holds yet: their
+            // store codes are pay keys.
             PayManager::instance().deliverAtStart();
             return true;
         }

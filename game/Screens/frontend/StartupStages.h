@@ -8,8 +8,8 @@ namespace tw {
 // named by the loading counter value it runs at (4, 9, 19, 29, 49, 69, 89):
 // the data tables and the string table, the quest variables with the
 // missions, the AI data, the global resource tables, the UI forms, the
-// start-up UI animation, then the bags, the start-up settings, the pay keys,
-// the goods lists and the installation's save sections.
+// start-up UI animation, then the bags, the start-up settings, the goods
+// lists, the installation's save sections and last the pay keys.
 namespace startup {
 
 // The counter values that run a stage, in order.
@@ -28,6 +28,10 @@ const char* stageText(int tick);
 void applySettings();
 // The pay key that marks the partner's logo, matched exactly.
 bool isPartnerLogoFull();
+// The shell's own statistics option: the data's debug switch turns the
+// statistics display on or off, and off only when the shell did not ask for
+// it.
+void setShellStats(bool on);
 
 }  // namespace startup
 

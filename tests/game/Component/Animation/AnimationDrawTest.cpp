@@ -8,6 +8,7 @@
 #include "engine/base/Random.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
+#include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Animation/ShaderNode.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
@@ -198,14 +199,15 @@ TEST_F(AnimationDrawTest, DismemberedBodyPiecesAreAddedToTheRootOnTheNextUpdate)
     ASSERT_EQ(placed.size(), 2u);
     // Each piece keeps its part's offset: centre of the 10 x 10 part at (10, -5).
     EXPECT_EQ(placed[0].second, engine::Vec3(100 + 10, 200, 30 + 5));
+    // Each piece draws its up speed (10 to 18), then its sideways one (4 to
+    // 12, moving down), then its depth (-2 to 2), in that order.
+    engine::RandomHelper::seed(7);
+    ASSERT_EQ(floating.size(), 2u);
     for (const auto& f : floating) {
-        EXPECT_EQ(f[0], 1);
-        EXPECT_LE(f[1], -10);
-        EXPECT_GE(f[1], -18);
-        EXPECT_GE(f[2], 4) << "moving down";
-        EXPECT_LE(f[2], 12);
-        EXPECT_GE(f[3], -2);
-        EXPECT_LE(f[3], 2);
+        const int up = -Tools::Random(10, 18);
+        const int side = Tools::Random(4, 12);
+        const int depth = static_cast<int>(Tools::randomFraction() * 5.0f) - 2;
+        EXPECT_EQ(f, (std::array<int, 4>{1, up, side, depth}));
     }
     EXPECT_EQ(root->getChildrenCount(), 0) << "added on the next update";
     engine::PoolManager::getInstance()->getCurrentPool()->clear();

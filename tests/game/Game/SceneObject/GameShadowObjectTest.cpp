@@ -54,6 +54,29 @@ TEST_F(GameShadowObjectTest, ReplaysSixTicksLateStrikesAndEnds) {
     EXPECT_EQ(s->getParent(), nullptr);
 }
 
+// The after-image misses as the fighters do: by the copied hit rating
+// against the dodge, but never an airborne target.
+TEST_F(GameShadowObjectTest, MissesAsAFighterDoesAndNeverAnAirborneTarget) {
+    for (bool airborne : {false, true}) {
+        SCOPED_TRACE(airborne ? "airborne target" : "target on the ground");
+        SceneObject* o = owner({130, 500});
+        o->setObjPropertyValue(SceneObject::kHit, 0);  // every roll misses
+        o->setObjPropertyValue(SceneObject::kAttack, 100);
+        o->setObjPropertyValue(SceneObject::kLevel, 1);
+        o->setObjPropertyValue(SceneObject::kPower, 0);
+        o->setObjPropertyValue(SceneObject::kCritical, -1);
+        SceneObject* target = victim({130, 500});
+        target->isFloating_ = airborne;
+        GameShadowObject* s = image(o, 10, 1);
+        o->getAniPlayer()->setAction(BulletAnimation::kFlight);
+        s->doLogic();
+        o->getAniPlayer()->setAction(BulletAnimation::kEnd);
+        s->doLogic();  // replays the attack frame
+        EXPECT_EQ(hpOf(target) < 100000, airborne);
+        EXPECT_EQ(target->getCurAIMachine().getCurGroupName(), "stand") << "no miss mark, no hurt in the air";
+    }
+}
+
 // The owner leaves the level: the after-image records nothing more and ends.
 TEST_F(GameShadowObjectTest, EndsWhenItsOwnerIsGone) {
     SceneObject* o = owner();

@@ -447,8 +447,8 @@ TEST_F(CombatTest, AnInvulnerableTargetShowsTheSparkOnly) {
     EXPECT_EQ(hp(target), target->getObjPropertyValue(SceneObject::kMaxHP));
     const size_t holders = manager().getActorsNode()->getChildrenCount();
     runPosted();
-    EXPECT_EQ(manager().getActorObjects().size(), listed + 1) << "the spark";
-    EXPECT_EQ(manager().getActorsNode()->getChildrenCount(), holders + 1) << "no number beside it";
+    EXPECT_EQ(manager().getActorObjects().size(), listed) << "the spark is in no list the searches walk";
+    EXPECT_EQ(manager().getActorsNode()->getChildrenCount(), holders + 1) << "the spark, no number beside it";
 }
 
 // ---- copper knocked out ----

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -45,6 +47,23 @@ TEST_F(FrameEventTest, AHeldFrameActsOnce) {
     SceneObject* left = fighter(kNpc, {400, 500}, kEvents, kRecoils, true);
     drawFrame(left);
     EXPECT_FLOAT_EQ(left->mapPos_.x, 393);
+}
+
+// A jump climbs only on the frames that carry a jump value; between them the
+// fighter hangs where it is.
+TEST_F(FrameEventTest, AJumpMovesOnlyOnFramesCarryingItsValue) {
+    SceneObject* o = fighter(kNpc, {400, 500}, kEvents);
+    o->doAniFrameEventLogic();
+    ASSERT_TRUE(o->isJumping_);
+    o->updateAirborne();
+    EXPECT_FLOAT_EQ(o->heightOffset_, -8 * 1.7f);
+    play(o, kStand);
+    for (int tick = 0; tick < 3; ++tick) o->updateAirborne();
+    EXPECT_FLOAT_EQ(o->heightOffset_, -8 * 1.7f) << "no value 12: no move";
+    EXPECT_TRUE(o->isJumping_);
+    play(o, kEvents);
+    o->updateAirborne();
+    EXPECT_LT(o->heightOffset_, -8 * 1.7f) << "the next frame with the value climbs on";
 }
 
 TEST_F(FrameEventTest, SlowMotionAndTheSelfBuffer) {
@@ -127,16 +146,24 @@ TEST_F(FrameEventTest, TheEndureGlow) {
     EXPECT_FALSE(npc->endureEffect_->isVisible()) << "the soul's endure is only the hero's";
 }
 
-// The black after-image outlives its owner: it holds what it shows.
+// The black after-image outlives its owner: it holds what it shows. It is
+// in the scene only, never among the acting objects.
 TEST_F(FrameEventTest, TheSkillCancelAfterImageFadesBehindAndOutlivesItsOwner) {
     SceneObject* o = fighter(kHero, {400, 500}, kArmour, kRecoils, true);
     const size_t before = manager().getActorObjects().size();
+    engine::Node* actors = manager().getActorsNode();
+    const size_t children = actors->getChildrenCount();
+    const std::vector<engine::Node*> earlier(actors->getChildren().begin(), actors->getChildren().end());
     o->addHeroCancelSkillEffect();
-    EXPECT_EQ(manager().getActorObjects().size(), before) << "added at the end of the step";
+    EXPECT_EQ(actors->getChildrenCount(), children) << "added at the end of the step";
     manager().removeObject(o);
     runPosted();
-    ASSERT_EQ(manager().getActorObjects().size(), before);
-    GameObject* ghost = manager().getActorObjects().back();
+    EXPECT_EQ(manager().getActorObjects().size(), before - 1) << "only the owner left the list";
+    ASSERT_EQ(actors->getChildrenCount(), children);
+    GameObject* ghost = nullptr;
+    for (engine::Node* child : actors->getChildren())
+        if (std::find(earlier.begin(), earlier.end(), child) == earlier.end()) ghost = dynamic_cast<GameObject*>(child);
+    ASSERT_NE(ghost, nullptr);
     EXPECT_NE(ghost, o);
     EXPECT_EQ(ghost->getColor(), engine::Color3B(0, 0, 0));
     EXPECT_EQ(ghost->getLocalZOrder(), 499) << "behind the owner's spot";
@@ -151,7 +178,7 @@ TEST_F(FrameEventTest, TheSkillCancelAfterImageFadesBehindAndOutlivesItsOwner) {
     step(70);
     runPosted();
     EXPECT_EQ(ghost->getParent(), nullptr) << "gone after its 2 s fade";
-    EXPECT_EQ(manager().getActorObjects().size(), before - 1);
+    EXPECT_EQ(actors->getChildrenCount(), children - 1);
 }
 
 // ---- effects over the fighter ----

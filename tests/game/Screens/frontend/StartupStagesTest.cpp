@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Director.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Resource/ResourceLoader.h"
@@ -37,6 +38,8 @@ protected:
         GameLifetime::shutdown();
         ResourceLoader::globals() = GlobalResourceTables();
         Tools::gDebugDisplay = false;
+        startup::setShellStats(false);
+        engine::Director::getInstance()->setDisplayStats(false);
     }
     // The small data set with `edit` applied to its tables.
     template <typename Edit>
@@ -89,13 +92,50 @@ TEST_F(StartupStagesTest, TheConfigurationRowGivesTheStartupSettings) {
             row[37] = datafmt::DataCell::integer(c.packMode);
         });
         GameManager::instance().setPackMode(3);
+        engine::Director::getInstance()->setDisplayStats(!c.debug);
         runDataStages();
         EXPECT_EQ(Tools::gDebugDisplay, c.debug);
+        EXPECT_EQ(engine::Director::getInstance()->isDisplayStats(), c.debug) << "the statistics follow the switch";
         GameManager& game = GameManager::instance();
         EXPECT_EQ(game.getFixedHeroRole(), c.role);
         EXPECT_EQ(game.isFirstGiftGate(), c.gate);
         EXPECT_EQ(game.getPackMode(), c.pack);
     }
+}
+
+// The shell's statistics option outlasts a data switch that is off.
+TEST_F(StartupStagesTest, TheShellsStatisticsStayOnWhateverTheSwitch) {
+    putData([](std::vector<datafmt::DataTable>& t) { t[0].rows[0].cells[1] = datafmt::DataCell::integer(1); });
+    startup::setShellStats(true);
+    engine::Director::getInstance()->setDisplayStats(true);
+    runDataStages();
+    startup::setShellStats(false);
+    EXPECT_FALSE(Tools::gDebugDisplay);
+    EXPECT_TRUE(engine::Director::getInstance()->isDisplayStats());
+}
+
+// The pay keys come last in the last stage: after the goods lists, whose
+// refusals are logged first.
+TEST_F(StartupStagesTest, ThePayKeysAreReadAfterTheGoodsLists) {
+    putData(
+        [](std::vector<datafmt::DataTable>& t) {
+            t.resize(40);
+            // A gift pack naming a pay-point row that is not there.
+            t[26].types.assign(9, 1);
+            datafmt::DataRow row;
+            row.cells.assign(9, datafmt::DataCell::integer(0));
+            row.cells[8] = datafmt::DataCell::integer(5);
+            t[26].rows.push_back(row);
+        },
+        "full");
+    testing::internal::CaptureStdout();
+    runDataStages();
+    const std::string log = testing::internal::GetCapturedStdout();
+    const size_t refused = log.find("pay records: table 26 row 0 names pay-point row 5");
+    const size_t keys = log.find("isMMOperator_ is true");
+    ASSERT_NE(refused, std::string::npos) << log;
+    ASSERT_NE(keys, std::string::npos) << log;
+    EXPECT_LT(refused, keys);
 }
 
 TEST_F(StartupStagesTest, BagsTakeWholeRowsOfFourAndTheLimitedStorageIsMadeOnce) {
