@@ -44,7 +44,7 @@ void GUInoLimitPackageLayer::onEnter() {
         close->setClickCallback([this](engine::Ref*) {
             if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent())) stack->removeUILayer(this);
         });
-    listView_ = createGoodsList(form, kList, this);
+    listView_ = createFormList(form, kList, this, ListAxis::kVertical, ListTouches::kPassed);
     refreshList();
     if (listView_) listView_->jumpToTop();
 }

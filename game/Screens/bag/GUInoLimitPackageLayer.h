@@ -50,9 +50,9 @@ protected:
     GUInoLimitPackageLayer();
 
 private:
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     // Children of the screen, gone with it.
     pel::UIScrollView* listView_ = nullptr;
-    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     bool rebuildPosted_ = false;
 };
 

@@ -162,7 +162,7 @@ void GUIparcelLayer::buildHeroPanel() {
 
 void GUIparcelLayer::initPackageList() {
     packageType_ = GoodsManager::kEquipmentBag;
-    listView_ = createGoodsList(FormID(kForm), kGrid, this);
+    listView_ = createFormList(FormID(kForm), kGrid, this, ListAxis::kVertical, ListTouches::kPassed);
     fillPackageList();
     if (listView_) listView_->jumpToTop();
 }

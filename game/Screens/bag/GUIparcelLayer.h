@@ -113,9 +113,9 @@ private:
     void openResolveScreen(int mode);
     void setBulkButtonsVisible(bool visible);
 
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     // Children of the screen (or of its list), gone with it.
     std::vector<LockRow*> lockRows_;
-    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     pel::UIScrollView* listView_ = nullptr;
     std::array<GoodCell*, kSlotCount> equipCells_{};
     AniUIButton* sellAllButton_ = nullptr;

@@ -49,9 +49,9 @@ void GUIstorageLayer::onEnter() {
         switch_->setClickCallback([this](engine::Ref*) { onSwitchChanged(); });
         addChild(switch_, switch_->getElementZOrder());
     }
-    listView_ = createGoodsList(form, kBagGrid, this);
+    listView_ = createFormList(form, kBagGrid, this, ListAxis::kVertical, ListTouches::kPassed);
     refreshPackageList(GoodsManager::kEquipmentBag);
-    storageListView_ = createGoodsList(form, kStorageGrid, this);
+    storageListView_ = createFormList(form, kStorageGrid, this, ListAxis::kVertical, ListTouches::kPassed);
     refreshStorageList();
     // Each list shows its first rows.
     if (listView_) listView_->jumpToTop();

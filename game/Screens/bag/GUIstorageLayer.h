@@ -73,10 +73,10 @@ protected:
 private:
     void rebuildBoth();
 
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     // Children of the screen (or of its lists), gone with it.
     std::vector<LockRow*> lockRows_;
     std::vector<LockRow*> storageLockRows_;
-    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     int32_t shownTab_ = 0;
     int32_t packageType_ = 0;
     pel::UIScrollView* listView_ = nullptr;

@@ -74,10 +74,4 @@ void clearGoodsGrid(pel::UIScrollView* list, std::vector<LockRow*>& locks) {
     if (list) list->removeAllChildrenWithCleanup(true);
 }
 
-pel::UIScrollView* createGoodsList(const FormID& form, int area, engine::Node* parent) {
-    pel::UIScrollView* list = createFormList(form, area, parent, ListAxis::kVertical, ListTouches::kPassed);
-    if (!list) return nullptr;
-    return list;
-}
-
 }  // namespace tw

@@ -56,8 +56,4 @@ void fillGoodsGrid(pel::UIScrollView* list, const GoodsGridLayout& layout, const
 // Empties the grid (cells, locks, side bar) without scrolling it.
 void clearGoodsGrid(pel::UIScrollView* list, std::vector<LockRow*>& locks);
 
-// A vertical list over an area element: its size, lower-left corner at the
-// element's, not swallowing, at the element's z-order in parent.
-pel::UIScrollView* createGoodsList(const FormID& form, int area, engine::Node* parent);
-
 }  // namespace tw

@@ -121,8 +121,8 @@ private:
     bool refreshPending_ = false;
     int32_t missionType_ = 0;
     int32_t selectedMissionId_ = -1;
-    // Children of the screen, gone with it.
     engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
+    // Children of the screen, gone with it.
     pel::UIScrollView* missionList_ = nullptr;
     pel::UIScrollView* awardList_ = nullptr;
     UICheckBox* typeTab0_ = nullptr;

@@ -69,8 +69,8 @@ private:
     void showFlourish(float);
 
     IDBase<uint32_t> missionId_;
-    // Children of the screen, gone with it.
     engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
+    // Children of the screen, gone with it.
     pel::UIScrollView* rewardScroll_ = nullptr;
     std::map<int, engine::Node*> widgets_;
 };

@@ -191,9 +191,9 @@ void GUIrewardLayer::close() {
 
 void GUIrewardLayer::showGoodWiki(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good,
                                   posType place) {
-    const bool opened = !openPopup(wikiLayer_);
-    showGoodsPopup(this, wikiLayer_, kind, good, place, false, false, 100);
-    if (opened && wikiLayer_) wikiLayer_->setTouchSwallow(true);
+    const bool fresh = !openPopup(wikiLayer_);
+    GUIgoodWikiLayer* popup = showGoodsPopup(this, wikiLayer_, kind, good, place, false, false, 100);
+    if (fresh && popup) popup->setTouchSwallow(true);
 }
 
 }  // namespace tw

@@ -99,9 +99,9 @@ protected:
 private:
     void initScrollView();
 
+    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     // Children of the screen.
     pel::UIScrollView* scrollView_ = nullptr;
-    engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
     AniUIButton* tabs_[3] = {nullptr, nullptr, nullptr};
     AniUIButton* captions_[3] = {nullptr, nullptr, nullptr};
     AniUIButton* highlight_ = nullptr;

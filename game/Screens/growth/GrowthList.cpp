@@ -22,10 +22,7 @@
 namespace tw::growthlist {
 
 pel::UIScrollView* createView(engine::Node* parent) {
-    const FormID form(kForm);
-    pel::UIScrollView* view = createFormList(form, kArea, parent, ListAxis::kVertical, ListTouches::kPassed);
-    if (!view) return nullptr;
-    return view;
+    return createFormList(FormID(kForm), kArea, parent, ListAxis::kVertical, ListTouches::kPassed);
 }
 
 bool listsCell(int32_t packageType, int32_t itemDetailType, const std::shared_ptr<BaseGood>& good) {

@@ -114,8 +114,8 @@ private:
     int32_t currentSet_ = 0;
     bool needRefresh_ = false;
     bool refillPending_ = false;
-    // Children of the screen, gone with it.
     engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
+    // Children of the screen, gone with it.
     AniPlayer* heroAni_ = nullptr;
     StringUIButton* setNameLabel_ = nullptr;
     pel::UIScrollView* scrollView_ = nullptr;

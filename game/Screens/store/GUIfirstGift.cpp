@@ -97,13 +97,10 @@ bool GiftBox::initItem(int frame, const PayPackageInfo& pack) {
 
 void GiftBox::initScroll(int, const std::vector<std::shared_ptr<BaseGood>>& goods) {
     const FormID form(kGiftForm);
-    goodsList_ = pel::UIScrollView::create(getUIElementSize(form, kGiftList));
+    goodsList_ = createFormList(form, kGiftList, this, ListAxis::kHorizontal, ListTouches::kPassed);
     if (!goodsList_) return;
-    goodsList_->setDirection(engine::ui::ScrollView::Direction::HORIZONTAL);
-    goodsList_->setAnchorPoint(engine::Vec2::ZERO);
+    // Inside its box, not on the screen.
     goodsList_->setPosition(giftInBox(kGiftList));
-    goodsList_->setSwallowTouches(false);
-    addChild(goodsList_, getUIElementZOrder(form, kGiftList));
     // Buttons react only inside a screen layer.
     TWUILayer* holder = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
     goodsList_->addChild(holder);

@@ -85,8 +85,8 @@ protected:
     GUIfirstGift();
 
 private:
-    // Children of the screen, gone with it.
     engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
+    // Children of the screen, gone with it.
     std::vector<GiftBox*> boxes_;
     AniUIButton* closeButton_ = nullptr;
 };

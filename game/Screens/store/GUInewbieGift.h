@@ -92,8 +92,8 @@ private:
     bool isShouChong_ = false;
     PayPackageInfo firstTopUp_;
     IngotOffer::Outcome lastOutcome_ = IngotOffer::Outcome::kBusy;
-    // Children of the screen (the boxes of its list), gone with it.
     engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
+    // Children of the screen (the boxes of its list), gone with it.
     pel::UIScrollView* scrollView_ = nullptr;
     std::vector<NewbieBox*> boxes_;
     AniUIButton* buyButton_ = nullptr;

@@ -75,8 +75,8 @@ private:
     MoneyInfo price_;
     std::vector<std::shared_ptr<BaseGood>> goods_;
     IngotOffer::Outcome lastOutcome_ = IngotOffer::Outcome::kBusy;
-    // Children of the screen (the boxes of its list), gone with it.
     engine::WeakRef<GUIgoodWikiLayer> goodsWiki_;
+    // Children of the screen (the boxes of its list), gone with it.
     std::vector<PropBox*> boxes_;
     AniUIButton* buyButton_ = nullptr;
     AniUIButton* closeButton_ = nullptr;

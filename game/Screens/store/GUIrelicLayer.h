@@ -75,8 +75,8 @@ private:
 
     int artifactId_ = 2;
     IngotOffer::Outcome lastOutcome_ = IngotOffer::Outcome::kBusy;
-    // Children of the screen (the boxes of its list), gone with it.
     engine::WeakRef<GUIgoodWikiLayer> wikiLayer_;
+    // Children of the screen (the boxes of its list), gone with it.
     std::vector<RelicBox*> boxes_;
     AniPlayer* figure_ = nullptr;
     AniUIButton* takeButton_ = nullptr;

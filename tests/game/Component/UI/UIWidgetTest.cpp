@@ -10,6 +10,7 @@
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
 #include "game/Component/UI/TWUILayer.h"
 #include "game/Component/UI/UIBuilders.h"
@@ -17,6 +18,7 @@
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIResourceData.h"
+#include "game/Component/UI/UIViews.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
 #include "tests/game/Component/UI/UITestKit.h"
 #include "tools/datafmt/FontFormats.h"
@@ -346,6 +348,43 @@ TEST_F(UIWidgetTest, LabelsAndNodes) {
     EXPECT_EQ(getUIElementOffset(FormID(0), kTall, kBar), Vec2(0, -140));
     EXPECT_EQ(getUIElementZOrder(FormID(0), kDigits), 5);
     EXPECT_EQ(getUIElementSize(FormID(0), kDigits), engine::Size(120, 48));
+}
+
+// A form list stands on its element with the axis asked for; kKept leaves
+// the swallow flag a fresh view has, the others set it. Its cells go from
+// the template cell's corner inside the list by the step to the next.
+TEST_F(UIWidgetTest, FormListsStandOnTheirElementAndPlaceTheirCells) {
+    using Direction = engine::ui::ScrollView::Direction;
+    const bool fresh = engine::RefPtr<pel::UIScrollView>(pel::UIScrollView::create(engine::Size(10, 10)))->isSwallowTouches();
+    struct Case {
+        ListAxis axis;
+        ListTouches touches;
+        Direction direction;
+        bool swallows;
+    };
+    for (const Case& c : {Case{ListAxis::kVertical, ListTouches::kKept, Direction::VERTICAL, fresh},
+                          Case{ListAxis::kHorizontal, ListTouches::kSwallowed, Direction::HORIZONTAL, true},
+                          Case{ListAxis::kVertical, ListTouches::kPassed, Direction::VERTICAL, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.touches));
+        pel::UIScrollView* list = createFormList(FormID(0), kTall, screen, c.axis, c.touches);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->getParent(), screen);
+        EXPECT_EQ(list->getContentSize(), engine::Size(200, 60));
+        EXPECT_EQ(list->getPosition(), Vec2(100, 160));
+        EXPECT_EQ(list->getAnchorPoint(), Vec2::ZERO);
+        EXPECT_EQ(list->getLocalZOrder(), getUIElementZOrder(FormID(0), kTall));
+        EXPECT_EQ(list->getDirection(), c.direction);
+        EXPECT_EQ(list->isSwallowTouches(), c.swallows);
+        list->removeFromParent();
+    }
+    EXPECT_NE(createFormList(FormID(0), kTall, nullptr, ListAxis::kVertical, ListTouches::kKept), nullptr)
+        << "made without a parent";
+
+    const FormListCells cells = formListCells(FormID(0), kBar, kTall, kShort);
+    EXPECT_EQ(cells.first, Vec2(0, -140));
+    EXPECT_EQ(cells.step, Vec2(300, 40));
+    EXPECT_EQ(cells.at(0), cells.first);
+    EXPECT_EQ(cells.at(2), Vec2(600, -60));
 }
 
 }  // namespace
