@@ -242,7 +242,8 @@ void buildForm(int form, TWUILayer* screen, float percent, const std::string& ba
                 break;
             }
             default:  // images (display only), buttons and kinds the editor may add later
-                createAniButton(id, w, screen, kind != datafmt::UIWidgetRecord::kImage, false, false, true);
+                createAniButton(id, w, screen,
+                                {.touchEnabled = kind != datafmt::UIWidgetRecord::kImage, .pressFeedback = true});
                 break;
         }
         if (animated || kind == datafmt::UIWidgetRecord::kText || kind == datafmt::UIWidgetRecord::kBar ||

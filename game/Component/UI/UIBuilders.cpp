@@ -20,13 +20,12 @@ T* addTo(engine::Node* parent, T* node, int zOrder) {
 
 }  // namespace
 
-AniUIButton* createAniButton(const FormID& form, int element, engine::Node* parent, bool touchEnabled, bool swallow,
-                             bool loop, bool pressFeedback) {
-    AniUIButton* button = AniUIButton::create(form.getValue(), element, loop);
+AniUIButton* createAniButton(const FormID& form, int element, engine::Node* parent, AniButtonFlags flags) {
+    AniUIButton* button = AniUIButton::create(form.getValue(), element, flags.loop);
     if (!button) return nullptr;
-    button->setTouchEnabled(touchEnabled);
-    button->setSwallowTouches(swallow);
-    button->pressFeedback_ = pressFeedback;
+    button->setTouchEnabled(flags.touchEnabled);
+    button->setSwallowTouches(flags.swallow);
+    button->pressFeedback_ = flags.pressFeedback;
     return addTo(parent, button, button->getElementZOrder());
 }
 

@@ -28,8 +28,15 @@ using FormID = IDBase<int32_t>;
 
 // The builders add what they make to parent (when given) at the element's
 // z-order and return it.
-AniUIButton* createAniButton(const FormID& form, int element, engine::Node* parent, bool touchEnabled, bool swallow,
-                             bool loop, bool pressFeedback);
+// What a button made from a form element does; each is off unless named
+// at the call: `{.touchEnabled = true, .pressFeedback = true}`.
+struct AniButtonFlags {
+    bool touchEnabled = false;   // takes touches
+    bool swallow = false;        // keeps the touches it takes from the nodes under it
+    bool loop = false;           // its animation loops
+    bool pressFeedback = false;  // shows its pressed state while held
+};
+AniUIButton* createAniButton(const FormID& form, int element, engine::Node* parent, AniButtonFlags flags);
 StringUIButton* createStringButton(const FormID& form, int element, const std::string& text, engine::Node* parent,
                                    int colour, int fontSize, int alignment);
 // Digits of "fonts/NumDamage.fnt" filling the element's height, centred.

@@ -88,9 +88,10 @@ bool GUIgoodWikiLayer::initFrame(BaseGood::GoodOperationGUIType kind) {
     setTag(kTagGoodsInfo);
     guiType_ = kind;
     closePosition_ = popupCorner(kForm, kCloseButton) - popupCorner(kForm, kFrame);
-    background_ = createAniButton(FormID(kForm), kFrame, this, false, false, false, false);
+    background_ = createAniButton(FormID(kForm), kFrame, this, {});
     if (background_) background_->setPosition(engine::Vec2::ZERO);
-    closeButton_ = createAniButton(FormID(kForm), kCloseButton, this, true, true, false, true);
+    closeButton_ = createAniButton(FormID(kForm), kCloseButton, this,
+                                   {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) {
         closeButton_->setClickCallback([this](engine::Ref*) { close(); });
         closeButton_->setPosition(closePosition_);
@@ -160,10 +161,12 @@ void GUIgoodWikiLayer::createOperationButtons(BaseGood::GoodOperationGUIType kin
         if (element < 0) continue;
         AniUIButton* button = nullptr;
         if (operation == BaseGood::eStore || operation == BaseGood::eTakeOut)
-            button = createAniButton(FormID(kStorageForm), element, this, true, true, false, true);
+            button = createAniButton(FormID(kStorageForm), element, this,
+                                     {.touchEnabled = true, .swallow = true, .pressFeedback = true});
         else
-            button = createAniButton(FormID(kForm), element, this, operation != BaseGood::eUnavailable, true, false,
-                                     true);
+            button = createAniButton(
+                FormID(kForm), element, this,
+                {.touchEnabled = operation != BaseGood::eUnavailable, .swallow = true, .pressFeedback = true});
         if (button) getBtnCallFunAndPushBack(button, kind, operation, good);
     }
 }

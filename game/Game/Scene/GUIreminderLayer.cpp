@@ -189,7 +189,8 @@ void GUIreminderLayer::onEnter() {
 }
 
 AniUIButton* GUIreminderLayer::captionButton(float x, float y, int caption, engine::Label*& label) {
-    AniUIButton* button = createAniButton(FormID(kButtonForm), kCaptionButton, this, true, true, false, true);
+    AniUIButton* button = createAniButton(FormID(kButtonForm), kCaptionButton, this,
+                                          {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (!button) return nullptr;
     button->setPosition(x - button->getContentSize().width / 2, y);
     label = createNodeLabel(configString(caption), button, this);
@@ -306,7 +307,8 @@ void GUIreminderLayer::onExit() {
 // ------------------------------------------------------------ extras
 
 void GUIreminderLayer::addExitButton() {
-    AniUIButton* button = createAniButton(FormID(kButtonForm), kCornerCloseButton, this, true, true, false, true);
+    AniUIButton* button = createAniButton(FormID(kButtonForm), kCornerCloseButton, this,
+                                          {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (!button) return;
     const engine::Size size = button->getContentSize();
     button->setPosition(boxSize_.width - size.width - margin_ / 2, boxSize_.height - size.height - margin_ / 2);
@@ -389,8 +391,8 @@ ReminderBox* ReminderBox::create(std::shared_ptr<BaseGood> good) {
 
 bool ReminderBox::initItem() {
     if (!good_) return false;
-    frame_ = createAniButton(FormID(GUIreminderLayer::kGoodsForm), GUIreminderLayer::kGoodsCell, this, true, false,
-                             false, false);
+    frame_ = createAniButton(FormID(GUIreminderLayer::kGoodsForm), GUIreminderLayer::kGoodsCell, this,
+                             {.touchEnabled = true});
     if (!frame_) return false;
     frame_->setPosition(engine::Vec2::ZERO);
     setContentSize(frame_->getContentSize());

@@ -17,7 +17,8 @@ void GUIskip::onEnter() {
     TWUILayer::onEnter();
     setTag(kTagSkipStory);
     if (button_) return;  // entering again keeps the one button
-    button_ = createAniButton(FormID(kForm), kButtonElement, this, true, true, false, true);
+    button_ = createAniButton(FormID(kForm), kButtonElement, this,
+                              {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (button_) {
         button_->setClickCallback([this](engine::Ref*) {
             if (onSkip_) {

@@ -177,7 +177,7 @@ void GUIDilogLayer::refreshPlainDialog(const std::string& markup) {
         plainPanel_->draggable_ = false;
         if (stack) stack->showUILayer(this);
         addChild(plainPanel_, getUIElementZOrder(kFormID, kPlainPanel));
-        plainMark_ = createAniButton(kFormID, kPlainMark, this, true, false, false, false);
+        plainMark_ = createAniButton(kFormID, kPlainMark, this, {.touchEnabled = true});
         return;
     }
     setShown(plainMark_, true);

@@ -100,7 +100,7 @@ void EvolutionLayer::onEnter() {
     if (!firstEnter()) return;
 
     const FormID form(kEvolutionForm);
-    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { close(); });
     addFormButton(kEvolutionForm, kFrame, false);
     AniUIButton* holder = addFormButton(kEvolutionForm, kIconHolder, false);

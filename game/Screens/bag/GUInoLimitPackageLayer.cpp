@@ -39,8 +39,9 @@ void GUInoLimitPackageLayer::onEnter() {
     setBackKeyEnabled(true);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, kFrame, this, false, false, false, false);
-    if (AniUIButton* close = createAniButton(form, kClose, this, true, true, false, true))
+    createAniButton(form, kFrame, this, {});
+    if (AniUIButton* close =
+            createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         close->setClickCallback([this](engine::Ref*) {
             if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent())) stack->removeUILayer(this);
         });

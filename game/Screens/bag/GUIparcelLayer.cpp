@@ -82,28 +82,31 @@ void GUIparcelLayer::onEnter() {
 
 void GUIparcelLayer::buildButtons() {
     const FormID form(kForm);
-    createAniButton(form, kFrame, this, false, false, false, false);
-    if (AniUIButton* close = createAniButton(form, kClose, this, true, false, false, true)) {
+    createAniButton(form, kFrame, this, {});
+    if (AniUIButton* close = createAniButton(form, kClose, this, {.touchEnabled = true, .pressFeedback = true})) {
         close->createTouchListener(false, false, true, 0);
         close->setSwallowTouches(false);
         close->setClickCallback([this](engine::Ref*) {
             if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent())) stack->removeUILayer(this);
         });
     }
-    createAniButton(form, kNoAction, this, true, true, false, true);
-    sortButton_ = createAniButton(form, kSort, this, true, true, false, true);
+    createAniButton(form, kNoAction, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
+    sortButton_ = createAniButton(form, kSort, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (sortButton_) sortButton_->setClickCallback([this](engine::Ref*) { onSort(); });
-    experiencePackButton_ = createAniButton(form, kExperiencePack, this, true, true, false, true);
+    experiencePackButton_ =
+        createAniButton(form, kExperiencePack, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (experiencePackButton_) experiencePackButton_->setClickCallback([this](engine::Ref*) { onExperiencePack(); });
     // Selling or dismantling everything is the town's.
     if (GameManager::instance().getGameMode() == GameManager::kHubMode) {
-        resolveAllButton_ = createAniButton(form, kResolveAll, this, true, true, false, true);
+        resolveAllButton_ =
+            createAniButton(form, kResolveAll, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
         if (resolveAllButton_)
             resolveAllButton_->setClickCallback([this](engine::Ref*) {
                 GameManager::instance().resolveAllEquip();
                 if (wikiLayer_) wikiLayer_->close();
             });
-        sellAllButton_ = createAniButton(form, kSellAll, this, true, true, false, true);
+        sellAllButton_ =
+            createAniButton(form, kSellAll, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
         if (sellAllButton_)
             sellAllButton_->setClickCallback([this](engine::Ref*) {
                 GameManager::instance().sellAllGoodByPackageType(GoodsManager::kEquipmentBag);
@@ -121,7 +124,7 @@ void GUIparcelLayer::buildSlots() {
     const FormID form(kForm);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const int element = kSlotPlaceholders[static_cast<size_t>(slot)];
-        AniUIButton* placeholder = createAniButton(form, element, this, false, false, false, false);
+        AniUIButton* placeholder = createAniButton(form, element, this, {});
         equipSlotButtons_[static_cast<size_t>(slot)] = placeholder;
         GoodCell* cell = GoodCell::create(kForm, kSlotCell, engine::Vec2(-1, -1), GoodsManager::kEquipmentBag, false);
         equipCells_[static_cast<size_t>(slot)] = cell;
@@ -141,7 +144,7 @@ void GUIparcelLayer::buildHeroPanel() {
     if (role >= 0 && role < 3) panelText(kRoleName, data.getConfigString(kRoleNames[role]), this, 0);
     for (size_t i = 0; i < kValueElements.size(); ++i) valueLabels_[i] = panelText(kValueElements[i], "0", this, 2);
 
-    if (AniUIButton* decoration = createAniButton(form, kDecoration, this, false, false, true, false))
+    if (AniUIButton* decoration = createAniButton(form, kDecoration, this, {.loop = true}))
         decoration->setPosition(getUIElementPosition(form, kDecoration));
     if (SceneObject* figureHero = GameManager::instance().getHeroObject()) {
         figure_ = AniUIButton::createWithInfo(kForm, kFigure, CompactFrameID(0, figureHero->animationID_, kFigureAction),

@@ -180,29 +180,30 @@ void GUIskillLayer::onEnter() {
     if (!firstEnter()) return;
 
     const FormID form(kSkillForm);
-    createAniButton(form, kBackground, this, false, true, false, true);
-    closeButton_ = createAniButton(form, kClose, this, true, false, false, true);
+    createAniButton(form, kBackground, this, {.swallow = true, .pressFeedback = true});
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .pressFeedback = true});
     if (closeButton_) {
         closeButton_->createTouchListener(false, false, true, 0);
         closeButton_->setSwallowTouches(false);
         closeButton_->setClickCallback([this](engine::Ref*) { close(); });
     }
-    levelUpButton_ = createAniButton(form, kLevelUp, this, true, true, false, true);
+    levelUpButton_ =
+        createAniButton(form, kLevelUp, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (levelUpButton_) {
         levelUpButton_->setVisible(false);
         levelUpButton_->setClickCallback([this](engine::Ref*) { onLevelUpClicked(); });
     }
-    hintButton_ = createAniButton(form, kHint, this, true, true, false, false);
+    hintButton_ = createAniButton(form, kHint, this, {.touchEnabled = true, .swallow = true});
     if (hintButton_) hintButton_->setClickCallback([this](engine::Ref*) { showLevelUpHint(); });
     pointsLabel_ = addLabel(this, kSkillForm, kPoints, "", kSkillWhite, kSkillPointsSize, kCentred);
     pointCostCaption_ = addLabel(this, kSkillForm, kPointCostCaption, "消耗技能点", kSkillYellow, kSkillCaptionSize, kLeft);
     pointCostLabel_ = addLabel(this, kSkillForm, kPointCost, "", kSkillGreen, kSkillCostSize, kLeft);
     copperCostCaption_ = addLabel(this, kSkillForm, kCopperCostCaption, "消耗铜板", kSkillYellow, kSkillCaptionSize, kLeft);
     copperCostLabel_ = addLabel(this, kSkillForm, kCopperCost, "", kSkillGreen, kSkillCostSize, kLeft);
-    portrait_ = createAniButton(form, kPortrait, this, false, true, false, true);
+    portrait_ = createAniButton(form, kPortrait, this, {.swallow = true, .pressFeedback = true});
     const int32_t role = heroValue(heroinfo::kRole);
     if (portrait_ && role >= 0 && role <= 2) setAniButtonFrame(portrait_, role);
-    createAniButton(form, kDecoration, this, true, true, false, true);
+    createAniButton(form, kDecoration, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
 
     refreshPoints();
     initSkillList();
@@ -293,7 +294,8 @@ void GUIskillLayer::initSkillSlot() {
             if (label) label->setVisible(false);
         }
     }
-    pageButton_ = createAniButton(form, kSlotPage, this, true, true, false, true);
+    pageButton_ =
+        createAniButton(form, kSlotPage, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (pageButton_) pageButton_->setClickCallback([this](engine::Ref*) { onPageClicked(); });
 }
 

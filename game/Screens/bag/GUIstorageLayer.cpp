@@ -37,10 +37,11 @@ void GUIstorageLayer::onEnter() {
     setTag(kTagStorage);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, kFrame, this, false, false, false, false);
-    sortButton_ = createAniButton(form, kSort, this, true, true, false, true);
+    createAniButton(form, kFrame, this, {});
+    sortButton_ = createAniButton(form, kSort, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (sortButton_) sortButton_->setClickCallback([this](engine::Ref*) { onSort(); });
-    if (AniUIButton* close = createAniButton(form, kClose, this, true, true, false, true))
+    if (AniUIButton* close =
+            createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         close->setClickCallback([this](engine::Ref*) {
             if (TWUIManageLayer* stack = ui::screenStack()) stack->removeUILayer(this);
         });

@@ -41,7 +41,7 @@ bool LockRow::initItem() {
     if (!TWUILayer::init()) return false;
     const FormID form(kForm);
     setAnchorPoint(engine::Vec2::ZERO);
-    button_ = createAniButton(form, kButton, this, true, false, false, false);
+    button_ = createAniButton(form, kButton, this, {.touchEnabled = true});
     if (!button_) return false;
     button_->setPosition(engine::Vec2::ZERO);
     button_->setClickCallback([this](engine::Ref*) { onClicked(); });

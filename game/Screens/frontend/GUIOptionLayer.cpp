@@ -39,19 +39,22 @@ void GUIOptionLayer::onEnter() {
     setBackKeyEnabled(true);
     setTag(kTag);
     if (!firstEnter()) return;
-    createAniButton(kOptionForm, kBackground, this, false, true, false, true);
+    createAniButton(kOptionForm, kBackground, this, {.swallow = true, .pressFeedback = true});
     optionText(kTitle, 104, 32, 0xFFFFFF, this);
     // Label elements and their strings, paired as the form lays them out.
     const int labels[4][2] = {{7, 105}, {9, 106}, {8, 107}, {10, 108}};
     for (const auto& label : labels) optionText(label[0], label[1], 28, kOptionLabelColour, this);
 
-    if (AniUIButton* quit = createAniButton(kOptionForm, kQuit, this, true, true, false, true)) {
+    if (AniUIButton* quit =
+            createAniButton(kOptionForm, kQuit, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true})) {
         quit->setTouchEnabled(true);
         quit->setClickCallback([](engine::Ref*) { screen::exitBox(); });
     }
-    if (AniUIButton* closeButton = createAniButton(kOptionForm, kClose, this, true, false, false, true))
+    if (AniUIButton* closeButton =
+            createAniButton(kOptionForm, kClose, this, {.touchEnabled = true, .pressFeedback = true}))
         closeButton->setClickCallback([this](engine::Ref*) { close(); });
-    if (AniUIButton* help = createAniButton(kOptionForm, kHelp, this, true, true, false, true))
+    if (AniUIButton* help =
+            createAniButton(kOptionForm, kHelp, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         help->setClickCallback([this](engine::Ref*) { openHelp(); });
     initOptFrame();
 }
@@ -60,8 +63,8 @@ void GUIOptionLayer::initOptFrame() {
     const engine::Vec2 first = getUIElementPosition(kOptionForm, kSwitch);
     const float spacing = first.y - getUIElementPosition(kOptionForm, kSpacing).y;
     for (int row = 0; row < rowCount_; ++row) {
-        AniUIButton* toggle = createAniButton(kOptionForm, kSwitch, this, true, true, false, false);
-        AniUIButton* mark = createAniButton(kOptionForm, kMark, this, false, true, false, true);
+        AniUIButton* toggle = createAniButton(kOptionForm, kSwitch, this, {.touchEnabled = true, .swallow = true});
+        AniUIButton* mark = createAniButton(kOptionForm, kMark, this, {.swallow = true, .pressFeedback = true});
         if (!toggle || !mark) continue;
         const engine::Vec2 down(0, -static_cast<float>(row) * spacing);
         toggle->setPosition(toggle->getPosition() + down);

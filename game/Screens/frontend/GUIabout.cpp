@@ -40,8 +40,9 @@ void GUIabout::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     if (!firstEnter()) return;
-    createAniButton(kAboutForm, kBackground, this, false, true, false, true);
-    if (AniUIButton* closeButton = createAniButton(kAboutForm, kClose, this, true, true, false, true))
+    createAniButton(kAboutForm, kBackground, this, {.swallow = true, .pressFeedback = true});
+    if (AniUIButton* closeButton =
+            createAniButton(kAboutForm, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         closeButton->setClickCallback([this](engine::Ref*) { removeFromParentAndCleanup(true); });
     const GamePay& pay = GamePay::instance();
     text_ = UIWiki::create(0, 0, aboutText(pay.getKeyValue("gameVersion"), pay.getKeyValue("pay.partnerName")));

@@ -36,7 +36,7 @@ HelpBox* HelpBox::create(const HelpInfo& info, int32_t index) {
 }
 
 void HelpBox::initItem() {
-    highlight_ = createAniButton(kHelpForm, GUIhelp::kEntry, this, false, true, false, true);
+    highlight_ = createAniButton(kHelpForm, GUIhelp::kEntry, this, {.swallow = true, .pressFeedback = true});
     if (highlight_) {
         highlight_->setPosition(engine::Vec2::ZERO);
         setContentSize(highlight_->getContentSize());
@@ -61,8 +61,9 @@ void GUIhelp::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     if (!firstEnter()) return;
-    createAniButton(kHelpForm, kBackground, this, false, true, false, true);
-    if (AniUIButton* closeButton = createAniButton(kHelpForm, kClose, this, true, true, false, true))
+    createAniButton(kHelpForm, kBackground, this, {.swallow = true, .pressFeedback = true});
+    if (AniUIButton* closeButton =
+            createAniButton(kHelpForm, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         closeButton->setClickCallback([this](engine::Ref*) {
             if (TWUIManageLayer* stack = GameManager::instance().getUIManager()) stack->removeUILayer(this);
             else removeFromParentAndCleanup(true);

@@ -50,7 +50,7 @@ SuitBox* SuitBox::create(int widget, const EquipmentSetShowInfo& record, int32_t
 }
 
 bool SuitBox::addItem(int widget, const EquipmentSetShowInfo& record, int32_t heroRole) {
-    AniUIButton* frame = createAniButton(kSuitForm, widget, this, false, true, false, true);
+    AniUIButton* frame = createAniButton(kSuitForm, widget, this, {.swallow = true, .pressFeedback = true});
     if (!frame) return false;
     frame->setPosition(engine::Vec2::ZERO);
     setContentSize(frame->getContentSize());
@@ -59,7 +59,7 @@ bool SuitBox::addItem(int widget, const EquipmentSetShowInfo& record, int32_t he
     if (StringUIButton* name = createStringButton(kSuitForm, GUIsuitShowLayer::kName, record.name, this, 0xFFFFFF, 20, 1))
         name->setPosition(getUIElementPosition(kSuitForm, GUIsuitShowLayer::kName) - origin);
     if (AniUIButton* decoration =
-            createAniButton(kSuitForm, GUIsuitShowLayer::kDecoration, this, false, false, true, true))
+            createAniButton(kSuitForm, GUIsuitShowLayer::kDecoration, this, {.loop = true, .pressFeedback = true}))
         decoration->setPosition(getUIElementPosition(kSuitForm, GUIsuitShowLayer::kDecoration) - origin);
 
     AniPlayer* figure = AniPlayer::create(
@@ -96,8 +96,9 @@ void GUIsuitShowLayer::onEnter() {
     setBackKeyEnabled(true);
     setTag(kTag);
     if (!firstEnter()) return;
-    createAniButton(kSuitForm, kBackground, this, false, true, false, true);
-    if (AniUIButton* close = createAniButton(kSuitForm, kClose, this, true, true, false, true))
+    createAniButton(kSuitForm, kBackground, this, {.swallow = true, .pressFeedback = true});
+    if (AniUIButton* close =
+            createAniButton(kSuitForm, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         close->setClickCallback([this](engine::Ref*) { removeFromParentAndCleanup(true); });
     fillSuits();
 }

@@ -65,13 +65,17 @@ void GameHeroSelectLayer::onEnter() {
     if (!firstEnter()) return;
     for (int element : {1, 2, 3, 4, 6}) {
         const bool loop = element == 2 || element == 4;
-        if (AniUIButton* decoration = createAniButton(kHeroForm, element, this, false, true, loop, true))
+        if (AniUIButton* decoration =
+                createAniButton(kHeroForm, element, this, {.swallow = true, .loop = loop, .pressFeedback = true}))
             decoration->setTouchEnabled(false);
     }
-    extraButton_ = createAniButton(kHeroForm, kExtra, this, true, true, true, true);
-    suitButton_ = createAniButton(kHeroForm, kSuits, this, true, true, true, true);
+    extraButton_ = createAniButton(kHeroForm, kExtra, this,
+                                   {.touchEnabled = true, .swallow = true, .loop = true, .pressFeedback = true});
+    suitButton_ = createAniButton(kHeroForm, kSuits, this,
+                                  {.touchEnabled = true, .swallow = true, .loop = true, .pressFeedback = true});
     if (suitButton_) suitButton_->setClickCallback([this](engine::Ref*) { showSuits(); });
-    startButton_ = createAniButton(kHeroForm, kStart, this, true, true, false, true);
+    startButton_ =
+        createAniButton(kHeroForm, kStart, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (startButton_) startButton_->setClickCallback([this](engine::Ref* sender) { startGame(sender); });
 
     const int boxElements[3] = {kHeroBox0, kHeroBox1, kHeroBox2};
@@ -89,14 +93,15 @@ void GameHeroSelectLayer::onEnter() {
     }
 
     auto goBack = [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kSaveSlots, false); };
-    if (AniUIButton* back = createAniButton(kHeroForm, kBack, this, true, true, false, true))
+    if (AniUIButton* back =
+            createAniButton(kHeroForm, kBack, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         back->setClickCallback(goBack);
     // The back key is the back button (a box or the suits open over the
     // layer take it first).
     setBackKeyEnabled(true);
     setBackKeyCallback(goBack);
 
-    AniUIButton* stand = createAniButton(kHeroForm, kStand, this, false, true, false, true);
+    AniUIButton* stand = createAniButton(kHeroForm, kStand, this, {.swallow = true, .pressFeedback = true});
     const engine::Vec2 standAt = getUIElementPosition(kHeroForm, kStand);
     const int standZ = getUIElementZOrder(kHeroForm, kStand);
     if (stand) stand->setTouchEnabled(false);
@@ -112,7 +117,7 @@ void GameHeroSelectLayer::onEnter() {
         *skeletons[hero] = skeleton;
     }
 
-    descPanel_ = createAniButton(kHeroForm, kDescription, this, false, true, false, true);
+    descPanel_ = createAniButton(kHeroForm, kDescription, this, {.swallow = true, .pressFeedback = true});
     if (descPanel_ && descPanel_->getAniNode()) descPanel_->getAniNode()->setFrameIndex(1);
 }
 

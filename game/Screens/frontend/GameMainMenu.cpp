@@ -121,12 +121,13 @@ void GameMainMenuLayer::onEnter() {
     const int fixedRole = GameManager::instance().getFixedHeroRole();
     preloadHeroFigures(fixedRole);
     const FormID form(kForm);
-    AniUIButton* start = createAniButton(form, kStart, this, true, false, true, true);
+    AniUIButton* start =
+        createAniButton(form, kStart, this, {.touchEnabled = true, .loop = true, .pressFeedback = true});
     start->setClickCallback([hasSaves, fixedRole](engine::Ref*) { runMenuStart(hasSaves, fixedRole); });
 
     // Decorations: shown, never touched.
     for (int element = kFirstDecoration; element <= kLastDecoration; ++element) {
-        AniUIButton* decoration = createAniButton(form, element, this, false, true, false, true);
+        AniUIButton* decoration = createAniButton(form, element, this, {.swallow = true, .pressFeedback = true});
         if (element != kBlinking) continue;
         decoration->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
         decoration->runAction(engine::RepeatForever::create(
@@ -139,12 +140,14 @@ void GameMainMenuLayer::onEnter() {
         addChild(motes, start->getLocalZOrder() - 1);
     }
 
-    if (AniUIButton* options = createAniButton(form, kOptions, this, true, true, false, true))
+    if (AniUIButton* options =
+            createAniButton(form, kOptions, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         options->setClickCallback([this](engine::Ref*) {
             if (GUIOptionLayer* screen = GUIOptionLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE))
                 if (getParent()) getParent()->addChild(screen, kMenuBoxZ);
         });
-    if (AniUIButton* about = createAniButton(form, kAbout, this, true, true, false, true))
+    if (AniUIButton* about =
+            createAniButton(form, kAbout, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         about->setClickCallback([this](engine::Ref*) {
             if (GUIabout* box = GUIabout::create())
                 if (getParent()) getParent()->addChild(box, kMenuBoxZ);
@@ -152,7 +155,8 @@ void GameMainMenuLayer::onEnter() {
     // The platform button rests 2 s after a click, so a second tap in that
     // time does not call the hook again.
     if (GamePay::instance().hasExtraMenuButton())
-        if (AniUIButton* platform = createAniButton(form, kPlatform, this, true, true, false, true))
+        if (AniUIButton* platform =
+                createAniButton(form, kPlatform, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
             platform->setClickCallback([platform](engine::Ref*) {
                 platform->setTouchEnabled(false);
                 platform->runAction(engine::Sequence::create(

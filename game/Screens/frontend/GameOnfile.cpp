@@ -109,7 +109,7 @@ OnfileBox* OnfileBox::create(int element, const StorageManager::GameSaveInfo& in
 }
 
 bool OnfileBox::initItem(int element, const StorageManager::GameSaveInfo& info) {
-    own_ = createAniButton(kSlotsForm, element, this, true, false, false, false);
+    own_ = createAniButton(kSlotsForm, element, this, {.touchEnabled = true});
     if (!own_) return false;
     own_->setPosition(engine::Vec2::ZERO);
     setContentSize(own_->getContentSize());
@@ -118,16 +118,16 @@ bool OnfileBox::initItem(int element, const StorageManager::GameSaveInfo& info) 
         actions_.newGame(getSlot());
     });
 
-    emptyMark_ = createAniButton(kSlotsForm, kEmptyMark, this, false, true, true, true);
+    emptyMark_ = createAniButton(kSlotsForm, kEmptyMark, this, {.swallow = true, .loop = true, .pressFeedback = true});
     if (emptyMark_) emptyMark_->setPosition(placeInBox(kEmptyMark));
 
-    unlockEffect_ = createAniButton(kSlotsForm, kUnlockEffect, this, false, true, false, true);
+    unlockEffect_ = createAniButton(kSlotsForm, kUnlockEffect, this, {.swallow = true, .pressFeedback = true});
     if (unlockEffect_) {
         unlockEffect_->setVisible(false);
         unlockEffect_->setPosition(placeInBox(kUnlockEffect));
     }
 
-    lock_ = createAniButton(kSlotsForm, kLock, this, true, false, false, true);
+    lock_ = createAniButton(kSlotsForm, kLock, this, {.touchEnabled = true, .pressFeedback = true});
     if (lock_) {
         lock_->setVisible(false);
         lock_->setPosition(placeInBox(kLock));
@@ -143,7 +143,7 @@ void OnfileBox::initWithInfo(const StorageManager::GameSaveInfo& info) {
     if (info.role < 0 && !info.damaged) return;
     used_ = true;
 
-    portrait_ = createAniButton(kSlotsForm, kPortrait, this, true, false, false, true);
+    portrait_ = createAniButton(kSlotsForm, kPortrait, this, {.touchEnabled = true, .pressFeedback = true});
     if (portrait_) {
         portrait_->setPosition(placeInBox(kPortrait));
         portrait_->setClickCallback([this](engine::Ref*) {
@@ -272,15 +272,17 @@ void GameOnfileLayer::onEnter() {
     screenTable().slotsBought.open(this, [this] { unlockRestoredSlots(); });
     if (!firstEnter()) return;
 
-    createAniButton(kSlotsForm, kDecoration, this, false, true, false, true);
-    createAniButton(kSlotsForm, kDecoration2, this, false, true, false, true);
+    createAniButton(kSlotsForm, kDecoration, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(kSlotsForm, kDecoration2, this, {.swallow = true, .pressFeedback = true});
     auto goBack = [](engine::Ref*) { GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false); };
-    if (AniUIButton* back = createAniButton(kSlotsForm, kBack, this, true, true, false, true))
+    if (AniUIButton* back =
+            createAniButton(kSlotsForm, kBack, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         back->setClickCallback(goBack);
     // The back key is the back button (an open box takes it first).
     setBackKeyEnabled(true);
     setBackKeyCallback(goBack);
-    AniUIButton* startButton = createAniButton(kSlotsForm, kStart, this, true, true, false, true);
+    AniUIButton* startButton =
+        createAniButton(kSlotsForm, kStart, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (startButton) startButton->setClickCallback([this](engine::Ref*) { start(); });
 
     if (GamePay::instance().getKeyValue("Itunes.include") == "true") {
@@ -301,7 +303,8 @@ void GameOnfileLayer::onEnter() {
             }
         }
     }
-    AniUIButton* remove = createAniButton(kSlotsForm, kDelete, this, true, true, false, true);
+    AniUIButton* remove =
+        createAniButton(kSlotsForm, kDelete, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (remove) remove->setClickCallback([this](engine::Ref*) { askDelete(); });
 
     const int elements[kSlotCount] = {kSlot0, kSlot1, kSlot2};

@@ -52,7 +52,7 @@ MissionBox* MissionBox::create(int form, int element, const MissionManager::Miss
 
 bool MissionBox::initItem(int form, int element, const MissionManager::MissionListInfo& entry) {
     missionId_ = entry.id;
-    selectionFrame_ = createAniButton(FormID(form), element, this, false, false, false, false);
+    selectionFrame_ = createAniButton(FormID(form), element, this, {});
     if (!selectionFrame_) return false;
     selectionFrame_->setPosition(engine::Vec2::ZERO);
     selectionFrame_->setVisible(false);
@@ -111,8 +111,9 @@ void GUIassignmentLayer::onEnter() {
     setTag(kTagMissions);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, kBackground, this, false, true, false, true);
-    if (AniUIButton* close = createAniButton(form, kClose, this, true, true, false, true)) {
+    createAniButton(form, kBackground, this, {.swallow = true, .pressFeedback = true});
+    if (AniUIButton* close =
+            createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true})) {
         close->setClickCallback([this](engine::Ref*) {
             if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent())) stack->removeUILayer(this);
         });
@@ -125,7 +126,7 @@ void GUIassignmentLayer::onEnter() {
         addChild(tab, tab->getElementZOrder());
     }
     descriptionLabel_ = textButton(this, kDescription, "", kDescriptionColour, 24);
-    traceButton_ = createAniButton(form, kTrace, this, true, false, false, true);
+    traceButton_ = createAniButton(form, kTrace, this, {.touchEnabled = true, .pressFeedback = true});
     if (traceButton_) {
         traceButton_->setClickCallback([this](engine::Ref*) {
             if (selectedMissionId_ < 0) return;
@@ -142,8 +143,8 @@ void GUIassignmentLayer::onEnter() {
     const GameDataManager& data = GameDataManager::instance();
     expCaption_ = textButton(this, kExpCaption, data.getConfigString(kExpCaptionText), 0xffffff, 24);
     moneyCaption_ = textButton(this, kMoneyCaption, data.getConfigString(kMoneyCaptionText), 0xffffff, 24);
-    expIcon_ = createAniButton(form, kExpIcon, this, false, true, false, false);
-    moneyIcon_ = createAniButton(form, kMoneyIcon, this, false, true, false, false);
+    expIcon_ = createAniButton(form, kExpIcon, this, {.swallow = true});
+    moneyIcon_ = createAniButton(form, kMoneyIcon, this, {.swallow = true});
     expValue_ = textButton(this, kExpValue, "", 0xffffff, 24);
     moneyValue_ = textButton(this, kMoneyValue, "", 0xffffff, 24);
     schedule(ENGINE_SCHEDULE_SELECTOR(GUIassignmentLayer::updateItemState));

@@ -56,7 +56,7 @@ void GUIfinishLayer::onEnter() {
         widgets_[element] = createStringButton(form, element, text, this, 0xffffff, size, 1);
     };
     auto button = [&](int element, bool touch) {
-        AniUIButton* made = createAniButton(form, element, this, touch, true, false, false);
+        AniUIButton* made = createAniButton(form, element, this, {.touchEnabled = touch, .swallow = true});
         widgets_[element] = made;
         return made;
     };
@@ -107,7 +107,7 @@ void GUIfinishLayer::buildRewardStrip() {
 }
 
 void GUIfinishLayer::showFlourish(float) {
-    AniUIButton* flourish = createAniButton(FormID(kForm), kFlourish, this, false, false, true, false);
+    AniUIButton* flourish = createAniButton(FormID(kForm), kFlourish, this, {.loop = true});
     if (flourish) {
         widgets_[kFlourish] = flourish;
         // It stops on its last frame.

@@ -55,13 +55,17 @@ Reward* Reward::create(int, const RewardInfo& info) {
 
 bool Reward::initItem(const RewardInfo& info) {
     info_ = &info;
-    AniUIButton* background = createAniButton(kRewardForm, GUIrewardLayer::kRowBackground, this, false, true, false, true);
+    AniUIButton* background =
+        createAniButton(kRewardForm, GUIrewardLayer::kRowBackground, this, {.swallow = true, .pressFeedback = true});
     if (!background) return false;
     background->setPosition(engine::Vec2::ZERO);
     setContentSize(background->getContentSize());
-    receiveButton_ = createAniButton(kRewardForm, GUIrewardLayer::kReceive, this, true, true, false, true);
-    notReadyMark_ = createAniButton(kRewardForm, GUIrewardLayer::kNotReady, this, false, true, false, true);
-    receivedMark_ = createAniButton(kRewardForm, GUIrewardLayer::kReceived, this, false, true, false, true);
+    receiveButton_ = createAniButton(kRewardForm, GUIrewardLayer::kReceive, this,
+                                     {.touchEnabled = true, .swallow = true, .pressFeedback = true});
+    notReadyMark_ =
+        createAniButton(kRewardForm, GUIrewardLayer::kNotReady, this, {.swallow = true, .pressFeedback = true});
+    receivedMark_ =
+        createAniButton(kRewardForm, GUIrewardLayer::kReceived, this, {.swallow = true, .pressFeedback = true});
     for (auto [button, element] : {std::pair{receiveButton_, int(GUIrewardLayer::kReceive)},
                                    std::pair{notReadyMark_, int(GUIrewardLayer::kNotReady)},
                                    std::pair{receivedMark_, int(GUIrewardLayer::kReceived)}})
@@ -123,16 +127,18 @@ void GUIrewardLayer::onEnter() {
     // The back key runs the close step, not a bare pop.
     setBackKeyCallback([this](engine::Ref*) { close(); });
     if (!firstEnter()) return;
-    createAniButton(kRewardForm, kBackground, this, false, true, false, true);
-    if (AniUIButton* closeButton = createAniButton(kRewardForm, kClose, this, true, true, false, true))
+    createAniButton(kRewardForm, kBackground, this, {.swallow = true, .pressFeedback = true});
+    if (AniUIButton* closeButton =
+            createAniButton(kRewardForm, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true}))
         closeButton->setClickCallback([this](engine::Ref*) { close(); });
-    highlight_ = createAniButton(kRewardForm, kHighlight, this, false, true, false, true);
+    highlight_ = createAniButton(kRewardForm, kHighlight, this, {.swallow = true, .pressFeedback = true});
     highlightOffset_ = getUIElementOffset(kRewardForm, kCaption1, kHighlight);
     const int tabElements[3] = {kTab0, kTab1, kTab2};
     const int captionElements[3] = {kCaption0, kCaption1, kCaption2};
     for (int kind = 0; kind < 3; ++kind) {
-        tabs_[kind] = createAniButton(kRewardForm, tabElements[kind], this, true, false, false, false);
-        captions_[kind] = createAniButton(kRewardForm, captionElements[kind], this, false, true, false, true);
+        tabs_[kind] = createAniButton(kRewardForm, tabElements[kind], this, {.touchEnabled = true});
+        captions_[kind] =
+            createAniButton(kRewardForm, captionElements[kind], this, {.swallow = true, .pressFeedback = true});
         if (tabs_[kind]) tabs_[kind]->setClickCallback([this, kind](engine::Ref*) { switchTab(kind); });
         setAniButtonFrame(tabs_[kind], kind == 0 ? 1 : 0);
     }

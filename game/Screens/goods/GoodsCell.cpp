@@ -51,7 +51,8 @@ bool GoodsCell::initCell(const GoodsCellSource& source) {
     setAnchorPoint(engine::Vec2::ZERO);
     if (style_.emptyWithoutGood && !source.good) return true;
 
-    background_ = createAniButton(form, style_.element, nullptr, true, style_.frameSwallows, false, false);
+    background_ =
+        createAniButton(form, style_.element, nullptr, {.touchEnabled = true, .swallow = style_.frameSwallows});
     if (!background_) return false;
     background_->setPosition(engine::Vec2::ZERO);
     if (style_.cascadeOpacity) {
@@ -70,7 +71,7 @@ bool GoodsCell::initCell(const GoodsCellSource& source) {
     good_ = good;
 
     if (style_.decorationElement >= 0) {
-        decoration_ = createAniButton(form, style_.decorationElement, this, false, false, true, false);
+        decoration_ = createAniButton(form, style_.decorationElement, this, {.loop = true});
         if (decoration_) decoration_->setPosition(getUIElementOffset(form, style_.decorationElement, style_.element));
     }
 
@@ -120,7 +121,7 @@ void GoodsCell::makeCount(int32_t count) {
 void GoodsCell::makeMarks() {
     const FormID form(style_.markForm);
     auto mark = [&](int element, bool loop) {
-        AniUIButton* button = createAniButton(form, element, this, false, false, loop, false);
+        AniUIButton* button = createAniButton(form, element, this, {.loop = loop});
         if (button)
             button->setPosition(background_->getPosition() + getUIElementOffset(form, element, style_.markReference));
         return button;
@@ -150,7 +151,7 @@ void GoodsCell::placeIcon() {
 
 AniUIButton* GoodsCell::makeGlow(int element) {
     const FormID form(style_.glowForm);
-    AniUIButton* glow = createAniButton(form, element, this, false, false, true, false);
+    AniUIButton* glow = createAniButton(form, element, this, {.loop = true});
     if (!glow) return nullptr;
     if (style_.glowPlace == GoodsCellStyle::GlowPlace::kCentred) {
         const engine::Size frame = background_->getContentSize();

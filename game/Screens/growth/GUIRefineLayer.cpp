@@ -59,7 +59,8 @@ GUIRefineLayer* GUIRefineLayer::create(engine::Touch::DispatchMode mode) {
 }
 
 AniUIButton* GUIRefineLayer::addAniButton(int element, bool touchOn, bool animate, bool feedback) {
-    return createAniButton(FormID(kForm), element, this, touchOn, touchOn, animate, feedback);
+    return createAniButton(FormID(kForm), element, this,
+                           {.touchEnabled = touchOn, .swallow = touchOn, .loop = animate, .pressFeedback = feedback});
 }
 
 StringUIButton* GUIRefineLayer::addStringButton(int element, const std::string& text, int colour, int fontSize,

@@ -49,7 +49,9 @@ GUIinlayLayer* GUIinlayLayer::create(engine::Touch::DispatchMode mode) {
 }
 
 AniUIButton* GUIinlayLayer::addAniButton(int form, int element, bool touchOn, bool animate) {
-    AniUIButton* button = createAniButton(FormID(form), element, this, touchOn, true, animate, true);
+    AniUIButton* button =
+        createAniButton(FormID(form), element, this,
+                        {.touchEnabled = touchOn, .swallow = true, .loop = animate, .pressFeedback = true});
     if (button && !touchOn) button->setSwallowTouches(false);
     return button;
 }

@@ -73,7 +73,9 @@ GUIintencifyLayer* GUIintencifyLayer::create(engine::Touch::DispatchMode mode) {
 }
 
 AniUIButton* GUIintencifyLayer::addAniButton(int element, bool touchOn, bool animate) {
-    AniUIButton* button = createAniButton(FormID(kForm), element, this, touchOn, true, animate, true);
+    AniUIButton* button =
+        createAniButton(FormID(kForm), element, this,
+                        {.touchEnabled = touchOn, .swallow = true, .loop = animate, .pressFeedback = true});
     if (button && !touchOn) button->setSwallowTouches(false);
     return button;
 }
@@ -89,7 +91,7 @@ StringUIButton* GUIintencifyLayer::addCountLabel(int element, float dx) {
 void GUIintencifyLayer::onEnter() {
     GrowthScreen::onEnter();
     if (!firstEnter()) return;
-    createAniButton(FormID(kForm), kDecorationAnimated, this, false, false, true, false);
+    createAniButton(FormID(kForm), kDecorationAnimated, this, {.loop = true});
     const growthlist::ListFrame frame = growthlist::addListFrame(this, kForm, kTab, [this] { close(); }, [this] { onTab(); });
     copperLabel_ = frame.copper;
     closeButton_ = frame.close;

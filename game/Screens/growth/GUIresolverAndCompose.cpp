@@ -64,7 +64,8 @@ void GUIresolverAndCompose::onEnter() {
 }
 
 AniUIButton* GUIresolverAndCompose::createButton(int element, bool enabled, bool swallow, bool loop, bool feedback) {
-    return createAniButton(FormID(form()), element, this, enabled, swallow, loop, feedback);
+    return createAniButton(FormID(form()), element, this,
+                           {.touchEnabled = enabled, .swallow = swallow, .loop = loop, .pressFeedback = feedback});
 }
 
 StringUIButton* GUIresolverAndCompose::createText(int element, const std::string& text, int colour, int fontSize,

@@ -92,7 +92,8 @@ ListFrame addListFrame(TWUILayer* screen, int tabForm, int tabElement, const std
     ListFrame frame;
     const FormID form(kForm);
     frame.copper = createStringButton(form, kCopper, "", screen, 0xffffff, 20, 1);
-    frame.close = createAniButton(form, kCloseButton, screen, true, true, false, true);
+    frame.close =
+        createAniButton(form, kCloseButton, screen, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (frame.close) frame.close->setClickCallback([onClose](engine::Ref*) { onClose(); });
     frame.tab = AniMultipleUIButton::create(tabForm, tabElement, false, false);
     if (frame.tab) {

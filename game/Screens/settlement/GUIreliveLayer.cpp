@@ -87,13 +87,13 @@ void GUIreliveLayer::onEnter() {
     setTag(kTag);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, kBackground, this, false, false, false, true);
+    createAniButton(form, kBackground, this, {.pressFeedback = true});
     createStringButton(form, kTitle, GameDataManager::instance().getConfigString(116), this, kReviveWhite, 28, kReviveCentred);
     createStringButton(form, kNote, GameDataManager::instance().getConfigString(129), this, kReviveWhite, 24, kReviveCentred);
 
     bonusGoods_.clear();
     for (int k = 0; k < 3; ++k) {
-        createAniButton(form, kFirstGoodFrame + k, this, false, false, false, true);
+        createAniButton(form, kFirstGoodFrame + k, this, {.pressFeedback = true});
         const std::vector<int>* pair = GameDataManager::instance().getPairData(
             tables::kConfig, tables::config::kRow, tables::config::kReviveBonusGood + k);
         std::shared_ptr<BaseGood> good =
@@ -114,13 +114,15 @@ void GUIreliveLayer::onEnter() {
     }
 
     relivePrice += configValue(tables::config::kRevivePriceStep);
-    createAniButton(form, kDecoration, this, false, false, false, true);
+    createAniButton(form, kDecoration, this, {.pressFeedback = true});
     GameManager::instance().setReviveOfferStage(kOfferOpen);
 
-    reliveButton_ = createAniButton(form, kRelive, this, true, true, false, true);
+    reliveButton_ =
+        createAniButton(form, kRelive, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     reliveButton_->setClickCallback([this](engine::Ref*) { onRelive(); });
     createNumberLabel(form, kPrice, std::to_string(relivePrice), this, kReviveWhite, kReviveCentred);
-    giveUpButton_ = createAniButton(form, kGiveUp, this, true, true, false, true);
+    giveUpButton_ =
+        createAniButton(form, kGiveUp, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     giveUpButton_->setClickCallback([this](engine::Ref*) { onGiveUp(); });
 }
 

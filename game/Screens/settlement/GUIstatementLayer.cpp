@@ -96,7 +96,8 @@ GUIstatementLayer* GUIstatementLayer::create(engine::Touch::DispatchMode mode) {
 GUIstatementLayer::~GUIstatementLayer() = default;
 
 AniUIButton* GUIstatementLayer::image(int element, bool touchEnabled, bool loop, bool pressLook) {
-    return createAniButton(FormID(kForm), element, this, touchEnabled, false, loop, pressLook);
+    return createAniButton(FormID(kForm), element, this,
+                           {.touchEnabled = touchEnabled, .loop = loop, .pressFeedback = pressLook});
 }
 
 StringUIButton* GUIstatementLayer::text(int element, const std::string& words, int colour, int fontSize) {

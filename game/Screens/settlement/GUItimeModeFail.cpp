@@ -23,8 +23,9 @@ void GUItimeModeFail::onEnter() {
     TWUILayer::onEnter();
     setBackKeyEnabled(true);
     if (!firstEnter()) return;
-    createAniButton(FormID(kForm), kPanel, this, false, true, false, true);
-    returnButton_ = createAniButton(FormID(kForm), kReturn, this, true, true, false, true);
+    createAniButton(FormID(kForm), kPanel, this, {.swallow = true, .pressFeedback = true});
+    returnButton_ =
+        createAniButton(FormID(kForm), kReturn, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (returnButton_) returnButton_->setClickCallback([](engine::Ref*) { GameManager::instance().backToMainCity(); });
 }
 

@@ -28,9 +28,9 @@ void GUIChongZhiHaoLiLayer::onEnter() {
     setTag(kTag);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    for (int element : {1, 2, 3, 4}) createAniButton(form, element, this, false, true, false, true);
-    createAniButton(form, 6, this, false, true, true, true);
-    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    for (int element : {1, 2, 3, 4}) createAniButton(form, element, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(form, 6, this, {.swallow = true, .loop = true, .pressFeedback = true});
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { closeOffer(); });
     const std::string* text = GameDataManager::instance().getStringData(tables::kRechargeGift, 0, 0);
     const engine::Size size = getUIElementSize(form, kText);

@@ -49,13 +49,13 @@ bool OutfitBox::addItem(int element, const EquipmentInfo& piece) {
     if (!piece.good) return true;
     info_ = piece;
     const FormID form(kOutfitForm);
-    AniUIButton* frame = createAniButton(form, element, this, false, false, false, true);
+    AniUIButton* frame = createAniButton(form, element, this, {.pressFeedback = true});
     if (!frame) return false;
     frame->setPosition(engine::Vec2::ZERO);
     setContentSize(frame->getContentSize());
     setAnchorPoint(engine::Vec2::ZERO);
 
-    iconFrame_ = createAniButton(form, kOutfitIconFrame, this, true, false, false, false);
+    iconFrame_ = createAniButton(form, kOutfitIconFrame, this, {.touchEnabled = true});
     if (iconFrame_) {
         iconFrame_->setPosition(outfitInBox(kOutfitIconFrame));
         iconFrame_->setClickCallback([this](engine::Ref*) {
@@ -70,7 +70,7 @@ bool OutfitBox::addItem(int element, const EquipmentInfo& piece) {
                 AniPlayer::create(info_.good->getIcon(), iconFrame_->getPosition() + engine::Vec2(size.width / 2, size.height / 2)))
             addChild(icon, iconFrame_->getLocalZOrder() + 1);
     }
-    buyButton_ = createAniButton(form, kOutfitBuy, this, true, false, false, true);
+    buyButton_ = createAniButton(form, kOutfitBuy, this, {.touchEnabled = true, .pressFeedback = true});
     if (buyButton_) {
         buyButton_->setPosition(outfitInBox(kOutfitBuy));
         buyButton_->setClickCallback([this](engine::Ref*) {
@@ -95,7 +95,7 @@ bool OutfitBox::addItem(int element, const EquipmentInfo& piece) {
     if ((quality == 5 || quality == 4) && iconFrame_) {
         const FormID cells(kOutfitCellForm);
         const int glow = quality == 5 ? kOutfitGlow5 : kOutfitGlow4;
-        if (AniUIButton* light = createAniButton(cells, glow, this, false, false, true, true))
+        if (AniUIButton* light = createAniButton(cells, glow, this, {.loop = true, .pressFeedback = true}))
             light->setPosition(iconFrame_->getPosition() + getUIElementOffset(cells, glow, kOutfitCellFrame));
     }
     return true;
@@ -144,16 +144,17 @@ void GUIOutfitLayer::onEnter() {
     if (!firstEnter()) return;
     if (!setsGiven_) sets_ = GoodsManager::instance().getEquipmentSetInfos();
     const FormID form(kOutfitForm);
-    createAniButton(form, kBackground, this, false, true, false, true);
-    createAniButton(form, kDecoration, this, false, true, true, true);
-    closeButton_ = createAniButton(form, kClose, this, true, false, false, true);
+    createAniButton(form, kBackground, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(form, kDecoration, this, {.swallow = true, .loop = true, .pressFeedback = true});
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .pressFeedback = true});
     if (closeButton_) {
         closeButton_->createTouchListener(false, false, false, 0);
         closeButton_->setClickCallback([this](engine::Ref*) { storeparts::close(this); });
     }
-    previousButton_ = createAniButton(form, kPrevious, this, true, true, false, true);
+    previousButton_ =
+        createAniButton(form, kPrevious, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (previousButton_) previousButton_->setClickCallback([this](engine::Ref*) { previousSet(); });
-    nextButton_ = createAniButton(form, kNext, this, true, true, false, true);
+    nextButton_ = createAniButton(form, kNext, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (nextButton_) nextButton_->setClickCallback([this](engine::Ref*) { nextSet(); });
 
     const engine::Size place = getUIElementSize(form, kFigure);

@@ -49,10 +49,11 @@ void GUIfightValUpLayer::onEnter() {
     setBackKeyEnabled(true);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, 1, this, false, true, false, true);
-    createAniButton(form, 5, this, false, true, false, true);
+    createAniButton(form, 1, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(form, 5, this, {.swallow = true, .pressFeedback = true});
     for (int element : {kFirstGift, kStore, kLottery, kPills, kClose, kStrengthen, kSouls})
-        buttons_[element] = createAniButton(form, element, this, true, true, false, true);
+        buttons_[element] =
+            createAniButton(form, element, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     // The gift opens as soon as a finger goes down on it.
     if (buttons_[kFirstGift]) buttons_[kFirstGift]->setTouchDownCallback([this](engine::Ref*) { openFirstGift(); });
     const std::pair<int, void (GUIfightValUpLayer::*)()> clicks[] = {

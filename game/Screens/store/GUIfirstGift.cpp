@@ -55,12 +55,12 @@ GiftBox* GiftBox::create(int frame, const PayPackageInfo& pack) {
 
 bool GiftBox::initItem(int frame, const PayPackageInfo& pack) {
     const FormID form(kGiftForm);
-    AniUIButton* frameButton = createAniButton(form, frame, this, false, true, false, true);
+    AniUIButton* frameButton = createAniButton(form, frame, this, {.swallow = true, .pressFeedback = true});
     if (!frameButton) return false;
     frameButton->setPosition(engine::Vec2::ZERO);
     setContentSize(frameButton->getContentSize());
     setAnchorPoint(engine::Vec2::ZERO);
-    if (AniUIButton* shine = createAniButton(form, kGiftShine, this, false, false, true, true))
+    if (AniUIButton* shine = createAniButton(form, kGiftShine, this, {.loop = true, .pressFeedback = true}))
         shine->setPosition(giftInBox(kGiftShine));
 
     figure_ = AniPlayer::create(storeparts::heroFigure(), engine::Vec2::ZERO);
@@ -85,9 +85,9 @@ bool GiftBox::initItem(int frame, const PayPackageInfo& pack) {
         }
     }
     initScroll(frame, pack.goods_);
-    if (AniUIButton* sparkle = createAniButton(form, kGiftSparkle, this, false, false, true, true))
+    if (AniUIButton* sparkle = createAniButton(form, kGiftSparkle, this, {.loop = true, .pressFeedback = true}))
         sparkle->setPosition(giftInBox(kGiftSparkle));
-    buyButton_ = createAniButton(form, kGiftBuy, this, true, true, false, true);
+    buyButton_ = createAniButton(form, kGiftBuy, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (buyButton_) {
         buyButton_->setPosition(giftInBox(kGiftBuy));
         buyButton_->setClickCallback([this, pack](engine::Ref*) { buy(pack); });
@@ -107,7 +107,7 @@ void GiftBox::initScroll(int, const std::vector<std::shared_ptr<BaseGood>>& good
     const FormListCells cells = formListCells(form, kGiftList, kGiftCell, kGiftNextCell);
     for (size_t i = 0; i < goods.size(); ++i) {
         const std::shared_ptr<BaseGood>& good = goods[i];
-        AniUIButton* cell = createAniButton(form, kGiftCell, nullptr, true, false, false, false);
+        AniUIButton* cell = createAniButton(form, kGiftCell, nullptr, {.touchEnabled = true});
         if (!cell) continue;
         const engine::Vec2 at = cells.at(i);
         cell->setPosition(at);
@@ -127,7 +127,7 @@ void GiftBox::initScroll(int, const std::vector<std::shared_ptr<BaseGood>>& good
             holder->addChild(icon, kGiftCellZ + 1);
         if (quality == 5 || quality == 4) {
             const int glow = quality == 5 ? kGiftGlow5 : kGiftGlow4;
-            if (AniUIButton* light = createAniButton(form, glow, nullptr, false, false, true, true)) {
+            if (AniUIButton* light = createAniButton(form, glow, nullptr, {.loop = true, .pressFeedback = true})) {
                 light->setPosition(at + getUIElementOffset(form, glow, kGiftCell));
                 holder->addChild(light, light->getElementZOrder());
             }
@@ -212,10 +212,12 @@ void GUIfirstGift::onEnter() {
     });
     if (!firstEnter()) return;
     const FormID form(kGiftForm);
-    for (int element : {2, 1, 5, 8, 9, 22, 23}) createAniButton(form, element, this, false, true, false, true);
+    for (int element : {2, 1, 5, 8, 9, 22, 23})
+        createAniButton(form, element, this, {.swallow = true, .pressFeedback = true});
     GameManager& game = GameManager::instance();
     if (game.getPendingAction() == storeparts::kReviveAction) game.setReviveOfferStage(storeparts::kReviveOfferOpen);
-    closeButton_ = createAniButton(form, kGiftClose, this, true, true, false, true);
+    closeButton_ =
+        createAniButton(form, kGiftClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { closeOffer(); });
     const std::vector<PayPackageInfo> packs = GoodsManager::instance().getPayPackageInfos();
     for (size_t i = 0; i < packs.size(); ++i) {

@@ -39,7 +39,7 @@ bool GodFightBox::initItem(int element, const GodFightInfo& record) {
     record_ = record;
     const FormID form(kGodForm);
     zOrder_ = getUIElementZOrder(form, element);
-    frame_ = createAniButton(form, element, this, true, false, false, false);
+    frame_ = createAniButton(form, element, this, {.touchEnabled = true});
     if (!frame_) return false;
     frame_->setPosition(engine::Vec2::ZERO);
     setContentSize(frame_->getContentSize());
@@ -91,8 +91,8 @@ void GUIgodFightLayer::onEnter() {
     screenTable().godFightRetry.open(this, [this] { currentFight_.startFight(); });
     if (!firstEnter()) return;
     const FormID form(kGodForm);
-    createAniButton(form, kBackground, this, false, true, false, true);
-    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    createAniButton(form, kBackground, this, {.swallow = true, .pressFeedback = true});
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { storeparts::close(this); });
     const std::vector<GodFightInfo> fights = GoodsManager::instance().getGodFightInfos();
     const engine::Vec2 step = getUIElementPosition(form, kStepTo) - getUIElementPosition(form, kStepFrom);

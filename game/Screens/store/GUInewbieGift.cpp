@@ -36,7 +36,7 @@ bool NewbieBox::initItem(int background, const std::shared_ptr<BaseGood>& good) 
     if (!TWUILayer::init() || !good) return false;
     good_ = good;
     const FormID form(kForm);
-    background_ = createAniButton(form, background, this, true, false, false, false);
+    background_ = createAniButton(form, background, this, {.touchEnabled = true});
     if (!background_) return false;
     background_->setPosition(engine::Vec2::ZERO);
     setContentSize(background_->getContentSize());
@@ -54,7 +54,7 @@ bool NewbieBox::initItem(int background, const std::shared_ptr<BaseGood>& good) 
     storeparts::setFrame(background_, quality);
     // Quality 4 glows; the others get the list's own frame.
     const int frame = quality == 4 ? kNewbieGlow4 : kNewbieList;
-    frame_ = createAniButton(form, frame, this, false, false, true, true);
+    frame_ = createAniButton(form, frame, this, {.loop = true, .pressFeedback = true});
     if (frame_) frame_->setPosition(storeparts::placeIn(kForm, frame, background));
     if (StringUIButton* name =
             createStringButton(form, kNewbieName, good->getName(), this, good->getQualityColor(), 20, storeparts::kAlignCentre))
@@ -91,13 +91,13 @@ void GUInewbieGift::onEnter() {
 void GUInewbieGift::initNewbie() {
     const NewbieGiftInfo record = GoodsManager::instance().getNewbieGiftInfo();
     const FormID form(kNewbieForm);
-    createAniButton(form, 1, this, false, true, false, true);
-    createAniButton(form, 14, this, false, true, false, true);
-    createAniButton(form, 11, this, false, false, true, true);
+    createAniButton(form, 1, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(form, 14, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(form, 11, this, {.loop = true, .pressFeedback = true});
     createStringButton(form, 10, record.description_, this, storeparts::kWhite, 20, storeparts::kAlignCentre);
-    closeButton_ = createAniButton(form, 13, this, true, true, false, true);
+    closeButton_ = createAniButton(form, 13, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { closeOffer(); });
-    buyButton_ = createAniButton(form, 12, this, true, true, false, true);
+    buyButton_ = createAniButton(form, 12, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (buyButton_) buyButton_->setClickCallback([this](engine::Ref*) { buy(); });
     initGoodsList(kNewbieForm, record.goods_);
 }
@@ -106,14 +106,14 @@ void GUInewbieGift::initShouChong2() {
     const std::vector<PayPackageInfo> packs = GoodsManager::instance().getPayPackageInfos();
     if (packs.size() > 1) firstTopUp_ = packs[1];
     const FormID form(kFirstTopUpForm);
-    createAniButton(form, 1, this, false, true, false, true);
-    createAniButton(form, 10, this, false, false, true, true);
+    createAniButton(form, 1, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(form, 10, this, {.loop = true, .pressFeedback = true});
     createStringButton(form, 13, firstTopUp_.description_, this, storeparts::kWhite, 20, storeparts::kAlignLeft);
     GameManager& game = GameManager::instance();
     if (game.getPendingAction() == storeparts::kReviveAction) game.setReviveOfferStage(storeparts::kReviveOfferOpen);
-    closeButton_ = createAniButton(form, 2, this, true, true, false, true);
+    closeButton_ = createAniButton(form, 2, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { closeOffer(); });
-    buyButton_ = createAniButton(form, 11, this, true, true, false, true);
+    buyButton_ = createAniButton(form, 11, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (buyButton_) buyButton_->setClickCallback([this](engine::Ref*) { buy(); });
     initGoodsList(kFirstTopUpForm, firstTopUp_.goods_);
 }

@@ -78,14 +78,14 @@ void GUIpropLayer::onEnter() {
     setTag(kTagProps);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    for (int element : {1, 2, 16, 4, 5}) createAniButton(form, element, this, false, true, false, true);
-    createAniButton(form, 6, this, false, true, true, true);
+    for (int element : {1, 2, 16, 4, 5}) createAniButton(form, element, this, {.swallow = true, .pressFeedback = true});
+    createAniButton(form, 6, this, {.swallow = true, .loop = true, .pressFeedback = true});
     createStringButton(form, kText, description_, this, storeparts::kYellow, 25, 1);
-    buyButton_ = createAniButton(form, kBuy, this, true, true, false, true);
+    buyButton_ = createAniButton(form, kBuy, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (buyButton_) buyButton_->setClickCallback([this](engine::Ref*) { buy(); });
     GameManager& game = GameManager::instance();
     if (game.getPendingAction() == storeparts::kReviveAction) game.setReviveOfferStage(storeparts::kReviveOfferOpen);
-    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { closeOffer(); });
     initGoodsList(goods_);
 }

@@ -47,11 +47,12 @@ void GUIrelicLayer::onEnter() {
     const FormID form(kForm);
     AniUIButton* pictures[2] = {nullptr, nullptr};
     for (int element : {1, 2, 21, 3, 5, 7, 8, 10}) {
-        AniUIButton* button = createAniButton(form, element, this, false, true, false, true);
+        AniUIButton* button = createAniButton(form, element, this, {.swallow = true, .pressFeedback = true});
         if (element == kPicture1) pictures[0] = button;
         if (element == kPicture2) pictures[1] = button;
     }
-    for (int element : {4, 18, 20}) createAniButton(form, element, this, false, true, true, true);
+    for (int element : {4, 18, 20})
+        createAniButton(form, element, this, {.swallow = true, .loop = true, .pressFeedback = true});
     storeparts::switchAnimation(pictures[0], record.picture1_);
     storeparts::switchAnimation(pictures[1], record.picture2_);
     createStringButton(form, kName, record.name_, this, storeparts::kYellow, 25, 1);
@@ -66,11 +67,11 @@ void GUIrelicLayer::onEnter() {
             figure_->setPartImage(good->getPropertyOr(BaseGood::kPartSlot, 0), good->getPropertyOr(BaseGood::kPartImage, 0),
                                   0);
     }
-    takeButton_ = createAniButton(form, kTake, this, true, true, false, true);
+    takeButton_ = createAniButton(form, kTake, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (takeButton_) takeButton_->setClickCallback([this](engine::Ref*) { take(); });
     GameManager& game = GameManager::instance();
     if (game.getPendingAction() == storeparts::kReviveAction) game.setReviveOfferStage(storeparts::kReviveOfferOpen);
-    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { closeOffer(); });
     addGoodsList(record.goods_);
 }

@@ -49,9 +49,9 @@ bool PackCell::build(int form, int bg, int icon, int badge, int name, int fontSi
         if (storeparts::listTookTouch(this)) onBackgroundClicked();
     });
 
-    iconButton_ = createAniButton(f, icon, this, false, false, true, true);
+    iconButton_ = createAniButton(f, icon, this, {.loop = true, .pressFeedback = true});
     if (iconButton_) iconButton_->setPosition(placeIn(form, icon, bg));
-    badgeButton_ = createAniButton(f, badge, this, false, false, false, false);
+    badgeButton_ = createAniButton(f, badge, this, {});
     if (badgeButton_) {
         badgeButton_->setPosition(placeIn(form, badge, bg).x,
                                   getContentSize().height - badgeButton_->getContentSize().height);
@@ -129,7 +129,7 @@ bool ShangDianCell::build(int form, int bg, int icon, int count, int name, int b
     bgButton_ = storeparts::addCellBackground(this, form, bg, true);
     if (!bgButton_) return false;
 
-    iconFrame_ = createAniButton(f, icon, this, true, false, false, false);
+    iconFrame_ = createAniButton(f, icon, this, {.touchEnabled = true});
     if (iconFrame_) {
         iconFrame_->setPosition(placeIn(form, icon, bg));
         iconFrame_->setClickCallback([this](engine::Ref*) {
@@ -148,7 +148,7 @@ bool ShangDianCell::build(int form, int bg, int icon, int count, int name, int b
         nameLabel_->setSwallowTouches(false);
         nameLabel_->setPosition(placeIn(form, name, bg));
     }
-    buyButton_ = createAniButton(f, buy, this, true, false, false, true);
+    buyButton_ = createAniButton(f, buy, this, {.touchEnabled = true, .pressFeedback = true});
     if (buyButton_) {
         buyButton_->setPosition(placeIn(form, buy, bg));
         buyButton_->setClickCallback([this](engine::Ref*) {
@@ -249,8 +249,8 @@ void GUIstoreLayer::onEnter() {
     setTag(kTag);
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, kFrame, this, false, true, false, true);
-    closeButton_ = createAniButton(form, kClose, this, true, false, false, true);
+    createAniButton(form, kFrame, this, {.swallow = true, .pressFeedback = true});
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .pressFeedback = true});
     if (closeButton_) {
         closeButton_->createTouchListener(false, false, false, 0);
         closeButton_->setSwallowTouches(false);
@@ -259,9 +259,11 @@ void GUIstoreLayer::onEnter() {
     packMode_ = GameManager::instance().getPackMode();
     // Without the ingot packs' tab the store opens on the gift packs.
     curTab_ = packMode_ == 1 ? 2 : 0;
-    libaoTabButton_ = createAniButton(form, kPackTab, this, true, true, false, false);
-    shangDianTabButton_ = createAniButton(form, kShopTab, this, true, true, false, false);
-    if (packMode_ == 1) chongzhiTabButton_ = createAniButton(FormID(kTabForm), kIngotTab, this, true, true, false, false);
+    libaoTabButton_ = createAniButton(form, kPackTab, this, {.touchEnabled = true, .swallow = true});
+    shangDianTabButton_ = createAniButton(form, kShopTab, this, {.touchEnabled = true, .swallow = true});
+    if (packMode_ == 1)
+        chongzhiTabButton_ =
+            createAniButton(FormID(kTabForm), kIngotTab, this, {.touchEnabled = true, .swallow = true});
     for (int tab = 0; tab < 3; ++tab)
         if (AniUIButton* button = getTabButton(tab)) {
             button->pressFeedback_ = false;

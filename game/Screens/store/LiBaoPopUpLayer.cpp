@@ -39,7 +39,7 @@ bool LibaoGoodsCell::build(int form, int bg, int icon, int name) {
     const FormID f(form);
     bgButton_ = storeparts::addCellBackground(this, form, bg, false);
     if (!bgButton_) return false;
-    iconFrame_ = createAniButton(f, icon, this, true, false, false, false);
+    iconFrame_ = createAniButton(f, icon, this, {.touchEnabled = true});
     if (iconFrame_) {
         iconFrame_->setPosition(placeIn(form, icon, bg));
         iconFrame_->setClickCallback([this](engine::Ref*) {
@@ -101,15 +101,16 @@ void LiBaoPopUpLayer::onEnter() {
     setBackKeyCallback([this](engine::Ref*) { storeparts::close(this); });
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, kFrame, this, false, true, false, true);
-    closeButton_ = createAniButton(form, kClose, this, true, false, false, true);
+    createAniButton(form, kFrame, this, {.swallow = true, .pressFeedback = true});
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .pressFeedback = true});
     if (closeButton_) {
         closeButton_->createTouchListener(false, false, false, 0);
         closeButton_->setSwallowTouches(false);
         closeButton_->setClickCallback([this](engine::Ref*) { storeparts::close(this); });
     }
     const RechargeShopInfo* shown = pack();
-    if (AniUIButton* picture = createAniButton(form, kPicture, this, false, false, true, true); picture && shown)
+    if (AniUIButton* picture = createAniButton(form, kPicture, this, {.loop = true, .pressFeedback = true});
+        picture && shown)
         storeparts::switchAnimation(picture, shown->icon_);
     if (StringUIButton* name = createStringButton(form, kName, shown ? shown->name_ : std::string(), this, storeparts::kWhite, 24, 1))
         name->setSwallowTouches(false);
@@ -117,7 +118,7 @@ void LiBaoPopUpLayer::onEnter() {
         ingotText_ = createStringButton(form, kIngotText, shown ? shown->ingotText_ : std::string(), this, storeparts::kWhite, 20, 1);
         if (ingotText_) ingotText_->setSwallowTouches(false);
     }
-    buyButton_ = createAniButton(form, kBuy, this, true, false, false, true);
+    buyButton_ = createAniButton(form, kBuy, this, {.touchEnabled = true, .pressFeedback = true});
     if (buyButton_) buyButton_->setClickCallback([this](engine::Ref*) { buy(); });
     initGoodsList();
     if (scrollView_) scrollView_->jumpToTop();

@@ -107,7 +107,7 @@ pel::UIScrollView* addGoodsRow(TWUILayer* screen, int form, int list, int first,
 }
 
 AniUIButton* addCellBackground(TWUILayer* cell, int form, int bg, bool touchOn) {
-    AniUIButton* button = createAniButton(FormID(form), bg, nullptr, touchOn, false, false, false);
+    AniUIButton* button = createAniButton(FormID(form), bg, nullptr, {.touchEnabled = touchOn});
     if (!button) return nullptr;
     button->setPosition(engine::Vec2::ZERO);
     cell->addChild(button, button->getElementZOrder());

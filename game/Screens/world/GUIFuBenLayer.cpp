@@ -206,7 +206,7 @@ void GUIFuBenLayer::onEnter() {
     const GameDataManager& data = GameDataManager::instance();
     GameManager& game = GameManager::instance();
 
-    createAniButton(form, kBackground, this, false, true, false, false);
+    createAniButton(form, kBackground, this, {.swallow = true});
     createLabel(kValueCaption, 16, data.getConfigString(kValueCaptionText), 0xB272EA);
     valueLabel_ = createLabel(kValue, 20, "1500", 0xB272EA);
     createLabel(kHeroCaption, 16, data.getConfigString(kHeroCaptionText), 0xE4B474);
@@ -214,15 +214,15 @@ void GUIFuBenLayer::onEnter() {
     costLabel_ = createLabel(kCost, 20, "0", 0xFFFFFF);
     if (costLabel_) costLabel_->setTextAlignment(0);
 
-    if (AniUIButton* close = createAniButton(form, kClose, this, true, false, false, true)) {
+    if (AniUIButton* close = createAniButton(form, kClose, this, {.touchEnabled = true, .pressFeedback = true})) {
         close->createTouchListener(false, false, true, 0);
         close->setSwallowTouches(false);
         close->setClickCallback([this](engine::Ref*) {
             if (TWUIManageLayer* stack = ui::screenStack()) stack->removeUILayer(this);
         });
     }
-    tabA_ = createAniButton(form, kTabA, this, true, true, false, false);
-    tabB_ = createAniButton(form, kTabB, this, true, true, false, false);
+    tabA_ = createAniButton(form, kTabA, this, {.touchEnabled = true, .swallow = true});
+    tabB_ = createAniButton(form, kTabB, this, {.touchEnabled = true, .swallow = true});
     if (tabA_) tabA_->setClickCallback([this](engine::Ref*) { switchList(0); });
     if (tabB_) tabB_->setClickCallback([this](engine::Ref*) { switchList(1); });
 
@@ -238,8 +238,8 @@ void GUIFuBenLayer::onEnter() {
 
     dropScroll_ = createFormList(form, kStrip, this, ListAxis::kHorizontal, ListTouches::kPassed);
 
-    createAniButton(form, kDecoration, this, false, false, false, false);
-    enterButton_ = createAniButton(form, kEnter, this, true, true, false, true);
+    createAniButton(form, kDecoration, this, {});
+    enterButton_ = createAniButton(form, kEnter, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (enterButton_) enterButton_->setClickCallback([this](engine::Ref*) { onEnterClicked(); });
 
     selected_ = 0;

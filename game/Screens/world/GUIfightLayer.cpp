@@ -203,7 +203,7 @@ void GUIfightLayer::onEnter() {
     setSkillLight(false);
     setPackagetVisibel(false);
     if (GameManager::instance().getHeroInfo(GameManager::kSkillPoints) >= 1) GameManager::instance().setFightSkillLight(true);
-    energyHint_ = createAniButton(FormID(kForm), kEnergyHint, this, false, false, true, false);
+    energyHint_ = createAniButton(FormID(kForm), kEnergyHint, this, {.loop = true});
     setShown(energyHint_, false);
 }
 
@@ -213,7 +213,7 @@ void GUIfightLayer::onExit() {
 }
 
 AniUIButton* GUIfightLayer::addAniNode(int form, int element, bool loop) {
-    return createAniButton(FormID(form), element, this, false, false, loop, false);
+    return createAniButton(FormID(form), element, this, {.loop = loop});
 }
 
 ProgressBarUIButton* GUIfightLayer::addBar(int element, const char* image, int front, int trailing) {
@@ -365,7 +365,8 @@ void GUIfightLayer::initLingHou() {
 
 void GUIfightLayer::initKeyBoard() {
     const FormID form(kForm);
-    swapButton_ = createAniButton(form, kSwapButton, this, true, true, false, true);
+    swapButton_ =
+        createAniButton(form, kSwapButton, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (swapButton_) swapButton_->setClickCallback([this](engine::Ref*) { swapRows(); });
     const int firstRow[kSlotsPerRow] = {kSlotKey1, kSlotKey2, kSlotKey3, kSlotKey4};
     for (int k = 0; k < kSlotsPerRow; ++k)
@@ -402,7 +403,7 @@ void GUIfightLayer::initKeyBoard() {
             soulButton_->setClickCallback([this](engine::Ref*) { pressSoulButton(); });
             addChild(soulButton_, soulButton_->getElementZOrder());
         }
-        soulGlow_ = createAniButton(form, kSoulGlow, this, false, false, true, false);
+        soulGlow_ = createAniButton(form, kSoulGlow, this, {.loop = true});
         setShown(soulButton_, companion->isReadyFlagSet());
         setShown(soulGlow_, companion->isReadyFlagSet());
     }
@@ -448,20 +449,21 @@ void GUIfightLayer::initSkillIcons() {
 
 void GUIfightLayer::initButtons() {
     const FormID form(kForm);
-    exitButton_ = createAniButton(form, kExitButton, this, true, true, false, true);
+    exitButton_ =
+        createAniButton(form, kExitButton, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (exitButton_) {
         exitButton_->setClickCallback([this](engine::Ref*) { showExitPopup(); });
         setShown(exitButton_, GameManager::instance().isExitButtonVisible());
     }
-    packageHintA_ = createAniButton(form, kPackageHintA, this, true, false, false, true);
-    packageHintB_ = createAniButton(form, kPackageHintB, this, false, false, true, true);
-    packageButton_ = createAniButton(form, kPackageButton, this, true, false, false, true);
+    packageHintA_ = createAniButton(form, kPackageHintA, this, {.touchEnabled = true, .pressFeedback = true});
+    packageHintB_ = createAniButton(form, kPackageHintB, this, {.loop = true, .pressFeedback = true});
+    packageButton_ = createAniButton(form, kPackageButton, this, {.touchEnabled = true, .pressFeedback = true});
     if (packageButton_)
         packageButton_->setClickCallback(
             [](engine::Ref*) { screen::push(GameManager::instance().getUIManager(), screen::bag()); });
-    skillHintB_ = createAniButton(form, kSkillHintB, this, false, false, true, true);
-    skillHintA_ = createAniButton(form, kSkillHintA, this, true, false, false, true);
-    skillButton_ = createAniButton(form, kSkillButton, this, true, false, false, true);
+    skillHintB_ = createAniButton(form, kSkillHintB, this, {.loop = true, .pressFeedback = true});
+    skillHintA_ = createAniButton(form, kSkillHintA, this, {.touchEnabled = true, .pressFeedback = true});
+    skillButton_ = createAniButton(form, kSkillButton, this, {.touchEnabled = true, .pressFeedback = true});
     if (skillButton_)
         skillButton_->setClickCallback(
             [](engine::Ref*) { screen::push(GameManager::instance().getUIManager(), screen::skills()); });

@@ -49,7 +49,9 @@ AniUIButton* GUImapLayer::createButton(int form, int element, bool enabled, bool
     // Only what does something looks pressed: a panel's picture may have
     // no held frame.
     const bool clickable = element == kStore || element == kRewards || element == kMissions || element == kOptions;
-    AniUIButton* button = createAniButton(FormID(form), element, this, enabled, swallow, looping, clickable);
+    AniUIButton* button =
+        createAniButton(FormID(form), element, this,
+                        {.touchEnabled = enabled, .swallow = swallow, .loop = looping, .pressFeedback = clickable});
     if (button && element >= 0 && element < static_cast<int>(buttons_.size()))
         buttons_[static_cast<size_t>(element)] = button;
     return button;
@@ -88,7 +90,8 @@ void GUImapLayer::initUI() {
     // The arrows act on the touch-down, and swallow it: a held arrow does
     // not also drag.
     for (auto [element, amount] : {std::pair{kScrollLeft, -kArrowStep}, std::pair{kScrollRight, kArrowStep}}) {
-        AniUIButton* arrow = createAniButton(FormID(kForm), element, this, true, true, false, true);
+        AniUIButton* arrow = createAniButton(FormID(kForm), element, this,
+                                             {.touchEnabled = true, .swallow = true, .pressFeedback = true});
         if (!arrow) continue;
         buttons_[static_cast<size_t>(element)] = arrow;
         arrow->setTouchDownCallback([this, amount = amount](engine::Ref*) {

@@ -69,12 +69,12 @@ void GUItownDemonTower::onEnter() {
     screenTable().demonTowerRetry.open(this, [this] { enterDemonTower(); });
     if (!firstEnter()) return;
     const FormID form(kForm);
-    createAniButton(form, kFrame, this, false, true, false, true);
+    createAniButton(form, kFrame, this, {.swallow = true, .pressFeedback = true});
     createStringButton(form, kTitle, GameDataManager::instance().getConfigString(kTowerTitleString), this, kTowerWhite,
                        kTowerTitleFontSize, kTowerCentred);
-    enterButton_ = createAniButton(form, kEnter, this, true, true, false, true);
+    enterButton_ = createAniButton(form, kEnter, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (enterButton_) enterButton_->setClickCallback([this](engine::Ref*) { onEnterClicked(); });
-    closeButton_ = createAniButton(form, kClose, this, true, true, false, true);
+    closeButton_ = createAniButton(form, kClose, this, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
     if (closeButton_) closeButton_->setClickCallback([this](engine::Ref*) { close(); });
 }
 

@@ -102,8 +102,8 @@ bool GameLoadScene::init() {
     ui.loadUIAnimations(own);
 
     const FormID form(kForm);
-    createAniButton(form, kBackground, this, false, false, false, false);
-    createAniButton(form, kAnimation, this, false, false, true, false);
+    createAniButton(form, kBackground, this, {});
+    createAniButton(form, kAnimation, this, {.loop = true});
     tip_ = GoodsManager::instance().getNextLoadingTip();
     createStringButton(form, kTip, tip_, this, kTipColour, kTipFontSize, kTipCentred);
 

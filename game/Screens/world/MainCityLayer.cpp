@@ -147,7 +147,10 @@ AniUIButton* MainCityLayer::plainButton(int element, bool swallow) {
 }
 
 AniUIButton* MainCityLayer::builtButton(int element, bool listenerEnabled, bool swallow, bool loop) {
-    return keep(element, createAniButton(FormID(kForm), element, this, listenerEnabled, swallow, loop, true));
+    return keep(
+        element,
+        createAniButton(FormID(kForm), element, this,
+                        {.touchEnabled = listenerEnabled, .swallow = swallow, .loop = loop, .pressFeedback = true}));
 }
 
 void MainCityLayer::setClick(int element, void (MainCityLayer::*action)()) {
@@ -250,7 +253,7 @@ void MainCityLayer::initFeatureWidgets(bool soulCards) {
     for (int element : {52, 40, 51, 38})
         if (AniUIButton* button = plainButton(element, true)) button->setTouchEnabled(false);
     // Made before the reward's badge, which shares its element.
-    storeMark_ = createAniButton(FormID(kForm), kBadge, this, false, false, true, true);
+    storeMark_ = createAniButton(FormID(kForm), kBadge, this, {.loop = true, .pressFeedback = true});
     addAniButton(kForm, 23, false, true, false);
     if (AniUIButton* store = addAniButton(kForm, kStore, true, false, true); store && storeMark_) {
         const FormID form(kForm);

@@ -118,8 +118,10 @@ protected:
 };
 
 TEST_F(UIWidgetTest, AnimatedButtonsShowTheirPressAndPlayTheTouchSound) {
-    AniUIButton* still = createAniButton(FormID(0), kStill, screen, true, true, false, true);
-    AniUIButton* looping = createAniButton(FormID(0), kLooping, screen, true, true, true, true);
+    AniUIButton* still =
+        createAniButton(FormID(0), kStill, screen, {.touchEnabled = true, .swallow = true, .pressFeedback = true});
+    AniUIButton* looping = createAniButton(
+        FormID(0), kLooping, screen, {.touchEnabled = true, .swallow = true, .loop = true, .pressFeedback = true});
     ASSERT_NE(still, nullptr);
     EXPECT_EQ(still->getParent(), screen);
     EXPECT_EQ(still->getLocalZOrder(), 3);
@@ -147,7 +149,7 @@ TEST_F(UIWidgetTest, AnimatedButtonsShowTheirPressAndPlayTheTouchSound) {
     EXPECT_EQ(looping->getAniNode()->getAction(), 0);
 
     // Display only: touch switched off, nothing changes.
-    AniUIButton* shown = createAniButton(FormID(0), kNone, screen, false, true, false, true);
+    AniUIButton* shown = createAniButton(FormID(0), kNone, screen, {.swallow = true, .pressFeedback = true});
     EXPECT_EQ(shown->getAniNode()->getPlayer(), nullptr) << "element without an animation";
     EXPECT_EQ(shown->getAniNode()->getFrameIndex(), -1);
     EXPECT_EQ(shown->getAniNode()->getActionFrameCount(), 0);
