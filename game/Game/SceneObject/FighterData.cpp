@@ -54,16 +54,16 @@ GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::
     ref.aniId.setValue(static_cast<unsigned int>(animation));
     GameObject* effect = manager.createGameObject(ref, IDBase<unsigned int>(static_cast<unsigned int>(action)),
                                                   AniPlayer::kHold, 0);
-    effect->mapPos_ = mapPos;
-    effect->heightOffset_ = height;
-    effect->fixedZOrder_ = zOrder;
+    effect->setMapPos(mapPos);
+    effect->setHeightOffset(height);
+    effect->setFixedZOrder(zOrder);
     // The check holds the effect through its own action; it asks for the
     // removal once.
     auto done = std::make_shared<bool>(false);
     effect->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::DelayTime::create(0), engine::CallFuncN::create([done, finished](engine::Node* node) {
             auto* self = static_cast<GameObject*>(node);
-            if (*done || !self->aniPlayer_ || !(self->aniPlayer_->playFlags_ & AniPlayer::kFinished)) return;
+            if (*done || !self->getAniPlayer() || !(self->getAniPlayer()->playFlags_ & AniPlayer::kFinished)) return;
             *done = true;
             if (finished) finished();
             GameObjectManager::instance().postRemoveObject(self);
