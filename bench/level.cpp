@@ -110,23 +110,24 @@ struct MonsterModel {
 };
 
 MonsterModel modelOf(const tw::GameObject* o) {
-    return {o->objDataID_, o->actorKind_, o->dataRow_, o->animationID_, o->aiID_};
+    return {o->objDataID(), o->actorKind(), o->dataRow(), o->animationID(), o->aiID()};
 }
 
 tw::SceneObject* spawnMonster(const MonsterModel& model, engine::Vec2 at) {
     tw::SceneObject* o = tw::SceneObject::create();
-    o->objDataID_ = model.objDataID;
-    o->actorKind_ = model.actorKind;
-    o->dataRow_ = model.dataRow;
-    o->animationID_ = model.animationID;
-    o->fallbackDataID_ = 0;
+    o->setObjDataID(model.objDataID);
+    o->setActorKind(model.actorKind);
+    o->setDataRow(model.dataRow);
+    o->setAnimationID(model.animationID);
+    o->setFallbackDataID(0);
     o->addStateFlags(tw::GameObject::kVisibleFlag);
-    o->mapPos_ = o->spawnPos_ = at;
+    o->setSpawnPos(at);
+    o->setMapPos(at);
     o->initAfterCreate();
-    o->groupID_ = kEnemyGroup;
+    o->setGroupID(kEnemyGroup);
     o->initAIByID(model.aiID);
     o->getCurAIMachine().setFirstGroup();
-    o->hpBarTimer_ = 0;
+    o->setHpBarTimer(0);
     tw::GameObjectManager::instance().addObject(o);
     return o;
 }
@@ -148,12 +149,12 @@ void addMonsters(bool buffers) {
 // Every buffer of every fighter gone, its effect player off the screen.
 void dropAllBuffers() {
     for (tw::GameObject* o : tw::GameObjectManager::instance().getActorObjects()) {
-        if (o->objCategory_ != tw::GameObject::kCategoryScene) continue;
+        if (o->objCategory() != tw::GameObject::kCategoryScene) continue;
         auto* fighter = static_cast<tw::SceneObject*>(o);
-        for (auto& [type, player] : fighter->bufferEffects_)
+        for (auto& [type, player] : fighter->bufferEffects())
             if (player) player->removeFromParent();
-        fighter->bufferEffects_.clear();
-        fighter->bufferDatas_.clear();
+        fighter->setBufferEffects({});
+        fighter->setBufferDatas({});
     }
 }
 
@@ -216,7 +217,7 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         // running and nobody attacks.
         if (state.range(0) == 0) {
             tw::GameObject* hero = tw::ObjectWorld::get().getHero();
-            hero->mapPos_.x = tw::ObjectWorld::get().getMapSize().width - 100;
+            hero->setMapPosX(tw::ObjectWorld::get().getMapSize().width - 100);
         }
         fighters = arena.fighterCount();
         BenchHud hud;
@@ -267,8 +268,8 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         float sink = 0;
         for (int r = 0; r < rounds; ++r)
             for (tw::GameObject* o : objects) {
-                sink += world.findWallX(o->mapPos_.x, o->mapPos_.x + 4, o->mapPos_.y);
-                sink += world.findWallY(o->mapPos_.y, o->mapPos_.y + 2, o->mapPos_.x);
+                sink += world.findWallX(o->mapPos().x, o->mapPos().x + 4, o->mapPos().y);
+                sink += world.findWallY(o->mapPos().y, o->mapPos().y + 2, o->mapPos().x);
             }
         benchmark::DoNotOptimize(sink);
         state.counters["map us/fighter"] = (threadSeconds() - start) * 1e6 / rounds / double(objects.size());
@@ -294,14 +295,14 @@ void BM_LevelFrameParticles(benchmark::State& state) {
         tw::GameObjectManager& manager = tw::GameObjectManager::instance();
         tw::ParticalObject* embers = nullptr;
         for (tw::GameObject* o : manager.getActorObjects())
-            if (o->objCategory_ == tw::GameObject::kCategoryParticle) embers = static_cast<tw::ParticalObject*>(o);
+            if (o->objCategory() == tw::GameObject::kCategoryParticle) embers = static_cast<tw::ParticalObject*>(o);
         if (!embers || !embers->getParticleSystem()) return state.SkipWithError("the camp has no embers");
         tw::ParticalObject* torch = tw::ParticalObject::create();
-        torch->objDataID_ = embers->objDataID_;
-        torch->dataRow_ = kTorchRow;
-        torch->actorKind_ = embers->actorKind_;
-        torch->animationID_ = embers->animationID_;
-        torch->mapPos_ = embers->mapPos_ - engine::Vec2(300, 20);
+        torch->setObjDataID(embers->objDataID());
+        torch->setDataRow(kTorchRow);
+        torch->setActorKind(embers->actorKind());
+        torch->setAnimationID(embers->animationID());
+        torch->setMapPos(embers->mapPos() - engine::Vec2(300, 20));
         torch->initAfterCreate();
         if (!torch->getParticleSystem()) return state.SkipWithError("the torch's particles did not load");
         manager.addObject(torch);
@@ -368,7 +369,7 @@ size_t countNodes(const engine::Node* node) {
 }
 
 bool isMonster(const tw::GameObject* o) {
-    return o->objCategory_ == tw::GameObject::kCategoryScene && o->groupID_ == kEnemyGroup;
+    return o->objCategory() == tw::GameObject::kCategoryScene && o->groupID() == kEnemyGroup;
 }
 
 // The allocations of a run of frames and the events they held.
@@ -479,30 +480,30 @@ void BM_LevelFrameFight(benchmark::State& state) {
                 if (group != "change1" && group != "change2") hero->getCurAIMachine().changeGroup("change1");
             }
 
-            std::erase_if(arrows, [](const engine::RefPtr<tw::Bullet>& b) { return !b->getParent() || b->hiddenByScript_; });
+            std::erase_if(arrows, [](const engine::RefPtr<tw::Bullet>& b) { return !b->getParent() || b->hiddenByScript(); });
             // The arrows over the heads turn back before the map's edges: they
             // stay in flight for good.
             for (const auto& b : arrows)
-                if (b->heightOffset_ <= kOverHeads && (b->mapPos_.x < 100 || b->mapPos_.x > 2300)) b->mapPos_.x = 1200;
-            const int face = hero->faceDirection_;
-            const engine::Vec2 heroAt = hero->mapPos_;
+                if (b->heightOffset() <= kOverHeads && (b->mapPos().x < 100 || b->mapPos().x > 2300)) b->setMapPosX(1200);
+            const int face = hero->faceDirection();
+            const engine::Vec2 heroAt = hero->mapPos();
             std::uniform_real_distribution<float> x(100, 2300), y(480, 640);
             int landing = 0;
-            for (const auto& b : arrows) landing += b->heightOffset_ > kOverHeads;
+            for (const auto& b : arrows) landing += b->heightOffset() > kOverHeads;
             while (arrows.size() < kArrows) {
                 hero->setFaceDirection(int(random() % 2));
                 tw::Bullet* b = tw::Bullet::fire(kArrowRow, hero);
                 if (!b) break;
-                b->mapPos_ = engine::Vec2(x(random), y(random));
+                b->setMapPos(engine::Vec2(x(random), y(random)));
                 // Most fly over the heads, tested against every fighter on
                 // every frame and landing nothing; kLanding fly at body
                 // height.
                 if (landing < kLanding) ++landing;
-                else b->heightOffset_ = kOverHeads;
+                else b->setHeightOffset(kOverHeads);
                 arrows.emplace_back(b);
             }
             hero->setFaceDirection(face);
-            hero->mapPos_ = heroAt;
+            hero->setMapPos(heroAt);
             // A monster hidden at the end of its death leaves for good, so
             // that the lists keep their length.
             gone.clear();
@@ -573,7 +574,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
         };
         auto flying = [&] {
             int n = 0;
-            for (const auto& b : arrows) n += b->getParent() && !b->hiddenByScript_;
+            for (const auto& b : arrows) n += b->getParent() && !b->hiddenByScript();
             return n;
         };
         auto aliveMonsters = [&] {
@@ -601,7 +602,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
         hud.resetTime();
         for (auto _ : state) {
             prepare();
-            const bool skillBefore = hero->isSkillRunning_;
+            const bool skillBefore = hero->isSkillRunning();
             const int64_t hitsBefore = world.hits;
             const size_t objectsBefore = objectCount();
             const int aliveBefore = aliveMonsters();
@@ -623,7 +624,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
             const int died = std::max(0, aliveBefore - aliveMonsters());
             const bool changed =
                 objectCount() != objectsBefore || dyingBefore || anyDying() || flying() < flyingBefore;
-            casts += !skillBefore && hero->isSkillRunning_;
+            casts += !skillBefore && hero->isSkillRunning();
             mergedFrames += soul->getState() == tw::SoulObject::kMerged;
             kills += died;
             // A frame right after an event is charged to it: a number or a
@@ -666,13 +667,13 @@ void BM_LevelFrameFight(benchmark::State& state) {
         // their own, per fighter.
         std::vector<tw::GameObject*> fighters;
         for (tw::GameObject* o : manager.getActorObjects())
-            if (o->objCategory_ == tw::GameObject::kCategoryScene) fighters.push_back(o);
+            if (o->objCategory() == tw::GameObject::kCategoryScene) fighters.push_back(o);
         const int rounds = 50;
         double start = threadSeconds();
         for (int r = 0; r < rounds; ++r)
             for (tw::GameObject* o : fighters) o->doAILogic();
         state.counters["AI us/fighter"] = (threadSeconds() - start) * 1e6 / rounds / double(fighters.size());
-        for (const auto& b : arrows) b->heightOffset_ = kOverHeads;
+        for (const auto& b : arrows) b->setHeightOffset(kOverHeads);
         start = threadSeconds();
         int64_t landed = 0;
         for (int r = 0; r < rounds; ++r)
@@ -683,8 +684,8 @@ void BM_LevelFrameFight(benchmark::State& state) {
         float sink = 0;
         for (int r = 0; r < rounds; ++r)
             for (tw::GameObject* o : fighters) {
-                sink += world.findWallX(o->mapPos_.x, o->mapPos_.x + 4, o->mapPos_.y);
-                sink += world.findWallY(o->mapPos_.y, o->mapPos_.y + 2, o->mapPos_.x);
+                sink += world.findWallX(o->mapPos().x, o->mapPos().x + 4, o->mapPos().y);
+                sink += world.findWallY(o->mapPos().y, o->mapPos().y + 2, o->mapPos().x);
             }
         benchmark::DoNotOptimize(sink);
         state.counters["map us/fighter"] = (threadSeconds() - start) * 1e6 / rounds / double(fighters.size());
@@ -722,8 +723,8 @@ void BM_HitTests30x60(benchmark::State& state) {
         engine::Director::getInstance()->getScheduler()->update(0);
         // Each over a fighter, far above its head: in depth, never touching.
         for (size_t i = 0; i < bullets.size(); ++i) {
-            bullets[i]->mapPos_ = fighters[i % fighters.size()]->mapPos_;
-            bullets[i]->heightOffset_ = -2000;
+            bullets[i]->setMapPos(fighters[i % fighters.size()]->mapPos());
+            bullets[i]->setHeightOffset(-2000);
         }
         int64_t hits = 0;
         double total = 0;

@@ -115,11 +115,12 @@ void BM_ObjectsWithAI30Frame(benchmark::State& state) {
     manager.setObjectRoot(root, nullptr);
     auto place = [&](int figure, engine::Vec2 at, tw::AIID ai) {
         tw::GameObject* o = tw::GameObject::create();
-        o->animationID_ = figure;
-        o->fallbackDataID_ = 0;
+        o->setAnimationID(figure);
+        o->setFallbackDataID(0);
         o->addStateFlags(tw::GameObject::kVisibleFlag);
         o->initAfterCreate();
-        o->mapPos_ = o->spawnPos_ = at;
+        o->setSpawnPos(at);
+        o->setMapPos(at);
         if (ai != -1) {
             o->initAIByID(ai);
             o->getCurAIMachine().setFirstGroup();
@@ -128,7 +129,7 @@ void BM_ObjectsWithAI30Frame(benchmark::State& state) {
         return o;
     };
     world.hero = place(hero, {640, 400}, -1);
-    world.hero->groupID_ = 0;
+    world.hero->setGroupID(0);
     const tw::AIID grunt = aiNamed("山贼喽啰"), archer = aiNamed("山贼弓手"), boss = aiNamed("山贼头目");
     for (int i = 0; i < 30; ++i) {
         const tw::AIID ai = i == 0 ? boss : (i % 3 == 0 ? archer : grunt);

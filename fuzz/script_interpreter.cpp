@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             o->retain();  // kept for every run
             return o;
         }();
-        object->scriptCursor_ = 1;
+        object->setScriptCursor(1);
         const bool holds = scripts.evalTrigger(object, list);
-        if (object->scriptCursor_ < 1 || object->scriptCursor_ > static_cast<int>(size)) __builtin_trap();
+        if (object->scriptCursor() < 1 || object->scriptCursor() > static_cast<int>(size)) __builtin_trap();
         (void)holds;
     } else {
         auto& queue = tw::GameManager::instance().scriptQueue();

@@ -116,8 +116,8 @@ TEST_F(CampSettlementTest, TheChiefFallsTheBoxesAreOpenedAndTheSaveKeepsWhatThey
     // takes the other bandits along and starts the end effect.
     SceneObject* chief = nullptr;
     for (GameObject* object : GameObjectManager::instance().getActorObjects())
-        if (object->objCategory_ == GameObject::kCategoryScene &&
-            static_cast<SceneObject*>(object)->monsterRank_ == SceneObject::kRankBoss)
+        if (object->objCategory() == GameObject::kCategoryScene &&
+            static_cast<SceneObject*>(object)->monsterRank() == SceneObject::kRankBoss)
             chief = static_cast<SceneObject*>(object);
     ASSERT_NE(chief, nullptr) << "the camp has its chief";
     chief->setObjPropertyValue(SceneObject::kHP, 0);

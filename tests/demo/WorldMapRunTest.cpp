@@ -153,7 +153,7 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
     for (GameObject* o : GameObjectManager::instance().getActorObjects())
         if (dynamic_cast<MapObject*>(o)) {
             ++items;
-            EXPECT_TRUE(o->isVisible()) << "map item at " << o->mapPos_.x;
+            EXPECT_TRUE(o->isVisible()) << "map item at " << o->mapPos().x;
         }
     EXPECT_EQ(items, 6);
 
@@ -218,7 +218,7 @@ TEST_F(WorldMapRunTest, TheGatesTapOpensTheDungeonsAndEnterPaysAndAsksForTheRoad
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(gate->isActivated());
     const engine::Vec2 origin = CameraManager::instance().viewOrigin;
-    const engine::Vec2 onGate(gate->mapPos_.x - origin.x, 720 - (gate->mapPos_.y - 60 - origin.y));
+    const engine::Vec2 onGate(gate->mapPos().x - origin.x, 720 - (gate->mapPos().y - 60 - origin.y));
     ASSERT_TRUE(gate->hitsTouch(onGate));
     tap(onGate);
     EXPECT_EQ(selection(), nullptr) << "the selection opens on the next frame, not in the tap";

@@ -275,21 +275,21 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
             tap(engine::Vec2(640, 120));
             return false;
         }
-        if (inside.containsPoint(hero->mapPos_) && hero->mapPos_.x >= inside.getMidX()) {
+        if (inside.containsPoint(hero->mapPos()) && hero->mapPos().x >= inside.getMidX()) {
             hold(false);
             return true;
         }
         // A press the stick did not take (it takes none while the story's
         // end is still closing) is made again.
-        if (held && hero->mapPos_.x == lastX && ++still > 10) {
+        if (held && hero->mapPos().x == lastX && ++still > 10) {
             hold(false);
             still = 0;
         }
-        if (hero->mapPos_.x != lastX) still = 0;
-        lastX = hero->mapPos_.x;
+        if (hero->mapPos().x != lastX) still = 0;
+        lastX = hero->mapPos().x;
         hold(true);
         return false;
-    }, 1500)) << "the hero never reached the portal: x " << hero->mapPos_.x << ", " << dialogues << " dialogue taps";
+    }, 1500)) << "the hero never reached the portal: x " << hero->mapPos().x << ", " << dialogues << " dialogue taps";
     EXPECT_GE(dialogues, 4) << "the elder's three lines and the healer's";
     // Standing in the portal counts down; then it takes him to the world map.
     ASSERT_TRUE(until([&] { return state() == GameStateManager::kLevelLoading; }, 300)) << "the portal never opened";
@@ -323,7 +323,7 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
             campGate = item;
     ASSERT_NE(campGate, nullptr) << "no open gate with the camp alone";
     const engine::Vec2 origin = CameraManager::instance().viewOrigin;
-    tap(engine::Vec2(campGate->mapPos_.x - origin.x, 720 - (campGate->mapPos_.y - 60 - origin.y)));
+    tap(engine::Vec2(campGate->mapPos().x - origin.x, 720 - (campGate->mapPos().y - 60 - origin.y)));
     ASSERT_TRUE(until([&] { return selection() != nullptr; }, 5)) << "the gate's tap opened nothing";
     GUIFuBenLayer* dungeons = selection();
     frames(20);
@@ -366,7 +366,7 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
     auto foes = [] {
         std::vector<SceneObject*> out;
         for (GameObject* o : GameObjectManager::instance().getActorObjects())
-            if (o->objCategory_ == GameObject::kCategoryScene) {
+            if (o->objCategory() == GameObject::kCategoryScene) {
                 auto* so = static_cast<SceneObject*>(o);
                 if (so->isEnemy() && so->getObjPropertyValue(SceneObject::kHP) > 0) out.push_back(so);
             }
@@ -381,7 +381,7 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
     };
     // Toward a point: along the depth first when close, then along the road.
     auto walkTo = [&](engine::Vec2 to, float reach) {
-        const float dx = to.x - fighter->mapPos_.x, dy = to.y - fighter->mapPos_.y;
+        const float dx = to.x - fighter->mapPos().x, dy = to.y - fighter->mapPos().y;
         if (std::abs(dy) > 20 && std::abs(dx) < 250) steer(dy > 0 ? SDLK_s : SDLK_w);
         else if (std::abs(dx) > reach) steer(dx > 0 ? SDLK_d : SDLK_a);
         else return true;
@@ -397,7 +397,7 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
         }
         SceneObject* target = nullptr;
         auto cost = [&](SceneObject* f) {
-            return std::abs(f->mapPos_.x - fighter->mapPos_.x) + 2 * std::abs(f->mapPos_.y - fighter->mapPos_.y);
+            return std::abs(f->mapPos().x - fighter->mapPos().x) + 2 * std::abs(f->mapPos().y - fighter->mapPos().y);
         };
         for (SceneObject* f : foes())
             if (!target || cost(f) < cost(target)) target = f;
@@ -405,10 +405,10 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
             steer(0);
             return;
         }
-        const bool facing = (target->mapPos_.x >= fighter->mapPos_.x) == (fighter->faceDirection_ == 1);
-        if (!walkTo(target->mapPos_, 80)) return;
+        const bool facing = (target->mapPos().x >= fighter->mapPos().x) == (fighter->faceDirection() == 1);
+        if (!walkTo(target->mapPos(), 80)) return;
         if (!facing) {
-            steer(target->mapPos_.x > fighter->mapPos_.x ? SDLK_d : SDLK_a);
+            steer(target->mapPos().x > fighter->mapPos().x ? SDLK_d : SDLK_a);
             return;
         }
         steer(0);
@@ -455,7 +455,7 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
         GoodObject* nearest = nullptr;
         std::function<void(engine::Node*)> look = [&](engine::Node* node) {
             if (auto* good = dynamic_cast<GoodObject*>(node); good && !good->isFlying())
-                if (!nearest || fighter->mapPos_.distance(good->mapPos_) < fighter->mapPos_.distance(nearest->mapPos_))
+                if (!nearest || fighter->mapPos().distance(good->mapPos()) < fighter->mapPos().distance(nearest->mapPos()))
                     nearest = good;
             for (engine::Node* child : node->getChildren()) look(child);
         };
@@ -465,7 +465,7 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
     const bool pickedUp = until([&] {
         if (game.getHeroInfo(heroinfo::kCopper) > copperBefore || holdings() != heldBefore) return true;
         GoodObject* drop = dropped();
-        if (!drop || walkTo(drop->mapPos_, 10)) steer(0);
+        if (!drop || walkTo(drop->mapPos(), 10)) steer(0);
         return false;
     }, 400);
     steer(0);

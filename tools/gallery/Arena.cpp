@@ -164,11 +164,11 @@ engine::Node* Arena::root() const { return state_->root.get(); }
 bool Arena::markHit(int actorID, std::string& error) {
     for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
         auto* fighter = dynamic_cast<SceneObject*>(o);
-        if (!fighter || !fighter->isEnemy() || !o->objDataID_.valid() || static_cast<int>(o->objDataID_.raw()) != actorID)
+        if (!fighter || !fighter->isEnemy() || !o->objDataID().valid() || static_cast<int>(o->objDataID().raw()) != actorID)
             continue;
         const int32_t maxHp = fighter->getObjPropertyValue(SceneObject::kMaxHP);
         fighter->changeObjProperty(SceneObject::kHP, -(maxHp * 40 / 100));
-        fighter->hpBarTimer_ = 0;
+        fighter->setHpBarTimer(0);
         return true;
     }
     return error = "no monster of actor id " + std::to_string(actorID), false;
@@ -200,7 +200,7 @@ bool Arena::addSoul(const std::string& key, bool merged, std::string& error) {
         // is ready once that action ends. (A restored ready record would
         // lose its action to the AI's first entry into "stand".)
         soul->addCharge(soul->getFullCharge());
-        soul->mapPos_ = hero->mapPos_ + engine::Vec2(hero->faceDirection_ == 0 ? 110.0f : -110.0f, 0);
+        soul->setMapPos(hero->mapPos() + engine::Vec2(hero->faceDirection() == 0 ? 110.0f : -110.0f, 0));
     }
     return true;
 }
@@ -208,7 +208,7 @@ bool Arena::addSoul(const std::string& key, bool merged, std::string& error) {
 int Arena::fighterCount() const {
     int n = 0;
     for (GameObject* o : GameObjectManager::instance().getActorObjects())
-        n += o->objCategory_ == GameObject::kCategoryScene;
+        n += o->objCategory() == GameObject::kCategoryScene;
     return n;
 }
 

@@ -64,8 +64,8 @@ void resetPackages(int bagRows, int itemRows, int storageRows) {
 SceneObject* placeHero(engine::Scene* scene) {
     ObjectWorldLink::install();
     SceneObject* hero = SceneObject::create();
-    hero->actorKind_ = 3;
-    hero->objDataID_.setValue(0);
+    hero->setActorKind(3);
+    hero->setObjDataID(IDBase<unsigned int>(0));
     hero->initAniID();
     engine::Node* holder = engine::Node::create();
     holder->setVisible(false);
@@ -181,7 +181,7 @@ bool loadFixtureSave(engine::Scene* scene, bool fullGrids, std::string& error) {
     hero->refreshHeroProperty(false, true, false);
 
     // The figure and the goods' icons, as a level loads them.
-    std::vector<int> ids = {hero->animationID_};
+    std::vector<int> ids = {hero->animationID()};
     GoodsManager& goods = GoodsManager::instance();
     auto icons = [&ids](GoodPackage& package) {
         package.forEachGood([&ids](int32_t, int32_t, const std::shared_ptr<BaseGood>& good) {

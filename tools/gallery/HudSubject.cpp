@@ -101,7 +101,7 @@ bool buildHud(engine::Scene* scene, int role, std::string& error) {
     fighters->setVisible(false);
     scene->addChild(fighters);
     SceneObject* hero = SceneObject::create();
-    hero->mapPos_ = engine::Vec2(900, 560);
+    hero->setMapPos(engine::Vec2(900, 560));
     const int32_t values[][2] = {{kPropHP, 620},       {kPropMaxHP, 1000},   {kPropMP, role == 0 ? 70 : 4},
                                  {kPropMaxMP, 100},    {kPropExp, 450},      {kPropNextExp, 800},
                                  {kPropLevelStartExp, 200}, {kPropLevel, 7}, {kPropForm, 0}};
@@ -115,9 +115,9 @@ bool buildHud(engine::Scene* scene, int role, std::string& error) {
         if (row < 0) return error = "table 4 has no monster with a head icon", false;
         GameDataManager& data = GameDataManager::instance();
         boss = SceneObject::create();
-        boss->actorKind_ = 4;
-        boss->dataRow_ = row;
-        boss->objDataID_.setValue(7);
+        boss->setActorKind(4);
+        boss->setDataRow(row);
+        boss->setObjDataID(IDBase<unsigned int>(7));
         const int hp = data.getIntData(tables::kMonster, row, kMonsterHp, 1000);
         boss->setObjPropertyValue(kPropMaxHP, hp);
         boss->setObjPropertyValue(kPropHP, hp * 62 / 100);

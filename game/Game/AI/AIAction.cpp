@@ -51,7 +51,7 @@ Ret ActionAttackGameObjectByAniAtkSequence::operator()(Machine&, AINameContext& 
     const std::vector<GameObject*>& objects = GameObjectManager::instance().getActorObjects();
     for (size_t i = 0; i < objects.size() && owner->isAttackFrameStart(); ++i) {
         GameObject* object = objects[i];
-        if (object->groupID_ == -1 || !cond::inGroups(groups, object->groupID_)) continue;
+        if (object->groupID() == -1 || !cond::inGroups(groups, object->groupID())) continue;
         const engine::Rect body = object->getBodyBox();
         owner->isAttackHitTo(object);
         if (object != owner && object->isVisible() && owner->isInAttackDepth(object) &&
@@ -65,8 +65,8 @@ Ret ActionQuickMoveGameObjectByJoy::operator()(Machine&, AINameContext& c) const
     const JoyStateManager::JoyState& joy = JoyStateManager::instance().getJoyState(joystick);
     faceByAngle(c.owner, joy.angle);
     const double r = joystickRadians(joy.angle);
-    c.owner->moveDelta_.x += static_cast<float>(std::trunc(8 * std::sin(r)));
-    c.owner->moveDelta_.y -= static_cast<float>(std::trunc(8 * std::cos(r)));
+    c.owner->setMoveDeltaX(c.owner->moveDelta().x + (static_cast<float>(std::trunc(8 * std::sin(r)))));
+    c.owner->setMoveDeltaY(c.owner->moveDelta().y - (static_cast<float>(std::trunc(8 * std::cos(r)))));
     return AIMachine::kContinue;
 }
 
@@ -74,8 +74,8 @@ Ret ActionSlowMoveGameObjectByJoy::operator()(Machine&, AINameContext& c) const 
     const JoyStateManager::JoyState& joy = JoyStateManager::instance().getJoyState(joystick);
     faceByAngle(c.owner, joy.angle);
     const float r = joystickRadians(joy.angle);
-    c.owner->moveDelta_.x += std::trunc(4 * std::sin(r));
-    c.owner->moveDelta_.y -= std::trunc(4 * std::cos(r));
+    c.owner->setMoveDeltaX(c.owner->moveDelta().x + (std::trunc(4 * std::sin(r))));
+    c.owner->setMoveDeltaY(c.owner->moveDelta().y - (std::trunc(4 * std::cos(r))));
     return AIMachine::kContinue;
 }
 
@@ -101,45 +101,45 @@ Ret ActionMoveGameObjectByCondDistanceGameObjectGroup::operator()(Machine&, AINa
         const int32_t r = static_cast<int32_t>(3 * Tools::randomFraction());
         vertical = r == 1 ? 1 : r == 2 ? 0 : 2;
     }
-    const float ox = owner->mapPos_.x, tx = target->mapPos_.x;
+    const float ox = owner->mapPos().x, tx = target->mapPos().x;
     if (face == 1) owner->setFaceDirection(tx < ox ? 1 : 0);
     else if (face != 2) owner->setFaceDirection(ox <= tx ? 1 : 0);
-    const float dx = tx - ox, dy = target->mapPos_.y - owner->mapPos_.y;
+    const float dx = tx - ox, dy = target->mapPos().y - owner->mapPos().y;
     const float s = static_cast<float>(speed);
     if (mode == 0) {
         const engine::Rect a = owner->getBodyBox(), b = target->getBodyBox();
         const bool apart = a.getMaxX() < b.getMinX() || b.getMaxX() < a.getMinX();
-        if (apart && dx != 0) owner->moveDelta_.x += dx > 0 ? std::min(s, dx) : -std::min(s, -dx);
-        if (dy != 0) owner->moveDelta_.y += dy > 0 ? std::min(s, dy) : -std::min(s, -dy);
+        if (apart && dx != 0) owner->setMoveDeltaX(owner->moveDelta().x + (dx > 0 ? std::min(s, dx) : -std::min(s, -dx)));
+        if (dy != 0) owner->setMoveDeltaY(owner->moveDelta().y + (dy > 0 ? std::min(s, dy) : -std::min(s, -dy)));
     } else if (mode == 1) {
-        owner->moveDelta_.x += tx < ox ? s : -s;
-        if (vertical == 0) owner->moveDelta_.y -= s;
-        else if (vertical == 1) owner->moveDelta_.y += s;
+        owner->setMoveDeltaX(owner->moveDelta().x + (tx < ox ? s : -s));
+        if (vertical == 0) owner->setMoveDeltaY(owner->moveDelta().y - (s));
+        else if (vertical == 1) owner->setMoveDeltaY(owner->moveDelta().y + (s));
     }
     return AIMachine::kContinue;
 }
 
 Ret ActionFaceToTargetObject::operator()(Machine&, AINameContext& c) const {
     if (!c.target) return AIMachine::kContinue;
-    if (c.target->mapPos_.x > c.owner->mapPos_.x) c.owner->setFaceDirection(1);
-    else if (c.target->mapPos_.x < c.owner->mapPos_.x) c.owner->setFaceDirection(0);
+    if (c.target->mapPos().x > c.owner->mapPos().x) c.owner->setFaceDirection(1);
+    else if (c.target->mapPos().x < c.owner->mapPos().x) c.owner->setFaceDirection(0);
     return AIMachine::kContinue;
 }
 
 Ret ActionPatrol::operator()(Machine&, AINameContext& c) {
     GameObject* owner = c.owner;
-    const int32_t dx = static_cast<int32_t>(owner->mapPos_.x - owner->spawnPos_.x);
-    const int32_t dy = static_cast<int32_t>(owner->mapPos_.y - owner->spawnPos_.y);
+    const int32_t dx = static_cast<int32_t>(owner->mapPos().x - owner->spawnPos().x);
+    const int32_t dy = static_cast<int32_t>(owner->mapPos().y - owner->spawnPos().y);
     const int32_t half = range / 2;
     const float s = static_cast<float>(speed);
     if (returning || std::abs(dx) >= range || std::abs(dy) >= range) {
         returning = 1;
         if (std::abs(dx) >= half) {
             owner->setFaceDirection(dx >= 0 ? 0 : 1);
-            owner->moveDelta_.x = dx >= 0 ? -s : s;
+            owner->setMoveDeltaX(dx >= 0 ? -s : s);
         }
         if (std::abs(dy) >= half) {
-            owner->moveDelta_.y = dy < 0 ? s : -s;
+            owner->setMoveDeltaY(dy < 0 ? s : -s);
             return AIMachine::kContinue;
         }
         if (std::abs(dx) < half) returning = 0;  // back near the spawn point
@@ -152,14 +152,14 @@ Ret ActionPatrol::operator()(Machine&, AINameContext& c) {
         direction = static_cast<int32_t>(8 * Tools::randomFraction() + 1);
     }
     switch (direction) {
-        case 0: owner->setFaceDirection(1); owner->moveDelta_.x = s; break;
-        case 1: owner->setFaceDirection(0); owner->moveDelta_.x = -s; break;
-        case 2: owner->moveDelta_.y = -s; break;
-        case 3: owner->moveDelta_.y = s; break;
-        case 4: owner->setFaceDirection(1); owner->moveDelta_ = engine::Vec2(s, -s); break;
-        case 5: owner->setFaceDirection(0); owner->moveDelta_ = engine::Vec2(-s, -s); break;
-        case 6: owner->setFaceDirection(1); owner->moveDelta_ = engine::Vec2(s, s); break;
-        case 7: owner->setFaceDirection(0); owner->moveDelta_ = engine::Vec2(-s, s); break;
+        case 0: owner->setFaceDirection(1); owner->setMoveDeltaX(s); break;
+        case 1: owner->setFaceDirection(0); owner->setMoveDeltaX(-s); break;
+        case 2: owner->setMoveDeltaY(-s); break;
+        case 3: owner->setMoveDeltaY(s); break;
+        case 4: owner->setFaceDirection(1); owner->setMoveDelta(engine::Vec2(s, -s)); break;
+        case 5: owner->setFaceDirection(0); owner->setMoveDelta(engine::Vec2(-s, -s)); break;
+        case 6: owner->setFaceDirection(1); owner->setMoveDelta(engine::Vec2(s, s)); break;
+        case 7: owner->setFaceDirection(0); owner->setMoveDelta(engine::Vec2(-s, s)); break;
         default: break;  // 8: stands still
     }
     return AIMachine::kContinue;
@@ -176,26 +176,26 @@ Ret ActionMoveToPos::operator()(Machine& m, AINameContext& c) {
     const auto& datum = c.get(kMoveToPos);
     const int32_t v = datum ? datum->value : -1;
     if (v != -1) target = engine::Vec2(float((v >> 16) & 0xFFFF), float(v & 0xFFFF));
-    const engine::Vec2 at = owner->mapPos_;
+    const engine::Vec2 at = owner->mapPos();
     const float a = std::atan2(target.x - at.x, target.y - at.y) * kDegreesPerRadian;
     const float s = static_cast<float>(speed);
     const float dx = at.x - target.x;
     if (dx > 0) {
         owner->setFaceDirection(0);
-        if (s <= dx) owner->moveDelta_.x += s * std::sin(a * kRadiansPerDegree);
-        else owner->moveDelta_.x -= dx;
+        if (s <= dx) owner->setMoveDeltaX(owner->moveDelta().x + (s * std::sin(a * kRadiansPerDegree)));
+        else owner->setMoveDeltaX(owner->moveDelta().x - (dx));
     } else if (dx < 0) {
         owner->setFaceDirection(1);
-        if (dx <= -s) owner->moveDelta_.x += s * std::sin(a * kRadiansPerDegree);
-        else owner->moveDelta_.x -= dx;
+        if (dx <= -s) owner->setMoveDeltaX(owner->moveDelta().x + (s * std::sin(a * kRadiansPerDegree)));
+        else owner->setMoveDeltaX(owner->moveDelta().x - (dx));
     }
     const float dy = at.y - target.y;
     if (dy > 0) {
-        if (s <= dy) owner->moveDelta_.y += s * std::cos(a * kRadiansPerDegree);
-        else owner->moveDelta_.y -= dy;
+        if (s <= dy) owner->setMoveDeltaY(owner->moveDelta().y + (s * std::cos(a * kRadiansPerDegree)));
+        else owner->setMoveDeltaY(owner->moveDelta().y - (dy));
     } else if (dy < 0) {
-        if (dy <= -s) owner->moveDelta_.y += s * std::cos(a * kRadiansPerDegree);
-        else owner->moveDelta_.y -= dy;
+        if (dy <= -s) owner->setMoveDeltaY(owner->moveDelta().y + (s * std::cos(a * kRadiansPerDegree)));
+        else owner->setMoveDeltaY(owner->moveDelta().y - (dy));
     }
     if (v != -1 && dx * dx + dy * dy < 625) {
         m.changeGroup(kStand);
@@ -205,7 +205,7 @@ Ret ActionMoveToPos::operator()(Machine& m, AINameContext& c) {
 }
 
 Ret ActionSetGameObjectGroupID::operator()(Machine&, AINameContext& c) const {
-    c.owner->groupID_ = group;
+    c.owner->setGroupID(group);
     return AIMachine::kContinue;
 }
 
@@ -246,7 +246,7 @@ Ret ActionGameObjectFlash::operator()(Machine&, AINameContext& c) const {
     ObjectWorld& world = ObjectWorld::get();
     GameObject* hero = world.getHero();
     if (!hero) return AIMachine::kContinue;
-    const float hx = hero->mapPos_.x, hy = hero->mapPos_.y, r = static_cast<float>(range);
+    const float hx = hero->mapPos().x, hy = hero->mapPos().y, r = static_cast<float>(range);
     const bool locked = world.getLockMode() != 0;
     const engine::Rect lock = world.getLockRect();
     auto wallOr = [](float wall, float free) { return wall == -1 ? free : wall; };
@@ -265,7 +265,7 @@ Ret ActionGameObjectFlash::operator()(Machine&, AINameContext& c) const {
         x = static_cast<float>(Tools::Random(static_cast<int>(left), static_cast<int>(right)));
         y = static_cast<float>(Tools::Random(static_cast<int>(top), static_cast<int>(bottom)));
     } else {
-        const float offset = hero->faceDirection_ == 1 ? -float(mode) : float(mode);
+        const float offset = hero->faceDirection() == 1 ? -float(mode) : float(mode);
         x = hx + offset;
         const float wall = world.findWallX(hx, x, hy);
         if (wall != -1) {
@@ -278,7 +278,7 @@ Ret ActionGameObjectFlash::operator()(Machine&, AINameContext& c) const {
         y = hy;
     }
     c.owner->setFaceDirection(x <= hx ? 1 : 0);
-    c.owner->mapPos_ = engine::Vec2(x, y);
+    c.owner->setMapPos(engine::Vec2(x, y));
     return AIMachine::kContinue;
 }
 
@@ -287,8 +287,8 @@ Ret ActionMoveGameObjectByJoy::operator()(Machine&, AINameContext& c) const {
     faceByAngle(c.owner, joy.angle);
     const float s = static_cast<float>(speed != 0 ? speed : c.owner->getObjPropertyValue(16));
     const float r = joystickRadians(joy.angle);
-    c.owner->moveDelta_.x += std::trunc(std::sin(r) * s / 10);
-    c.owner->moveDelta_.y -= std::trunc(std::cos(r) * s / 10);
+    c.owner->setMoveDeltaX(c.owner->moveDelta().x + (std::trunc(std::sin(r) * s / 10)));
+    c.owner->setMoveDeltaY(c.owner->moveDelta().y - (std::trunc(std::cos(r) * s / 10)));
     return AIMachine::kContinue;
 }
 
@@ -309,16 +309,16 @@ Ret ActionMoveGameObjectToGoods::operator()(Machine&, AINameContext& c) const {
     }
     if (!nearest) return AIMachine::kContinue;
     const float s = static_cast<float>(speed);
-    const float dx = owner->mapPos_.x - nearest->mapPos_.x, dy = owner->mapPos_.y - nearest->mapPos_.y;
+    const float dx = owner->mapPos().x - nearest->mapPos().x, dy = owner->mapPos().y - nearest->mapPos().y;
     if (dx > 0) {
         owner->setFaceDirection(0);
-        owner->moveDelta_.x -= std::min(s, dx);
+        owner->setMoveDeltaX(owner->moveDelta().x - (std::min(s, dx)));
     } else if (dx < 0) {
         owner->setFaceDirection(1);
-        owner->moveDelta_.x += std::min(s, -dx);
+        owner->setMoveDeltaX(owner->moveDelta().x + (std::min(s, -dx)));
     }
-    if (dy > 0) owner->moveDelta_.y -= std::min(s, dy);
-    else if (dy < 0) owner->moveDelta_.y += std::min(s, -dy);
+    if (dy > 0) owner->setMoveDeltaY(owner->moveDelta().y - (std::min(s, dy)));
+    else if (dy < 0) owner->setMoveDeltaY(owner->moveDelta().y + (std::min(s, -dy)));
     return AIMachine::kContinue;
 }
 

@@ -41,7 +41,7 @@ bool inGroups(const GroupList& groups, GameObjGroupID id) {
 bool isHeroList(const GroupList& groups) { return groups.size() == 1 && groups[0] == -1; }
 
 float squaredDistance(const GameObject* a, const GameObject* b) {
-    const float dx = a->mapPos_.x - b->mapPos_.x, dy = a->mapPos_.y - b->mapPos_.y;
+    const float dx = a->mapPos().x - b->mapPos().x, dy = a->mapPos().y - b->mapPos().y;
     return dx * dx + dy * dy;
 }
 
@@ -80,7 +80,7 @@ bool CondDistanceGameObjectGroup::operator()(Machine&, AINameContext& c) const {
     GameObject* best = nullptr;
     float bestDistance = 0;
     for (GameObject* object : GameObjectManager::instance().getActorObjects()) {
-        if (object->groupID_ == -1 || !inGroups(groups, object->groupID_)) continue;
+        if (object->groupID() == -1 || !inGroups(groups, object->groupID())) continue;
         const float d = squaredDistance(object, c.owner);
         if (d > limit) continue;
         if (!best || d <= bestDistance) {
@@ -95,7 +95,7 @@ bool CondDistanceGameObjectGroup::operator()(Machine&, AINameContext& c) const {
 
 bool CondDistanceInAxisY::operator()(Machine&, AINameContext& c) const {
     if (!c.target) return false;
-    return std::abs(static_cast<int32_t>(c.owner->mapPos_.y - c.target->spawnPos_.y)) < limit;
+    return std::abs(static_cast<int32_t>(c.owner->mapPos().y - c.target->spawnPos().y)) < limit;
 }
 
 bool CondObjectPropertyDetermine::operator()(Machine&, AINameContext& c) const {
@@ -116,7 +116,7 @@ bool CondCollsionGameObjectGroup::operator()(Machine&, AINameContext& c) const {
         return hero && Tools::isIntersectsRect(body, hero->getBodyBox());
     }
     for (GameObject* object : GameObjectManager::instance().getActorObjects()) {
-        if (object->groupID_ == -1 || !inGroups(groups, object->groupID_)) continue;
+        if (object->groupID() == -1 || !inGroups(groups, object->groupID())) continue;
         if (Tools::isIntersectsRect(body, object->getBodyBox())) return true;
     }
     return false;
@@ -132,7 +132,7 @@ bool CondDistanceGameObjectGroupEx::operator()(Machine&, AINameContext& c) const
         return true;
     }
     for (GameObject* object : GameObjectManager::instance().getActorObjects()) {
-        if (object->groupID_ == -1 || !inGroups(groups, object->groupID_)) continue;
+        if (object->groupID() == -1 || !inGroups(groups, object->groupID())) continue;
         if (!compareValue(op, static_cast<int32_t>(squaredDistance(object, c.owner)), L)) continue;
         if (!c.target) c.target = object;
         return true;
@@ -141,9 +141,9 @@ bool CondDistanceGameObjectGroupEx::operator()(Machine&, AINameContext& c) const
 }
 
 bool CondCheckNearestGoodByDistance::operator()(Machine&, AINameContext& c) const {
-    if (c.owner->objCategory_ == GameObject::kCategoryScene) {
+    if (c.owner->objCategory() == GameObject::kCategoryScene) {
         auto* fighter = dynamic_cast<const SceneObject*>(c.owner);
-        if (fighter && fighter->pickupCooldown_ > 0) return false;
+        if (fighter && fighter->pickupCooldown() > 0) return false;
     }
     const float limit = static_cast<float>(distance) * static_cast<float>(distance);
     const std::vector<GameObject*> goods = GameObjectManager::instance().getGoodObjects();
@@ -153,7 +153,7 @@ bool CondCheckNearestGoodByDistance::operator()(Machine&, AINameContext& c) cons
 }
 
 bool CondObjectTimerTest::operator()(Machine&, AINameContext& c) const {
-    return compareValue(op, c.owner->visibleFrames_, value);
+    return compareValue(op, c.owner->visibleFrames(), value);
 }
 
 }  // namespace tw::cond

@@ -37,7 +37,7 @@ GameObject* objectOf(int32_t levelIndex) {
 }
 
 void startAction(GameObject* object, int32_t action) {
-    object->actionID_ = action;
+    object->setActionID(action);
     if (AniPlayer* player = object->getAniPlayer()) player->setAction(action);
 }
 
@@ -177,7 +177,7 @@ void GameManager::doMovingObjDataLogic() {
         GameObject* object = objectOf(move.levelIndex);
         bool finished = object == nullptr;
         if (object) {
-            engine::Vec2 p = object->mapPos_;
+            engine::Vec2 p = object->mapPos();
             const engine::Vec2 t = move.target;
             // The angle from the y axis toward x, through degrees with 3.14
             // as the data's moves expect.
@@ -199,10 +199,10 @@ void GameManager::doMovingObjDataLogic() {
             const bool movesY = moves(p.y, t.y, ny);
             if (movesX) p.x = static_cast<float>(nx);
             if (movesY) p.y = static_cast<float>(ny);
-            object->mapPos_ = p;
+            object->setMapPos(p);
             if (!movesX && !movesY) {
                 finished = true;
-                startAction(object, object->defaultActionID_);
+                startAction(object, object->defaultActionID());
             }
         }
         if (!finished) moves[kept++] = moves[i];
@@ -217,14 +217,14 @@ void GameManager::doTrailerLogic() {
     GameObjectManager& objects = GameObjectManager::instance();
     const int32_t id = level_.trailerID();
     if (level_.trailerFrame() == -1) {
-        for (GameObject* object : objects.getActorObjects()) object->trailerActorIndex_ = -1;
+        for (GameObject* object : objects.getActorObjects()) object->setTrailerActorIndex(-1);
         level_.beginTrailerFrames();
         const int32_t actors = scene.trailerActorCounts[id];
         for (int32_t i = 0; i < actors; ++i) {
             GameObject* object = objectOf(scene.trailerActorIDs[id][i]);
             if (!object) continue;
-            object->trailerActorIndex_ = i;
-            object->trailerKeyIndex_ = 0;
+            object->setTrailerActorIndex(i);
+            object->setTrailerKeyIndex(0);
             object->followTrailer();
         }
         return;
@@ -240,7 +240,7 @@ void GameManager::doTrailerLogic() {
 
 void GameManager::endTrailer() {
     for (GameObject* object : GameObjectManager::instance().getActorObjects())
-        startAction(object, object->defaultActionID_);
+        startAction(object, object->defaultActionID());
     level_.stopTrailer();
     if (GameObject* actor = objectOf(level_.trailerActorID())) actor->setHidden(true);
     level_.forgetTrailer();
@@ -275,7 +275,7 @@ void GameManager::doObjChangeActionDataLogic() {
             ++change.loopsPlayed;
             if (change.loopCount == 0 || change.loopsPlayed >= change.loopCount) {
                 finished = true;
-                startAction(object, object->defaultActionID_);
+                startAction(object, object->defaultActionID());
                 player->playFlags_ = 0;
             } else {
                 player->playFlags_ = AniPlayer::kHold;

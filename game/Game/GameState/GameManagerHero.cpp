@@ -28,7 +28,7 @@ constexpr int32_t kHeroCarriedProperty = 15;
 
 // The game manager keeps only companions as its soul object.
 SoulObject* soulObject(GameObject* object) {
-    return object && object->objCategory_ == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(object)
+    return object && object->objCategory() == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(object)
                                                                                 : nullptr;
 }
 
@@ -169,7 +169,7 @@ void GameManager::setHeroObject(SceneObject* hero) { hero_.heroObject_ = hero; }
 void GameManager::storeHeroStateOnLeave() {
     SceneObject* hero = getHeroObject();
     if (!hero) return;
-    level_.setHeroFacingOnLeave(hero->faceDirection_);
+    level_.setHeroFacingOnLeave(hero->faceDirection());
     setHeroInfo(kHP, hero->getObjPropertyValue(kHeroHPProperty));
     setHeroInfo(kMP, hero->getObjPropertyValue(kHeroMPProperty));
     GameObject* soul = getSoulObject();
@@ -203,7 +203,7 @@ void GameManager::createSoulObject() {
     if (good) soul->setSoulFighter(good);
     soul->initAfterCreate();
     if (!good) soul->setHidden(true);
-    soul->mapPos_ = hero->mapPos_;
+    soul->setMapPos(hero->mapPos());
     if (good && hub_.gameMode_ == kLevelMode) soul->getInfo(hero_.soulInfo_);
     GameObjectManager::instance().addObject(soul);
     hero_.soulObject_ = soul;

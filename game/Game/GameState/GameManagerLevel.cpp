@@ -71,8 +71,8 @@ void GameManager::onBossDead(int32_t actorID) {
 
 void GameManager::killRemainingEnemies() {
     for (GameObject* object : GameObjectManager::instance().getActorObjects()) {
-        if (object->objCategory_ != GameObject::kCategoryScene) continue;
-        const int32_t rank = static_cast<SceneObject*>(object)->monsterRank_;
+        if (object->objCategory() != GameObject::kCategoryScene) continue;
+        const int32_t rank = static_cast<SceneObject*>(object)->monsterRank();
         if (rank == 0 || rank == 1) object->setObjPropertyValue(kPropertyHP, 0);
     }
 }
@@ -371,9 +371,9 @@ void GameManager::reliveHero() {
         GameObject* effect =
             objects.createGameObject(ani, IDBase<unsigned int>(static_cast<unsigned int>((*effectAni)[1])), 8, 0);
         if (effect) {
-            effect->setPosition(Tools::ConvertPointToGL(hero->mapPos_));
-            effect->mapPos_ = hero->mapPos_;
-            effect->fixedZOrder_ = static_cast<int32_t>(hero->mapPos_.y + 1);
+            effect->setPosition(Tools::ConvertPointToGL(hero->mapPos()));
+            effect->setMapPos(hero->mapPos());
+            effect->setFixedZOrder(static_cast<int32_t>(hero->mapPos().y + 1));
             engine::WeakRef<GameObject> weak(effect);
             effect->runAction(engine::RepeatForever::create(engine::Sequence::create(
                 engine::CallFunc::create([weak] {
@@ -418,7 +418,7 @@ void GameManager::showTimeModeFailLayer() {
 
 void GameManager::refreshMissionObjects() {
     for (GameObject* object : GameObjectManager::instance().getActorObjects())
-        if (object->objCategory_ == GameObject::kCategoryScene) static_cast<SceneObject*>(object)->updateMissionMarker();
+        if (object->objCategory() == GameObject::kCategoryScene) static_cast<SceneObject*>(object)->updateMissionMarker();
 }
 
 }  // namespace tw

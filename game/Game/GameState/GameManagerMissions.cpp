@@ -67,7 +67,7 @@ void GameManager::traceMissionInScene(int32_t missionID) {
     GameObject* target = nullptr;
     if (scripts.hasMissionTrigger) {
         for (GameObject* object : objects.getActorObjects()) {
-            if (object->hiddenByScript_ || !scripts.hasMissionTrigger(object, missionID)) continue;
+            if (object->hiddenByScript() || !scripts.hasMissionTrigger(object, missionID)) continue;
             target = object;
             break;
         }
@@ -79,7 +79,7 @@ void GameManager::traceMissionInScene(int32_t missionID) {
         if (!target) return;
     }
     // x in the high half, y below it, as the walking action reads it.
-    const int32_t v = (static_cast<int32_t>(target->mapPos_.x) << 16) | static_cast<int32_t>(target->mapPos_.y);
+    const int32_t v = (static_cast<int32_t>(target->mapPos().x) << 16) | static_cast<int32_t>(target->mapPos().y);
     hero->getCurAIMachine().context.set("moveToPos", std::make_shared<AIContext::DataInGame>(v));
 }
 
@@ -88,7 +88,7 @@ void GameManager::pointMissionEntrance(int32_t missionID) {
     // A copy: opening a screen may change the list.
     const std::vector<GameObject*> objects = GameObjectManager::instance().getActorObjects();
     for (GameObject* object : objects) {
-        if (object->objCategory_ != GameObject::kCategoryMapItem) continue;
+        if (object->objCategory() != GameObject::kCategoryMapItem) continue;
         auto* item = dynamic_cast<MapObject*>(object);
         if (item && item->traceMission(missionID)) return;
     }

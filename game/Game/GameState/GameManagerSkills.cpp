@@ -47,7 +47,7 @@ private:
     // The game manager keeps only companions as its soul object.
     static SoulObject* companion() {
         GameObject* soul = GameManager::instance().getSoulObject();
-        return soul && soul->objCategory_ == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(soul)
+        return soul && soul->objCategory() == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(soul)
                                                                               : nullptr;
     }
 };

@@ -89,10 +89,10 @@ bool GameManager::getScriptPause() const { return story_.holdsScripts() || level
 void GameManager::startTrailer(GameObject* object) {
     if (!object) return;
     if (GameObject* previous = level_.trailerObject(); previous && previous != object) {
-        previous->trailerActorIndex_ = -1;
+        previous->setTrailerActorIndex(-1);
         previous->setHidden(true);
     }
-    const int32_t actor = static_cast<int32_t>(object->objDataID_.raw());
+    const int32_t actor = static_cast<int32_t>(object->objDataID().raw());
     level_.startTrailer(object, ResourceLoader::findGroupIndex(actor), actor);
 }
 

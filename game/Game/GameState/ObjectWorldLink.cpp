@@ -149,7 +149,7 @@ bool ObjectWorldLink::hasSoulObject() const { return GameManager::instance().get
 SoulObject* ObjectWorldLink::getSoulObject() const {
     GameObject* soul = GameManager::instance().getSoulObject();
     // The game manager keeps only companions there.
-    return soul && soul->objCategory_ == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(soul) : nullptr;
+    return soul && soul->objCategory() == GameObject::kCategorySoulFighter ? static_cast<SoulObject*>(soul) : nullptr;
 }
 
 bool ObjectWorldLink::getScriptPause() const { return GameManager::instance().getScriptPause(); }

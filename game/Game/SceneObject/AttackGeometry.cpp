@@ -15,8 +15,8 @@ engine::Rect placeFrameRect(const engine::Rect& r, const engine::Vec2& at, bool 
 bool isInFrameDepth(const GameObject* attacker, const GameObject* target, int32_t band, bool bandInclusive) {
     const AniPlayer* player = attacker->getAniPlayer();
     if (player && player->hasCurFrameRect(3)) {
-        const engine::Rect r = placeFrameRect(player->getCurFrameRect(3), attacker->mapPos_, attacker->faceDirection_ == 0);
-        return r.origin.y <= target->mapPos_.y && target->mapPos_.y <= r.origin.y + r.size.height;
+        const engine::Rect r = placeFrameRect(player->getCurFrameRect(3), attacker->mapPos(), attacker->faceDirection() == 0);
+        return r.origin.y <= target->mapPos().y && target->mapPos().y <= r.origin.y + r.size.height;
     }
     const int32_t distance = std::abs(static_cast<int32_t>(attacker->getPositionY() - target->getPositionY()));
     if (player && player->hasCurFrameValue(3)) {

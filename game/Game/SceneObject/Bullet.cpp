@@ -58,7 +58,7 @@ Bullet* Bullet::fire(int32_t bulletID, GameObject* owner) {
     Bullet* b = create(bulletID);
     if (!b) return nullptr;
     b->initObjectData(owner);
-    return b->removalPosted_ || b->aniPlayer_ == nullptr ? nullptr : b;
+    return b->removalPosted_ || b->getAniPlayer() == nullptr ? nullptr : b;
 }
 
 Bullet::~Bullet() = default;
@@ -101,21 +101,21 @@ bool Bullet::initPostion() {
     }
     setState(static_cast<int32_t>(first));
 
-    if (cell(bulletID_, 20) == 1) faceDirection_ = owner->faceDirection_;
-    else setFaceDirection(owner->faceDirection_);
+    if (cell(bulletID_, 20) == 1) faceDirection_ = owner->faceDirection();
+    else setFaceDirection(owner->faceDirection());
 
     // The spawn point: the owner's frame marks it with rectangle 2 (and
     // rectangle 5 for its depth), else it is the owner's foot.
-    engine::Vec2 p = owner->mapPos_;
+    engine::Vec2 p = owner->mapPos();
     const AniPlayer* op = owner->getAniPlayer();
     const bool mirrored = faceDirection_ == 0;
     if (op && op->hasCurFrameRect(2)) {
-        const engine::Rect r2 = placeFrameRect(op->getCurFrameRect(2), owner->mapPos_, mirrored);
+        const engine::Rect r2 = placeFrameRect(op->getCurFrameRect(2), owner->mapPos(), mirrored);
         if (op->hasCurFrameRect(5)) {
-            const engine::Rect r5 = placeFrameRect(op->getCurFrameRect(5), owner->mapPos_, mirrored);
+            const engine::Rect r5 = placeFrameRect(op->getCurFrameRect(5), owner->mapPos(), mirrored);
             p = engine::Vec2(r2.getMidX(), r5.getMidY());
         } else {
-            p = engine::Vec2(r2.getMidX(), owner->mapPos_.y);
+            p = engine::Vec2(r2.getMidX(), owner->mapPos().y);
         }
         heightOffset_ = std::min(r2.getMidY() - p.y, 0.0f);
     } else {
@@ -126,11 +126,11 @@ bool Bullet::initPostion() {
     ObjectWorld& world = ObjectWorld::get();
     positionMode_ = cell(bulletID_, 18);
     if (positionMode_ == 1) {
-        if (GameObject* hero = world.getHero()) p = hero->mapPos_;
+        if (GameObject* hero = world.getHero()) p = hero->mapPos();
     }
-    const float wallX = world.findWallX(p.x, owner->mapPos_.x, p.y);
+    const float wallX = world.findWallX(p.x, owner->mapPos().x, p.y);
     if (wallX != -1) p.x = wallX;
-    const float wallY = world.findWallY(p.y, owner->mapPos_.y, p.x);
+    const float wallY = world.findWallY(p.y, owner->mapPos().y, p.x);
     if (wallY != -1) p.y = wallY;
     wallSensitive_ = cell(bulletID_, 23) != 1;
     if ((wallX != -1 || wallY != -1) && wallSensitive_) return false;
@@ -183,8 +183,8 @@ void Bullet::readFlight() {
         moveDelta_ = engine::Vec2(float(std::cos(d) * speed_), float(-std::sin(d) * speed_));
     }
 
-    if (owner->groupID_ == -1) targetGroups_ = {3};
-    else if (owner->groupID_ == 1) targetGroups_ = {2};
+    if (owner->groupID() == -1) targetGroups_ = {3};
+    else if (owner->groupID() == 1) targetGroups_ = {2};
     else targetGroups_ = {1};
 
     if (cell(id, 22) != 1) {
@@ -255,7 +255,7 @@ void Bullet::setState(int32_t state) {
 
 bool Bullet::inTargetGroups(const GameObject* o) const {
     for (GameObjGroupID g : targetGroups_)
-        if (o->groupID_ == g) return true;
+        if (o->groupID() == g) return true;
     return false;
 }
 
@@ -279,7 +279,7 @@ void Bullet::doLogic() {
         if (delay_ == 0 || old < 1) {
             delayActive_ = false;
             if (positionMode_ == 1) {
-                if (GameObject* hero = world.getHero()) mapPos_ = spawnPos_ = hero->mapPos_;
+                if (GameObject* hero = world.getHero()) mapPos_ = spawnPos_ = hero->mapPos();
             }
         }
         return;
@@ -363,7 +363,7 @@ GameObject* Bullet::findHomingTarget() const {
     int32_t bestDistance = 0;
     for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
         if (!inTargetGroups(o)) continue;
-        const int32_t d = static_cast<int32_t>((mapPos_ - o->mapPos_).length());
+        const int32_t d = static_cast<int32_t>((mapPos_ - o->mapPos()).length());
         if (float(d) >= limit) continue;
         if (!best || d < bestDistance) {
             best = o;
@@ -385,7 +385,7 @@ void Bullet::move() {
         const float r = Tools::randomFraction();
         // Without a target the bullet keeps its heading.
         if (target) {
-            double a = std::atan2(double(mapPos_.x - target->mapPos_.x), double(mapPos_.y - target->mapPos_.y)) *
+            double a = std::atan2(double(mapPos_.x - target->mapPos().x), double(mapPos_.y - target->mapPos().y)) *
                            kRadToDeg +
                        90.0;
             if (a < 0) a += 360.0;
@@ -405,7 +405,7 @@ void Bullet::move() {
         moveDelta_ = engine::Vec2(float(std::cos(h) * speed_), float(-std::sin(h) * speed_));
         verticalSpeed_ += float(std::abs(static_cast<int32_t>(std::sin(accAngle) * acceleration_)));
         if (target) {
-            const float g = target->getBodyBox().getMidY() - target->mapPos_.y;
+            const float g = target->getBodyBox().getMidY() - target->mapPos().y;
             const int32_t e = static_cast<int32_t>(heightOffset_ - g);
             if (float(std::abs(e)) <= verticalSpeed_) heightOffset_ = g;
             else if (e >= 0) heightOffset_ -= verticalSpeed_;

@@ -32,7 +32,7 @@ constexpr const char* kCriticalImage = "crit.png";
 constexpr const char* kMissImage = "miss.png";
 
 SceneObject* asFighter(GameObject* o) {
-    return o && o->objCategory_ == GameObject::kCategoryScene ? dynamic_cast<SceneObject*>(o) : nullptr;
+    return o && o->objCategory() == GameObject::kCategoryScene ? dynamic_cast<SceneObject*>(o) : nullptr;
 }
 
 // A property as a number in a formula: an absent one counts as 0.
@@ -61,10 +61,10 @@ void changeGroupIfAny(SceneObject* o, const char* group) {
 }
 
 // The damage terms of the hero's running skill (heroUsesSkill holds).
-int32_t skillDamageRate(SceneObject* o) { return o->curSkill_->getDamagePercent(); }
-int32_t skillFlatDamage(SceneObject* o) { return o->curSkill_->getDamageFlat(); }
+int32_t skillDamageRate(SceneObject* o) { return o->curSkill()->getDamagePercent(); }
+int32_t skillFlatDamage(SceneObject* o) { return o->curSkill()->getDamageFlat(); }
 
-bool heroUsesSkill(SceneObject* o) { return o && o->isHero() && o->isSkillRunning_ && o->curSkill_; }
+bool heroUsesSkill(SceneObject* o) { return o && o->isHero() && o->isSkillRunning() && o->curSkill(); }
 
 }  // namespace
 
@@ -82,12 +82,12 @@ bool Bullet::isAttackHitTo(GameObject* target) {
         if (Tools::isIntersectsRect(area, body)) {
             const engine::Vec2 c =
                 p->hasCurFrameRect(1) ? placeFrameRect(p->getCurFrameRect(1), mapPos_, mirrored).origin : mapPos_;
-            const engine::Vec2 d = c - target->mapPos_;
+            const engine::Vec2 d = c - target->mapPos();
             const float degrees = float(std::atan2(double(d.x), double(d.y)) * 180.0 / double(3.14f));
             const double angle = double(degrees * 0.017453292f);
             const float v = float(p->getCurFrameValue(0));
-            target->moveDelta_.x += float(v * std::sin(angle));
-            target->moveDelta_.y += float(v * std::cos(angle));
+            target->setMoveDeltaX(target->moveDelta().x + (float(v * std::sin(angle))));
+            target->setMoveDeltaY(target->moveDelta().y + (float(v * std::cos(angle))));
         }
     }
     const bool touches = (p->hasCurFrameValue(17) || p->hasCurFrameValue(1)) &&
@@ -98,7 +98,7 @@ bool Bullet::isAttackHitTo(GameObject* target) {
     }
     if (touches && p->hasCurFrameValue(1)) {
         const float v = float(p->getCurFrameValue(1));
-        target->moveDelta_.x += target->mapPos_.x > mapPos_.x ? v : -v;
+        target->setMoveDeltaX(target->moveDelta().x + (target->mapPos().x > mapPos_.x ? v : -v));
     }
     return false;
 }
@@ -121,9 +121,9 @@ void Bullet::doKeyFrameLogicTo(GameObject* target) {
         const bool endures = frameValue(target, 7) != 0 || (target->isHero() && ObjectWorld::get().isSoulEndure()) ||
                              fighter->hasBuffer(special::kSuperArmour);
         if (!endures && frameValue(target, 6) == 0) {
-            const int32_t sign = mapPos_.x > target->mapPos_.x ? -1 : 1;
+            const int32_t sign = mapPos_.x > target->mapPos().x ? -1 : 1;
             const int32_t up = aniPlayer_->getCurFrameAttr6(), side = aniPlayer_->getCurFrameAttr5() * sign;
-            if (fighter->isFloating_) {
+            if (fighter->isFloating()) {
                 fighter->launch(true, up, side);
             } else {
                 if (reaction == 3) {
@@ -146,9 +146,9 @@ bool Bullet::checkDefenceBreak(GameObject* target) {
     const AniPlayer* tp = target->getAniPlayer();
     if (!tp || !tp->hasCurFrameRect(4)) return false;
     // Only from the side the guard faces.
-    if (target->faceDirection_ == 1 && mapPos_.x < target->mapPos_.x) return false;
-    if (target->faceDirection_ == 0 && mapPos_.x > target->mapPos_.x) return false;
-    const engine::Rect guard = placeFrameRect(tp->getCurFrameRect(4), target->mapPos_, target->faceDirection_ == 0);
+    if (target->faceDirection() == 1 && mapPos_.x < target->mapPos().x) return false;
+    if (target->faceDirection() == 0 && mapPos_.x > target->mapPos().x) return false;
+    const engine::Rect guard = placeFrameRect(tp->getCurFrameRect(4), target->mapPos(), target->faceDirection() == 0);
     if (!Tools::isIntersectsRect(guard, getAttackBox())) return false;
     Machine& machine = getCurAIMachine();
     if (!machine.findGroup("denfence_break")) return false;
@@ -158,7 +158,7 @@ bool Bullet::checkDefenceBreak(GameObject* target) {
 
 bool Bullet::isMissTo(GameObject* target) {
     if (SceneObject* fighter = asFighter(target))
-        if (fighter->isFloating_) return false;
+        if (fighter->isFloating()) return false;
     return damage::misses(prop(this, SceneObject::kHit), prop(target, SceneObject::kDodge), Tools::randomFraction());
 }
 
@@ -166,8 +166,8 @@ void Bullet::addAttackEffectAndMakeDamage(GameObject* target) {
     if (frameValue(target, 6) != 0) return;  // an invulnerable frame
     const int32_t damage = makeDamageTo(target);
     SceneObject* fighter = asFighter(target);
-    if (fighter && target->getObjPropertyValue(SceneObject::kHP) <= 0 && !fighter->isFloating_) {
-        const int32_t sign = mapPos_.x > target->mapPos_.x ? -1 : 1;
+    if (fighter && target->getObjPropertyValue(SceneObject::kHP) <= 0 && !fighter->isFloating()) {
+        const int32_t sign = mapPos_.x > target->mapPos().x ? -1 : 1;
         const int32_t up = static_cast<int32_t>(Tools::randomFraction() * 4.0f + 5.0f);
         const int32_t side = static_cast<int32_t>(Tools::randomFraction() * 5.0f + 6.0f);
         fighter->launch(true, up, side * sign);
@@ -230,7 +230,7 @@ int32_t Bullet::makeDamageTo(GameObject* target) {
     const ObjectSpecialData* steal = specialOf(owner, special::kLifeSteal);
     if (steal && roll(100) < steal->chance_)
         owner->changeObjProperty(SceneObject::kHP, static_cast<int32_t>(float(steal->value_) * float(taken) / 100.0f));
-    if (victim && target->isEnemy()) victim->hpBarTimer_ = 0;
+    if (victim && target->isEnemy()) victim->setHpBarTimer(0);
     if (target->isHero()) world.addHeroHitCount();
 
     if (owner && owner->isHero()) {
@@ -240,17 +240,17 @@ int32_t Bullet::makeDamageTo(GameObject* target) {
         }
         if (victim) {
             if (target->getObjPropertyValue(SceneObject::kHP) <= 0) {
-                victim->lastAttacker_ = owner;
-                victim->needKillRewards_ = true;
-                victim->rewardDelay_ = 1;
+                victim->setLastAttacker(owner);
+                victim->setNeedKillRewards(true);
+                victim->setRewardDelay(1);
             }
-            const int32_t sign = mapPos_.x > target->mapPos_.x ? -1 : 1;
+            const int32_t sign = mapPos_.x > target->mapPos().x ? -1 : 1;
             auto knockBack = [&] {
-                victim->lastAttacker_ = owner;
-                victim->dismemberForceY_ = aniPlayer_ ? aniPlayer_->getCurFrameAttr6() : 0;
-                victim->dismemberForceX_ = (aniPlayer_ ? aniPlayer_->getCurFrameAttr5() : 0) * sign;
-                victim->rewardDelay_ = 1;
-                victim->needDismember_ = true;
+                victim->setLastAttacker(owner);
+                victim->setDismemberForceY(aniPlayer_ ? aniPlayer_->getCurFrameAttr6() : 0);
+                victim->setDismemberForceX((aniPlayer_ ? aniPlayer_->getCurFrameAttr5() : 0) * sign);
+                victim->setRewardDelay(1);
+                victim->setNeedDismember(true);
             };
             if (critical_) {
                 world.shakeScreen(5, 5, 6);

@@ -56,7 +56,7 @@ void ControlFieldObject::doLogic() {
         const engine::Rect area = getObjDataRect();
         bool lock = false;
         if (lockMode_ == 1) lock = area.intersectsRect(world.getViewRect());
-        else if (lockMode_ == 0) lock = hero && area.containsPoint(hero->mapPos_);
+        else if (lockMode_ == 0) lock = hero && area.containsPoint(hero->mapPos());
         if (lock) {
             locked_ = true;
             lockCamera();
@@ -67,13 +67,13 @@ void ControlFieldObject::doLogic() {
     if (armed_ && !linked_) {
         const int32_t next = getObjDataValue(kWordNextArea);
         for (GameObject* object : manager.getActorObjects()) {
-            if (object->actorKind_ == 4 && object->getObjDataValue(kWordArea) == self) {
-                if (object->controlField_) engine::log("警告:已关联对象重新链接");
-                object->controlField_ = this;
+            if (object->actorKind() == 4 && object->getObjDataValue(kWordArea) == self) {
+                if (object->controlField()) engine::log("警告:已关联对象重新链接");
+                object->setControlField(this);
                 ++enemyCount_;
             }
-            if (object->aiID_ != -1 && object->aiID_ == aiID_ && next > 0 && object->objDataID_.valid() &&
-                static_cast<int32_t>(object->objDataID_.raw()) == next)
+            if (object->aiID() != -1 && object->aiID() == aiID_ && next > 0 && object->objDataID().valid() &&
+                static_cast<int32_t>(object->objDataID().raw()) == next)
                 nextArea_ = object;
         }
         linked_ = true;

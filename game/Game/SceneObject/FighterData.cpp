@@ -86,7 +86,7 @@ EffectWatch* takeEffectWatch(std::function<void()> finished) {
         w->check = engine::RefPtr<engine::Action>(engine::RepeatForever::create(engine::Sequence::create(
             engine::DelayTime::create(0), engine::CallFuncN::create([w](engine::Node* node) {
                 auto* self = static_cast<GameObject*>(node);
-                if (w->done || !self->aniPlayer_ || !(self->aniPlayer_->playFlags_ & AniPlayer::kFinished)) return;
+                if (w->done || !self->getAniPlayer() || !(self->getAniPlayer()->playFlags_ & AniPlayer::kFinished)) return;
                 w->done = true;
                 // The call may start another effect, which must not take this
                 // watch while it still runs.
@@ -115,9 +115,9 @@ GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::
     ref.aniId.setValue(static_cast<unsigned int>(animation));
     GameObject* effect = manager.createGameObject(ref, IDBase<unsigned int>(static_cast<unsigned int>(action)),
                                                   AniPlayer::kHold, 0);
-    effect->mapPos_ = mapPos;
-    effect->heightOffset_ = height;
-    effect->fixedZOrder_ = zOrder;
+    effect->setMapPos(mapPos);
+    effect->setHeightOffset(height);
+    effect->setFixedZOrder(zOrder);
     effect->runAction(takeEffectWatch(std::move(finished))->check.get());
     manager.postAddToScene(effect);
     return effect;

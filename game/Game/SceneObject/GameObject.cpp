@@ -58,6 +58,8 @@ GameObject::~GameObject() {
     if (GameObjectManager::exists()) GameObjectManager::instance().forgetObject(this);
 }
 
+void GameObject::setControlField(ControlFieldObject* field) { controlField_ = field; }
+
 void GameObject::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
     // The tick may take the object out of its parent, which could free it
     // in the middle of this call.

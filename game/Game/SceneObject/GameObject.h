@@ -137,8 +137,80 @@ public:
     Machine& getAIMachine(int32_t index) { return aiMachines_[index == 1 ? 1 : 0]; }
     AniPlayer* getAniPlayer() const { return aniPlayer_; }
 
-    // ---- fields (read and written by the AI, the level objects and the
-    // game state) ----
+    // ---- the object's state (the fields are protected: every kind of
+    // level object moves and draws with them) ----
+    // 1 faces right, 0 left.
+    int32_t faceDirection() const { return faceDirection_; }
+    const std::vector<GameObjGroupID>& targetGroups() const { return targetGroups_; }
+    bool hiddenByScript() const { return hiddenByScript_; }
+    void setHiddenByScript(bool value) { hiddenByScript_ = value; }
+    uint32_t stateFlags() const { return stateFlags_; }
+    const IDBase<unsigned int>& objDataID() const { return objDataID_; }
+    void setObjDataID(const IDBase<unsigned int>& value) { objDataID_ = value; }
+    int32_t fallbackDataID() const { return fallbackDataID_; }
+    void setFallbackDataID(int32_t value) { fallbackDataID_ = value; }
+    AIID aiID() const { return aiID_; }
+    int32_t actorType() const { return actorType_; }
+    int32_t scriptIndex() const { return scriptIndex_; }
+    void setScriptIndex(int32_t value) { scriptIndex_ = value; }
+    int32_t actorKind() const { return actorKind_; }
+    void setActorKind(int32_t value) { actorKind_ = value; }
+    int32_t dataRow() const { return dataRow_; }
+    void setDataRow(int32_t value) { dataRow_ = value; }
+    int32_t animationID() const { return animationID_; }
+    void setAnimationID(int32_t value) { animationID_ = value; }
+    int32_t actionID() const { return actionID_; }
+    void setActionID(int32_t value) { actionID_ = value; }
+    int32_t defaultActionID() const { return defaultActionID_; }
+    int32_t fixedZOrder() const { return fixedZOrder_; }
+    void setFixedZOrder(int32_t value) { fixedZOrder_ = value; }
+    uint64_t cellMask() const { return cellMask_; }
+    void setCellMask(uint64_t value) { cellMask_ = value; }
+    const engine::Vec2& spawnPos() const { return spawnPos_; }
+    void setSpawnPos(const engine::Vec2& value) { spawnPos_ = value; }
+    const engine::Vec2& mapPos() const { return mapPos_; }
+    void setMapPos(const engine::Vec2& value) { mapPos_ = value; }
+    void setMapPosX(float x) { mapPos_.x = x; }
+    GameObjGroupID groupID() const { return groupID_; }
+    void setGroupID(GameObjGroupID value) { groupID_ = value; }
+    int32_t objCategory() const { return objCategory_; }
+    void setObjCategory(int32_t value) { objCategory_ = value; }
+    int32_t scriptEntry() const { return scriptEntry_; }
+    void setScriptEntry(int32_t value) { scriptEntry_ = value; }
+    int16_t scriptCursor() const { return scriptCursor_; }
+    void setScriptCursor(int16_t value) { scriptCursor_ = value; }
+    bool scriptPending() const { return scriptPending_; }
+    void setScriptPending(bool value) { scriptPending_ = value; }
+    const engine::Vec2& moveDelta() const { return moveDelta_; }
+    void setMoveDelta(const engine::Vec2& value) { moveDelta_ = value; }
+    void setMoveDeltaX(float x) { moveDelta_.x = x; }
+    void setMoveDeltaY(float y) { moveDelta_.y = y; }
+    float heightOffset() const { return heightOffset_; }
+    void setHeightOffset(float value) { heightOffset_ = value; }
+    ControlFieldObject* controlField() const { return controlField_.get(); }
+    void setControlField(ControlFieldObject* value);
+    const std::map<int32_t, PropertyValue>& properties() const { return properties_; }
+    int32_t trailerActorIndex() const { return trailerActorIndex_; }
+    void setTrailerActorIndex(int32_t value) { trailerActorIndex_ = value; }
+    void setTrailerKeyIndex(uint32_t value) { trailerKeyIndex_ = value; }
+    int32_t visibleFrames() const { return visibleFrames_; }
+    int32_t curAIMachine() const { return curAIMachine_; }
+
+protected:
+    friend struct engine::Creator;
+    GameObject();
+
+    // The start values every level object copies from its actor's words:
+    // data id, state flags, type, spawn and map position, script, data row,
+    // animation, action and kind.
+    void copyActorStartValues(uint32_t id);
+    // The actor whose words this object reads: its own, else the fallback.
+    int32_t dataActor() const;
+    // Moves the map position by the frame's move (map ends, camera lock,
+    // walls, the move scale) with `box` as the object's extent, and places
+    // the node and its z order.
+    void moveOnMap(const engine::Rect& box);
+
     bool hiddenByScript_ = false;
     uint32_t stateFlags_ = 0;
     IDBase<unsigned int> objDataID_;  // the actor id: the level index
@@ -175,21 +247,6 @@ public:
     int32_t visibleFrames_ = 0;
     int32_t curAIMachine_ = 0;
     Machine aiMachines_[2];
-
-protected:
-    friend struct engine::Creator;
-    GameObject();
-
-    // The start values every level object copies from its actor's words:
-    // data id, state flags, type, spawn and map position, script, data row,
-    // animation, action and kind.
-    void copyActorStartValues(uint32_t id);
-    // The actor whose words this object reads: its own, else the fallback.
-    int32_t dataActor() const;
-    // Moves the map position by the frame's move (map ends, camera lock,
-    // walls, the move scale) with `box` as the object's extent, and places
-    // the node and its z order.
-    void moveOnMap(const engine::Rect& box);
 };
 
 }  // namespace tw

@@ -147,8 +147,8 @@ AniPlayer::BodyPieceHooks bodyPieceHooks() {
         return piece;
     };
     hooks.place = [](engine::Node* piece, float x, float y, float height) {
-        asBodyPiece(piece)->mapPos_ = engine::Vec2(x, y);
-        asBodyPiece(piece)->heightOffset_ = height;
+        asBodyPiece(piece)->setMapPos(engine::Vec2(x, y));
+        asBodyPiece(piece)->setHeightOffset(height);
     };
     hooks.startFloating = [](engine::Node* piece, int mode, int up, int dx, int dy) {
         asBodyPiece(piece)->initFloatingMotion(mode != 0, up, dx, dy);
@@ -193,14 +193,14 @@ void GameObjectManager::forgetRoot(engine::Node* root) {
 GameObject* GameObjectManager::createGameObject(const AniRef& ani, IDBase<unsigned int> actionId,
                                                 uint32_t playFlags, int32_t typeId) {
     GameObject* object = createObjectByType(typeId);
-    object->fallbackDataID_ = 0;
+    object->setFallbackDataID(0);
     object->addStateFlags(GameObject::kVisibleFlag);
-    object->animationID_ = static_cast<int32_t>(ani.aniId.getValue());
-    object->actionID_ = static_cast<int32_t>(actionId.getValue());
-    if (object->aniPlayer_) object->aniPlayer_->setAction(object->actionID_);
+    object->setAnimationID(static_cast<int32_t>(ani.aniId.getValue()));
+    object->setActionID(static_cast<int32_t>(actionId.getValue()));
+    if (object->getAniPlayer()) object->getAniPlayer()->setAction(object->actionID());
     object->initAfterCreate();
     object->setCascadeColorEnabled(true);
-    if (object->aniPlayer_) object->aniPlayer_->playFlags_ |= playFlags;
+    if (object->getAniPlayer()) object->getAniPlayer()->playFlags_ |= playFlags;
     object->addStateFlags(GameObject::kFrozenFlag);
     return object;
 }
@@ -221,7 +221,7 @@ void GameObjectManager::createLevelObjects() {
         GameObject* object = createLevelObject(i);
         levelObjects_[static_cast<uint32_t>(i)] = object;
         // The visibility check compares this with the camera view's cells.
-        object->cellMask_ = getMapCellMask(getLevelObjectRect(static_cast<uint32_t>(i)));
+        object->setCellMask(getMapCellMask(getLevelObjectRect(static_cast<uint32_t>(i))));
         addObject(object);
     }
 }

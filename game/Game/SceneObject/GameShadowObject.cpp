@@ -18,7 +18,7 @@ constexpr size_t kRecord = 6;
 constexpr int32_t kDepthBand = 36;
 
 SceneObject* asFighter(GameObject* o) {
-    return o && o->objCategory_ == GameObject::kCategoryScene ? dynamic_cast<SceneObject*>(o) : nullptr;
+    return o && o->objCategory() == GameObject::kCategoryScene ? dynamic_cast<SceneObject*>(o) : nullptr;
 }
 
 int32_t frameValue(const GameObject* o, int32_t kind) {
@@ -41,14 +41,14 @@ void GameShadowObject::initObjectData() {}
 void GameShadowObject::initWithOwner(GameObject* owner, int32_t liveTime, int32_t delay) {
     if (!aniPlayer_ && owner) {
         const AniPlayer* op = owner->getAniPlayer();
-        const int action = op ? op->curAction() : owner->actionID_;
-        aniPlayer_ = AniPlayer::create(CompactFrameID(0, owner->animationID_, static_cast<unsigned int>(action < 0 ? 0 : action)),
+        const int action = op ? op->curAction() : owner->actionID();
+        aniPlayer_ = AniPlayer::create(CompactFrameID(0, owner->animationID(), static_cast<unsigned int>(action < 0 ? 0 : action)),
                                        engine::Vec2::ZERO);
         if (aniPlayer_) {
-            animationID_ = owner->animationID_;
+            animationID_ = owner->animationID();
             addChild(aniPlayer_);
             setPosition(Tools::ConvertPointToGL(mapPos_));
-            setFaceDirection(owner->faceDirection_);
+            setFaceDirection(owner->faceDirection());
             aniPlayer_->setColor(engine::Color3B(0, 0, 0));
             aniPlayer_->setOpacity(kOpacity);
             aniPlayer_->silent_ = true;
@@ -57,7 +57,7 @@ void GameShadowObject::initWithOwner(GameObject* owner, int32_t liveTime, int32_
     owner_ = owner;
     liveTime_ = liveTime;
     delay_ = delay;
-    if (owner) properties_ = owner->properties_;
+    if (owner) properties_ = owner->properties();
 }
 
 void GameShadowObject::postRemoval() {
@@ -89,8 +89,8 @@ void GameShadowObject::replay() {
     GameObject* owner = owner_.get();
     ++frameCounter_;
     const AniPlayer* op = owner->getAniPlayer();
-    history_.insert(history_.end(), {owner->mapPos_.x, owner->mapPos_.y, float(op ? op->curAction() : owner->actionID_),
-                                     float(op ? op->curFrameIndex() : 0), owner->heightOffset_,
+    history_.insert(history_.end(), {owner->mapPos().x, owner->mapPos().y, float(op ? op->curAction() : owner->actionID()),
+                                     float(op ? op->curFrameIndex() : 0), owner->heightOffset(),
                                      owner->isAttackFrameStart() ? 1.0f : 0.0f});
     if (frameCounter_ <= delay_ || history_.size() < kRecord) return;
     float r[kRecord];
@@ -107,17 +107,17 @@ void GameShadowObject::replay() {
     setPosition(gl.x - origin.x, gl.y + origin.y);
     // Behind an object standing on the same spot.
     setLocalZOrder(static_cast<int32_t>(mapPos_.y - 1.0f));
-    setFaceDirection(owner->faceDirection_);
-    setTargetGroups(owner->targetGroups_);
+    setFaceDirection(owner->faceDirection());
+    setTargetGroups(owner->targetGroups());
     if (r[5] == 0.0f || !aniPlayer_) return;
 
     const engine::Rect attack = getAttackBox();
     const std::vector<GameObject*>& objects = GameObjectManager::instance().getActorObjects();
     for (size_t i = 0; i < objects.size(); ++i) {
         GameObject* o = objects[i];
-        if (o->groupID_ == -1) continue;
+        if (o->groupID() == -1) continue;
         bool targeted = false;
-        for (GameObjGroupID g : targetGroups_) targeted = targeted || g == o->groupID_;
+        for (GameObjGroupID g : targetGroups_) targeted = targeted || g == o->groupID();
         if (!targeted || !aniPlayer_->hasCurFrameFlags()) continue;
         const engine::Rect body = o->getBodyBox();
         isAttackHitTo(o);
@@ -135,7 +135,7 @@ void GameShadowObject::doKeyFrameLogicTo(GameObject* target) {
     SceneObject* fighter = asFighter(target);
     const int32_t reaction = aniPlayer_ ? aniPlayer_->getCurFrameAttr1() : 0;
     if (fighter && reaction != 0 && frameValue(target, 7) == 0 && frameValue(target, 6) == 0 &&
-        !fighter->isFloating_) {
+        !fighter->isFloating()) {
         const char* group = reaction == 3 ? "hurt_floating" : reaction == 2 ? "hurt2" : reaction == 1 ? "hurt1" : nullptr;
         Machine& machine = fighter->getCurAIMachine();
         if (group && machine.findGroup(group)) machine.changeGroup(group);

@@ -214,7 +214,7 @@ void GoodObject::doCheckHeroAndAddMoneyLogic() {
     ObjectWorld& world = ObjectWorld::get();
     GameObject* hero = world.getHero();
     if (!hero) return;
-    const engine::Vec2 at = mapPos_, h = hero->mapPos_;
+    const engine::Vec2 at = mapPos_, h = hero->mapPos();
     const engine::Rect contact(at.x - 20, at.y - 20, 40, 40);
     const float dx = h.x - at.x, dy = h.y - at.y;
     if (dx * dx + dy * dy < 10000) moveDelta_ = engine::Vec2(dx / 3, dy / 3);

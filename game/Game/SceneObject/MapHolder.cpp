@@ -227,7 +227,7 @@ FloatingMarks::Mark risingMarkOver(GameObject* target, const FloatingLook& look,
     if (!look.number && !m.image) return m;
     const engine::Rect b = target->getBodyBox();
     m.holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - 30);
-    m.holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
+    m.holder->setMapZOrder(static_cast<int32_t>(target->mapPos().y + 1));
     FloatingMarks::instance().show(m, true);
     return m;
 }

@@ -298,7 +298,65 @@ public:
     // it (holder, text).
     void addEffectWiki(const std::string& markup, std::function<void(engine::Node*, engine::Node*)> callback);
 
-    // ---- fields ----
+    // ---- the fighter's state (the fields are private) ----
+    float floatSpeedY() const { return floatSpeedY_; }
+    void setFloatSpeedY(float value) { floatSpeedY_ = value; }
+    float hitSpeedX() const { return hitSpeedX_; }
+    void setHitSpeedX(float value) { hitSpeedX_ = value; }
+    bool isFloating() const { return isFloating_; }
+    void setFloating(bool value) { isFloating_ = value; }
+    bool isJumping() const { return isJumping_; }
+    void setJumping(bool value) { isJumping_ = value; }
+    bool isSkillRunning() const { return isSkillRunning_; }
+    void setSkillRunning(bool value) { isSkillRunning_ = value; }
+    const std::shared_ptr<Skill>& curSkill() const { return curSkill_; }
+    void setCurSkill(const std::shared_ptr<Skill>& value) { curSkill_ = value; }
+    ProgressBarUIButton* hpBar() const { return hpBar_; }
+    engine::Sprite* hpBarBack() const { return hpBarBack_; }
+    AniPlayer* shadow() const { return shadow_; }
+    bool isCritical() const { return isCritical_; }
+    int32_t hpBarTimer() const { return hpBarTimer_; }
+    void setHpBarTimer(int32_t value) { hpBarTimer_ = value; }
+    int32_t lastMpGainFrame() const { return lastMpGainFrame_; }
+    void setLastMpGainFrame(int32_t value) { lastMpGainFrame_ = value; }
+    AniPlayer* endureEffect() const { return endureEffect_; }
+    int32_t damagePercent() const { return damagePercent_; }
+    void setDamagePercent(int32_t value) { damagePercent_ = value; }
+    int32_t monsterRank() const { return monsterRank_; }
+    void setMonsterRank(int32_t value) { monsterRank_ = value; }
+    void setSpecialDatas(const std::map<ObjectSpecialEffectType, ObjectSpecialData>& value) { specialDatas_ = value; }
+    void setSpecialData(ObjectSpecialEffectType t, const ObjectSpecialData& value) { specialDatas_[t] = value; }
+    const std::map<ObjectSpecialEffectType, ObjectBufferData>& bufferDatas() const { return bufferDatas_; }
+    void setBufferDatas(const std::map<ObjectSpecialEffectType, ObjectBufferData>& value) { bufferDatas_ = value; }
+    void setBufferData(ObjectSpecialEffectType t, const ObjectBufferData& value) { bufferDatas_[t] = value; }
+    const std::map<ObjectSpecialEffectType, AniPlayer*>& bufferEffects() const { return bufferEffects_; }
+    void setBufferEffects(const std::map<ObjectSpecialEffectType, AniPlayer*>& value) { bufferEffects_ = value; }
+    void setBufferEffect(ObjectSpecialEffectType t, AniPlayer* value) { bufferEffects_[t] = value; }
+    AniPlayer* missionMarker() const { return missionMarker_; }
+    AniPlayer* promptMarker() const { return promptMarker_; }
+    AniPlayer* bossMarker() const { return bossMarker_; }
+    int32_t pickupCooldown() const { return pickupCooldown_; }
+    void setPickupCooldown(int32_t value) { pickupCooldown_ = value; }
+    bool needKillRewards() const { return needKillRewards_; }
+    void setNeedKillRewards(bool value) { needKillRewards_ = value; }
+    bool needDismember() const { return needDismember_; }
+    void setNeedDismember(bool value) { needDismember_ = value; }
+    int32_t dismemberForceY() const { return dismemberForceY_; }
+    void setDismemberForceY(int32_t value) { dismemberForceY_ = value; }
+    int32_t dismemberForceX() const { return dismemberForceX_; }
+    void setDismemberForceX(int32_t value) { dismemberForceX_ = value; }
+    GameObject* lastAttacker() const { return lastAttacker_.get(); }
+    void setLastAttacker(GameObject* value) { lastAttacker_ = value; }
+    int32_t rewardDelay() const { return rewardDelay_; }
+    void setRewardDelay(int32_t value) { rewardDelay_ = value; }
+    const std::vector<std::shared_ptr<BaseGood>>& dropGoods() const { return dropGoods_; }
+
+protected:
+    friend struct engine::Creator;
+    SceneObject() = default;
+    ~SceneObject() override;
+
+private:
     float floatSpeedY_ = 0;  // points per frame; negative rises
     float floatAccelY_ = 0;
     float hitSpeedX_ = 0;
@@ -336,11 +394,6 @@ public:
     std::vector<std::shared_ptr<BaseGood>> dropGoods_;
     // The hero's death has been handled; cleared when it lives again.
     bool heroDeathHandled_ = false;
-
-protected:
-    friend struct engine::Creator;
-    SceneObject() = default;
-    ~SceneObject() override;
 };
 
 }  // namespace tw

@@ -49,7 +49,7 @@ bool hitHasRect(const GameObject* o, int kind) {
 }
 // The frame's rectangle mirrored by the facing and placed on the object.
 engine::Rect hitPlacedRect(const GameObject* o, int kind) {
-    return combat::placed(o->getAniPlayer()->getCurFrameRect(kind), o->faceDirection_ == 0, o->mapPos_);
+    return combat::placed(o->getAniPlayer()->getCurFrameRect(kind), o->faceDirection() == 0, o->mapPos());
 }
 int32_t hitAttr(const GameObject* o, int n) {
     const AniPlayer* p = o->getAniPlayer();
@@ -61,7 +61,7 @@ bool hitFrameStarts(const GameObject* o) {
     return p && p->getFrameTime() == 0.0f;
 }
 int32_t hitSide(const GameObject* attacker, const GameObject* target) {
-    return attacker->mapPos_.x > target->mapPos_.x ? -1 : 1;
+    return attacker->mapPos().x > target->mapPos().x ? -1 : 1;
 }
 
 // A heap of copper thrown out of the victim: a goods object, not in the
@@ -80,9 +80,9 @@ void throwHitCopperHeap(SceneObject* from, int32_t amount, int32_t up, int32_t d
     TW_CHECK(heap != nullptr);
     heap->setMoney(amount);
     heap->initFloatingMotion(true, up, dx, dy);
-    heap->mapPos_ = from->mapPos_;
-    heap->heightOffset_ = from->heightOffset_;
-    heap->setPosition(Tools::ConvertPointToGL(from->mapPos_));
+    heap->setMapPos(from->mapPos());
+    heap->setHeightOffset(from->heightOffset());
+    heap->setPosition(Tools::ConvertPointToGL(from->mapPos()));
     heap->runAction(engine::ScaleTo::create(0.1f, 1.0f));
     engine::RefPtr<GoodObject> held(heap);
     Tools::pushFunctionToEngineThread([held] {
@@ -100,7 +100,7 @@ bool SceneObject::isInAttackDepth(GameObject* target) {
     if (!target) return false;
     if (hitHasRect(this, 3)) {
         const engine::Rect r = hitPlacedRect(this, 3);
-        return target->mapPos_.y >= r.getMinY() && target->mapPos_.y <= r.getMaxY();
+        return target->mapPos().y >= r.getMinY() && target->mapPos().y <= r.getMaxY();
     }
     const int32_t apart = static_cast<int32_t>(std::fabs(getPositionY() - target->getPositionY()));
     if (hitHasValue(this, 3)) {
@@ -118,16 +118,16 @@ bool SceneObject::isAttackHitTo(GameObject* target) {
         Tools::isIntersectsRect(hitPlacedRect(this, 0), target->getBodyBox())) {
         const engine::Vec2 point = hitHasRect(this, 1) ? hitPlacedRect(this, 1).origin : mapPos_;
         // Degrees by 180 / 3.14, back by π / 180: the pull leans by π / 3.14.
-        const float degrees = std::atan2(point.x - target->mapPos_.x, point.y - target->mapPos_.y) * 180.0f / 3.14f;
+        const float degrees = std::atan2(point.x - target->mapPos().x, point.y - target->mapPos().y) * 180.0f / 3.14f;
         const float radians = degrees * float(M_PI) / 180.0f;
         const float v = float(hitValue(this, 0));
-        target->moveDelta_.x += v * std::sin(radians);
-        target->moveDelta_.y += v * std::cos(radians);
+        target->setMoveDeltaX(target->moveDelta().x + (v * std::sin(radians)));
+        target->setMoveDeltaY(target->moveDelta().y + (v * std::cos(radians)));
     }
     const bool reaches = Tools::isIntersectsRect(getAttackBox(), target->getBodyBox()) && isInAttackDepth(target);
     if (start && hitHasValue(this, 17) && reaches) {
         const ObjectSpecialData record = loadSpecialData(hitValue(this, 17));
-        if (target->objCategory_ == kCategoryScene) static_cast<SceneObject*>(target)->addBuffer(record, 0);
+        if (target->objCategory() == kCategoryScene) static_cast<SceneObject*>(target)->addBuffer(record, 0);
     }
     // The running skill's own effects: a soul skill's row number names
     // another row of the hero's skill table.
@@ -135,17 +135,17 @@ bool SceneObject::isAttackHitTo(GameObject* target) {
         for (int32_t effect : curSkill_->getSpecialEffects()) addBuffer(loadSpecialData(effect), 0);
     if (!armoured && start && hitHasValue(this, 1) && reaches) {
         const float v = float(hitValue(this, 1));
-        target->moveDelta_.x += target->mapPos_.x > mapPos_.x ? v : -v;
+        target->setMoveDeltaX(target->moveDelta().x + (target->mapPos().x > mapPos_.x ? v : -v));
     }
     return false;
 }
 
 bool SceneObject::isBlockedByGuard(GameObject* target) {
     if (!target || !hitHasRect(target, 4)) return false;
-    const bool targetLeft = target->faceDirection_ == 0;
+    const bool targetLeft = target->faceDirection() == 0;
     // Only from the side the guard faces.
-    if (!targetLeft && mapPos_.x < target->mapPos_.x) return false;
-    if (targetLeft && mapPos_.x > target->mapPos_.x) return false;
+    if (!targetLeft && mapPos_.x < target->mapPos().x) return false;
+    if (targetLeft && mapPos_.x > target->mapPos().x) return false;
     if (!Tools::isIntersectsRect(hitPlacedRect(target, 4), getAttackBox())) return false;
     Machine& machine = getCurAIMachine();
     // An attacker that cannot recoil hits through the guard.
@@ -185,7 +185,7 @@ void SceneObject::dropGoldBeAttack(SceneObject* attacker) {
         } else {
             up = -static_cast<int32_t>(combat::fraction() * 5 + 10);
             dx = static_cast<int32_t>(combat::fraction() * 3 + 3);
-            if (attacker->mapPos_.x > mapPos_.x) dx = -dx;
+            if (attacker->mapPos().x > mapPos_.x) dx = -dx;
         }
         const int32_t dy = static_cast<int32_t>(combat::fraction() * 3) - 1;
         throwHitCopperHeap(this, each, up, dx, dy);
@@ -248,7 +248,7 @@ void SceneObject::addAttackEffectAndMakeDamage(GameObject* target) {
     fighterdata::spawnOneShotEffect(animationID_, spark,
                                     engine::Vec2(overlap.origin.x + overlap.size.width * 0.5f,
                                                  overlap.origin.y + overlap.size.height * 0.5f),
-                                    0, static_cast<int32_t>(target->mapPos_.y + 1));
+                                    0, static_cast<int32_t>(target->mapPos().y + 1));
     if (hitValue(target, 6) != 0) return;
     const int32_t damage = makeDamage(target);
     auto* fighter = dynamic_cast<SceneObject*>(target);
@@ -344,7 +344,7 @@ int32_t SceneObject::makeDamage(GameObject* target) {
             auto mark = [this, fighter] {
                 fighter->lastAttacker_ = this;
                 fighter->dismemberForceY_ = hitAttr(this, 6);
-                fighter->dismemberForceX_ = hitAttr(this, 5) * (mapPos_.x <= fighter->mapPos_.x ? 1 : -1);
+                fighter->dismemberForceX_ = hitAttr(this, 5) * (mapPos_.x <= fighter->mapPos().x ? 1 : -1);
                 fighter->rewardDelay_ = 1;
                 fighter->needDismember_ = true;
             };
@@ -367,7 +367,7 @@ int32_t SceneObject::makeDamage(GameObject* target) {
 }
 
 void SceneObject::makeSpercialEffectDamageTo(GameObject* object) {
-    if (!object || object->objCategory_ != kCategoryScene) return;
+    if (!object || object->objCategory() != kCategoryScene) return;
     auto* target = static_cast<SceneObject*>(object);
     // A roll of 0..100 below the ability's chance.
     auto acts = [this](ObjectSpecialEffectType t) {
@@ -376,11 +376,11 @@ void SceneObject::makeSpercialEffectDamageTo(GameObject* object) {
     int32_t extra = 0;
     if (hasSpecialData(special::kExtraDamage) && acts(special::kExtraDamage))
         extra = getSpecialData(special::kExtraDamage).value_;
-    if (hasSpecialData(special::kExtraDamageAirborne) && target->heightOffset_ != 0 &&
+    if (hasSpecialData(special::kExtraDamageAirborne) && target->heightOffset() != 0 &&
         acts(special::kExtraDamageAirborne))
         extra += getSpecialData(special::kExtraDamageAirborne).value_;
-    if (hasSpecialData(special::kExtraDamageBehind) && faceDirection_ == target->faceDirection_) {
-        const bool behind = faceDirection_ == 1 ? mapPos_.x < target->mapPos_.x : mapPos_.x > target->mapPos_.x;
+    if (hasSpecialData(special::kExtraDamageBehind) && faceDirection_ == target->faceDirection()) {
+        const bool behind = faceDirection_ == 1 ? mapPos_.x < target->mapPos().x : mapPos_.x > target->mapPos().x;
         if (behind && acts(special::kExtraDamageBehind)) extra += getSpecialData(special::kExtraDamageBehind).value_;
     }
     if (extra >= 1) {

@@ -182,7 +182,7 @@ void SceneObject::createEndureEffect() {
 
 void SceneObject::flingOnDeath(SceneObject* target) {
     if (!target || target->getObjPropertyValue(kHP) > 0 || target->isFloating_) return;
-    const int32_t d = mapPos_.x > target->mapPos_.x ? -1 : 1;
+    const int32_t d = mapPos_.x > target->mapPos().x ? -1 : 1;
     const float u1 = Tools::randomFraction();
     const float u2 = Tools::randomFraction();
     target->launch(true, static_cast<int32_t>(8 + 5 * u1), static_cast<int32_t>(8 + 9 * u2) * d);
@@ -199,7 +199,7 @@ void SceneObject::addFloatingNumber(int32_t number, const engine::Color3B& colou
     if (!target) return;
     const std::string digits = std::to_string(number);
     flingOnDeath(target);
-    const float d = mapPos_.x > target->mapPos_.x ? -1.0f : mapPos_.x < target->mapPos_.x ? 1.0f : 0.0f;
+    const float d = mapPos_.x > target->mapPos().x ? -1.0f : mapPos_.x < target->mapPos().x ? 1.0f : 0.0f;
     FloatingLook look;
     look.peak = firstScale;
     look.side = 10 * d;
@@ -208,7 +208,7 @@ void SceneObject::addFloatingNumber(int32_t number, const engine::Color3B& colou
     const FloatingMarks::Mark m = marks.take(look, prefix + digits + suffix, colour, false);
     const engine::Rect b = target->getBodyBox();
     m.holder->mapPosition = engine::Vec2(b.origin.x + b.size.width * 0.5f, b.origin.y - rise);
-    m.holder->setMapZOrder(static_cast<int32_t>(target->mapPos_.y + 1));
+    m.holder->setMapZOrder(static_cast<int32_t>(target->mapPos().y + 1));
     // Added at the end of the scheduler step: numbers come from ticks that
     // run while the scene is visited.
     marks.show(m, false);

@@ -104,11 +104,11 @@ void SceneObject::addHeroCancelSkillEffect() {
                                                  AniPlayer::kFrozen, 0);
     if (AniPlayer* p = ghost->getAniPlayer()) p->setActionAtFrame(action, frame, AniPlayer::kFrozen);
     ghost->setPosition(getPosition());
-    ghost->mapPos_ = mapPos_;
-    ghost->heightOffset_ = heightOffset_;
+    ghost->setMapPos(mapPos_);
+    ghost->setHeightOffset(heightOffset_);
     // Behind the object on the same spot.
-    ghost->fixedZOrder_ = static_cast<int32_t>(mapPos_.y - 1);
-    ghost->setLocalZOrder(ghost->fixedZOrder_);
+    ghost->setFixedZOrder(static_cast<int32_t>(mapPos_.y - 1));
+    ghost->setLocalZOrder(ghost->fixedZOrder());
     ghost->setCascadeOpacityEnabled(true);
     ghost->setCascadeColorEnabled(true);
     ghost->setColor(engine::Color3B::BLACK);

@@ -23,14 +23,14 @@ constexpr int32_t kActionLaunched = 4;
 constexpr int32_t kActionRelaunched = 5;
 
 void playAction(SceneObject& o, int32_t action) {
-    o.actionID_ = action;
-    if (!o.aniPlayer_) return;
-    o.aniPlayer_->playFlags_ = AniPlayer::kHold;
-    o.aniPlayer_->setAction(action);
+    o.setActionID(action);
+    if (!o.getAniPlayer()) return;
+    o.getAniPlayer()->playFlags_ = AniPlayer::kHold;
+    o.getAniPlayer()->setAction(action);
 }
 
 bool actionFinished(const SceneObject& o) {
-    return o.aniPlayer_ && (o.aniPlayer_->playFlags_ & AniPlayer::kFinished) != 0;
+    return o.getAniPlayer() && (o.getAniPlayer()->playFlags_ & AniPlayer::kFinished) != 0;
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ void SceneObject::checkDeathEnd(bool dropAtOnce) {
     if (monsterRank_ == kRankBoss && getObjPropertyValue(kHP) <= 0 && objDataID_.valid() && world.isBossID(id)) {
         if (world.getBossCount() == 1) {
             for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
-                if (o->objCategory_ != kCategoryScene) continue;
+                if (o->objCategory() != kCategoryScene) continue;
                 auto* fighter = static_cast<SceneObject*>(o);
                 if (fighter->monsterRank_ == 0 || fighter->monsterRank_ == 1) fighter->setObjPropertyValue(kHP, 0);
             }

@@ -25,7 +25,7 @@ void SceneObject::pickupNearestGood(int32_t distance) {
     float best = 999999.0f;
     GameObject* nearest = nullptr;
     for (GameObject* g : goods) {
-        const float dx = g->mapPos_.x - p.x, dy = g->mapPos_.y - p.y;
+        const float dx = g->mapPos().x - p.x, dy = g->mapPos().y - p.y;
         const float d = dx * dx + dy * dy;
         // Strict both ways: the edge of the reach is out, a tie keeps the
         // earlier good.
@@ -34,7 +34,7 @@ void SceneObject::pickupNearestGood(int32_t distance) {
             nearest = g;
         }
     }
-    if (!nearest || nearest->objCategory_ != GoodObject::kGoodsState) return;
+    if (!nearest || nearest->objCategory() != GoodObject::kGoodsState) return;
     auto* finalGoodObj = dynamic_cast<GoodObject*>(nearest);
     TW_CHECK(finalGoodObj != nullptr);
     TW_CHECK(finalGoodObj->getLinkedGood()!=nullptr);

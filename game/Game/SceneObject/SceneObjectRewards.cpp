@@ -54,14 +54,14 @@ void throwDrop(GoodObject* drop, SceneObject& from, GameObject* killer, bool bos
         side = copper ? whole(31 * Tools::randomFraction()) - 15 : whole(21 * Tools::randomFraction()) - 10;
     } else {
         int32_t magnitude;
-        if (from.isCritical_) {
+        if (from.isCritical()) {
             up = -whole(14 + 3 * Tools::randomFraction());
             magnitude = whole(5 + 3 * Tools::randomFraction());
         } else {
             up = -whole(10 + 5 * Tools::randomFraction());
             magnitude = whole(3 + 3 * Tools::randomFraction());
         }
-        const bool killerLeft = !killer || killer->mapPos_.x <= from.mapPos_.x;
+        const bool killerLeft = !killer || killer->mapPos().x <= from.mapPos().x;
         side = killerLeft ? magnitude : -magnitude;
     }
     const int32_t depth = whole(3 * Tools::randomFraction()) - 1;
@@ -71,8 +71,8 @@ void throwDrop(GoodObject* drop, SceneObject& from, GameObject* killer, bool bos
 // Puts the drop where the killed object is and lets it grow in.
 void placeDrop(GoodObject* drop, SceneObject& from) {
     drop->setPosition(Tools::ConvertPointToGL(from.getPosition()));
-    drop->mapPos_ = from.mapPos_;
-    drop->heightOffset_ = from.heightOffset_;
+    drop->setMapPos(from.mapPos());
+    drop->setHeightOffset(from.heightOffset());
     drop->runAction(engine::ScaleTo::create(0.1f, 1.0f));
 }
 
@@ -169,7 +169,7 @@ void fireSoulBullet(SceneObject& killed) {
 void SceneObject::giveKillRewards(GameObject* killer) {
     if (isDropDone_) return;
     SceneObject* fighter =
-        killer && killer->objCategory_ == kCategoryScene ? dynamic_cast<SceneObject*>(killer) : nullptr;
+        killer && killer->objCategory() == kCategoryScene ? dynamic_cast<SceneObject*>(killer) : nullptr;
     if (fighter) {
         const int32_t bonus = killrewards::abilitySucceeds(*fighter, killrewards::kExtraExperience)
                                   ? fighter->getSpecialValue(killrewards::kExtraExperience)

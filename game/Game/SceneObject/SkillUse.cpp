@@ -60,7 +60,7 @@ void Skill::start(GameObject* user) {
 void Skill::setStep(GameObject* user, int32_t step) {
     step_ = step;
     const int32_t action = static_cast<int32_t>(getActionRef(step).actionId.raw());
-    user->actionID_ = action;
+    user->setActionID(action);
     if (AniPlayer* player = user->getAniPlayer()) player->setAction(action);
 }
 
@@ -99,8 +99,8 @@ void Skill::moveByJoystick(GameObject* user) {
     user->setFaceDirection(angle >= 0 && angle <= 180 ? 1 : 0);
     const double radians = angle * M_PI / 180.0;
     const double speed = user->getObjPropertyValue(kSpeed);
-    user->moveDelta_.x += static_cast<float>(std::trunc(std::sin(radians) * speed / 10));
-    user->moveDelta_.y += static_cast<float>(-std::trunc(std::cos(radians) * speed / 10));
+    user->setMoveDeltaX(user->moveDelta().x + (static_cast<float>(std::trunc(std::sin(radians) * speed / 10))));
+    user->setMoveDeltaY(user->moveDelta().y + (static_cast<float>(-std::trunc(std::cos(radians) * speed / 10))));
 }
 
 }  // namespace tw

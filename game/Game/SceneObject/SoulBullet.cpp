@@ -35,7 +35,7 @@ constexpr unsigned int kNoAction = 0xFFFFFFFFu;
 
 bool inGroups(const GameObject* o, const std::vector<GameObjGroupID>& groups) {
     for (GameObjGroupID g : groups)
-        if (o->groupID_ == g) return true;
+        if (o->groupID() == g) return true;
     return false;
 }
 
@@ -47,7 +47,7 @@ engine::Vec2 headingMove(int32_t heading, float speed) {
 // Height of the body's middle over the feet: negative is higher.
 float bodyHeight(const GameObject* o) {
     const engine::Rect box = o->getBodyBox();
-    return box.origin.y + box.size.height / 2 - o->mapPos_.y;
+    return box.origin.y + box.size.height / 2 - o->mapPos().y;
 }
 
 }  // namespace
@@ -83,9 +83,9 @@ void SoulBullet::initObjectData(GameObject* owner) {
     // leaves at once, crediting nobody.
     const bool figureless = aniPlayer_ == nullptr;
 
-    setFaceDirection(owner->faceDirection_);
-    mapPos_ = owner->mapPos_;
-    spawnPos_ = owner->mapPos_;
+    setFaceDirection(owner->faceDirection());
+    mapPos_ = owner->mapPos();
+    spawnPos_ = owner->mapPos();
     heightOffset_ = bodyHeight(owner);
     heightLimit_ = -heightOffset_;
 
@@ -179,7 +179,7 @@ void SoulBullet::flightStep() {
     int32_t nearest = 0;
     for (GameObject* o : GameObjectManager::instance().getActorObjects()) {
         if (!inGroups(o, targetGroups_)) continue;
-        const int32_t d = static_cast<int32_t>(mapPos_.distance(o->mapPos_));
+        const int32_t d = static_cast<int32_t>(mapPos_.distance(o->mapPos()));
         if (static_cast<float>(d) >= map.width) continue;
         if (!target || d < nearest) {
             target = o;
@@ -189,7 +189,7 @@ void SoulBullet::flightStep() {
 
     const float r = Tools::randomFraction();
     if (target) {
-        float a = std::atan2(mapPos_.x - target->mapPos_.x, mapPos_.y - target->mapPos_.y) * 180.0f / 3.14f + 90.0f;
+        float a = std::atan2(mapPos_.x - target->mapPos().x, mapPos_.y - target->mapPos().y) * 180.0f / 3.14f + 90.0f;
         if (a < 0) a += 360.0f;
         const int32_t d = static_cast<int32_t>(a - static_cast<float>(heading_));
         if (std::abs(d) <= 24) {
@@ -235,7 +235,7 @@ bool SoulBullet::isInAttackDepth(GameObject* target) {
         engine::Rect box = aniPlayer_->getCurFrameRect(kDepthKind);
         if (faceDirection_ == 0) box.origin.x = -box.size.width - box.origin.x;
         box.origin += mapPos_;
-        return target->mapPos_.y >= box.origin.y && target->mapPos_.y <= box.origin.y + box.size.height;
+        return target->mapPos().y >= box.origin.y && target->mapPos().y <= box.origin.y + box.size.height;
     }
     const int32_t gap = static_cast<int32_t>(std::fabs(getPositionY() - target->getPositionY()));
     if (aniPlayer_ && aniPlayer_->hasCurFrameValue(kDepthKind)) {

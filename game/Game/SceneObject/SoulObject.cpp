@@ -43,7 +43,7 @@ CompactFrameID reference(int32_t source, int32_t row, int32_t col) {
 // The hero as a fighter; null when the scene has none.
 SceneObject* heroFighter() {
     GameObject* hero = ObjectWorld::get().getHero();
-    return hero && hero->objCategory_ == GameObject::kCategoryScene ? static_cast<SceneObject*>(hero) : nullptr;
+    return hero && hero->objCategory() == GameObject::kCategoryScene ? static_cast<SceneObject*>(hero) : nullptr;
 }
 
 // Posted work keeps what it touches alive until it runs.
@@ -176,14 +176,14 @@ void SoulObject::endMerge() {
     GameObject* effect =
         manager.createGameObject(ref, IDBase<unsigned int>(kDepartureAction), AniPlayer::kHold, 0);
     if (!effect) return;
-    effect->setPosition(Tools::ConvertPointToGL(hero->mapPos_));
-    effect->mapPos_ = hero->mapPos_;
-    effect->fixedZOrder_ = static_cast<int32_t>(hero->mapPos_.y + 1);
+    effect->setPosition(Tools::ConvertPointToGL(hero->mapPos()));
+    effect->setMapPos(hero->mapPos());
+    effect->setFixedZOrder(static_cast<int32_t>(hero->mapPos().y + 1));
     effect->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::DelayTime::create(0), engine::CallFuncN::create([](engine::Node* node) {
             auto* self = static_cast<GameObject*>(node);
             // A missing figure has nothing to show: it goes at once.
-            if (!self->aniPlayer_ || (self->aniPlayer_->playFlags_ & AniPlayer::kFinished)) self->removeFromParent();
+            if (!self->getAniPlayer() || (self->getAniPlayer()->playFlags_ & AniPlayer::kFinished)) self->removeFromParent();
         }),
         nullptr)));
     engine::RefPtr<GameObject> held(effect);

@@ -34,7 +34,7 @@ void TeleportObject::doTeleportLogic() {
     if (!hasStateFlags(kVisibleFlag)) return;
     auto* hero = dynamic_cast<SceneObject*>(ObjectWorld::get().getHero());
     if (!hero) return;
-    if (!getObjDataRect().containsPoint(hero->mapPos_)) {
+    if (!getObjDataRect().containsPoint(hero->mapPos())) {
         hero->showPromptMarker(false);
         insideFrames_ = 0;
         isActivated_ = false;

@@ -39,7 +39,7 @@ bool skipping() { return GameManager::instance().isSkipping(); }
 engine::Vec2 cellCentre(int32_t x, int32_t y) { return engine::Vec2(32.0f * x + 16, 32.0f * y + 16); }
 
 void startAction(GameObject* object, int32_t action) {
-    object->actionID_ = action;
+    object->setActionID(action);
     if (AniPlayer* player = object->getAniPlayer()) player->setActionAtFrame(action, 0, 0);
 }
 
@@ -49,7 +49,7 @@ void moveObject(int32_t index, int32_t x, int32_t y, int32_t step, int32_t facin
     GameObject* object = levelObject(index);
     if (!object) return;
     object->setFaceDirection(facing);
-    object->actionID_ = action;
+    object->setActionID(action);
     if (AniPlayer* player = object->getAniPlayer()) {
         // A hold or a finished mark left from before must not freeze the walk.
         player->playFlags_ = 0;
@@ -83,21 +83,21 @@ int32_t ActionScriptAddRoleItem::operator()() {
     GameObject* object = levelObject(p(0));
     if (!object) return retCode_;
     const auto& types = ResourceLoader::globals().actorTypeObjectTypes;
-    const int32_t actorType = object->actorType_;
+    const int32_t actorType = object->actorType();
     if (actorType >= 0 && actorType < types.getSizeInt32() && types[actorType] == 105) {
         if (skipping()) return kGoOn;
         GameManager::instance().startTrailer(object);
         return retCode_;
     }
     engine::Vec2 at = (p(1) < 1 || p(2) < 1)
-                          ? engine::Vec2(static_cast<float>(static_cast<int32_t>(object->spawnPos_.x)),
-                                         static_cast<float>(static_cast<int32_t>(object->spawnPos_.y)))
+                          ? engine::Vec2(static_cast<float>(static_cast<int32_t>(object->spawnPos().x)),
+                                         static_cast<float>(static_cast<int32_t>(object->spawnPos().y)))
                           : cellCentre(p(1), p(2));
     object->addStateFlags(GameObject::kVisibleFlag);
     object->removeStateFlags(0x80000002u);  // state bit 1
-    object->mapPos_ = at;
+    object->setMapPos(at);
     object->setFaceDirection(p(3) == 0 || p(3) == 1 ? p(3) : 1);
-    startAction(object, p(4) < 1 ? object->defaultActionID_ : p(4));
+    startAction(object, p(4) < 1 ? object->defaultActionID() : p(4));
     return retCode_;
 }
 
@@ -130,7 +130,7 @@ int32_t ActionScriptSetRolePropertyValue::operator()() {
         if (p(1) == 1) object->setObjPropertyValue(p(0), p(2));
         else object->changeObjProperty(p(0), p(2));
     }
-    if (object->objCategory_ == GameObject::kCategoryScene)
+    if (object->objCategory() == GameObject::kCategoryScene)
         static_cast<SceneObject*>(object)->refreshHeroProperty(true, true, true);
     return retCode_;
 }
@@ -181,7 +181,7 @@ int32_t ActionScriptDialog::operator()() {
     line.speakerName = (name >= 0 && name < names.getSizeInt32()) ? names[name] : "???";
     if (speaker && speaker->isHero()) {
         line.speakerName.clear();
-        if (const std::vector<int>* pair = GameDataManager::instance().getPairData(3, speaker->dataRow_, 36)) {
+        if (const std::vector<int>* pair = GameDataManager::instance().getPairData(3, speaker->dataRow(), 36)) {
             if (pair->size() >= 2) {
                 line.portraitAni.animation = (*pair)[0];
                 line.portraitAni.action = (*pair)[1];
@@ -256,7 +256,7 @@ int32_t ActionScriptSetConditionSystemValue::operator()() {
             else if (value == 1) GoodsManager::instance().takeOutAllGoods();
             return retCode_;
         case 74:
-            if (GameObject* soul = game.getSoulObject(); soul && soul->objCategory_ == GameObject::kCategorySoulFighter)
+            if (GameObject* soul = game.getSoulObject(); soul && soul->objCategory() == GameObject::kCategorySoulFighter)
                 static_cast<SoulObject*>(soul)->raiseFighterToMaxLevel();
             return retCode_;
         case 75:
@@ -340,7 +340,7 @@ int32_t ActionScriptMoveCameraToObj::operator()() {
     CameraManager& camera = CameraManager::instance();
     camera.follow(nullptr, nullptr);
     if (GameObject* object = levelObject(p(0))) {
-        engine::Vec2 point = object->mapPos_;
+        engine::Vec2 point = object->mapPos();
         camera.setFixedPoint(point, true);
     }
     return retCode_;

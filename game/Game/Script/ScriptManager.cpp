@@ -91,38 +91,38 @@ void ScriptManager::runObjectScripts(GameObject* object) {
 }
 
 void ScriptManager::testTriggers(GameObject* object) {
-    if (!object || object->scriptIndex_ == -1) return;
+    if (!object || object->scriptIndex() == -1) return;
     if (!levelSceneRunning() || ObjectWorld::get().isLevelSummaryShowing()) return;
     GameManager& game = GameManager::instance();
     // While the scripts are held a fired entry would wait behind the hold
     // with its index already moved on; test again once the hold is over.
     if (!game.scriptQueue().empty() || game.getScriptPause()) return;
     ScriptData& data = ScriptData::instance();
-    const int32_t script = object->scriptIndex_;
+    const int32_t script = object->scriptIndex();
     if (script < 0 || script >= data.scriptTriggers_.getSizeInt32() || script >= data.scriptCommands_.getSizeInt32())
         return;
     const auto& triggers = data.scriptTriggers_[script];
     const auto& commands = data.scriptCommands_[script];
     const int32_t entries = std::min(triggers.getSizeInt32(), commands.getSizeInt32());
     if (entries == 0) return;
-    for (int32_t i = std::max(0, object->scriptEntry_); i < entries; ++i) {
+    for (int32_t i = std::max(0, object->scriptEntry()); i < entries; ++i) {
         const Bytes& trigger = triggers[i];
         if (trigger.getSizeInt32() < 1) continue;
         const int kind = trigger[0];
         if (kind == 3) {
-            const int32_t category = object->objCategory_;
+            const int32_t category = object->objCategory();
             const bool defeated = category == GameObject::kCategoryScene && object->getObjPropertyValue(0) < 1;
-            const bool hidden = category == GameObject::kCategoryControlField && object->hiddenByScript_;
+            const bool hidden = category == GameObject::kCategoryControlField && object->hiddenByScript();
             if (!defeated && !hidden && (category == GameObject::kCategoryScene || category == GameObject::kCategoryControlField))
                 continue;
         } else if (kind == 0) {
             GameObject* first = GameObjectManager::instance().getLevelObject(0);
-            if (!first || !object->getObjDataRect().containsPoint(first->mapPos_)) continue;
+            if (!first || !object->getObjDataRect().containsPoint(first->mapPos())) continue;
         }
-        object->scriptCursor_ = 1;
+        object->setScriptCursor(1);
         if (!evalTrigger(object, trigger)) continue;
-        object->scriptEntry_ = (i + 1) % entries;
-        object->scriptPending_ = true;
+        object->setScriptEntry((i + 1) % entries);
+        object->setScriptPending(true);
         pending_.push_back({engine::WeakRef<GameObject>(object), commands[i]});
     }
 }
@@ -130,7 +130,7 @@ void ScriptManager::testTriggers(GameObject* object) {
 bool ScriptManager::evalTrigger(GameObject* object, const Bytes& trigger) {
     // Read through the reader the fighters' marker scan uses, so both agree
     // on widths and on where a cut-short list stops.
-    uint32_t cursor = static_cast<uint32_t>(std::max<int32_t>(0, object->scriptCursor_));
+    uint32_t cursor = static_cast<uint32_t>(std::max<int32_t>(0, object->scriptCursor()));
     int32_t count = 0;
     bool holds = TriggerReader::readParam(trigger, cursor, 1, count);
     for (int32_t t = 0; holds && t < count; ++t) {
@@ -147,7 +147,7 @@ bool ScriptManager::evalTrigger(GameObject* object, const Bytes& trigger) {
         int32_t actual = 0;
         holds = actualValue(type, v[at], actual) && compareByCode(actual, v[at + 1], v[at + 2]);
     }
-    object->scriptCursor_ = static_cast<int16_t>(cursor);
+    object->setScriptCursor(static_cast<int16_t>(cursor));
     return holds;
 }
 
@@ -168,18 +168,18 @@ void ScriptManager::runPendingCommands(GameObject* object) {
         prepareCommands(object, p.commands);
         decodeCommands();
     }
-    if (object) object->scriptPending_ = false;
+    if (object) object->setScriptPending(false);
     commands_ = Bytes();
     triggerObject_.reset();
 }
 
 bool ScriptManager::hasMissionTrigger(GameObject* object, int32_t missionID) {
-    if (!object || object->scriptIndex_ < 0) return false;
+    if (!object || object->scriptIndex() < 0) return false;
     ScriptData& data = ScriptData::instance();
-    if (object->scriptIndex_ >= data.scriptTriggers_.getSizeInt32()) return false;
-    const auto& triggers = data.scriptTriggers_[object->scriptIndex_];
+    if (object->scriptIndex() >= data.scriptTriggers_.getSizeInt32()) return false;
+    const auto& triggers = data.scriptTriggers_[object->scriptIndex()];
     std::vector<TriggerReader::Test> tests;
-    for (int32_t i = std::max(0, object->scriptEntry_); i < triggers.getSizeInt32(); ++i) {
+    for (int32_t i = std::max(0, object->scriptEntry()); i < triggers.getSizeInt32(); ++i) {
         // A list cut short is read up to its last whole test.
         TriggerReader::readTests(triggers[i], tests);
         for (const TriggerReader::Test& t : tests) {

@@ -147,7 +147,7 @@ void GUIparcelLayer::buildHeroPanel() {
     if (AniUIButton* decoration = createAniButton(form, kDecoration, this, {.loop = true}))
         decoration->setPosition(getUIElementPosition(form, kDecoration));
     if (SceneObject* figureHero = GameManager::instance().getHeroObject()) {
-        figure_ = AniUIButton::createWithInfo(kForm, kFigure, CompactFrameID(0, figureHero->animationID_, kFigureAction),
+        figure_ = AniUIButton::createWithInfo(kForm, kFigure, CompactFrameID(0, figureHero->animationID(), kFigureAction),
                                               true);
         if (figure_) {
             figure_->setTouchEnabled(false);

@@ -584,7 +584,7 @@ void GUIfightLayer::setBossObject(SceneObject* boss) {
     }
     bossObject_ = boss;
     bossBound_ = true;
-    if (!bossHpBar_ || boss->objDataID_.raw() != bossBarDataId_) {
+    if (!bossHpBar_ || boss->objDataID().raw() != bossBarDataId_) {
         const int layers = boss->getObjPropertyValue(kPropBossLayers);
         initBossHp(layers < 1 ? kDefaultBossLayers : layers);
     }
@@ -620,7 +620,7 @@ void GUIfightLayer::initBossHp(int layers) {
         setShown(bossCountLabel_, false);
     }
     if (SceneObject* boss = bossObject_.get()) {
-        bossBarDataId_ = boss->objDataID_.raw();
+        bossBarDataId_ = boss->objDataID().raw();
         bossHpBar_->setPercentage(percentOf(float(boss->getObjPropertyValue(kPropHP)),
                                             float(boss->getObjPropertyValue(kPropMaxHP))));
     }
@@ -813,7 +813,7 @@ void GUIfightLayer::visit(engine::Renderer* renderer, const engine::Mat4& parent
 void GUIfightLayer::updateButtonOpacity() {
     SceneObject* hero = GameManager::instance().getHeroObject();
     if (!hero) return;
-    const float x = hero->mapPos_.x - CameraManager::instance().viewOrigin.x;
+    const float x = hero->mapPos().x - CameraManager::instance().viewOrigin.x;
     auto fade = [x](engine::Node* button) {
         if (!button) return;
         const uint8_t opacity = x <= button->getPositionX() ? kOpaque : kBehindHero;

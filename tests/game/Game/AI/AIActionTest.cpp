@@ -349,7 +349,7 @@ TEST_F(AIActionTest, ChaseFleeAndAttack) {
     attack(m, m.context);
     EXPECT_EQ(owner->hit, (std::vector<GameObject*>{inReach}));
     EXPECT_EQ(owner->touched.size(), 4u) << "every member is touched, the owner too";
-    EXPECT_EQ(owner->targetGroups_, (std::vector<GameObjGroupID>{1}));
+    EXPECT_EQ(owner->targetGroups(), (std::vector<GameObjGroupID>{1}));
     (void)otherGroup;
     owner->getAniPlayer()->elapsed_ = 1;
     attack(m, m.context);

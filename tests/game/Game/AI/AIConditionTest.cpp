@@ -197,7 +197,7 @@ TEST_F(AIConditionTest, PropertiesAndGoods) {
     SceneObject* fighter = object(SceneObject::create()).at({60, 100}).noAnimation().category(GameObject::kCategoryScene).unlisted();
     AIMachineT<AINameContext>& m = fighter->getCurAIMachine();
     EXPECT_TRUE(CondCheckNearestGoodByDistance{10}(m, m.context));
-    fighter->pickupCooldown_ = 100;
+    fighter->setPickupCooldown(100);
     EXPECT_FALSE(CondCheckNearestGoodByDistance{10}(m, m.context)) << "the full-bag pause";
 }
 

@@ -134,7 +134,7 @@ TEST_F(DemoAITest, TheNetWalkerWalksToItsTarget) {
     GameObject* made = manager().createLevelObject(0);
     auto* net = dynamic_cast<NetObject*>(made);
     ASSERT_NE(net, nullptr);
-    net->fallbackDataID_ = 0;  // shown without the camera test
+    net->setFallbackDataID(0);  // shown without the camera test
     auto& m = net->getCurAIMachine();
     // The scene object's own tick comes with the fighters; the base tick is
     // what moves the walker.

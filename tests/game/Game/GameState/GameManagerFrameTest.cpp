@@ -209,11 +209,11 @@ TEST_F(GameManagerFrameTest, ScriptedMovesStopShortOfTheTargetAndFinish) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameObject* o = levelObject(0);
-        o->mapPos_ = {100, 100};
+        o->setMapPos({100, 100});
         game().addMovingObjData({0, c.target, c.step});
         EXPECT_EQ(framesUntilIdle(), c.frames);
-        EXPECT_NEAR(o->mapPos_.x, c.endX, 1.0f);
-        EXPECT_NEAR(o->mapPos_.y, c.endY, 1.0f);
+        EXPECT_NEAR(o->mapPos().x, c.endX, 1.0f);
+        EXPECT_NEAR(o->mapPos().y, c.endY, 1.0f);
     }
 }
 
@@ -237,8 +237,8 @@ TEST_F(GameManagerFrameTest, ACutSceneAdvancesAFrameEveryTwoTicksThenHidesItsObj
     EXPECT_EQ(frames, (std::vector<int>{0, 0, 1, 1, 2, 2, -1, -1}));
     EXPECT_EQ(ticks, (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 0}));
     EXPECT_EQ(game().getTrailerID(), -1);
-    EXPECT_EQ(actor->trailerActorIndex_, 0) << "taken in at the start";
-    EXPECT_TRUE(actor->hiddenByScript_) << "the cut scene's object goes at its end";
+    EXPECT_EQ(actor->trailerActorIndex(), 0) << "taken in at the start";
+    EXPECT_TRUE(actor->hiddenByScript()) << "the cut scene's object goes at its end";
     scene.trailerFrameCounts.clear();
     scene.trailerActorCounts.clear();
     scene.trailerActorIDs.clear();
@@ -318,7 +318,7 @@ TEST_F(GameManagerFrameTest, WithoutAMapTheMovesTheCutSceneAndTheFadesWait) {
     };
     cutSceneTables();
     GameObject* o = levelObject(0);
-    o->mapPos_ = {100, 100};
+    o->setMapPos({100, 100});
     game().addMovingObjData({0, {140, 100}, 10});
     game().addScreenTopLayerColorChangeData({0, 255, 4});
     game().startTrailer(levelObject(2));
@@ -327,14 +327,14 @@ TEST_F(GameManagerFrameTest, WithoutAMapTheMovesTheCutSceneAndTheFadesWait) {
     ASSERT_FALSE(MapManager::hasMap());
     game().runFrameLogic();
     game().runFrameLogic();
-    EXPECT_EQ(o->mapPos_, engine::Vec2(100, 100));
+    EXPECT_EQ(o->mapPos(), engine::Vec2(100, 100));
     EXPECT_EQ(fadeLayer(), nullptr);
     EXPECT_EQ(game().getTrailerFrame(), -1) << "the cut scene read no released table";
 
     test::MapFixture().load(bundle_);
     cutSceneTables();
     game().runFrameLogic();
-    EXPECT_EQ(o->mapPos_, engine::Vec2(110, 100));
+    EXPECT_EQ(o->mapPos(), engine::Vec2(110, 100));
     EXPECT_NE(fadeLayer(), nullptr);
     EXPECT_EQ(game().getTrailerFrame(), 0);
     ResourceLoader::clearSceneData();

@@ -140,7 +140,7 @@ protected:
         // Kept off the stage: the fighters' own tick is not what is tested.
         hero_ = SceneObject::create();
         heroHold_ = hero_;
-        hero_->objCategory_ = GameObject::kCategoryScene;
+        hero_->setObjCategory(GameObject::kCategoryScene);
         setHP(100, 100);
         game().initBeforeRunGame();
         game().setHeroObject(hero_);
@@ -522,9 +522,9 @@ TEST_F(LevelFlowTest, ANormalTimedLevelFailsWhenItsTimeRunsOut) {
 TEST_F(GameManagerLevelTest, OnlyTheLastBossKillsTheRestAndEndsTheLevel) {
     auto fighter = [&](int actor, int rank) {
         SceneObject* o = SceneObject::create();
-        o->objCategory_ = GameObject::kCategoryScene;
-        o->objDataID_.setValue(static_cast<unsigned int>(actor));
-        o->monsterRank_ = rank;
+        o->setObjCategory(GameObject::kCategoryScene);
+        o->setObjDataID(IDBase<unsigned int>(static_cast<unsigned int>(actor)));
+        o->setMonsterRank(rank);
         o->setObjPropertyValue(0, 50);
         GameObjectManager::instance().addObject(o);
         return o;

@@ -56,7 +56,7 @@ protected:
         hero_ = addFighter(100, 600);
         npc_ = addFighter(900, 610);
         hidden_ = addFighter(700, 620);
-        hidden_->hiddenByScript_ = true;
+        hidden_->setHiddenByScript(true);
         game().setHeroObject(hero_);
         // The hidden object and the NPC both wait on every mission; the
         // hidden one comes first in the list and is passed over.
@@ -82,8 +82,8 @@ protected:
     static GameManager& game() { return GameManager::instance(); }
     SceneObject* addFighter(float x, float y) {
         SceneObject* o = SceneObject::create();
-        o->objCategory_ = GameObject::kCategoryScene;
-        o->mapPos_ = engine::Vec2(x, y);
+        o->setObjCategory(GameObject::kCategoryScene);
+        o->setMapPos(engine::Vec2(x, y));
         GameObjectManager::instance().addObject(o);
         return o;
     }
@@ -142,7 +142,7 @@ TEST_F(MissionTraceTest, AChangedSceneWalksOnceItHasCome) {
     ASSERT_TRUE(game().hasDelayedCallback());
     EXPECT_EQ(walkTarget(), -1);
     // The new scene's objects stand where these do.
-    npc_->mapPos_ = engine::Vec2(1200, 640);
+    npc_->setMapPos(engine::Vec2(1200, 640));
     game().setDelayedCallback(nullptr);  // the frame logic would run it once
     game().traceMissionInScene(2);
     EXPECT_EQ(walkTarget(), packed(1200, 640));

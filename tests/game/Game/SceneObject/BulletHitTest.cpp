@@ -151,7 +151,8 @@ TEST_F(BulletHitTest, DamageModifiers) {
         if (plain < 0) plain = d;
         EXPECT_TRUE(c.expect(plain, d)) << "plain " << plain << ", got " << d;
         b->setHidden(true);
-        target->groupID_ = owner->groupID_ = 7;
+        owner->setGroupID(7);
+        target->setGroupID(7);
     }
 }
 
@@ -175,7 +176,7 @@ TEST_F(BulletHitTest, MissWhenTheDrawReachesHitLessDodge) {
     EXPECT_LT(misses, 40);
 
     b->setObjPropertyValue(SceneObject::kHit, 0);  // would always miss
-    target->isFloating_ = true;
+    target->setFloating(true);
     EXPECT_FALSE(b->isMissTo(target));
 }
 
@@ -193,7 +194,7 @@ TEST_F(BulletHitTest, ReactionAndDamageByTheTargetsState) {
              t->getAniPlayer()->changeAnimation(0, 1, BulletAnimation::kInvulnerable, 0);
          }, "stand", false},
         {"the soul companion's endure", [](TestWorld& w, SceneObject*) { w.soulEndure = true; }, "stand", true},
-        {"floating: relaunched", [](TestWorld&, SceneObject* t) { t->isFloating_ = true; }, "stand", true},
+        {"floating: relaunched", [](TestWorld&, SceneObject* t) { t->setFloating(true); }, "stand", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,11 +212,12 @@ TEST_F(BulletHitTest, ReactionAndDamageByTheTargetsState) {
         EXPECT_EQ(target->getCurAIMachine().getCurGroupName(), c.group);
         EXPECT_EQ(hpOf(target) < 1000, c.damaged);
         EXPECT_EQ(holders().size(), numbers + (c.damaged ? 1 : 0)) << "a number per damage";
-        if (target->isFloating_) {
+        if (target->isFloating()) {
             EXPECT_EQ(target->getAniPlayer()->curAction(), 5) << "the relaunch";
         }
         b->setHidden(true);
-        target->groupID_ = owner->groupID_ = 7;
+        owner->setGroupID(7);
+        target->setGroupID(7);
     }
 }
 
@@ -251,7 +253,7 @@ TEST_F(BulletHitTest, GuardBlocksFromItsSideABulletWithTheBreakGroup) {
         b->doKeyFrameLogicTo(target);
         EXPECT_EQ(hpOf(target) == 100000, c.blocked);
         b->setHidden(true);
-        target->groupID_ = 7;
+        target->setGroupID(7);
     }
 }
 
@@ -383,9 +385,9 @@ TEST_F(BulletHitTest, SubBulletOutlivesItsParent) {
     step();
     ASSERT_EQ(gone.get(), nullptr);
     EXPECT_EQ(held->getOwner(), nullptr);
-    const engine::Vec2 from = held->mapPos_;
+    const engine::Vec2 from = held->mapPos();
     step(5);
-    EXPECT_NE(held->mapPos_, from) << "it flies on";
+    EXPECT_NE(held->mapPos(), from) << "it flies on";
 }
 
 // A mark that has risen and left is handed out again for the next hit of

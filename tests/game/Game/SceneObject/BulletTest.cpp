@@ -58,9 +58,9 @@ TEST_F(BulletTest, DirectionAngleIsMirroredToTheOwnersFacing) {
         Bullet* b = fire(c.row, owner);
         ASSERT_NE(b, nullptr);
         EXPECT_FLOAT_EQ(b->getDirectionAngle(), c.angle);
-        const engine::Vec2 from = b->mapPos_;
+        const engine::Vec2 from = b->mapPos();
         tick(b);
-        const engine::Vec2 step = b->mapPos_ - from;
+        const engine::Vec2 step = b->mapPos() - from;
         const float r = c.angle * 0.017453292f;
         EXPECT_NEAR(step.x, 5 * std::cos(r), 1e-4);
         EXPECT_NEAR(step.y, -5 * std::sin(r), 1e-4);
@@ -116,8 +116,8 @@ TEST_F(BulletTest, HomingBulletTurnsTowardsItsTarget) {
             const int h0 = b->getHeading();
             EXPECT_TRUE(h0 <= 90 || h0 >= 270) << h0 << ": drawn around the owner's facing, within 0 to 359";
             const float a = float(h0 + c.offset) * 0.017453292f;
-            if (previous) previous->groupID_ = 5;
-            previous = object().at(b->mapPos_ + engine::Vec2(300 * std::cos(a), -300 * std::sin(a))).group(1);
+            if (previous) previous->setGroupID(5);
+            previous = object().at(b->mapPos() + engine::Vec2(300 * std::cos(a), -300 * std::sin(a))).group(1);
             tick(b);
             const int t = turn(h0, b->getHeading());
             EXPECT_GE(t, c.least);
@@ -132,12 +132,12 @@ TEST_F(BulletTest, HomingBulletWithoutATargetKeepsItsHeading) {
     ASSERT_NE(b, nullptr);
     object().at({900, 500}).group(0);  // not of its target group
     const int h0 = b->getHeading();
-    const engine::Vec2 from = b->mapPos_;
+    const engine::Vec2 from = b->mapPos();
     tick(b, 5);
     EXPECT_EQ(b->getHeading(), h0);
     const float r = float(h0) * 0.017453292f;
-    EXPECT_NEAR(b->mapPos_.x - from.x, 25 * std::cos(r), 1e-3);
-    EXPECT_NEAR(b->mapPos_.y - from.y, -25 * std::sin(r), 1e-3);
+    EXPECT_NEAR(b->mapPos().x - from.x, 25 * std::cos(r), 1e-3);
+    EXPECT_NEAR(b->mapPos().y - from.y, -25 * std::sin(r), 1e-3);
 }
 
 TEST_F(BulletTest, HitIntervalThreeTestsEveryThirdAttackFrame) {
@@ -182,9 +182,9 @@ TEST_F(BulletTest, FrameEventsStepShakeAndSlowTheGame) {
     owner->setFaceDirection(0);
     Bullet* b = fire(Rows::kEvents, owner);
     ASSERT_NE(b, nullptr);
-    const engine::Vec2 from = b->mapPos_;
+    const engine::Vec2 from = b->mapPos();
     tick(b);
-    EXPECT_EQ(b->mapPos_ - from, engine::Vec2(-7, 0)) << "the step, mirrored for a bullet facing left";
+    EXPECT_EQ(b->mapPos() - from, engine::Vec2(-7, 0)) << "the step, mirrored for a bullet facing left";
     ASSERT_EQ(world_.shakes.size(), 1u);
     EXPECT_EQ(world_.shakes[0], (std::array<int32_t, 3>{3, 2, 5}));
     EXPECT_FLOAT_EQ(world_.moveScale, 0.5f);

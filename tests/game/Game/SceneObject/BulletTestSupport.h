@@ -145,15 +145,15 @@ protected:
 
     SceneObject* fighter(int kind, engine::Vec2 at, AIID ai = -1) {
         SceneObject* o = SceneObject::create();
-        o->actorKind_ = kind;
-        o->dataRow_ = FighterTestData::kGrunt;
+        o->setActorKind(kind);
+        o->setDataRow(FighterTestData::kGrunt);
         return object(o).at(at).fromActor(0).shown().ai(ai).group(0);
     }
     // A fighter that fires: the hero, or a monster in group 1.
     SceneObject* shooter(bool hero = true, engine::Vec2 at = {400, 500}) {
         SceneObject* o = fighter(hero ? kHero : kMonster, at);
         if (hero) world_.hero = o;
-        else o->groupID_ = 1;
+        else o->setGroupID(1);
         o->setObjPropertyValue(SceneObject::kAttack, 100);
         o->setObjPropertyValue(SceneObject::kLevel, 1);
         o->setObjPropertyValue(SceneObject::kPower, 0);
@@ -164,7 +164,7 @@ protected:
     // A monster in group 1 with plenty of HP, defence 100 and no dodge.
     SceneObject* victim(engine::Vec2 at = {400, 500}, GameObjGroupID group = 1) {
         SceneObject* o = fighter(kMonster, at, 0);
-        o->groupID_ = group;
+        o->setGroupID(group);
         o->setObjPropertyValue(SceneObject::kMaxHP, 100000);
         o->setObjPropertyValue(SceneObject::kHP, 100000);
         o->setObjPropertyValue(SceneObject::kDefence, 100);

@@ -123,7 +123,7 @@ inline void runBuffer(SceneObject* o, ObjectSpecialEffectType t, int value) {
     b.type_ = t;
     b.value_ = value;
     b.remainFrames_ = 100;
-    o->bufferDatas_[t] = b;
+    o->setBufferData(t, b);
 }
 
 // Fighters on the combat animation, their AI types (0 with the recoil
@@ -165,8 +165,8 @@ protected:
     SceneObject* fighter(int kind, engine::Vec2 at, int action = combatframe::kStand, AIType ai = kRecoils,
                          bool left = false) {
         SceneObject* o = SceneObject::create();
-        o->actorKind_ = kind;
-        o->dataRow_ = 3;  // the bare monster: no portrait
+        o->setActorKind(kind);
+        o->setDataRow(3);  // the bare monster: no portrait
         ObjectBuilder<SceneObject> b = object(o);
         b.at(at).fromActor(0).shown().ai(ai).group(0);
         if (left) b.facingLeft();

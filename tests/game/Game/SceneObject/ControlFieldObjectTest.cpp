@@ -40,9 +40,9 @@ TEST_F(ControlFieldObjectTest, LocksHoldsReleasesAndChains) {
     ControlFieldObject* b = field(4);
     world_.hero = hero;
     held->addStateFlags(GameObject::kVisibleFlag);
-    EXPECT_EQ(a->objCategory_, GameObject::kCategoryControlField);
+    EXPECT_EQ(a->objCategory(), GameObject::kCategoryControlField);
     EXPECT_EQ(a->getAniPlayer(), nullptr);
-    EXPECT_EQ(a->aiID_, 101) << "the object type as stored";
+    EXPECT_EQ(a->aiID(), 101) << "the object type as stored";
 
     a->doLogic();
     EXPECT_FALSE(a->isVisible()) << "the visible bit is dropped and the field hidden";
@@ -68,10 +68,10 @@ TEST_F(ControlFieldObjectTest, LocksHoldsReleasesAndChains) {
     EXPECT_EQ(a->enemyCount_, 0) << "never below 0";
     world_.summary = true;
     a->doLogic();
-    EXPECT_FALSE(a->hiddenByScript_) << "not while the level summary shows";
+    EXPECT_FALSE(a->hiddenByScript()) << "not while the level summary shows";
     world_.summary = false;
     a->doLogic();
-    EXPECT_TRUE(a->hiddenByScript_);
+    EXPECT_TRUE(a->hiddenByScript());
     EXPECT_EQ(world_.lockMode, 0) << "the camera is let go";
     EXPECT_FALSE(held->hasStateFlags(GameObject::kFrozenFlag));
     EXPECT_TRUE(held->hasStateFlags(GameObject::kVisibleFlag));
@@ -85,7 +85,7 @@ TEST_F(ControlFieldObjectTest, LocksHoldsReleasesAndChains) {
     world_.view = {0, 0, 1280, 720};
     b->doLogic();
     EXPECT_TRUE(b->isActivated());
-    EXPECT_TRUE(b->hiddenByScript_) << "no enemies: unlocked on the frame it locked";
+    EXPECT_TRUE(b->hiddenByScript()) << "no enemies: unlocked on the frame it locked";
     EXPECT_EQ(world_.lockMode, 0);
     EXPECT_EQ(world_.lockRect, engine::Rect(1, 2, 3, 4)) << "camera mode 0 never locks the camera";
 

@@ -25,8 +25,8 @@ protected:
         auto* p = dynamic_cast<DismemberedBodyObject*>(
             manager().createGameObject(ani, action, 0, DismemberedBodyObject::kObjectType));
         EXPECT_NE(p, nullptr);
-        p->mapPos_ = at;
-        p->heightOffset_ = height;
+        p->setMapPos(at);
+        p->setHeightOffset(height);
         root_->addChild(p);
         return p;
     }
@@ -44,7 +44,7 @@ TEST_F(DismemberedBodyObjectTest, TheFactoryMakesAPartWithItsSpriteInASpinningHo
     EXPECT_TRUE(p->isCascadeOpacityEnabled());
     EXPECT_EQ(p->getAniPlayer(), nullptr);
     // The object's state is its flags word: a part starts in state 5.
-    EXPECT_EQ(p->stateFlags_, 5u);
+    EXPECT_EQ(p->stateFlags(), 5u);
     p->initAfterCreate();  // a second set-up adds nothing twice
     EXPECT_EQ(p->getChildrenCount(), 1);
 }
@@ -54,17 +54,17 @@ TEST_F(DismemberedBodyObjectTest, AThrowFollowsTheFlightTable) {
     DismemberedBodyObject* p = piece({500, 600}, 0);
     p->initFloatingMotion(true, -20, 4, 2);  // up -30, sideways 6, depth 3 per tick
     p->doLogic();
-    EXPECT_FLOAT_EQ(p->heightOffset_, -30.0f);
+    EXPECT_FLOAT_EQ(p->heightOffset(), -30.0f);
     EXPECT_FLOAT_EQ(p->floatSpeedY_, -29.5f);
     EXPECT_FLOAT_EQ(p->floatAccelY_, 0.05f);
-    EXPECT_EQ(p->mapPos_, engine::Vec2(506, 603));
+    EXPECT_EQ(p->mapPos(), engine::Vec2(506, 603));
     EXPECT_FLOAT_EQ(p->getHolder()->getRotation(), 15.0f);
     EXPECT_EQ(p->getHolder()->getPosition(), engine::Vec2(0, 30)) << "lifted by the height";
     p->doLogic();
-    EXPECT_FLOAT_EQ(p->heightOffset_, -59.5f);
+    EXPECT_FLOAT_EQ(p->heightOffset(), -59.5f);
     EXPECT_FLOAT_EQ(p->floatSpeedY_, -28.95f);
     EXPECT_FLOAT_EQ(p->floatAccelY_, 0.1f);
-    EXPECT_EQ(p->mapPos_, engine::Vec2(512, 606)) << "the move of the tick is not kept";
+    EXPECT_EQ(p->mapPos(), engine::Vec2(512, 606)) << "the move of the tick is not kept";
     // Up 1 or more throws downwards at ten times the speed.
     p->initFloatingMotion(true, 2, 0, 0);
     EXPECT_FLOAT_EQ(p->floatSpeedY_, 30.0f);
@@ -72,8 +72,8 @@ TEST_F(DismemberedBodyObjectTest, AThrowFollowsTheFlightTable) {
     // Never thrown: stays where it was placed.
     DismemberedBodyObject* still = piece({300, 600}, -40);
     for (int k = 0; k < 5; ++k) still->doLogic();
-    EXPECT_EQ(still->mapPos_, engine::Vec2(300, 600));
-    EXPECT_FLOAT_EQ(still->heightOffset_, -40.0f);
+    EXPECT_EQ(still->mapPos(), engine::Vec2(300, 600));
+    EXPECT_FLOAT_EQ(still->heightOffset(), -40.0f);
     EXPECT_EQ(still->getNumberOfRunningActions(), 0);
 }
 
@@ -95,16 +95,16 @@ TEST_P(DismemberedBodyLandingTest, OnlyASpeedStrictlyInsideTwentyFiveComesToRest
     p->doLogic();
     if (l.bounces) {
         EXPECT_TRUE(p->flying_);
-        EXPECT_FLOAT_EQ(p->heightOffset_, std::min(l.speed / -7.0f, 1.0f));
+        EXPECT_FLOAT_EQ(p->heightOffset(), std::min(l.speed / -7.0f, 1.0f));
         EXPECT_FLOAT_EQ(p->floatSpeedY_, l.speed / -7.0f + 0.5f);
         EXPECT_FLOAT_EQ(p->hitSpeedX_, 4.5f / 3.0f);
         EXPECT_FLOAT_EQ(p->hitSpeedY_, 4.5f / 2.1f);
         EXPECT_EQ(p->getNumberOfRunningActions(), 0);
     } else {
         EXPECT_FALSE(p->flying_);
-        EXPECT_FLOAT_EQ(p->heightOffset_, 0.0f);
+        EXPECT_FLOAT_EQ(p->heightOffset(), 0.0f);
         EXPECT_FLOAT_EQ(p->hitSpeedX_, 0.0f);
-        EXPECT_EQ(p->mapPos_, engine::Vec2(500, 600)) << "no sideways move once at rest";
+        EXPECT_EQ(p->mapPos(), engine::Vec2(500, 600)) << "no sideways move once at rest";
         EXPECT_EQ(p->getNumberOfRunningActions(), 1) << "the fade";
     }
 }
@@ -192,11 +192,11 @@ TEST_F(DismemberedBodyObjectTest, PartsOfACutFigureFlyAndEndAfterTheirOwnerIsGon
         EXPECT_NE(p->getPartSprite()->getTexture(), nullptr) << "the part is drawn into its sprite";
         EXPECT_LT(p->floatSpeedY_, 0) << "thrown upwards";
     }
-    const float startX = parts[0]->mapPos_.x;
+    const float startX = parts[0]->mapPos().x;
     step(3);
     ASSERT_TRUE(parts[0].get());
-    EXPECT_LT(parts[0]->heightOffset_, -10.0f) << "rising";
-    EXPECT_NE(parts[0]->mapPos_.x, startX);
+    EXPECT_LT(parts[0]->heightOffset(), -10.0f) << "rising";
+    EXPECT_NE(parts[0]->mapPos().x, startX);
     int frames = 0;
     while ((parts[0].get() || parts[1].get()) && frames < 2000) step(1), ++frames;
     EXPECT_EQ(parts[0].get(), nullptr);

@@ -101,7 +101,7 @@ protected:
         action.setValue(0);
         auto* g = dynamic_cast<GoodObject*>(manager().createGameObject(ani, action, 0, GoodObject::kObjectType));
         EXPECT_NE(g, nullptr);
-        g->mapPos_ = at;
+        g->setMapPos(at);
         if (good) {
             g->setLinkedGood(std::move(good));
             manager().addGoodObject(g);

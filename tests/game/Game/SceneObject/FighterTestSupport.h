@@ -28,8 +28,8 @@ protected:
 
     SceneObject* fighter(int kind, int row = 0, engine::Vec2 at = {400, 500}, AIID ai = -1) {
         SceneObject* o = SceneObject::create();
-        o->actorKind_ = kind;
-        o->dataRow_ = row;
+        o->setActorKind(kind);
+        o->setDataRow(row);
         return object(o).at(at).fromActor(0).shown().ai(ai).group(0);
     }
     SceneObject* hero(engine::Vec2 at = {400, 500}, AIID ai = -1) {

@@ -35,7 +35,7 @@ TEST_F(GameObjectManagerTest, TheFactoryFallsBackToItsFirstEntry) {
     GameObjectManager::AniRef ani;
     ani.aniId.setValue(0);
     GameObject* effect = manager().createGameObject(ani, IDBase<unsigned int>(1), AniPlayer::kHold, 0);
-    EXPECT_EQ(effect->fallbackDataID_, 0);
+    EXPECT_EQ(effect->fallbackDataID(), 0);
     EXPECT_TRUE(effect->hasStateFlags(GameObject::kVisibleFlag | GameObject::kFrozenFlag));
     ASSERT_NE(effect->getAniPlayer(), nullptr);
     EXPECT_EQ(effect->getAniPlayer()->curAction(), 1);

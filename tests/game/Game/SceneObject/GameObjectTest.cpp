@@ -18,7 +18,7 @@ TEST_F(GameObjectTest, PropertiesAreStoredBiasedAndClampedByTheirMaxima) {
     o->setObjPropertyValue(2, 10);
     o->setObjPropertyValue(3, 20);
     o->setObjPropertyValue(5, 10);
-    EXPECT_NE(o->properties_.at(0).stored, 50) << "the number in memory is not the value";
+    EXPECT_NE(o->properties().at(0).stored, 50) << "the number in memory is not the value";
     EXPECT_EQ(o->getObjPropertyValue(0), 50);
 
     struct Case {
@@ -36,10 +36,10 @@ TEST_F(GameObjectTest, PropertiesAreStoredBiasedAndClampedByTheirMaxima) {
 
     // The state-flag operations ignore the two top bits of their mask.
     o->addStateFlags(GameObject::kVisibleFlag | 0x40000000u);
-    EXPECT_EQ(o->stateFlags_, 0x8u);
+    EXPECT_EQ(o->stateFlags(), 0x8u);
     EXPECT_TRUE(o->hasStateFlags(0xC0000008u));
     o->removeStateFlags(GameObject::kVisibleFlag);
-    EXPECT_EQ(o->stateFlags_, 0u);
+    EXPECT_EQ(o->stateFlags(), 0u);
 }
 
 // One 9-byte key: frame (big-endian), action, an ignored byte, x, y (signed
@@ -250,13 +250,13 @@ TEST_F(GameObjectTest, MovesStopAtTheMapEdgeTheLockAndWalls) {
     world_.view = {100, 50, 1280, 720};
     moveTo(o, {500, 300});
     requestMove(o, {10, 10});
-    o->heightOffset_ = -30;
+    o->setHeightOffset(-30);
     o->updateScreenPosition();
     EXPECT_EQ(mapPointOf(o), engine::Vec2(505, 305));
     EXPECT_EQ(o->getPosition(), engine::Vec2(505 - 100, 720 - 305 + 50));
     EXPECT_EQ(o->getLocalZOrder(), 305) << "z follows the map y";
     EXPECT_EQ(o->getAniPlayer()->getPosition(), engine::Vec2(0, 30));
-    o->fixedZOrder_ = 7;
+    o->setFixedZOrder(7);
     o->updateScreenPosition();
     EXPECT_EQ(o->getLocalZOrder(), 7);
 }
@@ -299,7 +299,7 @@ TEST_F(GameObjectTest, LevelObjectsTakeTheMaskOfTheirArea) {
         GameObject* o = manager().getLevelObject(i);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->getObjDataRect(), getLevelObjectRect(i));
-        EXPECT_EQ(o->cellMask_, expected[i]) << "level object " << i;
+        EXPECT_EQ(o->cellMask(), expected[i]) << "level object " << i;
         EXPECT_EQ(o->getParent(), root_);
     }
     EXPECT_EQ(manager().getLevelObject(3), nullptr);

@@ -35,7 +35,7 @@ TEST_F(GameShadowObjectTest, ReplaysSixTicksLateStrikesAndEnds) {
     SceneObject* o = owner();
     SceneObject* target = victim({130, 500});
     GameShadowObject* s = image(o, 10);
-    EXPECT_EQ(s->objCategory_, GameObject::kCategoryAfterImage);
+    EXPECT_EQ(s->objCategory(), GameObject::kCategoryAfterImage);
     EXPECT_EQ(s->getObjPropertyValue(SceneObject::kHit), 20000) << "the owner's properties";
     EXPECT_EQ(s->getAniPlayer()->getOpacity(), 120);
     EXPECT_EQ(s->getAniPlayer()->getColor(), engine::Color3B(0, 0, 0));
@@ -44,8 +44,8 @@ TEST_F(GameShadowObjectTest, ReplaysSixTicksLateStrikesAndEnds) {
         moveTo(o, {100.0f + 10 * t, 500});
         o->getAniPlayer()->setAction(t == 3 ? BulletAnimation::kReact : BulletAnimation::kEnd);
         s->doLogic();
-        if (t <= 6) EXPECT_EQ(s->mapPos_, engine::Vec2(0, 0)) << "nothing shown yet";
-        else EXPECT_EQ(s->mapPos_, engine::Vec2(100.0f + 10 * (t - 6), 500));
+        if (t <= 6) EXPECT_EQ(s->mapPos(), engine::Vec2(0, 0)) << "nothing shown yet";
+        else EXPECT_EQ(s->mapPos(), engine::Vec2(100.0f + 10 * (t - 6), 500));
         EXPECT_EQ(target->getCurAIMachine().getCurGroupName(), t >= 9 ? "hurt1" : "stand");
         EXPECT_EQ(s->isRemovalPosted(), t >= 11);
     }
@@ -66,7 +66,7 @@ TEST_F(GameShadowObjectTest, MissesAsAFighterDoesAndNeverAnAirborneTarget) {
         o->setObjPropertyValue(SceneObject::kPower, 0);
         o->setObjPropertyValue(SceneObject::kCritical, -1);
         SceneObject* target = victim({130, 500});
-        target->isFloating_ = airborne;
+        target->setFloating(airborne);
         GameShadowObject* s = image(o, 10, 1);
         o->getAniPlayer()->setAction(BulletAnimation::kFlight);
         s->doLogic();

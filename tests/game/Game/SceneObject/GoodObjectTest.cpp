@@ -19,10 +19,10 @@ TEST_F(GoodObjectTest, TheFactoryMakesAGoodsObjectThePickUpAccepts) {
     GoodObject* stone = ground({300, 600}, make(BaseGood::eSundry, GoodsTestData::kStone));
     ASSERT_NE(stone->getAniPlayer(), nullptr);
     EXPECT_EQ(stone->getAniPlayer()->curAction(), 0);
-    EXPECT_EQ(stone->objCategory_, GoodObject::kGoodsState);
+    EXPECT_EQ(stone->objCategory(), GoodObject::kGoodsState);
     EXPECT_EQ(goodsDetailType(stone), 3) << "the stone's sub-kind";
     GoodObject* copper = ground({300, 600}, nullptr, 50);
-    EXPECT_EQ(copper->objCategory_, GoodObject::kGoodsState);
+    EXPECT_EQ(copper->objCategory(), GoodObject::kGoodsState);
     EXPECT_EQ(copper->getMoney(), 50);
     EXPECT_FLOAT_EQ(copper->getLiftOffset(), 40.0f) << "half the 80-point body";
     EXPECT_FLOAT_EQ(stone->getLiftOffset(), 28.0f) << "the icon shrinks to 0.7";
@@ -39,17 +39,17 @@ TEST_F(GoodObjectTest, AThrowDownBouncesOffTheGroundAtOneSeventh) {
 
     g->doLogic();
     EXPECT_TRUE(g->isFlying());
-    EXPECT_FLOAT_EQ(g->heightOffset_, 1.0f) << "held at the ground line";
+    EXPECT_FLOAT_EQ(g->heightOffset(), 1.0f) << "held at the ground line";
     EXPECT_FLOAT_EQ(g->floatSpeedY_, 34.5f);
     EXPECT_FLOAT_EQ(g->floatAccelY_, 0.12f);
-    EXPECT_EQ(g->mapPos_, engine::Vec2(506, 603));
+    EXPECT_EQ(g->mapPos(), engine::Vec2(506, 603));
     EXPECT_FLOAT_EQ(g->getAniPlayer()->getRotation(), 15.0f);
     EXPECT_EQ(g->getAniPlayer()->getPosition(), engine::Vec2(0, -1.0f));
 
     g->doLogic();
     const float bounced = 34.5f / -7.0f;
     EXPECT_TRUE(g->isFlying());
-    EXPECT_FLOAT_EQ(g->heightOffset_, bounced);
+    EXPECT_FLOAT_EQ(g->heightOffset(), bounced);
     EXPECT_FLOAT_EQ(g->floatSpeedY_, bounced + 0.5f);
     EXPECT_FLOAT_EQ(g->floatAccelY_, 0.12f) << "the acceleration starts again";
     EXPECT_FLOAT_EQ(g->hitSpeedX_, 2.0f);
@@ -79,7 +79,7 @@ TEST_P(GoodLandingTest, OnlyASpeedStrictlyInsideTwentyFiveComesToRest) {
     ASSERT_EQ(world_.hero, hero);
     GoodObject* g = ground({500, 600}, nullptr, 30);
     g->initFloatingMotion(true, 0, 2, 2);
-    g->heightOffset_ = 0.5f;  // just past the ground line
+    g->setHeightOffset(0.5f);  // just past the ground line
     g->floatSpeedY_ = l.speed;
     g->doLogic();
     EXPECT_EQ(heroCopper(), 0) << "not on the landing tick";
@@ -89,10 +89,10 @@ TEST_P(GoodLandingTest, OnlyASpeedStrictlyInsideTwentyFiveComesToRest) {
         return;
     }
     EXPECT_FALSE(g->isFlying());
-    EXPECT_FLOAT_EQ(g->heightOffset_, 0.0f) << "at the ground on the landing tick";
-    EXPECT_EQ(g->mapPos_, engine::Vec2(500, 600)) << "no speed left";
+    EXPECT_FLOAT_EQ(g->heightOffset(), 0.0f) << "at the ground on the landing tick";
+    EXPECT_EQ(g->mapPos(), engine::Vec2(500, 600)) << "no speed left";
     g->doLogic();
-    EXPECT_FLOAT_EQ(g->heightOffset_, -40.0f) << "then held at its lift";
+    EXPECT_FLOAT_EQ(g->heightOffset(), -40.0f) << "then held at its lift";
     EXPECT_FLOAT_EQ(g->getAniPlayer()->getRotation(), 0.0f);
     EXPECT_EQ(heroCopper(), 30);
 }
@@ -122,16 +122,16 @@ TEST_P(CopperContactTest, TheHeapIsPulledWithinAHundredAndTakenInsideItsBox) {
     GoodObject* heap = ground(at, nullptr, c.amount);
     if (c.flying) {
         heap->initFloatingMotion(true, -10, 0, 0);
-        heap->heightOffset_ = -200;
+        heap->setHeightOffset(-200);
     }
     heap->doLogic();
     EXPECT_EQ(heroCopper(), c.taken ? c.amount : 0);
     runPosted();
     EXPECT_EQ(heap->getParent() == nullptr, c.taken) << "taken heaps leave at the end of the step";
     if (c.taken) return;
-    const engine::Vec2 before = heap->mapPos_;
+    const engine::Vec2 before = heap->mapPos();
     heap->doLogic();
-    const engine::Vec2 moved = heap->mapPos_ - before;
+    const engine::Vec2 moved = heap->mapPos() - before;
     if (c.pulled) {
         // Map coordinates near 1000 keep about 1e-4 of the third.
         EXPECT_NEAR(moved.x, c.heroOffset.x / 3, 1e-3);
@@ -217,10 +217,10 @@ TEST_F(GoodObjectTest, TheShadowShrinksAsTheIconRises) {
     EXPECT_FLOAT_EQ(g->getShadow()->getScale(), 50.0f * (-40.0f / 300 + 1) / 74);
     EXPECT_FLOAT_EQ(g->getShadow()->getPositionX(), 5.0f) << "centred under the body";
     g->initFloatingMotion(true, -10, 0, 0);
-    g->heightOffset_ = -250;
+    g->setHeightOffset(-250);
     g->doLogic();  // 17 higher
     EXPECT_FLOAT_EQ(g->getShadow()->getScale(), 50.0f * (-267.0f / 500 + 1) / 74);
-    g->heightOffset_ = -600;
+    g->setHeightOffset(-600);
     g->doLogic();
     EXPECT_FLOAT_EQ(g->getShadow()->getScale(), 0.01f);
 }

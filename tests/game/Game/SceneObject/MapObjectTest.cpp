@@ -54,7 +54,7 @@ protected:
 
     MapObject* item(int row, engine::Vec2 at = {600, 500}) {
         MapObject* made = MapObject::create();
-        made->dataRow_ = row;
+        made->setDataRow(row);
         return object(made).at(at).runTime();
     }
     // One tick of the item's own logic.
@@ -78,14 +78,14 @@ TEST_F(MapObjectTest, ReadsItsRow) {
     EXPECT_EQ(dungeonIds(gate->getEntries(0)), (std::vector<int>{0, 1}));
     EXPECT_EQ(dungeonIds(gate->getEntries(1)), (std::vector<int>{2}));
     EXPECT_EQ(gate->getMissionIds(), (std::vector<int32_t>{4, 2, 3}));
-    EXPECT_EQ(gate->objCategory_, GameObject::kCategoryMapItem);
+    EXPECT_EQ(gate->objCategory(), GameObject::kCategoryMapItem);
     EXPECT_EQ(item(kSwitch)->getItemType(), MapObject::kSwitch);
     EXPECT_EQ(item(kTower)->getItemType(), MapObject::kTower);
 }
 
 TEST_F(MapObjectTest, ActivatesOnceWhenItsMissionStarts) {
     MapObject* gate = item(kOtherGate);
-    const int action = gate->actionID_;
+    const int action = gate->actionID();
     tick(gate);
     EXPECT_FALSE(gate->isActivated());
     EXPECT_EQ(gate->getAniPlayer()->curAction(), action);

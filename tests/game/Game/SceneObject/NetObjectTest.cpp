@@ -33,7 +33,7 @@ TEST_F(NetObjectTest, StartsWalkingUnderItsOwnAIWithItsUserIDShown) {
     EXPECT_EQ(net->getCurAIMachine().getCurGroupName(), "walk") << "AI type 35's first group";
     EXPECT_FALSE(net->isHero()) << "whatever its actor type";
     EXPECT_TRUE(dynamic_cast<NetObject*>(manager().getLevelObject(1))->isEnemy()) << "as any scene object";
-    EXPECT_EQ(net->objCategory_, GameObject::kCategoryBase);
+    EXPECT_EQ(net->objCategory(), GameObject::kCategoryBase);
     EXPECT_EQ(net->getObjPropertyValue(0), 300000);
     EXPECT_EQ(net->getObjPropertyValue(1), 300000);
     EXPECT_EQ(datum(net->getCurAIMachine(), "moveToPos"), (123 << 16) | 45) << "the target is where it stands";

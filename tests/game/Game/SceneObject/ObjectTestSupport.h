@@ -378,19 +378,19 @@ public:
 
     T* build() {
         T* o = object_;
-        o->mapPos_ = at_;
-        o->spawnPos_ = spawn_;
-        if (actor_ >= 0) o->objDataID_.setValue(static_cast<unsigned int>(actor_));
-        if (runTime_) o->fallbackDataID_ = 0;
+        o->setMapPos(at_);
+        o->setSpawnPos(spawn_);
+        if (actor_ >= 0) o->setObjDataID(IDBase<unsigned int>(static_cast<unsigned int>(actor_)));
+        if (runTime_) o->setFallbackDataID(0);
         if (visibleBit_) o->addStateFlags(GameObject::kVisibleFlag);
         if (animation_ >= 0) {
-            o->animationID_ = animation_;
+            o->setAnimationID(animation_);
             o->initAfterCreate();
         }
-        if (category_ >= 0) o->objCategory_ = category_;
+        if (category_ >= 0) o->setObjCategory(category_);
         if (left_) o->setFaceDirection(0);
-        o->groupID_ = group_;
-        o->trailerActorIndex_ = cutScene_;
+        o->setGroupID(group_);
+        o->setTrailerActorIndex(cutScene_);
         if (ai_ >= 0) {
             o->initAIByID(ai_);
             o->getCurAIMachine().setFirstGroup();
@@ -440,13 +440,13 @@ inline int32_t framesShown(GameObject* o, int32_t limit = 1000) {
     return -1;
 }
 // Puts an object elsewhere mid-test, as a push or a flash would.
-inline void moveTo(GameObject* o, engine::Vec2 p) { o->mapPos_ = p; }
+inline void moveTo(GameObject* o, engine::Vec2 p) { o->setMapPos(p); }
 // The move an object asks for this frame, as its AI would ask it.
-inline void requestMove(GameObject* o, engine::Vec2 delta) { o->moveDelta_ = delta; }
+inline void requestMove(GameObject* o, engine::Vec2 delta) { o->setMoveDelta(delta); }
 // The fight area an object belongs to, and tying it to one: the one place
 // tests reach that link.
-inline ControlFieldObject* fieldOf(const GameObject* o) { return o->controlField_.get(); }
-inline void linkToField(GameObject* o, ControlFieldObject* field) { o->controlField_ = field; }
+inline ControlFieldObject* fieldOf(const GameObject* o) { return o->controlField(); }
+inline void linkToField(GameObject* o, ControlFieldObject* field) { o->setControlField(field); }
 // The area a fight area arms when it is done.
 inline GameObject* nextAreaOf(const ControlFieldObject* field) { return field->nextArea_.get(); }
 // The target the machine's run chose, and aiming it by hand: the one place

@@ -59,14 +59,14 @@ TEST_F(ParticalObjectTest, ScalesByItsActorsPercent) {
         EXPECT_FLOAT_EQ(o->getParticleSystem()->getScale(), scale) << percent;
         EXPECT_EQ(o->getParticleSystem()->getParent(), o);
         EXPECT_EQ(o->getParticleSystem()->getPositionType(), engine::ParticleSystem::PositionType::RELATIVE);
-        EXPECT_EQ(o->objCategory_, GameObject::kCategoryParticle);
+        EXPECT_EQ(o->objCategory(), GameObject::kCategoryParticle);
     }
 }
 
 TEST_F(ParticalObjectTest, ARowWithoutAFileShowsNothing) {
     ParticalObject* o = particle(1, 100);
     EXPECT_EQ(o->getParticleSystem(), nullptr);
-    EXPECT_EQ(o->objCategory_, GameObject::kCategoryParticle);
+    EXPECT_EQ(o->objCategory(), GameObject::kCategoryParticle);
 }
 
 // Names that would reach a file outside the resource root are refused
@@ -85,12 +85,12 @@ TEST_F(ParticalObjectTest, RefusesNamesOutsideTheResourceRoot) {
 TEST_F(ParticalObjectTest, StaysAtItsMapPointWhereTheCameraShowsIt) {
     world_.view.origin = engine::Vec2(100, 30);
     ParticalObject* o = particle(0, 100, {400, 500});
-    o->moveDelta_ = engine::Vec2(25, 10);  // a tick never applies a move
+    o->setMoveDelta(engine::Vec2(25, 10));  // a tick never applies a move
     o->doLogic();
     EXPECT_EQ(mapPointOf(o), engine::Vec2(400, 500));
     EXPECT_EQ(o->getPosition(), engine::Vec2(400 - 100, 720 - 500 + 30));
     EXPECT_EQ(o->getLocalZOrder(), 500);
-    o->fixedZOrder_ = 7;
+    o->setFixedZOrder(7);
     o->doLogic();
     EXPECT_EQ(o->getLocalZOrder(), 7);
 }

@@ -76,52 +76,52 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"CriticalBonusAndBuffer",
                    [](SceneObject* a, SceneObject*, TestWorld&) {
                        a->setObjPropertyValue(SceneObject::kCritical, 10000);
-                       a->specialDatas_[special::kCriticalBonus] = ability(special::kCriticalBonus, 50, 40);
+                       a->setSpecialData(special::kCriticalBonus, ability(special::kCriticalBonus, 50, 40));
                        runBuffer(a, special::kCriticalBuffer, 10);
                    },
                    {kNoCrit, rollOf(49, 100), kMiddle}, kHit, 115},
         DamageCase{"CriticalBonusMissesItsChance",
                    [](SceneObject* a, SceneObject*, TestWorld&) {
                        a->setObjPropertyValue(SceneObject::kCritical, 10000);
-                       a->specialDatas_[special::kCriticalBonus] = ability(special::kCriticalBonus, 50, 40);
+                       a->setSpecialData(special::kCriticalBonus, ability(special::kCriticalBonus, 50, 40));
                    },
                    {kNoCrit, rollOf(50, 100), kMiddle}, kHit, 82},
         DamageCase{"FramePercentAbsent", nullptr, {kNoCrit, kMiddle}, kHit, 66},
         DamageCase{"FramePercentZeroWithoutSkill", nullptr, {kNoCrit, kMiddle}, kHitPercent0, 66},
         DamageCase{"FramePercent150", nullptr, {kNoCrit, kMiddle}, kHitPercent150, 99},
         DamageCase{"AfterImagePercent",
-                   [](SceneObject* a, SceneObject*, TestWorld&) { a->damagePercent_ = 50; },
+                   [](SceneObject* a, SceneObject*, TestWorld&) { a->setDamagePercent(50); },
                    {kNoCrit, kMiddle}, kHit, 33},
         DamageCase{"DamageReductionAtItsChance",
                    [](SceneObject*, SceneObject* t, TestWorld&) {
-                       t->specialDatas_[special::kDamageReduction] = ability(special::kDamageReduction, 30, 10);
+                       t->setSpecialData(special::kDamageReduction, ability(special::kDamageReduction, 30, 10));
                    },
                    {kNoCrit, kMiddle, rollOf(29, 100)}, kHit, 56},
         DamageCase{"DamageReductionBelowOneStillTakesOne",
                    [](SceneObject*, SceneObject* t, TestWorld&) {
-                       t->specialDatas_[special::kDamageReduction] = ability(special::kDamageReduction, 100, 500);
+                       t->setSpecialData(special::kDamageReduction, ability(special::kDamageReduction, 100, 500));
                    },
                    {kNoCrit, kMiddle, 0.0}, kHit, 1},
         DamageCase{"ReflectHalf",
                    [](SceneObject*, SceneObject* t, TestWorld&) {
-                       t->specialDatas_[special::kReflect] = ability(special::kReflect, 100, 50);
+                       t->setSpecialData(special::kReflect, ability(special::kReflect, 100, 50));
                    },
                    {kNoCrit, kMiddle, 0.0}, kHit, 66, -33},
         DamageCase{"DrainAtItsChance",
                    [](SceneObject* a, SceneObject*, TestWorld&) {
                        a->setObjPropertyValue(SceneObject::kHP, 900);
-                       a->specialDatas_[special::kLifeSteal] = ability(special::kLifeSteal, 20, 25);
+                       a->setSpecialData(special::kLifeSteal, ability(special::kLifeSteal, 20, 25));
                    },
                    {kNoCrit, kMiddle, rollOf(19, 100)}, kHit, 66, 25},
         DamageCase{"DrainMissesItsChance",
                    [](SceneObject* a, SceneObject*, TestWorld&) {
                        a->setObjPropertyValue(SceneObject::kHP, 900);
-                       a->specialDatas_[special::kLifeSteal] = ability(special::kLifeSteal, 20, 25);
+                       a->setSpecialData(special::kLifeSteal, ability(special::kLifeSteal, 20, 25));
                    },
                    {kNoCrit, kMiddle, rollOf(20, 100)}, kHit, 66, 0},
         DamageCase{"SoulUpOnTheHerosHits",
                    [](SceneObject* a, SceneObject*, TestWorld& w) {
-                       a->actorKind_ = CombatTest::kHero;
+                       a->setActorKind(CombatTest::kHero);
                        w.soulUp = 50;
                    },
                    {kNoCrit, kMiddle}, kHit, 99},
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kNoCrit, kMiddle}, kHit, 66},
         DamageCase{"SoulDownOnTheHerosWounds",
                    [](SceneObject*, SceneObject* t, TestWorld& w) {
-                       t->actorKind_ = CombatTest::kHero;
+                       t->setActorKind(CombatTest::kHero);
                        w.soulDown = 50;
                    },
                    {kNoCrit, kMiddle}, kHit, 33},
@@ -152,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"DefenceDownResisted",
                    [](SceneObject*, SceneObject* t, TestWorld&) {
                        runBuffer(t, special::kDefenceDown, 50);
-                       t->specialDatas_[special::kResistDefenceDown] =
-                           ability(special::kResistDefenceDown, 0, 0, 60);
+                       t->setSpecialData(special::kResistDefenceDown, ability(special::kResistDefenceDown, 0, 0, 60));
                    },
                    {kNoCrit, kMiddle}, kHit, 66},
         // Above 100 % the defence would turn negative: it stops at 0.
@@ -199,13 +198,13 @@ TEST_F(CombatTest, TheHerosHitCountsAndMarksTheKill) {
     EXPECT_EQ(hero->makeDamage(monster), 66);
     EXPECT_EQ(hp(monster), 0);
     EXPECT_EQ(world_.combo, 1);
-    EXPECT_EQ(monster->lastAttacker_.get(), hero);
-    EXPECT_TRUE(monster->needKillRewards_);
-    EXPECT_TRUE(monster->needDismember_) << "knock-back immunity 0";
-    EXPECT_EQ(monster->dismemberForceY_, 6);
-    EXPECT_EQ(monster->dismemberForceX_, 5) << "away from the hero on its left";
-    EXPECT_EQ(monster->rewardDelay_, 1);
-    EXPECT_EQ(monster->hpBarTimer_, 0);
+    EXPECT_EQ(monster->lastAttacker(), hero);
+    EXPECT_TRUE(monster->needKillRewards());
+    EXPECT_TRUE(monster->needDismember()) << "knock-back immunity 0";
+    EXPECT_EQ(monster->dismemberForceY(), 6);
+    EXPECT_EQ(monster->dismemberForceX(), 5) << "away from the hero on its left";
+    EXPECT_EQ(monster->rewardDelay(), 1);
+    EXPECT_EQ(monster->hpBarTimer(), 0);
     EXPECT_TRUE(world_.shakes.empty());
 
     // A monster's hit on the hero counts a hit taken, not a combo.
@@ -274,12 +273,12 @@ TEST_F(CombatTest, MissRangeAndFloatingNeverMiss) {
     rolls({0.0});
     EXPECT_TRUE(attacker->isMiss(target));
     // ...unless one of the two is in the air: no roll is even drawn.
-    target->isFloating_ = true;
+    target->setFloating(true);
     rolls({0.0});
     EXPECT_FALSE(attacker->isMiss(target));
     EXPECT_EQ(combat::roll(10000), 0) << "the roll is still waiting";
-    target->isFloating_ = false;
-    attacker->isFloating_ = true;
+    target->setFloating(false);
+    attacker->setFloating(true);
     EXPECT_FALSE(attacker->isMiss(target));
 }
 
@@ -322,13 +321,13 @@ TEST_F(CombatTest, ReactionsByFrame) {
         SceneObject* target = fighter(kMonster, {430, 500}, c.targetAction);
         stats(attacker, 100, 0, 1, 0, -1);
         stats(target, 0, 100, 1, 0, -1);
-        target->isFloating_ = c.floating;
+        target->setFloating(c.floating);
         rolls({rollOf(0, 10000), 0.0, kNoCrit, kMiddle});
         attacker->doKeyFrameLogicTo(target);
         EXPECT_EQ(group(target), c.group);
-        EXPECT_EQ(target->hitSpeedX_ != 0, c.launched);
+        EXPECT_EQ(target->hitSpeedX() != 0, c.launched);
         if (c.launched) {
-            EXPECT_FLOAT_EQ(target->hitSpeedX_, 5 * 1.5f) << "knock-back 5 away from the attacker";
+            EXPECT_FLOAT_EQ(target->hitSpeedX(), 5 * 1.5f) << "knock-back 5 away from the attacker";
         }
         EXPECT_EQ(hp(target) < 1000, c.damaged);
         EXPECT_EQ(target->getAniPlayer()->getFrameDelayOffset(), 2) << "hit-stop on the victim";
@@ -377,13 +376,13 @@ TEST_F(CombatTest, ValueEighteenGivesTheRunningSkillsOwnEffects) {
     SceneObject* target = fighter(kMonster, {430, 500});
     user->isAttackHitTo(target);
     EXPECT_FALSE(user->hasBuffer(special::kRegeneration)) << "no skill running";
-    user->isSkillRunning_ = true;
-    user->curSkill_ = std::make_shared<EffectSkill>();
+    user->setSkillRunning(true);
+    user->setCurSkill(std::make_shared<EffectSkill>());
     user->isAttackHitTo(target);
     EXPECT_TRUE(user->hasBuffer(special::kRegeneration));
     EXPECT_FALSE(target->hasBuffer(special::kRegeneration));
-    user->curSkill_.reset();
-    user->isSkillRunning_ = false;
+    user->setCurSkill(nullptr);
+    user->setSkillRunning(false);
 }
 
 // A hit that makes the hero react closes every slot's follow-up window;
@@ -425,18 +424,18 @@ TEST_F(CombatTest, AKillOnTheGroundLaunches) {
     // spark, crit, spread, then up (u × 4 + 5) and side (u × 5 + 6)
     rolls({0.0, kNoCrit, kMiddle, 0.99, 0.0});
     attacker->addAttackEffectAndMakeDamage(target);
-    EXPECT_TRUE(target->isFloating_);
-    EXPECT_FLOAT_EQ(target->floatSpeedY_, 80 * 1.7f) << "up 8, times 10";
-    EXPECT_FLOAT_EQ(target->hitSpeedX_, 6 * 1.5f);
+    EXPECT_TRUE(target->isFloating());
+    EXPECT_FLOAT_EQ(target->floatSpeedY(), 80 * 1.7f) << "up 8, times 10";
+    EXPECT_FLOAT_EQ(target->hitSpeedX(), 6 * 1.5f);
 
     SceneObject* airborne = fighter(kMonster, {370, 500});
     stats(airborne, 0, 100, 1, 0, -1, 10);
-    airborne->isFloating_ = true;
+    airborne->setFloating(true);
     rolls({0.0, kNoCrit, kMiddle});
     attacker->setFaceDirection(0);
     attacker->addAttackEffectAndMakeDamage(airborne);
     EXPECT_EQ(hp(airborne), 0);
-    EXPECT_FLOAT_EQ(airborne->hitSpeedX_, 0) << "not relaunched by the kill";
+    EXPECT_FLOAT_EQ(airborne->hitSpeedX(), 0) << "not relaunched by the kill";
 }
 
 TEST_F(CombatTest, AnInvulnerableTargetShowsTheSparkOnly) {
@@ -473,7 +472,7 @@ TEST_F(CombatTest, CopperKnockedOutOfABoss) {
         SCOPED_TRACE(c.heaps);
         SceneObject* attacker = fighter(kNpc, {400, 500}, kHit);
         SceneObject* boss = fighter(kMonster, {430, 500});
-        boss->monsterRank_ = SceneObject::kRankBoss;
+        boss->setMonsterRank(SceneObject::kRankBoss);
         world_.registerBossID(0);
         boss->setObjPropertyValue(SceneObject::kCopperPerHit, 100);
         rolls({c.heapsU, c.spreadU});
@@ -516,23 +515,23 @@ TEST_F(CombatTest, PullAndPushMoveTheCandidateUnlessArmoured) {
     puller->isAttackHitTo(target);
     // Towards (450, 500): atan2(20, 0) is a right angle, leaned by π / 3.14.
     const float a = float(M_PI) / 2 * 180 / 3.14f * float(M_PI) / 180;
-    EXPECT_NEAR(target->moveDelta_.x, 10 * std::sin(a), 1e-4);
-    EXPECT_NEAR(target->moveDelta_.y, 10 * std::cos(a), 1e-4);
+    EXPECT_NEAR(target->moveDelta().x, 10 * std::sin(a), 1e-4);
+    EXPECT_NEAR(target->moveDelta().y, 10 * std::cos(a), 1e-4);
 
     SceneObject* pusher = fighter(kNpc, {400, 500}, kPush);
     SceneObject* right = fighter(kMonster, {430, 500});
     SceneObject* same = fighter(kMonster, {400, 500});
     SceneObject* armoured = fighter(kMonster, {430, 500}, kArmour);
     for (SceneObject* o : {right, same, armoured}) pusher->isAttackHitTo(o);
-    EXPECT_FLOAT_EQ(right->moveDelta_.x, 12);
-    EXPECT_FLOAT_EQ(same->moveDelta_.x, -12) << "not to the right: pushed left";
-    EXPECT_FLOAT_EQ(armoured->moveDelta_.x, 0);
+    EXPECT_FLOAT_EQ(right->moveDelta().x, 12);
+    EXPECT_FLOAT_EQ(same->moveDelta().x, -12) << "not to the right: pushed left";
+    EXPECT_FLOAT_EQ(armoured->moveDelta().x, 0);
 
     // Only on the frame's first tick.
     SceneObject* late = fighter(kMonster, {430, 500});
     pusher->getAniPlayer()->elapsed_ = 1;
     pusher->isAttackHitTo(late);
-    EXPECT_FLOAT_EQ(late->moveDelta_.x, 0);
+    EXPECT_FLOAT_EQ(late->moveDelta().x, 0);
 }
 
 
@@ -549,7 +548,7 @@ protected:
     }
     // A chance above 100 acts on every roll.
     static void give(SceneObject* o, ObjectSpecialEffectType t, int value) {
-        o->specialDatas_[t] = ability(t, 101, value);
+        o->setSpecialData(t, ability(t, 101, value));
     }
 };
 
@@ -578,18 +577,18 @@ TEST_F(ExtraDamageTest, TheAbilitiesAddDamageByWhereTheTargetIs) {
         SceneObject* attacker = fighter(kNpc, {c.attackerX, 500}, kStand, kRecoils, c.attackerLeft);
         SceneObject* target = fighter(kMonster, {430, 500}, kStand, kRecoils, c.targetLeft);
         stats(target, 0, 0, 1, 0, -1, 1000);
-        target->heightOffset_ = c.targetHeight;
+        target->setHeightOffset(c.targetHeight);
         give(attacker, c.type, 25);
         attacker->makeSpercialEffectDamageTo(target);
         EXPECT_EQ(1000 - hp(target), c.extra);
-        EXPECT_EQ(target->hpBarTimer_, c.extra ? 0 : 100) << "a hit monster shows its bar";
+        EXPECT_EQ(target->hpBarTimer(), c.extra ? 0 : 100) << "a hit monster shows its bar";
         runPosted();
         EXPECT_EQ(holders().size(), c.extra ? 1u : 0u) << "a text only for damage";
     }
     SceneObject* attacker = fighter(kNpc, {400, 500});
     SceneObject* target = fighter(kMonster, {430, 500});
     stats(target, 0, 0, 1, 0, -1, 1000);
-    target->heightOffset_ = -30;
+    target->setHeightOffset(-30);
     for (ObjectSpecialEffectType t : {special::kExtraDamage, special::kExtraDamageAirborne, special::kExtraDamageBehind})
         give(attacker, t, 10 + t);
     attacker->makeSpercialEffectDamageTo(target);

@@ -74,7 +74,7 @@ TEST_F(FighterBufferTest, AFullyResistedBufferAddsNothing) {
     SceneObject* o = target();
     o->addBuffer(record(FighterTestData::kStun), 25);
     EXPECT_FALSE(o->hasBuffer(special::kStun));
-    EXPECT_EQ(o->bufferDatas_.count(special::kStun), 0u);
+    EXPECT_EQ(o->bufferDatas().count(special::kStun), 0u);
     EXPECT_EQ(datum(o->getCurAIMachine(), "stun"), -999) << "never set";
     o->addBuffer(record(FighterTestData::kFreeze), 15);
     EXPECT_EQ(o->getAniPlayer()->playFlags_ & AniPlayer::kFrozen, 0u) << "no held animation";
@@ -120,14 +120,14 @@ TEST_F(FighterBufferTest, AFreezeThatEndsOnTheDeadFlingsItOnce) {
     o->addBuffer(record(FighterTestData::kFreeze), 0);
     o->setObjPropertyValue(SceneObject::kHP, 0);
     hpOverTicks(o, 14);
-    EXPECT_FALSE(o->isFloating_) << "frozen, it does not fly yet";
+    EXPECT_FALSE(o->isFloating()) << "frozen, it does not fly yet";
     o->updateBuffers();
-    EXPECT_TRUE(o->isFloating_);
-    const float side = o->hitSpeedX_;
+    EXPECT_TRUE(o->isFloating());
+    const float side = o->hitSpeedX();
     EXPECT_NE(side, 0);
     EXPECT_EQ(o->getAniPlayer()->playFlags_, AniPlayer::kHold) << "the held animation plays on";
     hpOverTicks(o, 5);
-    EXPECT_EQ(o->hitSpeedX_, side) << "flung once";
+    EXPECT_EQ(o->hitSpeedX(), side) << "flung once";
 }
 
 // The effect players leave the screen when the machine switches, and when
@@ -136,19 +136,19 @@ TEST_F(FighterBufferTest, EffectPlayersLeaveTheScreenOnTheSwitch) {
     SceneObject* o = target();
     o->addBuffer(record(FighterTestData::kPoison), 0);
     o->doCheckSpecialEffectAndShowTheAni();
-    ASSERT_EQ(o->bufferEffects_.count(special::kPoison), 1u);
-    engine::RefPtr<AniPlayer> player(o->bufferEffects_[special::kPoison]);
+    ASSERT_EQ(o->bufferEffects().count(special::kPoison), 1u);
+    engine::RefPtr<AniPlayer> player(o->bufferEffects().at(special::kPoison));
     EXPECT_TRUE(player->isVisible());
     EXPECT_EQ(player->getParent(), o->getAniPlayer());
     o->switchAIMachine(0);
     EXPECT_EQ(player->getParent(), nullptr);
-    EXPECT_TRUE(o->bufferEffects_.empty());
+    EXPECT_TRUE(o->bufferEffects().empty());
 
     o->doCheckSpecialEffectAndShowTheAni();
-    engine::RefPtr<AniPlayer> again(o->bufferEffects_[special::kPoison]);
+    engine::RefPtr<AniPlayer> again(o->bufferEffects().at(special::kPoison));
     o->setHidden(true);
     EXPECT_EQ(again->getParent(), nullptr);
-    EXPECT_TRUE(o->bufferDatas_.empty());
+    EXPECT_TRUE(o->bufferDatas().empty());
 }
 
 // Slow and confusion change the move; neither acts in the air.
@@ -162,7 +162,7 @@ TEST_F(FighterBufferTest, SlowAndConfusionChangeTheStep) {
     o->addBuffer(record(FighterTestData::kConfusion), 0);
     requestMove(o, {10, 4});
     EXPECT_EQ(takeStep(o), engine::Vec2(-5, -2));
-    o->isFloating_ = true;
+    o->setFloating(true);
     requestMove(o, {10, 4});
     EXPECT_EQ(takeStep(o), engine::Vec2(10, 4)) << "in the air";
 }

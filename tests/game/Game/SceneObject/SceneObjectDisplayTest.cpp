@@ -158,8 +158,8 @@ protected:
     // A monster of table 4's row, with HP of a maximum.
     StillFighter* monster(int32_t row, int32_t hp, int32_t maxHp) {
         StillFighter* o = object(StillFighter::create()).at({400, 500}).fromActor(0);
-        o->actorKind_ = 4;
-        o->dataRow_ = row;
+        o->setActorKind(4);
+        o->setDataRow(row);
         o->setObjPropertyValue(SceneObject::kHP, hp);
         o->setObjPropertyValue(SceneObject::kMaxHP, maxHp);
         return o;
@@ -181,32 +181,32 @@ TEST_F(SceneObjectDisplayTest, AnOrdinaryMonsterGetsOneBarAndOneBackgroundHoweve
     AniPlayer* player = o->getAniPlayer();
     EXPECT_EQ(countOf(player, true), 1);
     EXPECT_EQ(countOf(player, false), 1);
-    ASSERT_NE(o->hpBar_, nullptr);
-    EXPECT_EQ(o->hpBar_->getParent(), player);
-    EXPECT_EQ(o->hpBar_->getLocalZOrder(), 10000);
-    EXPECT_EQ(o->hpBar_->getContentSize(), engine::Size(89, 9));
-    EXPECT_FALSE(o->hpBar_->isVisible()) << "made hidden";
-    EXPECT_FALSE(o->hpBarBack_->isVisible());
+    ASSERT_NE(o->hpBar(), nullptr);
+    EXPECT_EQ(o->hpBar()->getParent(), player);
+    EXPECT_EQ(o->hpBar()->getLocalZOrder(), 10000);
+    EXPECT_EQ(o->hpBar()->getContentSize(), engine::Size(89, 9));
+    EXPECT_FALSE(o->hpBar()->isVisible()) << "made hidden";
+    EXPECT_FALSE(o->hpBarBack()->isVisible());
     // Body top at 96 above the feet.
-    EXPECT_EQ(o->hpBar_->getPosition(), engine::Vec2(0, 96));
-    EXPECT_EQ(o->hpBarBack_->getPosition(), engine::Vec2(0, 96));
-    ASSERT_NE(o->hpBar_->getFrontBar(), nullptr);
-    EXPECT_EQ(o->hpBar_->getFrontBar()->getSprite()->getColor(), engine::Color3B(255, 0, 0));
-    EXPECT_EQ(o->hpBar_->getTrailBar()->getSprite()->getColor(), engine::Color3B(255, 255, 0));
+    EXPECT_EQ(o->hpBar()->getPosition(), engine::Vec2(0, 96));
+    EXPECT_EQ(o->hpBarBack()->getPosition(), engine::Vec2(0, 96));
+    ASSERT_NE(o->hpBar()->getFrontBar(), nullptr);
+    EXPECT_EQ(o->hpBar()->getFrontBar()->getSprite()->getColor(), engine::Color3B(255, 0, 0));
+    EXPECT_EQ(o->hpBar()->getTrailBar()->getSprite()->getColor(), engine::Color3B(255, 255, 0));
 }
 
 TEST_F(SceneObjectDisplayTest, NoBarForAPortraitBossAHeroOrAFigureWithoutPlayer) {
     StillFighter* boss = monster(1, 50, 100);
     StillFighter* hero = fighter({100, 500});
-    hero->actorKind_ = 3;
+    hero->setActorKind(3);
     StillFighter* bare = object(StillFighter::create()).noAnimation().fromActor(0);
-    bare->actorKind_ = 4;
+    bare->setActorKind(4);
     for (SceneObject* o : {static_cast<SceneObject*>(boss), static_cast<SceneObject*>(hero), static_cast<SceneObject*>(bare)}) {
         o->createHpBar();
-        o->hpBarTimer_ = 0;
+        o->setHpBarTimer(0);
         o->updateHpBar();
-        EXPECT_EQ(o->hpBar_, nullptr);
-        EXPECT_EQ(o->hpBarBack_, nullptr);
+        EXPECT_EQ(o->hpBar(), nullptr);
+        EXPECT_EQ(o->hpBarBack(), nullptr);
     }
     EXPECT_EQ(countOf(boss->getAniPlayer(), true), 0);
     EXPECT_EQ((boss->getHeadIconAni().animationID), 3) << "its portrait is for the HUD";
@@ -219,17 +219,17 @@ TEST_F(SceneObjectDisplayTest, NoBarForAPortraitBossAHeroOrAFigureWithoutPlayer)
 TEST_F(SceneObjectDisplayTest, TheBarShowsForAHundredTicksAfterAHit) {
     StillFighter* o = monster(0, 30, 120);
     o->updateHpBar();
-    EXPECT_FALSE(o->hpBar_->isVisible()) << "never hit";
-    o->hpBarTimer_ = 0;
+    EXPECT_FALSE(o->hpBar()->isVisible()) << "never hit";
+    o->setHpBarTimer(0);
     for (int tick = 1; tick <= 101; ++tick) {
         o->updateHpBar();
         const bool shown = tick <= 100;
-        ASSERT_EQ(o->hpBar_->isVisible(), shown) << "tick " << tick;
-        ASSERT_EQ(o->hpBarBack_->isVisible(), shown) << "tick " << tick;
+        ASSERT_EQ(o->hpBar()->isVisible(), shown) << "tick " << tick;
+        ASSERT_EQ(o->hpBarBack()->isVisible(), shown) << "tick " << tick;
     }
-    o->hpBarTimer_ = 99;
+    o->setHpBarTimer(99);
     o->updateHpBar();
-    EXPECT_TRUE(o->hpBar_->isVisible()) << "the last tick of a later window";
+    EXPECT_TRUE(o->hpBar()->isVisible()) << "the last tick of a later window";
 }
 
 TEST_F(SceneObjectDisplayTest, TheBarFillsByHpAndEmptiesWithoutMaximum) {
@@ -240,10 +240,10 @@ TEST_F(SceneObjectDisplayTest, TheBarFillsByHpAndEmptiesWithoutMaximum) {
     for (const Case& c : {Case{30, 120, 25.0f}, Case{120, 120, 100.0f}, Case{0, 120, 0.0f}, Case{50, 0, 0.0f}}) {
         SCOPED_TRACE(testing::Message() << c.hp << " of " << c.maxHp);
         StillFighter* o = monster(0, c.hp, c.maxHp);
-        o->hpBarTimer_ = 0;
+        o->setHpBarTimer(0);
         o->updateHpBar();
-        o->hpBar_->update(0);
-        EXPECT_FLOAT_EQ(o->hpBar_->getFrontBar()->getPercentage(), c.percent);
+        o->hpBar()->update(0);
+        EXPECT_FLOAT_EQ(o->hpBar()->getFrontBar()->getPercentage(), c.percent);
     }
 }
 
@@ -253,9 +253,9 @@ TEST_F(SceneObjectDisplayTest, ThePromptMarkerPlaysOnceAndRestartsWhenShownAgain
     StillFighter* o = fighter({300, 500});
     EXPECT_FALSE(o->isPromptMarkerFinished()) << "none yet";
     o->showPromptMarker(false);
-    EXPECT_EQ(o->promptMarker_, nullptr) << "hiding makes none";
+    EXPECT_EQ(o->promptMarker(), nullptr) << "hiding makes none";
     o->showPromptMarker(true);
-    AniPlayer* marker = o->promptMarker_;
+    AniPlayer* marker = o->promptMarker();
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->getParent(), o);
     EXPECT_EQ(marker->getLocalZOrder(), 1000);
@@ -270,7 +270,7 @@ TEST_F(SceneObjectDisplayTest, ThePromptMarkerPlaysOnceAndRestartsWhenShownAgain
     EXPECT_EQ(marker->curFrameIndex(), 0);
     o->showPromptMarker(true);
     EXPECT_TRUE(marker->isVisible());
-    EXPECT_EQ(o->promptMarker_, marker) << "made once";
+    EXPECT_EQ(o->promptMarker(), marker) << "made once";
     drawFrame(o);
     EXPECT_FALSE(o->isPromptMarkerFinished()) << "played from the start";
 }
@@ -314,15 +314,15 @@ protected:
     }
     StillFighter* npc(int32_t script, int32_t entry) {
         StillFighter* o = fighter({500, 500});
-        o->scriptIndex_ = script;
-        o->scriptEntry_ = entry;
+        o->setScriptIndex(script);
+        o->setScriptEntry(entry);
         return o;
     }
     // The marker's UI animation, -1 when none shows.
     static int32_t markerShown(const SceneObject* o) {
-        if (!o->missionMarker_ || !o->missionMarker_->isVisible()) return -1;
-        EXPECT_EQ(o->missionMarker_->getSource(), 1);
-        return o->missionMarker_->getCurFrame().animationId;
+        if (!o->missionMarker() || !o->missionMarker()->isVisible()) return -1;
+        EXPECT_EQ(o->missionMarker()->getSource(), 1);
+        return o->missionMarker()->getCurFrame().animationId;
     }
 };
 
@@ -360,9 +360,9 @@ TEST_F(MissionMarkerTest, TheFirstScriptWhoseMissionConditionHoldsNamesTheMarker
         o->updateMissionMarker();
         EXPECT_EQ(markerShown(o), c.animation);
         if (c.animation >= 0) {
-            EXPECT_EQ(o->missionMarker_->curAction(), c.animation - 20) << "the pair's action";
-            EXPECT_EQ(o->missionMarker_->getLocalZOrder(), 1000);
-            EXPECT_EQ(o->missionMarker_->getPositionY(), 96) << "over the body's top";
+            EXPECT_EQ(o->missionMarker()->curAction(), c.animation - 20) << "the pair's action";
+            EXPECT_EQ(o->missionMarker()->getLocalZOrder(), 1000);
+            EXPECT_EQ(o->missionMarker()->getPositionY(), 96) << "over the body's top";
         }
     }
 }
@@ -371,12 +371,12 @@ TEST_F(MissionMarkerTest, TheMarkerFollowsTheMissionsAndWaitsWhileHidden) {
     setScript({trigger({{0, {3, 4, 100}}})});
     StillFighter* o = npc(0, 0);
     o->updateMissionMarker();
-    AniPlayer* marker = o->missionMarker_;
+    AniPlayer* marker = o->missionMarker();
     EXPECT_EQ(markerShown(o), 22);
     MissionData::instance().missions[3].state = 100;
     o->updateMissionMarker();
     EXPECT_EQ(markerShown(o), -1) << "done: hidden";
-    EXPECT_EQ(o->missionMarker_, marker);
+    EXPECT_EQ(o->missionMarker(), marker);
     setScript({trigger({{0, {2, 2, 2}}})});
     o->setVisible(false);
     o->updateMissionMarker();
@@ -384,8 +384,8 @@ TEST_F(MissionMarkerTest, TheMarkerFollowsTheMissionsAndWaitsWhileHidden) {
     o->setVisible(true);
     o->updateMissionMarker();
     EXPECT_EQ(markerShown(o), 21) << "switched and shown again";
-    EXPECT_EQ(o->missionMarker_, marker) << "made once";
-    o->scriptIndex_ = -1;
+    EXPECT_EQ(o->missionMarker(), marker) << "made once";
+    o->setScriptIndex(-1);
     o->updateMissionMarker();
     EXPECT_EQ(markerShown(o), -1) << "no script";
 }
@@ -412,11 +412,11 @@ TEST_F(OutlineTest, TheCopyDrawsAGoldOutlineBehindTheBodyWithoutItsUnmarkedParts
     useOutline();
     StillFighter* o = fighter({400, 500});
     o->createEndureEffect();
-    AniPlayer* copy = o->endureEffect_;
+    AniPlayer* copy = o->endureEffect();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getParent(), nullptr) << "added at the end of the scheduler step";
     o->createEndureEffect();
-    EXPECT_EQ(o->endureEffect_, copy) << "made once";
+    EXPECT_EQ(o->endureEffect(), copy) << "made once";
     runPosted();
     ASSERT_EQ(copy->getParent(), o);
     EXPECT_EQ(copy->getLocalZOrder(), -1);
@@ -455,7 +455,7 @@ TEST_F(OutlineTest, AMissingShaderGivesNoOutlineAndNoCrash) {
     StillFighter* o = fighter({400, 500});
     o->createEndureEffect();
     runPosted();
-    EXPECT_EQ(o->endureEffect_, nullptr);
+    EXPECT_EQ(o->endureEffect(), nullptr);
     drawFrame(o);
     const engine::Vec2 c = squareCentre(o);
     EXPECT_EQ(pixel(int(c.x), int(c.y)), (RGBA{255, 0, 0, 255})) << "the body still draws";
@@ -468,11 +468,11 @@ TEST_F(OutlineTest, AForgottenCopyIsNeverAdded) {
     useOutline();
     StillFighter* o = fighter({400, 500});
     o->createEndureEffect();
-    engine::WeakRef<AniPlayer> first = o->endureEffect_;
+    engine::WeakRef<AniPlayer> first = o->endureEffect();
     o->switchAIMachine(0);
-    EXPECT_EQ(o->endureEffect_, nullptr) << "the switch forgets the copy";
+    EXPECT_EQ(o->endureEffect(), nullptr) << "the switch forgets the copy";
     o->createEndureEffect();  // the endure display asks again
-    AniPlayer* second = o->endureEffect_;
+    AniPlayer* second = o->endureEffect();
     ASSERT_NE(second, nullptr);
     runPosted();
     EXPECT_TRUE(!first.get() || !first->getParent()) << "the forgotten copy was never added";
@@ -488,13 +488,13 @@ TEST_F(OutlineTest, BufferPlayersLeaveTheScreenOnAMachineSwitch) {
     StillFighter* o = fighter({400, 500});
     AniPlayer* poison = AniPlayer::create(CompactFrameID(0, 0, 0), engine::Vec2(0, 200));
     o->getAniPlayer()->addChild(poison, special::kPoison + 1000);
-    o->bufferEffects_[special::kPoison] = poison;
+    o->setBufferEffect(special::kPoison, poison);
     engine::RefPtr<AniPlayer> held(poison);
     drawFrame(o);
     const engine::Vec2 c = squareCentre(o);
     EXPECT_EQ(pixel(int(c.x), int(c.y) + 200), (RGBA{255, 0, 0, 255})) << "the buffer's player is drawn";
     o->switchAIMachine(0);
-    EXPECT_TRUE(o->bufferEffects_.empty());
+    EXPECT_TRUE(o->bufferEffects().empty());
     EXPECT_EQ(held->getParent(), nullptr);
     drawFrame(o);
     EXPECT_EQ(pixel(int(c.x), int(c.y) + 200), (RGBA{0, 0, 0, 255})) << "and gone with the switch";
@@ -573,27 +573,27 @@ TEST_F(DamageNumberTest, AKillingNumberFlingsItsTargetOnce) {
     StillFighter* right = fighter({700, 500});
     target->setObjPropertyValue(SceneObject::kHP, 1);
     right->addDamageNumberEffect(9, engine::Color3B(255, 255, 255), target, "", "");
-    EXPECT_FALSE(target->isFloating_) << "still alive";
+    EXPECT_FALSE(target->isFloating()) << "still alive";
 
     target->setObjPropertyValue(SceneObject::kHP, 0);
     engine::RandomHelper::seed(23);
     const float u1 = Tools::randomFraction(), u2 = Tools::randomFraction();
     engine::RandomHelper::seed(23);
     right->addDamageNumberEffect(9, engine::Color3B(255, 255, 255), target, "", "");
-    EXPECT_TRUE(target->isFloating_);
+    EXPECT_TRUE(target->isFloating());
     // Up 8 to 12 is a throw at ten times that; sideways 8 to 16 away from
     // the one on the right.
-    EXPECT_FLOAT_EQ(target->floatSpeedY_, float(int(8 + 5 * u1) * 10) * 1.7f);
-    EXPECT_FLOAT_EQ(target->hitSpeedX_, -float(int(8 + 9 * u2)) * 1.5f);
-    const float speed = target->hitSpeedX_;
+    EXPECT_FLOAT_EQ(target->floatSpeedY(), float(int(8 + 5 * u1) * 10) * 1.7f);
+    EXPECT_FLOAT_EQ(target->hitSpeedX(), -float(int(8 + 9 * u2)) * 1.5f);
+    const float speed = target->hitSpeedX();
     right->addDamageNumberEffect(9, engine::Color3B(255, 255, 255), target, "", "");
-    EXPECT_FLOAT_EQ(target->hitSpeedX_, speed) << "an airborne target is not thrown again";
+    EXPECT_FLOAT_EQ(target->hitSpeedX(), speed) << "an airborne target is not thrown again";
 
     StillFighter* self = fighter({300, 500});
     self->setObjPropertyValue(SceneObject::kHP, 0);
     self->addDamageNumberEffect(4, engine::Color3B(0, 255, 0), self, "-", "");
-    EXPECT_GE(self->hitSpeedX_, 12.0f) << "on itself: +8 to +16";
-    EXPECT_LE(self->hitSpeedX_, 24.0f);
+    EXPECT_GE(self->hitSpeedX(), 12.0f) << "on itself: +8 to +16";
+    EXPECT_LE(self->hitSpeedX(), 24.0f);
 }
 
 TEST_F(DamageNumberTest, ANumberWithoutTargetShowsNothing) {

@@ -35,18 +35,18 @@ protected:
 TEST_F(FrameEventTest, AHeldFrameActsOnce) {
     SceneObject* o = fighter(kNpc, {400, 500}, kEvents);
     drawFrame(o);
-    EXPECT_TRUE(o->isJumping_);
-    EXPECT_FLOAT_EQ(o->floatSpeedY_, -8 * 1.7f) << "a negative jump is not scaled";
-    EXPECT_FLOAT_EQ(o->mapPos_.x, 407);
+    EXPECT_TRUE(o->isJumping());
+    EXPECT_FLOAT_EQ(o->floatSpeedY(), -8 * 1.7f) << "a negative jump is not scaled";
+    EXPECT_FLOAT_EQ(o->mapPos().x, 407);
     for (int tick = 1; tick < 6; ++tick) drawFrame(o);
-    EXPECT_FLOAT_EQ(o->mapPos_.x, 407) << "stepped once";
+    EXPECT_FLOAT_EQ(o->mapPos().x, 407) << "stepped once";
     ASSERT_EQ(world_.shakes.size(), 1u);
     EXPECT_EQ(world_.shakes[0], (std::array<int32_t, 3>{3, 2, 4}));
 
     // Facing left steps left.
     SceneObject* left = fighter(kNpc, {400, 500}, kEvents, kRecoils, true);
     drawFrame(left);
-    EXPECT_FLOAT_EQ(left->mapPos_.x, 393);
+    EXPECT_FLOAT_EQ(left->mapPos().x, 393);
 }
 
 // A jump climbs only on the frames that carry a jump value; between them the
@@ -54,16 +54,16 @@ TEST_F(FrameEventTest, AHeldFrameActsOnce) {
 TEST_F(FrameEventTest, AJumpMovesOnlyOnFramesCarryingItsValue) {
     SceneObject* o = fighter(kNpc, {400, 500}, kEvents);
     o->doAniFrameEventLogic();
-    ASSERT_TRUE(o->isJumping_);
+    ASSERT_TRUE(o->isJumping());
     o->updateAirborne();
-    EXPECT_FLOAT_EQ(o->heightOffset_, -8 * 1.7f);
+    EXPECT_FLOAT_EQ(o->heightOffset(), -8 * 1.7f);
     play(o, kStand);
     for (int tick = 0; tick < 3; ++tick) o->updateAirborne();
-    EXPECT_FLOAT_EQ(o->heightOffset_, -8 * 1.7f) << "no value 12: no move";
-    EXPECT_TRUE(o->isJumping_);
+    EXPECT_FLOAT_EQ(o->heightOffset(), -8 * 1.7f) << "no value 12: no move";
+    EXPECT_TRUE(o->isJumping());
     play(o, kEvents);
     o->updateAirborne();
-    EXPECT_LT(o->heightOffset_, -8 * 1.7f) << "the next frame with the value climbs on";
+    EXPECT_LT(o->heightOffset(), -8 * 1.7f) << "the next frame with the value climbs on";
 }
 
 TEST_F(FrameEventTest, SlowMotionAndTheSelfBuffer) {
@@ -93,7 +93,7 @@ TEST_F(FrameEventTest, AnAfterImageAttackerJoinsTheActors) {
     const std::vector<GameShadowObject*> made = shadows();
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->getOwner(), o);
-    EXPECT_EQ(made[0]->damagePercent_, 50);
+    EXPECT_EQ(made[0]->damagePercent(), 50);
 }
 
 // The glow: red for an invulnerable frame whatever else holds, gold for
@@ -123,7 +123,7 @@ TEST_F(FrameEventTest, TheEndureGlow) {
         world_.soulEndure = c.soulEndure;
         if (c.armourBuffer) runBuffer(hero, special::kSuperArmour, 1);
         hero->doAniFrameEventLogic();
-        AniPlayer* copy = hero->endureEffect_;
+        AniPlayer* copy = hero->endureEffect();
         ASSERT_NE(copy, nullptr) << "heroes make their copy at set-up";
         EXPECT_EQ(copy->isVisible(), c.shown);
         if (c.shown) {
@@ -137,13 +137,13 @@ TEST_F(FrameEventTest, TheEndureGlow) {
     // A monster's buffer glows too; an NPC makes its copy when first asked.
     world_.soulEndure = true;
     SceneObject* npc = fighter(kNpc, {400, 500}, kArmour);
-    EXPECT_EQ(npc->endureEffect_, nullptr);
+    EXPECT_EQ(npc->endureEffect(), nullptr);
     npc->doAniFrameEventLogic();
-    ASSERT_NE(npc->endureEffect_, nullptr);
-    EXPECT_EQ(npc->endureEffect_->getColor(), gold);
+    ASSERT_NE(npc->endureEffect(), nullptr);
+    EXPECT_EQ(npc->endureEffect()->getColor(), gold);
     play(npc, kStand);
     npc->doAniFrameEventLogic();
-    EXPECT_FALSE(npc->endureEffect_->isVisible()) << "the soul's endure is only the hero's";
+    EXPECT_FALSE(npc->endureEffect()->isVisible()) << "the soul's endure is only the hero's";
 }
 
 // The black after-image outlives its owner: it holds what it shows. It is
@@ -189,10 +189,10 @@ TEST_F(FrameEventTest, AnAbilityAnimationIsMadeOnceAndRestarts) {
     shown.aniId_ = 0;
     shown.aniAction_ = kSparkA;
     shown.aniPosMode_ = 0;
-    o->specialDatas_[special::kLifeSteal] = shown;
+    o->setSpecialData(special::kLifeSteal, shown);
     o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kLifeSteal);
-    ASSERT_EQ(o->bufferEffects_.count(special::kLifeSteal), 1u);
-    AniPlayer* player = o->bufferEffects_[special::kLifeSteal];
+    ASSERT_EQ(o->bufferEffects().count(special::kLifeSteal), 1u);
+    AniPlayer* player = o->bufferEffects().at(special::kLifeSteal);
     EXPECT_TRUE(player->isVisible());
     EXPECT_EQ(player->getParent(), o->getAniPlayer());
     EXPECT_EQ(player->getLocalZOrder(), special::kLifeSteal + 1000);
@@ -200,14 +200,14 @@ TEST_F(FrameEventTest, AnAbilityAnimationIsMadeOnceAndRestarts) {
     player->curFrame_.frameIndex.setValue(0);
     player->playFlags_ |= AniPlayer::kFinished;
     o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kLifeSteal);
-    EXPECT_EQ(o->bufferEffects_[special::kLifeSteal], player) << "reused";
+    EXPECT_EQ(o->bufferEffects().at(special::kLifeSteal), player) << "reused";
     EXPECT_FALSE(player->playFlags_ & AniPlayer::kFinished) << "restarted";
 
     ObjectSpecialData hidden = ability(special::kReflect, 100, 5);
-    o->specialDatas_[special::kReflect] = hidden;  // no animation
+    o->setSpecialData(special::kReflect, hidden);  // no animation
     o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kReflect);
     o->addSpecialEffectAndRemoveItWhenPlayEnd(special::kPoison);  // no such ability
-    EXPECT_EQ(o->bufferEffects_.size(), 1u);
+    EXPECT_EQ(o->bufferEffects().size(), 1u);
 }
 
 TEST_F(FrameEventTest, AnEffectTextStandsOnTheObjectAndNeedsTextAndMotion) {

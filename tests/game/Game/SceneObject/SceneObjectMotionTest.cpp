@@ -24,31 +24,31 @@ protected:
 TEST_F(FighterMotionTest, ALaunchRisesSlowsFallsBouncesAndLands) {
     SceneObject* o = grunt();
     o->launch(true, -10, 0);
-    EXPECT_FLOAT_EQ(o->floatSpeedY_, -17);
+    EXPECT_FLOAT_EQ(o->floatSpeedY(), -17);
     const float heights[] = {-17, -33.5f, -49.38f};
     const float speeds[] = {-16.5f, -15.88f, -15.14f};
     for (int k = 0; k < 3; ++k) {
         o->updateAirborne();
-        EXPECT_NEAR(o->heightOffset_, heights[k], 1e-3) << "tick " << k + 1;
-        EXPECT_NEAR(o->floatSpeedY_, speeds[k], 1e-3) << "tick " << k + 1;
+        EXPECT_NEAR(o->heightOffset(), heights[k], 1e-3) << "tick " << k + 1;
+        EXPECT_NEAR(o->floatSpeedY(), speeds[k], 1e-3) << "tick " << k + 1;
     }
     int ticks = 3;
-    while (o->heightOffset_ <= 0 && ticks < 100) {
+    while (o->heightOffset() <= 0 && ticks < 100) {
         o->updateAirborne();
         ++ticks;
     }
     EXPECT_EQ(ticks, 25) << "it reaches the ground on the 25th tick";
-    EXPECT_NEAR(o->floatSpeedY_, 31.5f, 1e-3);
+    EXPECT_NEAR(o->floatSpeedY(), 31.5f, 1e-3);
     o->updateAirborne();
-    EXPECT_TRUE(o->isFloating_) << "31.5 is too fast: it bounces";
-    EXPECT_EQ(o->actionID_, 3);
-    while (o->isFloating_ && ticks < 200) {
+    EXPECT_TRUE(o->isFloating()) << "31.5 is too fast: it bounces";
+    EXPECT_EQ(o->actionID(), 3);
+    while (o->isFloating() && ticks < 200) {
         o->updateAirborne();
         ++ticks;
     }
-    EXPECT_FALSE(o->isFloating_);
+    EXPECT_FALSE(o->isFloating());
     EXPECT_EQ(group(o), "land");
-    EXPECT_EQ(o->heightOffset_, 0);
+    EXPECT_EQ(o->heightOffset(), 0);
 }
 
 TEST_F(FighterMotionTest, LandingBelowTwentyFiveBouncingFromIt) {
@@ -59,16 +59,16 @@ TEST_F(FighterMotionTest, LandingBelowTwentyFiveBouncingFromIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         SceneObject* o = grunt();
-        o->isFloating_ = true;
-        o->heightOffset_ = 0.5f;
-        o->floatSpeedY_ = c.speed;
-        o->hitSpeedX_ = 6;
+        o->setFloating(true);
+        o->setHeightOffset(0.5f);
+        o->setFloatSpeedY(c.speed);
+        o->setHitSpeedX(6);
         o->getAniPlayer()->frameDelayOffset_ = 1;  // held: only the landing step runs
         o->updateAirborne();
-        EXPECT_EQ(o->isFloating_, !c.lands);
+        EXPECT_EQ(o->isFloating(), !c.lands);
         EXPECT_EQ(group(o), c.lands ? "land" : "stand");
-        EXPECT_FLOAT_EQ(o->floatSpeedY_, c.lands ? 0 : c.speed / -12);
-        EXPECT_FLOAT_EQ(o->hitSpeedX_, c.lands ? 0 : 2);
+        EXPECT_FLOAT_EQ(o->floatSpeedY(), c.lands ? 0 : c.speed / -12);
+        EXPECT_FLOAT_EQ(o->hitSpeedX(), c.lands ? 0 : 2);
     }
 }
 
@@ -83,10 +83,10 @@ TEST_F(FighterMotionTest, TheMapEdgeSendsItBackAndShakesWhenFast) {
         o->launch(true, -10, 0);
         const engine::Rect b = o->getBodyBox();
         moveTo(o, {30 - b.origin.x + 1, 500});  // the body's left edge at 1: the next step crosses 0
-        o->hitSpeedX_ = c.side;
+        o->setHitSpeedX(c.side);
         world_.shakes.clear();
         o->updateAirborne();
-        EXPECT_FLOAT_EQ(o->hitSpeedX_, -c.side);
+        EXPECT_FLOAT_EQ(o->hitSpeedX(), -c.side);
         EXPECT_EQ(world_.shakes.size(), c.shakes ? 1u : 0u);
         if (c.shakes) EXPECT_EQ(world_.shakes[0], (std::array<int32_t, 3>{4, 0, 4}));
     }
@@ -102,21 +102,21 @@ TEST_F(FighterMotionTest, SlowMotionAndHitStopGateTheFlight) {
     p->ownSpeed_ = 0.5f;
     p->elapsed_ = 0.25f;
     o->updateAirborne();
-    EXPECT_EQ(o->heightOffset_, 0) << "mid-frame";
+    EXPECT_EQ(o->heightOffset(), 0) << "mid-frame";
     p->elapsed_ = 0;
     o->updateAirborne();
-    EXPECT_FLOAT_EQ(o->heightOffset_, -17) << "a new frame";
+    EXPECT_FLOAT_EQ(o->heightOffset(), -17) << "a new frame";
     p->ownSpeedEnabled_ = false;
     p->frameDelayOffset_ = 2;
     o->updateAirborne();
-    EXPECT_FLOAT_EQ(o->heightOffset_, -17) << "held frames";
+    EXPECT_FLOAT_EQ(o->heightOffset(), -17) << "held frames";
 
-    o->isJumping_ = true;
-    o->isFloating_ = false;
+    o->setJumping(true);
+    o->setFloating(false);
     p->frameDelayOffset_ = 0;
     p->ownSpeedEnabled_ = true;
     o->updateAirborne();
-    EXPECT_FLOAT_EQ(o->heightOffset_, -17) << "a jump does not move in slow motion";
+    EXPECT_FLOAT_EQ(o->heightOffset(), -17) << "a jump does not move in slow motion";
 }
 
 // The death: "die1" once on the ground and not frozen, then drops and
@@ -125,15 +125,15 @@ TEST_F(FighterMotionTest, DeathWaitsForTheGroundTheFreezeAndTheDieAction) {
     SceneObject* o = grunt();
     AniPlayer* p = o->getAniPlayer();
     o->setObjPropertyValue(SceneObject::kHP, -5);
-    o->isFloating_ = true;
+    o->setFloating(true);
     o->checkDying();
     EXPECT_EQ(hp(o), 0);
     EXPECT_EQ(group(o), "stand") << "in the air";
-    o->isFloating_ = false;
+    o->setFloating(false);
     o->addBuffer(SceneObject::loadSpecialData(FighterTestData::kFreeze), 0);
     o->checkDying();
     EXPECT_EQ(group(o), "stand") << "frozen";
-    o->bufferDatas_.clear();
+    o->setBufferDatas({});
     o->checkDying();
     EXPECT_EQ(group(o), "die1");
 
@@ -157,7 +157,7 @@ TEST_F(FighterMotionTest, TheLastBossWinsTheLevel) {
     std::vector<SceneObject*> f;
     for (uint32_t a = 0; a < 5; ++a) {
         SceneObject* o = SceneObject::create();
-        o->actorKind_ = kMonster;
+        o->setActorKind(kMonster);
         f.push_back(object(o).fromActor(a).at({100.0f * float(a + 1), 500}).shown().ai(0));
     }
     GameManager& game = GameManager::instance();
@@ -192,15 +192,15 @@ TEST_F(FighterMotionTest, TheHeroEntersAtItsStoredPlaceFacingAsItLeft) {
     game.storeHeroStateOnLeave();
 
     SceneObject* entering = hero({100, 500});
-    EXPECT_EQ(entering->mapPos_, engine::Vec2(320, 400));
-    EXPECT_EQ(entering->faceDirection_, 0);
+    EXPECT_EQ(entering->mapPos(), engine::Vec2(320, 400));
+    EXPECT_EQ(entering->faceDirection(), 0);
     ASSERT_NE(entering->getAniPlayer(), nullptr);
     EXPECT_TRUE(entering->getAniPlayer()->isFlipX());
 
     game.setNextScene(4, engine::Vec2(0, 0), 0);
     SceneObject* fresh = hero({100, 500});
-    EXPECT_EQ(fresh->mapPos_, engine::Vec2(100, 500));
-    EXPECT_EQ(fresh->faceDirection_, 1);
+    EXPECT_EQ(fresh->mapPos(), engine::Vec2(100, 500));
+    EXPECT_EQ(fresh->faceDirection(), 1);
     game.setHeroObject(nullptr);
 }
 
@@ -228,7 +228,7 @@ TEST_F(FighterMotionTest, ALevelPerTick) {
     h->doCheckLevelUpLogic();
     EXPECT_EQ(game.getHeroInfo(heroinfo::kLevel), 3);
     EXPECT_EQ(game.getHeroInfo(heroinfo::kSkillPoints), 2);
-    h->heightOffset_ = -3;
+    h->setHeightOffset(-3);
     game.setHeroInfo(heroinfo::kExperience, 1000);
     h->doCheckLevelUpLogic();
     EXPECT_EQ(game.getHeroInfo(heroinfo::kLevel), 3) << "not in the air";

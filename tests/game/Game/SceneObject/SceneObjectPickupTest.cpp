@@ -89,19 +89,19 @@ TEST_F(PickupTest, AFullBagThrowsTheGoodBackUntilThereIsRoom) {
     EXPECT_EQ(manager().getGoodObjects(), std::vector<GameObject*>{g}) << "still on the ground";
     EXPECT_TRUE(g->isFlying());
     EXPECT_FLOAT_EQ(g->floatSpeedY_, -8 * 1.7f);
-    EXPECT_EQ(h->pickupCooldown_, 100);
+    EXPECT_EQ(h->pickupCooldown(), 100);
     EXPECT_TRUE(marked);
     runPosted();
     const std::vector<MapHolder*> texts = textsUnder(root_);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->mapPosition, h->mapPos_);
+    EXPECT_EQ(texts[0]->mapPosition, h->mapPos());
     ASSERT_EQ(texts[0]->getChildrenCount(), 1);
     engine::Node* line = texts[0]->getChildren().at(0);
     EXPECT_NE(dynamic_cast<UIWiki*>(line), nullptr);
     EXPECT_FLOAT_EQ(line->getPositionY(), 80.0f) << "at the top of the hero's body";
     EXPECT_EQ(line->getNumberOfRunningActions(), 1) << "rising and fading";
     h->doLogic();
-    EXPECT_EQ(h->pickupCooldown_, 99) << "counted down by the tick";
+    EXPECT_EQ(h->pickupCooldown(), 99) << "counted down by the tick";
 
     GoodsManager::instance().removeGood(ring);
     h->pickupNearestGood(20);
@@ -137,8 +137,8 @@ TEST_F(PickupTest, AMonsterCarriesAGoodUntilItDies) {
     EXPECT_EQ(manager().getGoodObjects().size(), 1u) << "nobody else takes goods";
     m->pickupNearestGood(20);
     EXPECT_TRUE(manager().getGoodObjects().empty());
-    ASSERT_EQ(m->dropGoods_.size(), 1u);
-    EXPECT_EQ(m->dropGoods_[0], stone);
+    ASSERT_EQ(m->dropGoods().size(), 1u);
+    EXPECT_EQ(m->dropGoods()[0], stone);
     runPosted();
     EXPECT_EQ(g->getParent(), nullptr);
 
@@ -163,7 +163,7 @@ TEST_F(PickupTest, TwoPickUpsInOneFrameTakeTheGoodOnce) {
     h->pickupNearestGood(20);
     m->pickupNearestGood(20);
     EXPECT_EQ(bagCount(GoodsManager::kEquipmentBag), 1);
-    EXPECT_TRUE(m->dropGoods_.empty());
+    EXPECT_TRUE(m->dropGoods().empty());
     runPosted();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();
     EXPECT_EQ(sword.use_count(), 2) << "held by the test and the bag only";

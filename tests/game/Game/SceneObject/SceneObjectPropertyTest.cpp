@@ -136,7 +136,7 @@ TEST_F(FighterPropertyTest, MergingAbilitiesStacksOrKeepsTheLarger) {
     o->addSpecialData(FighterTestData::kStackAttack);
     EXPECT_EQ(o->getSpecialData(special::kNone + 3).value_, 10) << "stackable: values add";
     EXPECT_EQ(o->getSpecialData(3).chance_, 20);
-    o->specialDatas_.clear();
+    o->setSpecialDatas({});
     o->addSpecialData(FighterTestData::kStackAttack);
     o->addSpecialData(FighterTestData::kFixedAttack);
     EXPECT_EQ(o->getSpecialValue(3), 8) << "the new one is not stackable: the larger stays";
@@ -212,8 +212,8 @@ TEST_F(FighterPropertyTest, WriteBackRules) {
         game().setFreshEntry(c.fresh);
         world_.gameMode = c.mode;
         SceneObject* h = SceneObject::create();
-        h->actorKind_ = kHero;
-        h->objDataID_.setValue(0);
+        h->setActorKind(kHero);
+        h->setObjDataID(IDBase<unsigned int>(0));
         world_.fightChanges.clear();
         h->refreshHeroProperty(c.restore, c.fill, c.show);
         EXPECT_EQ(hp(h), c.hp);

@@ -34,8 +34,8 @@ protected:
         return h;
     }
     static void makeBoss(SceneObject* m) {
-        m->monsterRank_ = SceneObject::kRankBoss;
-        GameManager::instance().registerBossID(static_cast<int32_t>(m->objDataID_.raw()));
+        m->setMonsterRank(SceneObject::kRankBoss);
+        GameManager::instance().registerBossID(static_cast<int32_t>(m->objDataID().raw()));
     }
     // An ability that always acts.
     static void give(SceneObject* o, ObjectSpecialEffectType type, int value) {
@@ -43,7 +43,7 @@ protected:
         d.type_ = type;
         d.chance_ = 101;
         d.value_ = value;
-        o->specialDatas_[type] = d;
+        o->setSpecialData(type, d);
     }
     // The drops that entered the level at the end of the step, and take
     // them away again.
@@ -148,7 +148,7 @@ TEST_P(CopperHeapsTest, HeapsShareTheTotalAndLoseTheRemainder) {
             EXPECT_EQ(heap->getMoney(), each);
             EXPECT_EQ(heap->getAniPlayer()->curAction(), c.action);
             EXPECT_TRUE(heap->isFlying());
-            EXPECT_EQ(heap->mapPos_, m->mapPos_);
+            EXPECT_EQ(heap->mapPos(), m->mapPos());
             const float up = heap->floatSpeedY_ / 1.7f, side = heap->hitSpeedX_ / 1.5f;
             if (c.boss) {
                 EXPECT_GE(up, -20.01f);

@@ -86,15 +86,15 @@ TEST_F(FighterTickTest, ScreenPositionGates) {
 TEST_F(FighterTickTest, ShadowScaleByHeight) {
     SceneObject* o = fighter(kMonster, FighterTestData::kGrunt, {400, 500}, 0);
     o->updateShadow();
-    ASSERT_NE(o->shadow_, nullptr);
+    ASSERT_NE(o->shadow(), nullptr);
     const float w = o->getBodyBox().size.width;
     ASSERT_GT(w, 0);
-    o->isFloating_ = true;
+    o->setFloating(true);
     const std::pair<float, float> cases[] = {{0, w / 74}, {-250, w * 0.5f / 74}, {-500, 0.01f}, {-700, 0.01f}};
     for (auto [h, scale] : cases) {
-        o->heightOffset_ = h;
+        o->setHeightOffset(h);
         o->updateShadow();
-        EXPECT_FLOAT_EQ(o->shadow_->getScaleX(), scale) << "height " << h;
+        EXPECT_FLOAT_EQ(o->shadow()->getScaleX(), scale) << "height " << h;
     }
 }
 
@@ -116,12 +116,12 @@ TEST_F(FighterTickTest, InvisibleAndFrozenFightersRunPartOfTheTick) {
     o->doLogic();
     EXPECT_TRUE(o->isVisible());
     EXPECT_EQ(o->getBufferData(special::kStun).remainFrames_, 19) << "buffers tick";
-    EXPECT_EQ(o->heightOffset_, 0) << "no flight";
+    EXPECT_EQ(o->heightOffset(), 0) << "no flight";
     EXPECT_EQ(o->getCurAIMachine().context.runCounter, runs) << "no AI";
 
     o->removeStateFlags(GameObject::kFrozenFlag);
     o->doLogic();
-    EXPECT_FLOAT_EQ(o->heightOffset_, -17);
+    EXPECT_FLOAT_EQ(o->heightOffset(), -17);
     EXPECT_EQ(o->getCurAIMachine().context.runCounter, runs + 1);
     o->addBuffer(SceneObject::loadSpecialData(FighterTestData::kFreeze), 0);
     o->doLogic();
@@ -152,19 +152,19 @@ public:
     Seen look() const {
         Seen s;
         SceneObject* o = watched;
-        s.cooldown = o->pickupCooldown_;
-        s.lastMpGain = o->lastMpGainFrame_;
-        s.rewardDelay = o->rewardDelay_;
-        s.hpBarTimer = o->hpBarTimer_;
+        s.cooldown = o->pickupCooldown();
+        s.lastMpGain = o->lastMpGainFrame();
+        s.rewardDelay = o->rewardDelay();
+        s.hpBarTimer = o->hpBarTimer();
         s.aiRuns = o->getCurAIMachine().context.runCounter;
-        auto poison = o->bufferDatas_.find(special::kPoison);
-        s.poisonLeft = poison == o->bufferDatas_.end() ? -1 : poison->second.remainFrames_;
-        s.effectPlayers = o->bufferEffects_.size();
-        s.shadow = o->shadow_ != nullptr;
-        s.bossMarker = o->bossMarker_ != nullptr;
-        s.bar = o->hpBar_ != nullptr;
-        s.height = o->heightOffset_;
-        s.at = o->mapPos_;
+        auto poison = o->bufferDatas().find(special::kPoison);
+        s.poisonLeft = poison == o->bufferDatas().end() ? -1 : poison->second.remainFrames_;
+        s.effectPlayers = o->bufferEffects().size();
+        s.shadow = o->shadow() != nullptr;
+        s.bossMarker = o->bossMarker() != nullptr;
+        s.bar = o->hpBar() != nullptr;
+        s.height = o->heightOffset();
+        s.at = o->mapPos();
         s.group = o->getCurAIMachine().getCurGroupName();
         return s;
     }
@@ -265,13 +265,13 @@ TEST_F(FighterTickOrderTest, TheHerosTickRunsItsStepsInOrder) {
     SceneObject* h = hero({400, 500}, 0);
     h->setObjPropertyValue(SceneObject::kHP, 500);
     h->setObjPropertyValue(SceneObject::kMaxHP, 500);
-    h->pickupCooldown_ = 5;
-    h->lastMpGainFrame_ = 7;
+    h->setPickupCooldown(5);
+    h->setLastMpGainFrame(7);
     h->addBuffer(SceneObject::loadSpecialData(FighterTestData::kPoison), 0);
     h->getCurAIMachine().changeGroup("change1");
     h->getAniPlayer()->playFlags_ |= AniPlayer::kFinished;
     requestMove(h, {-10, 0});
-    const engine::Vec2 start = h->mapPos_;
+    const engine::Vec2 start = h->mapPos();
 
     recordTick(h);
     const std::vector<std::string> expected = {"triggers",   "heroInfo", "debugLabel", "aiPaused",   "soul",
@@ -303,8 +303,8 @@ TEST_F(FighterTickOrderTest, TheHerosTickRunsItsStepsInOrder) {
     EXPECT_EQ(recorder_.at("slowMode").at, start) << "the speed before the move";
     const RecordingWorld::Seen last = recorder_.at("viewOrigin");
     EXPECT_EQ(last.hpBarTimer, 100) << "the HP bar's count after the move";
-    EXPECT_EQ(h->hpBarTimer_, 101);
-    EXPECT_FLOAT_EQ(h->mapPos_.x, start.x - 10);
+    EXPECT_EQ(h->hpBarTimer(), 101);
+    EXPECT_FLOAT_EQ(h->mapPos().x, start.x - 10);
 }
 
 // A launched boss: the dismemberment count before the boss marker, the
@@ -313,16 +313,16 @@ TEST_F(FighterTickOrderTest, TheHerosTickRunsItsStepsInOrder) {
 TEST_F(FighterTickOrderTest, ALaunchedBossTicksInOrder) {
     LevelData level({{0, 0, 4}}, {actorWords(0, {400, 500}, {}, {{22, 2}})});
     SceneObject* o = SceneObject::create();
-    o->actorKind_ = kMonster;
+    o->setActorKind(kMonster);
     object(o).fromActor(0).at({400, 500}).shown().ai(0).group(0).build();
     ASSERT_TRUE(o->isBoss());
     o->setObjPropertyValue(SceneObject::kHP, 500);
     o->setObjPropertyValue(SceneObject::kMaxHP, 500);
-    o->needDismember_ = true;
-    o->rewardDelay_ = 3;
+    o->setNeedDismember(true);
+    o->setRewardDelay(3);
     o->addBuffer(SceneObject::loadSpecialData(FighterTestData::kPoison), 0);
     o->launch(true, -10, 0);
-    o->hpBarTimer_ = 0;
+    o->setHpBarTimer(0);
 
     recordTick(o);
     const std::vector<std::string> expected = {"triggers", "boss",  "debugLabel", "mapSize",   "aiPaused",
@@ -342,7 +342,7 @@ TEST_F(FighterTickOrderTest, ALaunchedBossTicksInOrder) {
     EXPECT_FLOAT_EQ(recorder_.at("aiPaused").height, -17) << "and before the AI";
 
     EXPECT_FALSE(recorder_.at("viewOrigin").bar) << "the bar comes last";
-    EXPECT_NE(o->hpBar_, nullptr);
+    EXPECT_NE(o->hpBar(), nullptr);
 }
 
 // The end of a death is checked before the dying step: a fighter dead in

@@ -499,8 +499,8 @@ protected:
 
     SceneObject* makeFighter(int kind, int row, uint32_t actor, engine::Vec2 at, AIID ai, GameObjGroupID group) {
         SceneObject* o = SceneObject::create();
-        o->actorKind_ = kind;
-        o->dataRow_ = row;
+        o->setActorKind(kind);
+        o->setDataRow(row);
         return object(o).at(at).fromActor(actor).shown().ai(ai).group(group);
     }
 
@@ -528,11 +528,11 @@ protected:
         char text[200];
         // A fighter that fell and left the level shows as gone.
         std::snprintf(text, sizeof text, "%s hp %d mp %d x %.1f y %.1f %s\n", who, o->getObjPropertyValue(SceneObject::kHP),
-                      o->getObjPropertyValue(SceneObject::kMP), double(o->mapPos_.x), double(o->mapPos_.y),
+                      o->getObjPropertyValue(SceneObject::kMP), double(o->mapPos().x), double(o->mapPos().y),
                       o->isVisible() ? o->getCurAIMachine().getCurGroupName().c_str() : "gone");
         std::string out = text;
         // The skill the fighter runs, by name.
-        if (o->isSkillRunning_ && o->curSkill_) out.insert(out.size() - 1, " " + o->curSkill_->getName());
+        if (o->isSkillRunning() && o->curSkill()) out.insert(out.size() - 1, " " + o->curSkill()->getName());
         return out;
     }
 
@@ -543,7 +543,7 @@ protected:
         if (soul_) {
             char text[160];
             std::snprintf(text, sizeof text, "soul state %d charge %d/%d merged %d left %d\n", soul_->getState(),
-                          soul_->getCharge(), soul_->getFullCharge(), hero_->curAIMachine_, soul_->getMergedTimeLeft());
+                          soul_->getCharge(), soul_->getFullCharge(), hero_->curAIMachine(), soul_->getMergedTimeLeft());
             out += text;
         }
         return out;
@@ -574,7 +574,7 @@ protected:
         for (int f = 0; f < fight.frames; ++f) {
             frame(fight, f);
             // Every cast as it starts, between the snapshots.
-            const Skill* now = hero_->isSkillRunning_ ? hero_->curSkill_.get() : nullptr;
+            const Skill* now = hero_->isSkillRunning() ? hero_->curSkill().get() : nullptr;
             if (now && now != casting) {
                 log += "frame " + std::to_string(f) + " casts " + now->getName() + "\n";
                 out.casts.insert(now->getName());

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(SoulBulletTest, OrbStartsBesideItsOwnerWithTheRowsValues) {
     SoulBullet* orb = launch(3);
-    EXPECT_EQ(orb->objCategory_, GameObject::kCategorySoulBullet);
+    EXPECT_EQ(orb->objCategory(), GameObject::kCategorySoulBullet);
     EXPECT_EQ(orb->getOwner(), owner_);
     EXPECT_EQ(mapPointOf(orb), mapPointOf(owner_));
     EXPECT_EQ(orb->getState(), 0);
@@ -135,12 +135,12 @@ TEST_F(SoulBulletTest, SmallTurnsAreTakenAtOnceAndLargeOnesStepTheShorterWay) {
 
 TEST_F(SoulBulletTest, HeightMovesByTheVerticalSpeedTowardsTheTarget) {
     moveTo(hero_, {900, 500});
-    hero_->heightOffset_ = -70;  // airborne: its middle is 110 up
+    hero_->setHeightOffset(-70);  // airborne: its middle is 110 up
     SoulBullet* orb = launch(5);
     startFlight(orb);
     orb->doLogic();
     EXPECT_FLOAT_EQ(orb->getHeight(), -44.0f);
-    hero_->heightOffset_ = -5;  // within 4 of the orb: taken at once
+    hero_->setHeightOffset(-5);  // within 4 of the orb: taken at once
     orb->doLogic();
     EXPECT_FLOAT_EQ(orb->getHeight(), -45.0f);
 }

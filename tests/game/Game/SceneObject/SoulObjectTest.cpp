@@ -18,7 +18,7 @@ TEST_F(SoulTest, CompanionIsMadeFromItsRowBesideTheHero) {
     ASSERT_NE(soul, nullptr);
     EXPECT_EQ(ObjectWorld::get().getSoulObject(), soul);
     EXPECT_EQ(mapPointOf(soul), mapPointOf(hero_));
-    EXPECT_EQ(soul->objCategory_, GameObject::kCategorySoulFighter);
+    EXPECT_EQ(soul->objCategory(), GameObject::kCategorySoulFighter);
     EXPECT_EQ(soul->getSoulName(), "fighter 2");
     EXPECT_EQ(soul->getSoulDescription(), "fighter text 2");
     EXPECT_EQ(soul->getFullCharge(), kFullCharge + 20);
@@ -83,7 +83,7 @@ TEST_F(SoulTest, StatesRunFromChargingToMergedAndBack) {
     world_.soulAI = 0;
     finishAction(hero_);
     hero_->updateTransformGroups();
-    EXPECT_EQ(hero_->curAIMachine_, 1);
+    EXPECT_EQ(hero_->curAIMachine(), 1);
     EXPECT_EQ(soul->getState(), State::kMerged);
     EXPECT_EQ(soul->getMergedTimeLeft(), kMergedTime + 1);
 
@@ -94,9 +94,9 @@ TEST_F(SoulTest, StatesRunFromChargingToMergedAndBack) {
     soul->doLogic();
     EXPECT_EQ(soul->getState(), State::kCharging);
     EXPECT_TRUE(soul->isVisible());
-    EXPECT_EQ(hero_->curAIMachine_, 1) << "the switch back is posted";
+    EXPECT_EQ(hero_->curAIMachine(), 1) << "the switch back is posted";
     runPosted();
-    EXPECT_EQ(hero_->curAIMachine_, 0);
+    EXPECT_EQ(hero_->curAIMachine(), 0);
 }
 
 TEST_F(SoulTest, MergeLastsItsDurationPlusOneStepAndWaitsForScripts) {
@@ -169,7 +169,7 @@ TEST_F(SoulTest, LeavingAndEnteringAScenePreservesEachState) {
         EXPECT_EQ(next->isReadyFlagSet(), c.ready);
         if (c.ready) EXPECT_EQ(action(next), SoulObject::kReadyAction);
         runPosted();
-        EXPECT_EQ(hero_->curAIMachine_, c.heroMachine);
+        EXPECT_EQ(hero_->curAIMachine(), c.heroMachine);
         manager().removeObject(next);
         game().setSoulInfo(SoulInfo());
     }
@@ -270,13 +270,13 @@ TEST_F(SoulTest, DeathWhileMergedEndsTheMergeAndKeepsTheCompanionHidden) {
     world_.soulAI = 0;
     SoulObject* soul = makeSoul(0);
     driveTo(soul, State::kMerged);
-    ASSERT_EQ(hero_->curAIMachine_, 1);
+    ASSERT_EQ(hero_->curAIMachine(), 1);
     hero_->setObjPropertyValue(SceneObject::kHP, 0);
     hero_->checkDying();
     EXPECT_EQ(soul->getState(), State::kCharging);
     EXPECT_EQ(soul->getMergedTimeLeft(), 0);
     EXPECT_FALSE(soul->isVisible());
-    EXPECT_EQ(hero_->curAIMachine_, 0);
+    EXPECT_EQ(hero_->curAIMachine(), 0);
 }
 
 TEST_F(SoulTest, ScriptRaisesTheFighterToItsMaximumLevel) {

@@ -56,7 +56,7 @@ protected:
     }
     // The teleport's own script steps (the hero's ticks run theirs too).
     int scriptRuns() const { return int(std::count(world_.triggerRuns.begin(), world_.triggerRuns.end(), teleport_)); }
-    bool markerShown() const { return hero_->promptMarker_ && hero_->promptMarker_->isVisible(); }
+    bool markerShown() const { return hero_->promptMarker() && hero_->promptMarker()->isVisible(); }
 
     static constexpr engine::Vec2 kInside{650, 550};
     static constexpr engine::Vec2 kOutside{300, 550};

@@ -175,7 +175,7 @@ TEST_F(ScriptActionsTest, MovesShowAndHide) {
     ASSERT_EQ(game().getMovingObjs().size(), 1u);
     EXPECT_EQ(game().getMovingObjs()[0].target, engine::Vec2(336, 112)) << "the centre of cell (10, 3)";
     EXPECT_EQ(game().getMovingObjs()[0].step, 4);
-    EXPECT_EQ(o->faceDirection_, 0);
+    EXPECT_EQ(o->faceDirection(), 0);
     game().getMovingObjs().clear();
     // The count and two groups: fifteen values, two moves.
     run("moveObjects 0 0 2 3 0 1 1 1 0 4 5 6 1 1");
@@ -187,7 +187,7 @@ TEST_F(ScriptActionsTest, MovesShowAndHide) {
     run("showObject 1 0 5 7 0");
     EXPECT_TRUE(o->hasStateFlags(GameObject::kVisibleFlag));
     EXPECT_EQ(mapPointOf(o), engine::Vec2(300, 200)) << "x 0: its start point";
-    EXPECT_EQ(o->faceDirection_, 1) << "facing 7 faces right";
+    EXPECT_EQ(o->faceDirection(), 1) << "facing 7 faces right";
     run("hideObject 1");
     EXPECT_FALSE(o->hasStateFlags(GameObject::kVisibleFlag));
     EXPECT_EQ(run("hideObject 9"), ActionScriptBase::kNextFrame) << "no such object: nothing";
@@ -199,7 +199,7 @@ TEST_F(ScriptActionsTest, AMoveStartsTheWalkUnheld) {
     LevelData level({{-1, 0, 0}}, {actorWords(0, {100, 100}), actorWords(0, {300, 200})});
     manager().createLevelObjects();
     GameObject* o = manager().getLevelObject(1);
-    o->animationID_ = 0;  // the test archive's figure
+    o->setAnimationID(0);  // the test archive's figure
     o->initAfterCreate();
     AniPlayer* player = o->getAniPlayer();
     ASSERT_NE(player, nullptr);
@@ -208,7 +208,7 @@ TEST_F(ScriptActionsTest, AMoveStartsTheWalkUnheld) {
     EXPECT_EQ(player->playFlags_, 0u);
     EXPECT_EQ(player->curAction(), 2);
     EXPECT_EQ(player->curFrameIndex(), 0);
-    EXPECT_EQ(o->actionID_, 2);
+    EXPECT_EQ(o->actionID(), 2);
     game().getMovingObjs().clear();
 }
 

@@ -48,13 +48,13 @@ TEST_F(ScriptManagerTest, TriggerTests) {
     };
     for (const Case& c : cases) {
         GameObject* o = scripted(0);
-        o->scriptCursor_ = 1;
+        o->setScriptCursor(1);
         testing::internal::CaptureStdout();
         EXPECT_EQ(scripts().evalTrigger(o, listOf(triggerBytes(c.trigger))), c.holds) << c.trigger;
         testing::internal::GetCapturedStdout();
     }
     GameObject* o = scripted(0);
-    o->scriptCursor_ = 1;
+    o->setScriptCursor(1);
     std::vector<uint8_t> cut = triggerBytes("variable 7 == 3");
     cut.pop_back();
     EXPECT_FALSE(scripts().evalTrigger(o, listOf(cut))) << "a list cut short does not hold";
@@ -96,11 +96,11 @@ TEST_F(ScriptManagerTest, ACutListStopsTheDecoderAndAnEmptyListQueuesNothing) {
 TEST_F(ScriptManagerTest, EntriesFromTheCursorFireInOrderAndTheCursorWraps) {
     loadScripts({{{"kind 1", "delay 1"}, {"kind 1", "delay 2"}, {"kind 1", "delay 3"}}});
     GameObject* o = scripted(0);
-    o->scriptEntry_ = 1;
+    o->setScriptEntry(1);
     scripts().runObjectScripts(o);
     EXPECT_EQ(queued(), (V{{26, {2}}, {26, {3}}}));
-    EXPECT_EQ(o->scriptEntry_, 0);
-    EXPECT_FALSE(o->scriptPending_);
+    EXPECT_EQ(o->scriptEntry(), 0);
+    EXPECT_FALSE(o->scriptPending());
     game().scriptQueue().clear();
     scripts().runObjectScripts(o);
     EXPECT_EQ(queued(), (V{{26, {1}}, {26, {2}}, {26, {3}}}));
@@ -115,7 +115,7 @@ TEST_F(ScriptManagerTest, NoTriggerFiresWhileTheScriptsAreHeld) {
     game().setScriptPaused(true);
     scripts().runObjectScripts(o);
     EXPECT_TRUE(queued().empty());
-    EXPECT_EQ(o->scriptEntry_, 0) << "the entry did not move on";
+    EXPECT_EQ(o->scriptEntry(), 0) << "the entry did not move on";
     game().setScriptPaused(false);
     game().setScriptDelay(3);
     scripts().runObjectScripts(o);
@@ -131,7 +131,7 @@ TEST_F(ScriptManagerTest, NoTriggerFiresWhileTheScriptsAreHeld) {
 TEST_F(ScriptManagerTest, TriggerKindsAndTheLevelScene) {
     loadScripts({{{"kind 3", "delay 1"}}, {{"kind 0", "delay 2"}}});
     GameObject* fighter = scripted(0);
-    fighter->objCategory_ = GameObject::kCategoryScene;
+    fighter->setObjCategory(GameObject::kCategoryScene);
     fighter->setObjPropertyValue(0, 5);
     scripts().runObjectScripts(fighter);
     EXPECT_TRUE(queued().empty()) << "kind 3 waits until a scene object is defeated";
@@ -176,7 +176,7 @@ TEST_F(ScriptManagerTest, EveryPrefixOfAListReadsSafely) {
     testing::internal::CaptureStdout();
     for (size_t n = 0; n <= trigger.size(); ++n) {
         GameObject* o = scripted(0);
-        o->scriptCursor_ = 1;
+        o->setScriptCursor(1);
         EXPECT_EQ(scripts().evalTrigger(o, listOf({trigger.begin(), trigger.begin() + static_cast<long>(n)})),
                   n == trigger.size())
             << n << " bytes";

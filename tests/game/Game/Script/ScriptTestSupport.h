@@ -119,7 +119,7 @@ protected:
     // An object that runs script `index`.
     GameObject* scripted(int32_t index) {
         GameObject* o = object().noAnimation().runTime();
-        o->scriptIndex_ = index;
+        o->setScriptIndex(index);
         return o;
     }
 

@@ -288,9 +288,9 @@ TEST_F(SkillTest, TheJoystickSteersASteeredSkill) {
         user->resetMoveDelta();
         JoyStateManager::instance().setJoyState(0, 3, c.angle, c.ratio);
         steered->stepAction(user);
-        EXPECT_EQ(user->moveDelta_.x, c.move.x) << c.angle;
-        EXPECT_EQ(user->moveDelta_.y, c.move.y) << c.angle;
-        EXPECT_EQ(user->faceDirection_, c.facing < 0 ? 1 : c.facing) << c.angle;
+        EXPECT_EQ(user->moveDelta().x, c.move.x) << c.angle;
+        EXPECT_EQ(user->moveDelta().y, c.move.y) << c.angle;
+        EXPECT_EQ(user->faceDirection(), c.facing < 0 ? 1 : c.facing) << c.angle;
     }
     JoyStateManager::instance().initJoys(0);
 }

@@ -185,8 +185,8 @@ protected:
         setOpenRows(GoodsManager::kItemBag, 3);
         goods.getLimitedStorage()->setUnlockCellCount(8);
         hero_ = SceneObject::create();
-        hero_->actorKind_ = 3;
-        hero_->objDataID_.setValue(0);
+        hero_->setActorKind(3);
+        hero_->setObjDataID(IDBase<unsigned int>(0));
         game().setHeroObject(hero_.get());
         hero_->refreshHeroProperty(false, true, false);
         GUIparcelLayer::setResolveScreenMaker([this](int mode, std::shared_ptr<BaseGood> good) -> TWUILayer* {

@@ -188,7 +188,7 @@ public:
     static Boss* create(uint32_t dataId, int32_t hp, int32_t maxHp, int32_t layers = -1) {
         return engine::createWith<Boss>([&](Boss* b) {
             if (!b->init()) return false;
-            b->objDataID_.setValue(dataId);
+            b->setObjDataID(IDBase<unsigned int>(dataId));
             b->setObjPropertyValue(kHP, hp);
             b->setObjPropertyValue(kMaxHP, maxHp);
             if (layers >= 0) b->setObjPropertyValue(kLayers, layers);
@@ -291,7 +291,7 @@ protected:
         const int32_t values[][2] = {{kHP, 50},   {kMaxHP, 100},    {kMP, mp},   {kMaxMP, 100}, {kExp, 300},
                                      {kNextExp, 400}, {kStartExp, 200}, {kLevel, 4}, {kForm, form}};
         for (const auto& v : values) hero_->setObjPropertyValue(v[0], v[1]);
-        hero_->mapPos_ = Vec2(400, 500);
+        hero_->setMapPos(Vec2(400, 500));
         objects_->addChild(hero_.get());
         game().setHeroObject(hero_.get());
         return hero_.get();
@@ -913,7 +913,7 @@ TEST_F(FightHudTest, ButtonsBehindTheHeroAreTranslucent) {
     } cases[] = {{400, 0, 255, 255, 255}, {1100, 0, 190, 190, 255}, {1101, 0, 190, 190, 190}, {1100, 200, 190, 255, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hero at " << c.heroX << ", view at " << c.viewX);
-        hero->mapPos_.x = c.heroX;
+        hero->setMapPosX(c.heroX);
         CameraManager::instance().viewOrigin.x = c.viewX;
         frame();
         EXPECT_EQ(hud->getSwapButton()->getOpacity(), c.swap);
