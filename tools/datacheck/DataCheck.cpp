@@ -103,6 +103,9 @@ struct Facts {
     std::vector<std::set<std::string>> aiGroups;  // group names per AI type
     // Per AI type: (state, group id) of each "setGroupId" action.
     std::vector<std::vector<std::pair<std::string, int>>> aiGroupIds;
+    std::vector<AIReach> aiReach;    // per AI type
+    std::vector<LevelScene> levels;  // per scene: its map cells and actors
+    engine::Rect stick;              // the stick's place on the screen
 };
 
 // A music row a script plays, and the command that plays it.
@@ -131,6 +134,7 @@ public:
         scripts();
         musicRows();
         scenes();
+        levels();
         sceneKeys();
         references();
         fighterActions();
@@ -439,6 +443,46 @@ private:
     static constexpr int32_t kActionBreak = 3;
     static constexpr int32_t kActionSetGroupId = 12;
 
+    static constexpr int32_t kCondGroupNear = 9;
+    static constexpr int32_t kActionChase = 8;
+    static constexpr int32_t kActionPatrol = 10;
+
+    // How far a type's first group looks for the hero and patrols, and
+    // whether a rule that finds the hero walks after him.
+    static AIReach reachOf(const AIType& type, const DataValuePool& pool) {
+        AIReach r;
+        auto intAt = [&pool](const std::vector<int32_t>& keys, size_t i) {
+            auto v = i < keys.size() ? pool.ints.find(keys[i]) : pool.ints.end();
+            return v == pool.ints.end() ? 0 : v->second;
+        };
+        auto findsHero = [&pool, &intAt](const AICond& c, int& distance) {
+            if (c.typeID_ != kCondGroupNear || c.vectorData.empty()) return false;
+            auto list = pool.vectors.find(c.vectorData[0]);
+            if (list == pool.vectors.end()) return false;
+            for (auto g : list->second)
+                if (g == 1) {
+                    distance = intAt(c.vectorData, 1);
+                    return true;
+                }
+            return false;
+        };
+        for (size_t s = 0; s < type.states.size(); ++s)
+            for (const AICondActionBlock& b : type.states[s].blocks) {
+                int distance = 0;
+                bool hero = false;
+                for (const AICond& c : b.conditions) hero = findsHero(c, distance) || hero;
+                for (const AIAction& a : b.actions) {
+                    if (hero && a.typeID_ == kActionChase) r.followsHero = true;
+                    if (s == 0 && a.typeID_ == kActionChangeGroup && hero) r.sight = std::max(r.sight, distance);
+                }
+                if (s != 0) continue;
+                for (const auto* list : {&b.actions, &b.elseActions})
+                    for (const AIAction& a : *list)
+                        if (a.typeID_ == kActionPatrol) r.patrol = std::max(r.patrol, intAt(a.vectorData, 1));
+            }
+        return r;
+    }
+
     static std::string valuePools(const std::vector<AIElementType>& codes) {
         std::string pools;
         for (AIElementType code : codes) {
@@ -491,6 +535,7 @@ private:
             }
             facts_.aiGroups.push_back(std::move(groups));
             facts_.aiGroupIds.push_back(std::move(ids));
+            facts_.aiReach.push_back(reachOf(type, loader.pool_));
         }
         checkDeclared(loader.mapCondTypes_, aiConditionUses(), "condition");
         checkDeclared(loader.mapActionTypes_, aiActionUses(), "action");
@@ -678,6 +723,8 @@ private:
                         report("keyArray.bin", "section " + std::to_string(scene.sceneKeyArrayIndex), error);
                 }
             }
+            LevelScene& level = levelAt(id);
+            level.mode = scene.sceneMode;
             int scripts = size_t(id) < facts_.scriptCounts.size() ? facts_.scriptCounts[size_t(id)] : -1;
             for (int a = 0; a < scene.sceneActorCount; ++a) {
                 std::string actor = at + " actor " + std::to_string(a);
@@ -692,6 +739,12 @@ private:
                     report("scenes.bin", actor + " word 5", "script " + std::to_string(script) + " is not among the scene's " +
                                                                 std::to_string(scripts) + " scripts");
                 int kind = g.actorTypeKinds[type], row = scene.actorWord(a, 14);
+                {
+                    const int objectType = g.actorTypeObjectTypes[type];
+                    level.actors.push_back({a, kind, float(scene.actorWord(a, kSpawnXWord)),
+                                            float(scene.actorWord(a, kSpawnYWord)),
+                                            objectType >= 1 && objectType < 101 ? objectType - 1 : -1});
+                }
                 // Heroes are rows of the role table, enemies of the monster table.
                 int table = kind == 3 ? tables::kRole : kind == 4 ? tables::kMonster : -1;
                 if (table >= 0 && facts_.tablesLoaded && (row < 0 || row >= facts_.data.getRowCount(table)))
@@ -714,6 +767,28 @@ private:
                         report("scenes.bin", at + " cut scene " + std::to_string(t),
                                "actor " + std::to_string(scene.trailerActorIDs[t][i]) + " is not one of the scene's");
         }
+    }
+
+    static constexpr int kSpawnXWord = 8, kSpawnYWord = 9;
+    static constexpr int kStickForm = 14, kStickWidget = 43;
+    static constexpr int kSoulAIColumn = 3;
+
+    LevelScene& levelAt(int scene) {
+        if (size_t(scene) >= facts_.levels.size()) facts_.levels.resize(size_t(scene) + 1);
+        facts_.levels[size_t(scene)].id = scene;
+        return facts_.levels[size_t(scene)];
+    }
+
+    void levels() {
+        auto out = [this](const std::string& f, const std::string& where, const std::string& what) {
+            report(f, where, what);
+        };
+        checkLevelStarts(facts_.levels, facts_.aiReach, facts_.stick, out);
+        checkMapEnds(facts_.levels, out);
+        if (!facts_.tablesLoaded) return;
+        for (int r = 0; r < facts_.data.getRowCount(tables::kSoulFighter); ++r)
+            checkCompanionFollows(r, facts_.data.getIntData(tables::kSoulFighter, r, kSoulAIColumn, -1),
+                                  facts_.aiReach, out);
     }
 
     // ---- script.bin ----
@@ -757,6 +832,8 @@ private:
                     report("script.bin", where + " commands", error);
                     continue;
                 }
+                checkTitleBeforeText(commands, where, [this](const std::string& f, const std::string& w,
+                                                             const std::string& what) { report(f, w, what); });
                 for (size_t k = 0; k < commands.size(); ++k) {
                     const datafmt::ScriptCommand& c = commands[k];
                     std::string command = where + " command " + std::to_string(k) + " \"" +
@@ -1051,6 +1128,8 @@ private:
             return;
         }
         if (in->remaining() != 0) report(name, "", std::to_string(in->remaining()) + " bytes after the last form");
+        if (kStickForm < ui.getFormCount() && kStickWidget < ui.getWidgetCount(kStickForm))
+            facts_.stick = ui.getWidgetRect(kStickForm, kStickWidget);
         for (int g = 0; g < ui.getFormCount(); ++g)
             for (int w = 0; w < ui.getWidgetCount(g); ++w) {
                 const std::string where = "form " + std::to_string(g) + " widget " + std::to_string(w);
@@ -1153,6 +1232,13 @@ private:
                 continue;
             }
             looks.push_back({map.tileSetIndex, map.objectSetIndex});
+            LevelScene& level = levelAt(scene);
+            level.widthCells = map.width;
+            level.heightCells = map.height;
+            level.cellWidth = map.cellWidth;
+            level.cellHeight = map.cellHeight;
+            level.cellTypes.clear();
+            for (uint32_t k = 0; k < map.cellTypes.getSize(); ++k) level.cellTypes.push_back(map.cellTypes[k]);
             const auto& used = map.usedMLGIds();
             for (uint32_t w = 0; w < used.getSize(); ++w)
                 for (int b = 0; b < 64; ++b)

@@ -817,6 +817,7 @@ void addMarks(AniArchiveSpec& a) {
 const std::vector<SceneMapInfo> kScenes = {{"hub", 80, 23},   {"worldmap", 50, 30}, {"forest", 125, 23},
                                            {"cave", 100, 23}, {"trial", 80, 23},    {"tower", 50, 45}};
 constexpr int kCell = 32;
+constexpr int kEndWallCells = 2;
 
 
 // ------------------------------------------------------------ portraits
@@ -1445,7 +1446,11 @@ MapFileSpec mapFile() {
                 int tile = kind * 4 + variant + (kind >= 2 && (c + r) % 3 == 0 ? 16 : 0);
                 m.tiles.push_back(static_cast<int16_t>(tile));
                 m.objectIds.push_back(-1);
-                bool blocked = r <= horizon || r >= info.heightCells - 2;
+                // The ground's end columns are walls: the camera stops at the
+                // map's ends, and a hero walking on to them would stand half
+                // off the screen.
+                const bool end = c < kEndWallCells || c >= info.widthCells - kEndWallCells;
+                bool blocked = r <= horizon || r >= info.heightCells - 2 || end;
                 m.cellTypes.push_back(static_cast<int8_t>(blocked ? 1 : 0));
             }
         for (const auto& [c, r, object] : levelProps(look, info.widthCells, horizon))

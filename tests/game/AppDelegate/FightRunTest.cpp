@@ -97,11 +97,11 @@ using testsupport::anyPixel;
 // program's start (the level comes through the loading scene): re-timed
 // here when the level's start or the fight moves.
 constexpr struct {
-    int killingBlow = 843;     // the wolf's killing blow, 141
-    int wolfsDrop = 870;       // its pill in flight under its name
-    int copperHeaps = 1350;    // the first bandit's copper at rest
-    int miss = 1766;           // an archer's arrow missed
-    int criticalBlow = 2186;   // the second bandit's critical killing blow, his boots in the air
+    int killingBlow = 1140;   // the wolf's killing blow, 138
+    int bootsDrop = 1274;     // the first bandit's boots in flight under their name
+    int copperHeap = 1332;    // his copper at rest
+    int miss = 1419;          // a blow that missed the hero
+    int criticalBlow = 1605;  // a critical blow on the hero, the boots on the ground behind him
 } kRoadFrames;
 
 // The seeded road fight's screen at `frames`, read back (1280 x 720).
@@ -131,83 +131,75 @@ Shot roadShot(int frames) {
 
 bool white(int red, int green, int blue) { return red > 235 && green > 235 && blue > 235; }
 bool grass(int red, int green, int blue) { return green > red + 20 && green > blue + 40; }
+bool nameBlue(int red, int green, int blue) { return red < 40 && blue > 130 && blue > green + 40; }
 
 // The seeded fight at the wolf's death: the blow that kills the wolf shows its
-// damage in the bitmap font's white digits beside the hero, set above the
-// number of an earlier bite still fading over his head.
+// damage in the bitmap font's white digits over it, beside the hero, below
+// the number of the blow before it, still rising.
 TEST(FightRun, TheKillingBlowShowsItsNumber) {
     const Shot s = roadShot(kRoadFrames.killingBlow);
     ASSERT_EQ(s.w, 1280);
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 255, 415, 350, 455, white)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, white)) << "no number on the road ahead";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 505, 780, 545, grass));
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 620, 445, 740, 500, white)) << "the digits of the killing blow";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 620, 300, 740, 360, white)) << "the number of the blow before it";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 860, 470, 1030, 560, white)) << "no number on the road ahead";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 860, 470, 1030, 560, grass));
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_killing_blow", s.w, s.h, s.rgba, 2));
 }
 
-// The first bandit's copper flies out in two heaps that come to rest on the
-// road ahead of the hero (he picks them up only when he walks over them).
-TEST(FightRun, TheBanditsCopperLiesInHeaps) {
-    const Shot s = roadShot(kRoadFrames.copperHeaps);
+// The first bandit's copper comes to rest on the road ahead of the hero
+// (he picks it up only when he walks over it).
+TEST(FightRun, TheBanditsCopperLiesInAHeap) {
+    const Shot s = roadShot(kRoadFrames.copperHeap);
     ASSERT_EQ(s.w, 1280);
     auto copper = [](int red, int green, int blue) {
         return red > 180 && green > 100 && green < 180 && blue < 100 && red > green + 50;
     };
-    // Two heaps, where they came to rest.
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 568, 760, 598, copper)) << "the upper heap";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 700, 620, 752, 646, copper)) << "the lower heap";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 830, 572, 875, 595, copper)) << "the heap";
     // Nothing copper-coloured around the hero, behind him or on the far road.
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 480, 690, 650, copper));
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 300, 480, 480, 650, copper));
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 880, 480, 1240, 650, copper));
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 480, 700, 650, copper));
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 300, 480, 540, 650, copper));
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 890, 480, 1020, 600, copper));
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_copper_heaps", s.w, s.h, s.rgba, 2));
 }
 
-// The blow that killed the wolf (141) rises, fading, over the hero, above
-// the marks of the blows before it; the pill the wolf dropped flies out
-// with its name under it, in its quality's colour.
-TEST(FightRun, TheWolfsDropShowsItsName) {
-    const Shot s = roadShot(kRoadFrames.wolfsDrop);
+// The blow that killed the first bandit (129) rises over the hero; the
+// boots it knocked loose fly out with their name under them, in their
+// quality's colour.
+TEST(FightRun, TheBootsDropShowsItsName) {
+    const Shot s = roadShot(kRoadFrames.bootsDrop);
     ASSERT_EQ(s.w, 1280);
-    auto blue = [](int red, int green, int blue) { return red < 40 && blue > 130 && blue > green + 40; };
-    // White digits half faded over the grass.
-    auto fading = [](int red, int green, int blue) { return red > 160 && green > 180 && blue > 150; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 285, 388, 332, 410, fading)) << "the digits of the killing blow";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 340, 388, 460, 410, fading)) << "only the one number";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 505, 585, 580, 610, blue)) << "the good's name";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 600, 585, 700, 610, blue)) << "the name stands only under the good";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 630, 410, 740, 450, white)) << "the digits of the killing blow";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 725, 505, 800, 535, nameBlue)) << "the good's name";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 505, 715, 535, nameBlue)) << "the name stands only under the good";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_drop_label", s.w, s.h, s.rgba, 2));
 }
 
-// An archer's arrow misses the hero: its mark, large and pale, over him
-// (above the number of his last blow, still rising), and no number; the
-// wolf's pill still lies behind him under its name.
+// A blow misses the hero: its mark, large and pale, over him, and no white
+// number.
 TEST(FightRun, AMissShowsItsMark) {
     const Shot s = roadShot(kRoadFrames.miss);
     ASSERT_EQ(s.w, 1280);
     auto pale = [](int red, int green, int blue) { return red > 210 && green > 230 && blue > 245 && red < 235; };
     auto outline = [](int red, int green, int blue) { return red < 45 && green > 40 && green < 60 && blue > 70 && blue < 90; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 340, 760, 430, pale)) << "the mark's letters";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 520, 340, 760, 430, outline)) << "the mark's outline";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 380, 720, 520, white)) << "a miss shows no number";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 500, 420, 780, 520, pale)) << "the mark's letters";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 500, 420, 780, 520, outline)) << "the mark's outline";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 450, 380, 850, 560, white)) << "a miss shows no number";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_miss", s.w, s.h, s.rgba, 2));
 }
 
-// The blow that kills the second bandit is critical: its number rises, red,
-// under the crit word over the hero, above the miss mark beside it. The
-// boots it knocks loose fly with their name under them and the glow every
-// piece of equipment has on the ground trailing; the wolf's pill, no
-// equipment, lies behind without a glow.
-TEST(FightRun, ACriticalKillingBlowAndTheGlowingBootsItKnocksLoose) {
+// A critical blow on the hero: its number, red, under the crit word over
+// him. The boots on the ground behind him keep the glow every piece of
+// equipment has there, under their name; the hero himself does not glow.
+TEST(FightRun, ACriticalBlowAndTheGlowingBootsOnTheGround) {
     const Shot s = roadShot(kRoadFrames.criticalBlow);
     ASSERT_EQ(s.w, 1280);
     auto red = [](int r, int g, int b) { return r > 220 && g < 40 && b < 40; };
-    auto blue = [](int r, int g, int b) { return r < 40 && b > 130 && b > g + 40; };
     auto glow = [](int r, int g, int b) { return g > 180 && b > 180 && r < 150; };
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 640, 415, 735, 460, red)) << "the crit's red digits";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 640, 415, 735, 460, white)) << "a crit's number is not white";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 750, 462, 812, 484, blue)) << "the boots' name";
-    EXPECT_TRUE(anyPixel(s.rgba, s.w, 760, 484, 800, 530, glow)) << "the glow under the boots";
-    EXPECT_FALSE(anyPixel(s.rgba, s.w, 240, 600, 320, 670, glow)) << "the pill does not glow";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 580, 440, 700, 505, red)) << "the crit's red digits";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 430, 720, 510, white)) << "a crit's number is not white";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 650, 640, 720, 668, nameBlue)) << "the boots' name";
+    EXPECT_TRUE(anyPixel(s.rgba, s.w, 655, 600, 700, 630, glow)) << "the glow under the boots";
+    EXPECT_FALSE(anyPixel(s.rgba, s.w, 560, 480, 650, 600, glow)) << "the hero does not glow";
     EXPECT_TRUE(testsupport::matchesGolden("fight/road_critical_drop", s.w, s.h, s.rgba, 2));
 }
 

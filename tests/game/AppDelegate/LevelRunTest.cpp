@@ -33,7 +33,7 @@ std::vector<std::string> flowNames(const std::string& out) {
     return names;
 }
 
-// The road's opening (story text, cut scene, dialogue, pause, tutorial) played to its
+// The road's opening (story title and text, cut scene, dialogue, pause, tutorial) played to its
 // end by the taps of the input script, twice with the same result; the
 // level comes through the loading scene (state 10) into the game scene (11)
 // 19 frames later, where its flow starts.
@@ -46,7 +46,7 @@ TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
     for (int run = 0; run < 2; ++run) {
         const std::string dump = dir / ("fighters" + std::to_string(run) + ".txt");
         testsupport::ProgramRun r = testsupport::runProgram(
-            {program(), "--headless", "--turbo", "--level", "road", "--seed", "1", "--frames", "920", "--input-script",
+            {program(), "--headless", "--turbo", "--level", "road", "--seed", "1", "--frames", "1040", "--input-script",
              testsupport::dataPath("story/road_taps.txt"), "--dump-fighters", dump, "--trace-states", "--data",
              demoData(), "--save-dir", dir / ("save" + std::to_string(run))},
             {}, guard);
@@ -63,10 +63,10 @@ TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
     }
     // The hero, the road's five monsters and its cut scene's director (a
     // scene object too). The tutorial's tap lands on the HUD's attack key:
-    // the hero, who started at 200, struck once and stepped 24 up the road,
-    // his MP still the swordsman's starting 1500 (a strike costs none; the
-    // wolf may reach him in the last frames, and its bites land).
-    EXPECT_TRUE(std::regex_search(dumps[0], std::regex("^actor 0 hp [1-9][0-9]* mp 1500 x 224.000 y 620.000\n")))
+    // the hero, who started at 420, struck once and stepped 24 up the road,
+    // his MP still the swordsman's starting 1500 (a strike costs none) and
+    // his HP whole: no monster sees his start while the tutorial waits.
+    EXPECT_TRUE(std::regex_search(dumps[0], std::regex("^actor 0 hp 1500 mp 1500 x 444.000 y 620.000\n")))
         << dumps[0];
     EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 7) << dumps[0];
     EXPECT_EQ(dumps[0], dumps[1]);

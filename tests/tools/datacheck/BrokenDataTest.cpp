@@ -349,6 +349,36 @@ const BrokenSet kCases[] = {
          EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
      },
      "map/map.mapm", "map 5 object set", "is scene 0's props"},
+    // Where the hero starts and walks.
+    {"MonsterThatSeesTheHerosStart",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/2-road.json", "\"pos\": [1000, 640]", "\"pos\": [600, 640]"}});
+     },
+     "scenes.bin", "scene 2 actor 2 words 8 and 9 (start)", "is 181 from the hero's start (420, 620)"},
+    {"HeroStartUnderTheStick",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/3-camp.json", "\"pos\": [420, 620], \"data\": 0", "\"pos\": [200, 620], \"data\": 0"}});
+     },
+     "scenes.bin", "scene 3 actor 0 words 8 and 9 (start)", "under the stick (60, 420) to (300, 660)"},
+    {"GroundOpenToTheMapsEnd",
+     [](DataSet& s) {
+         datafmt::MapFileSpec maps = tw::demoart::mapFile();
+         datafmt::MapRecordSpec& camp = maps.maps[3];
+         for (int r = 0; r < camp.height; ++r) camp.cellTypes[size_t(r * camp.width + camp.width - 1)] = 0;
+         std::string error;
+         EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
+     },
+     "map/map.mapm", "map 3 row 0 column 99", "0 from the map's right end, where the camera stops"},
+    {"CompanionThatNeverFollows",
+     [](DataSet& s) {
+         s = fromEditedSources({{"ai/soul_tiger.json", "[\"faceTarget\"], [\"chase\", 0, 0, 8], ", ""}});
+     },
+     "AIData.bin", "AI type", "the companion of soul fighter row 0 (table 11 column 3) never walks after the hero"},
+    {"StoryTextOverTheTitle",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/2-road.json", "[\"delay\", 120],", "[\"delay\", 20],"}});
+     },
+     "script.bin", "scene 2 script 0 entry 0 command 3", "starts 20 frames after the story title"},
     {"ActionBeyondTheAnimation",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/06-skills.json", "\"action0\": [\"@anim.swordsman\", 4], \"action1\"",
@@ -553,19 +583,19 @@ const BrokenSet kCases[] = {
      },
      "teach/1.xml", "scene 2 script 0 entry 0 command", "step 0: Rect is not four numbers"},
     {"StoryFileMissing", [](DataSet& s) { s.files.erase("story/1.xml"); },
-     "story/1.xml", "scene 2 script 0 entry 0 command 2 \"variable storyText 1 1\"", "missing"},
+     "story/1.xml", "scene 2 script 0 entry 0 command 3 \"variable storyText 1 1\"", "missing"},
     {"TestThatAlwaysHolds",
      [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "[\"variable\", \"@var.road_opening\", \"==\", 0]", "[4]"}}); },
      "script.bin", "scene 2 script 0 entry 0 trigger test 0", "type 4 is no test"},
     {"OpcodeWithoutAStep",
      [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "[\"delay\", 40]", "[9, 1, 2, 3]"}}); },
-     "script.bin", "scene 2 script 0 entry 0 command 21 \"op9 1 2 3\"", "opcode 9 has no step"},
+     "script.bin", "scene 2 script 0 entry 0 command 22 \"op9 1 2 3\"", "opcode 9 has no step"},
     {"DialogueLineThatIsNotThere",
      [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "2, 0, \"@line.narration\"", "2, 0, 9"}}); },
-     "script.bin", "scene 2 script 0 entry 0 command 9 \"dialog 0 1 2 0 9\"", "dialogue line 9 is not one of the scene's 4"},
+     "script.bin", "scene 2 script 0 entry 0 command 10 \"dialog 0 1 2 0 9\"", "dialogue line 9 is not one of the scene's 4"},
     {"MusicRowThatIsNotThere",
      [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "[\"music\", \"@music.road\"]", "[\"music\", 9]"}}); },
-     "GameDataNew.bin", "scene 2 script 0 entry 0 command 3 \"music 9\"", "music row 9 is not in table 22"},
+     "GameDataNew.bin", "scene 2 script 0 entry 0 command 4 \"music 9\"", "music row 9 is not in table 22"},
     {"SetPieceThatIsNoEquipment",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/13-sets.json", "\"piece4\": [2, \"@equip.cloud_shoes\"]", "\"piece4\": [2, 99]"}});

@@ -67,7 +67,9 @@ TEST(GalleryArena, TheCampWithItsChief) {
     auto lit = [](int r, int g, int b) { return r + g + b > 60; };
     EXPECT_TRUE(anyPixel(rgba, w, 640, 560, 760, 660, [](int r, int g, int b) { return r > 100 && r > g + 40 && b < 60; }))
         << "the embers";
-    EXPECT_FALSE(anyPixel(rgba, w, 0, 330, 640, 720, lit) || anyPixel(rgba, w, 760, 330, 1100, 720, lit))
+    // The first bandit patrols at the view's left edge.
+    EXPECT_TRUE(anyPixel(rgba, w, 0, 540, 70, 650, lit)) << "the first bandit";
+    EXPECT_FALSE(anyPixel(rgba, w, 70, 330, 640, 720, lit) || anyPixel(rgba, w, 760, 330, 1100, 720, lit))
         << "nobody else in view: the archers are stand-ins without images";
     EXPECT_TRUE(testsupport::matchesGolden("fight/arena_camp", w, h, rgba, 2));
 }
@@ -92,11 +94,11 @@ TEST(GalleryArena, TheSoulCompanionReadyAndMerged) {
         ASSERT_TRUE(testsupport::readPNG(out, w, h, rgba));
         ASSERT_EQ(w, 1280);
         const bool ready = state == "ready";
-        // The companion stands 110 points behind the hero at x 200.
-        EXPECT_EQ(anyPixel(rgba, w, 30, 540, 150, 630, orange), ready) << state << ": the tiger behind the hero";
-        EXPECT_EQ(anyPixel(rgba, w, 20, 520, 160, 640, auraBlue), ready) << state << ": the ready aura";
-        EXPECT_EQ(anyPixel(rgba, w, 175, 530, 225, 625, orange), !ready) << state << ": the hero striped in tiger fur";
-        EXPECT_EQ(anyPixel(rgba, w, 175, 530, 225, 625, heroBlue), ready) << state << ": the hero's own blue coat";
+        // The companion stands 110 points behind the hero at x 420.
+        EXPECT_EQ(anyPixel(rgba, w, 250, 540, 370, 630, orange), ready) << state << ": the tiger behind the hero";
+        EXPECT_EQ(anyPixel(rgba, w, 240, 520, 380, 640, auraBlue), ready) << state << ": the ready aura";
+        EXPECT_EQ(anyPixel(rgba, w, 395, 530, 445, 625, orange), !ready) << state << ": the hero striped in tiger fur";
+        EXPECT_EQ(anyPixel(rgba, w, 395, 530, 445, 625, heroBlue), ready) << state << ": the hero's own blue coat";
         EXPECT_TRUE(testsupport::matchesGolden("fight/arena_soul_" + state, w, h, rgba, 2)) << state;
     }
 }
