@@ -1,6 +1,7 @@
 #include "game/Screens/frontend/GUIsuitShowLayer.h"
 
 #include "engine/base/Create.h"
+#include "game/Base/file/TWInputStream.h"
 #include "game/Base/memory/TWVectorT.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/AniPlayer.h"
@@ -26,9 +27,13 @@ constexpr int kSuitsPerPage = 3;
 void loadSuitFigure(int32_t heroRole) {
     const int id = GUIsuitShowLayer::kFigureAnimation + heroRole;
     GlobalResourceTables& global = ResourceLoader::globals();
-    // Without the tables config.bin sizes there is no archive to read.
     if (static_cast<uint32_t>(id) >= global.levelAnimations.getSize() || global.levelAnimations[static_cast<uint32_t>(id)])
         return;
+    // A data set without the archive (or without this figure) shows the
+    // box without it: the loader would stop the game.
+    TWInputStream header(AniData::kSplitArchive);
+    const int count = header.readInt16();
+    if (header.failed() || id >= count) return;
     AniData::IdList ids;
     ids.init(1);
     ids[0] = id;
