@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -479,14 +480,18 @@ TEST(DemoDataProgram, TheStartReachesTheMainMenu) {
                   &out, &err),
               0)
         << err;
-    const std::regex switches(R"(state 6 frame 0 ms [0-9]+\n(?:.*\n)*state 5 frame ([0-9]+) ms [0-9]+\n)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, switches)) << out;
+    // Line by line: a pattern spanning the whole output recurses once a line
+    // in std::regex and runs out of stack on a long log.
+    const std::regex traceLine(R"(state ([0-9]+) frame ([0-9]+) ms [0-9]+)");
+    std::vector<std::pair<int, int>> switches;  // state, frame
+    std::istringstream lines(out);
+    for (std::string l; std::getline(lines, l);)
+        if (std::smatch m; std::regex_match(l, m, traceLine)) switches.emplace_back(std::stoi(m[1]), std::stoi(m[2]));
+    ASSERT_EQ(switches.size(), 2u) << out;
+    EXPECT_EQ(switches[0], std::make_pair(6, 0));
+    EXPECT_EQ(switches[1].first, 5);
     // The logo's two seconds, then the hundred loading frames.
-    EXPECT_GT(std::stoi(m[1].str()), 100);
-    const std::regex traceLine(R"((^|\n)state [0-9]+ frame [0-9]+ ms [0-9]+\n)");
-    EXPECT_EQ(std::distance(std::sregex_iterator(out.begin(), out.end(), traceLine), std::sregex_iterator()), 2)
-        << out;
+    EXPECT_GT(switches[1].second, 100);
     EXPECT_NE(out.find("Load file:AIData.bin finish!"), std::string::npos);
     EXPECT_NE(out.find("PreLoad Finish..."), std::string::npos);
 }
