@@ -235,7 +235,9 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         // Whatever the set-up queued is not this benchmark's to draw.
         renderer->clean();
         glViewport(0, 0, 1, 1);
-        for (int i = 0; i < 60; ++i) frame();
+        // Long enough for the floating marks to reach the most that are in
+        // play at once (a mark lives a second): the steady state is measured.
+        for (int i = 0; i < 300; ++i) frame();
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         const int64_t allocationsBefore = g_allocations.load();

@@ -107,8 +107,10 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         quad_.tl.colors = white;
         quad_.tr.colors = white;
 
-        setGLProgramState(
-            GLProgramState::getOrCreateWithGLProgramName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+        // The names are kept as strings: each is too long to build without the
+        // heap, and every sprite of a bullet or a spark looks them up.
+        static const std::string programName(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+        setGLProgramState(GLProgramState::getOrCreateWithGLProgramName(programName));
         setTexture(texture);
         setTextureRect(rect, rotated, rect.size);
         setBatchNode(nullptr);
@@ -152,7 +154,8 @@ bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
 Texture2D* Sprite::whiteTexture() {
     TextureCache* cache = TextureCache::getInstance();
     if (!cache) return nullptr;
-    if (Texture2D* texture = cache->getTextureForKey(WHITE_TEXTURE_KEY)) return texture;
+    static const std::string key(WHITE_TEXTURE_KEY);
+    if (Texture2D* texture = cache->getTextureForKey(key)) return texture;
     unsigned char pixels[16];
     std::fill(std::begin(pixels), std::end(pixels), 0xFF);
     RefPtr<Image> image = makeRef<Image>([&](Image* i) { return i->initWithRawData(pixels, sizeof(pixels), 2, 2, 8); });

@@ -357,20 +357,20 @@ void GameObject::setAniPartImage(int32_t slot, int32_t image) {
 // ------------------------------------------------------------ properties and flags
 
 int32_t GameObject::getObjPropertyValue(int32_t kind) const {
-    auto it = properties_.find(kind);
-    return it == properties_.end() ? -1 : unbiased(it->second.stored);
+    const PropertyValue* p = properties_.find(kind);
+    return p ? unbiased(p->stored) : -1;
 }
 
 void GameObject::changeObjProperty(int32_t kind, int32_t delta) {
-    auto it = properties_.find(kind);
-    if (it == properties_.end()) return;
-    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(unbiased(it->second.stored)) + static_cast<uint32_t>(delta));
+    PropertyValue* p = properties_.find(kind);
+    if (!p) return;
+    int32_t v = static_cast<int32_t>(static_cast<uint32_t>(unbiased(p->stored)) + static_cast<uint32_t>(delta));
     if (kind == 0 || kind == 2) {
         const int32_t max = getObjPropertyValue(kind + 1);
         if (v > max) v = max;
         if (v < 0) v = 0;
     }
-    it->second.stored = biased(v);
+    p->stored = biased(v);
 }
 
 void GameObject::setObjPropertyValue(int32_t kind, int32_t value) { properties_[kind].stored = biased(value); }

@@ -241,7 +241,7 @@ protected:
     // The area the object belongs to; a level object that can go first.
     engine::WeakRef<ControlFieldObject> controlField_;
     std::vector<GameObjGroupID> targetGroups_;
-    std::map<int32_t, PropertyValue> properties_;
+    PropertyStore properties_;
     int32_t trailerActorIndex_ = -1;
     uint32_t trailerKeyIndex_ = 0xFFFFFFFFu;
     int32_t visibleFrames_ = 0;

@@ -42,6 +42,30 @@ TEST_F(GameObjectTest, PropertiesAreStoredBiasedAndClampedByTheirMaxima) {
     EXPECT_EQ(o->stateFlags(), 0u);
 }
 
+// Kinds kept in place and kinds kept aside behave alike, and a copy (a
+// shadow takes its owner's) carries both.
+TEST_F(GameObjectTest, EveryKindIsKeptApartAndCopied) {
+    GameObject* o = object().at({0, 0}).noAnimation();
+    const int32_t kinds[] = {-5, 5, 31, 32, 1000};  // 0 and 2 would be clamped
+    for (int32_t kind : kinds) EXPECT_FALSE(o->hasObjProperty(kind)) << kind;
+    for (int32_t kind : kinds) o->setObjPropertyValue(kind, kind * 3 + 7);
+    for (int32_t kind : kinds) {
+        EXPECT_TRUE(o->hasObjProperty(kind)) << kind;
+        EXPECT_EQ(o->getObjPropertyValue(kind), kind * 3 + 7) << kind;
+        o->changeObjProperty(kind, 2);
+        EXPECT_EQ(o->getObjPropertyValue(kind), kind * 3 + 9) << kind;
+    }
+    EXPECT_FALSE(o->hasObjProperty(30)) << "a neighbour of a set kind stays absent";
+    EXPECT_FALSE(o->hasObjProperty(33));
+    PropertyStore copy = o->properties_;
+    o->setObjPropertyValue(32, 0);
+    o->setObjPropertyValue(31, 0);
+    EXPECT_NE(copy.at(32).stored, o->properties_.at(32).stored) << "the copy is its own";
+    EXPECT_NE(copy.at(31).stored, o->properties_.at(31).stored);
+    for (int32_t kind : {-5, 5, 1000}) EXPECT_EQ(copy.at(kind).stored, o->properties_.at(kind).stored) << kind;
+    EXPECT_THROW(copy.at(7), std::out_of_range);
+}
+
 // One 9-byte key: frame (big-endian), action, an ignored byte, x, y (signed
 // big-endian), flags.
 void putKey(std::vector<signed char>& bytes, int frame, int action, int x, int y, int flags) {
