@@ -189,7 +189,7 @@ public:
     void setHeightOffset(float value) { heightOffset_ = value; }
     ControlFieldObject* controlField() const { return controlField_.get(); }
     void setControlField(ControlFieldObject* value);
-    const std::map<int32_t, PropertyValue>& properties() const { return properties_; }
+    const PropertyStore& properties() const { return properties_; }
     int32_t trailerActorIndex() const { return trailerActorIndex_; }
     void setTrailerActorIndex(int32_t value) { trailerActorIndex_ = value; }
     void setTrailerKeyIndex(uint32_t value) { trailerKeyIndex_ = value; }

@@ -57,12 +57,12 @@ TEST_F(GameObjectTest, EveryKindIsKeptApartAndCopied) {
     }
     EXPECT_FALSE(o->hasObjProperty(30)) << "a neighbour of a set kind stays absent";
     EXPECT_FALSE(o->hasObjProperty(33));
-    PropertyStore copy = o->properties_;
+    PropertyStore copy = o->properties();
     o->setObjPropertyValue(32, 0);
     o->setObjPropertyValue(31, 0);
-    EXPECT_NE(copy.at(32).stored, o->properties_.at(32).stored) << "the copy is its own";
-    EXPECT_NE(copy.at(31).stored, o->properties_.at(31).stored);
-    for (int32_t kind : {-5, 5, 1000}) EXPECT_EQ(copy.at(kind).stored, o->properties_.at(kind).stored) << kind;
+    EXPECT_NE(copy.at(32).stored, o->properties().at(32).stored) << "the copy is its own";
+    EXPECT_NE(copy.at(31).stored, o->properties().at(31).stored);
+    for (int32_t kind : {-5, 5, 1000}) EXPECT_EQ(copy.at(kind).stored, o->properties().at(kind).stored) << kind;
     EXPECT_THROW(copy.at(7), std::out_of_range);
 }
 
