@@ -489,13 +489,16 @@ TEST_F(BulletHitTest, AnEffectCheckHandedOutAgainIsAsNew) {
         ASSERT_NE(effect.get(), nullptr);
         made[round] = fighterdata::effectWatchesMade();
         runPosted();
-        ASSERT_TRUE(listed(effect.get()));
-        while (effect.get() && listed(effect.get()) && framesToLeave[round] < 30) {
+        // A spark stands in the scene only, in no object list.
+        auto inScene = [this](const GameObject* o) { return o && o->getParent() == manager().getActorsNode(); };
+        ASSERT_TRUE(inScene(effect.get()));
+        EXPECT_FALSE(listed(effect.get()));
+        while (inScene(effect.get()) && framesToLeave[round] < 30) {
             step();
             runPosted();
             ++framesToLeave[round];
         }
-        EXPECT_FALSE(effect.get() && listed(effect.get())) << "it has left";
+        EXPECT_FALSE(inScene(effect.get())) << "it has left";
         step(3);
         EXPECT_EQ(calls[round], 1);
     }
