@@ -375,6 +375,9 @@ std::vector<ScreenSubject> frontendSubjects() {
                       return true;
                   },
                   kOpenAfter, kDrawAfter, nullptr}),
+        // The program's first scene, one second (40 frames) in.
+        program("preload_logo", "the start-up screen: the logo on white, one second in",
+                P{GameStateManager::kPreLoad, nullptr, 0, 40, nullptr}),
         // No road of the program leads here: its scene, entered as a state.
         program("login", "the login scene: a bare frame that shows nothing",
                 P{GameStateManager::kLogin, nullptr, 0, kDrawAfter, nullptr}),

@@ -531,16 +531,6 @@ const std::vector<ScreenSubject>& screenSubjects() {
              scene->addChild(sheet, 100);
              return true;
          }},
-        {"preload_logo", "frontend", "the start-up screen: the logo on white, one second in",
-         [](engine::Scene* scene, std::string& error) {
-             GamePreLoadLayer* layer = GamePreLoadLayer::create();
-             SkeletonAnimation* logo = layer ? preloadLogo(layer) : nullptr;
-             if (!logo) return error = "the start-up screen has no logo", false;
-             if (logo->isBroken()) return error = logo->failure(), false;
-             scene->addChild(layer);
-             logo->update(1.0f);
-             return true;
-         }},
         {"preload_status", "frontend", "the start-up screen loading: the logo ended, the status line of the UI animations",
          [](engine::Scene* scene, std::string& error) {
              GamePreLoadLayer* layer = GamePreLoadLayer::create();

@@ -33,6 +33,8 @@ namespace fs = std::filesystem;
 // gallery's last of kDrawAfter when it is shot kDrawAfter - 1 frames later.
 constexpr int kMenu = 181;
 constexpr int kOpen = 20, kDraw = 30;
+// The start-up screen (state 6 at frame 0) is entered on frame 2.
+constexpr int kPreloadLogo = 2 + 40;
 constexpr int kHeroSelect = kMenu + kOpen;  // start tapped: entered on the next frame
 constexpr int kSlots = kMenu + kOpen;       // the same, with a saved game
 
@@ -51,6 +53,8 @@ std::string at(int frame, const std::string& what) { return std::to_string(frame
 std::vector<ScreenCase> cases() {
     const std::string start = "tap 640 440";
     return {
+        // The start-up screen: the gallery's 40 frames after its entry.
+        {"preload_logo", {}, kPreloadLogo, false},
         {"main_menu", {}, kMenu + kDraw, true},
         {"options", {at(kMenu + kOpen, "tap 640 532")}, kMenu + kOpen + kDraw - 1, true},
         {"about", {at(kMenu + kOpen, "tap 640 612")}, kMenu + kOpen + kDraw - 1, true},
