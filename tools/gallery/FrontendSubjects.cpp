@@ -378,6 +378,10 @@ std::vector<ScreenSubject> frontendSubjects() {
         // The program's first scene, one second (40 frames) in.
         program("preload_logo", "the start-up screen: the logo on white, one second in",
                 P{GameStateManager::kPreLoad, nullptr, 0, 40, nullptr}),
+        // 160 frames in: the logo has ended and the loading has reached
+        // the UI animations (its stage 69).
+        program("preload_status", "the start-up screen loading: the logo ended, the status line of the UI animations",
+                P{GameStateManager::kPreLoad, nullptr, 0, 160, nullptr}),
         // No road of the program leads here: its scene, entered as a state.
         program("login", "the login scene: a bare frame that shows nothing",
                 P{GameStateManager::kLogin, nullptr, 0, kDrawAfter, nullptr}),

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 constexpr int kMenu = 181;
 constexpr int kOpen = 20, kDraw = 30;
 // The start-up screen (state 6 at frame 0) is entered on frame 2.
-constexpr int kPreloadLogo = 2 + 40;
+constexpr int kPreload = 2;
 constexpr int kHeroSelect = kMenu + kOpen;  // start tapped: entered on the next frame
 constexpr int kSlots = kMenu + kOpen;       // the same, with a saved game
 
@@ -53,8 +53,9 @@ std::string at(int frame, const std::string& what) { return std::to_string(frame
 std::vector<ScreenCase> cases() {
     const std::string start = "tap 640 440";
     return {
-        // The start-up screen: the gallery's 40 frames after its entry.
-        {"preload_logo", {}, kPreloadLogo, false},
+        // The start-up screen: the gallery's 40 and 160 frames after its entry.
+        {"preload_logo", {}, kPreload + 40, false},
+        {"preload_status", {}, kPreload + 160, false},
         {"main_menu", {}, kMenu + kDraw, true},
         {"options", {at(kMenu + kOpen, "tap 640 532")}, kMenu + kOpen + kDraw - 1, true},
         {"about", {at(kMenu + kOpen, "tap 640 612")}, kMenu + kOpen + kDraw - 1, true},
