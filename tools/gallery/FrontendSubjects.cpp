@@ -1,5 +1,6 @@
-// The front end's screens for the gallery: the menu and the boxes over it,
-// the hero selection and the save slots, drawn as the program draws them.
+// The front end's screens for the gallery: the start-up screen, the menu and
+// the boxes over it, the hero selection and the save slots, drawn as the
+// program draws them.
 #include <fcntl.h>
 #include <unistd.h>
 
