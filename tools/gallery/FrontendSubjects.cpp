@@ -1,11 +1,20 @@
-// The front end's screens for the gallery: the menu and the boxes over it,
-// the hero selection and the save slots, drawn as the program draws them.
+// The front end's screens for the gallery: the start-up screen, the menu and
+// the boxes over it, the hero selection and the save slots, drawn as the
+// program draws them.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/platform/desktop/GLViewImpl.h"
+#include "engine/platform/desktop/InputScript.h"
 #include "engine/renderer/Renderer.h"
 #include "game/AppDelegate/AppDelegate.h"
 #include "game/AppDelegate/AppExit.h"
@@ -16,26 +25,22 @@
 #include "game/Screens/frontend/GameMainMenu.h"
 
 #include "engine/2d/Scene.h"
-#include "game/Component/Animation/SkeletonAnimation.h"
+#include "game/Base/file/FileManager.h"
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/SQLite.h"
-#include "game/Game/GameData/GameDataManager.h"
-#include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/GameManager.h"
-#include "game/Game/Pay/PayManager.h"
+#include "game/Game/Pay/SimulatedStore.h"
+#include "game/Game/Pay/StoreLedger.h"
 #include "game/Game/Storage/StorageManager.h"
-#include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UINodes.h"
-#include "game/Game/Scene/GUIreminderLayer.h"
-#include "game/Game/Goods/GoodsManager.h"
 #include "game/Screens/frontend/GUIOptionLayer.h"
 #include "game/Screens/frontend/GUIabout.h"
 #include "game/Screens/frontend/GUIhelp.h"
 #include "game/Screens/frontend/GUIsuitShowLayer.h"
 #include "game/Screens/frontend/GameHeroSelect.h"
-#include "game/Screens/frontend/GameLogin.h"
 #include "game/Screens/frontend/GameOnfile.h"
+#include "game/Screens/frontend/StartupStages.h"
 #include "tools/gallery/SubjectParts.h"
 #include "tools/gallery/Subjects.h"
 
@@ -47,13 +52,10 @@ struct SavedGame {
     int slot, role, level, fightValue;
 };
 
-// A save database of the subject's own, in memory, holding the games given
-// and the open-slot count.
-bool useSaves(const std::vector<SavedGame>& games, int openSlots, std::string& error) {
-    auto db = std::make_shared<SQLite>();
-    if (db->openPlain(":memory:") != 0) return error = "no save database in memory", false;
+// The games given and the open-slot count, written through the game's own
+// save code into the save database the storage holds.
+bool writeSaves(const std::vector<SavedGame>& games, int openSlots, std::string& error) {
     StorageManager& storage = StorageManager::instance();
-    storage.setDatabase(db);
     GameManager& game = GameManager::instance();
     for (const SavedGame& g : games) {
         game.setHeroInfo(GameManager::kSlot, g.slot);
@@ -63,37 +65,67 @@ bool useSaves(const std::vector<SavedGame>& games, int openSlots, std::string& e
         if (!storage.saveRoleData()) return error = "the demo slot " + std::to_string(g.slot) + " was not saved", false;
     }
     game.setSaveFileCount(openSlots);
+    if (!storage.saveSaveFileCount()) return error = "the open-slot count was not saved", false;
     return true;
 }
 
-// The heroes' figures the boxes show, loaded as a level's are.
-bool loadHeroFigures(const std::vector<SavedGame>& games, std::string& error) {
-    std::vector<int> ids;
-    for (const SavedGame& g : games) {
-        const std::vector<int>* figure = GameDataManager::instance().getPairData(tables::kRole, g.role, tables::role::kFigure);
-        if (!figure || figure->empty()) return error = "role " + std::to_string(g.role) + " has no figure", false;
-        ids.push_back((*figure)[0]);
+// Where a program screen's save lives: a save folder as the program's
+// --save-dir, its database opened as the program's start opens it. A
+// folder of its own unless one is given; removed after.
+std::string keptSaveFolder;
+
+class SaveFolder {
+public:
+    bool open(std::string& error) {
+        std::error_code ec;
+        std::string name = (std::filesystem::temp_directory_path(ec) / "vantor2-gallery-XXXXXX").string();
+        if (ec || !::mkdtemp(name.data())) return error = std::string("no save folder: ") + std::strerror(errno), false;
+        folder_ = name;
+        const std::string file = (std::filesystem::path(folder_) / "archives.bin").string();
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return error = file + ": cannot be made: " + std::strerror(errno), false;
+        ::close(fd);
+        FileManager& files = FileManager::instance();
+        if (!files.openSQLite(FileManager::SaveDatabase, file, false))
+            return error = file + ": the save database did not open", false;
+        StorageManager::instance().setDatabase(files.database(FileManager::SaveDatabase));
+        // The store keeps its ledger beside the save, as in the program.
+        SimulatedStore::instance().setLedgerPath((std::filesystem::path(folder_) / StoreLedger::kFileName).string());
+        return true;
     }
-    return loadLevelAnimations(ids, error);
-}
+    // The save as it stands, copied to `to` for the program to start on.
+    bool keep(const std::string& to, std::string& error) const {
+        std::error_code ec;
+        std::filesystem::create_directories(to, ec);
+        const std::filesystem::path copy = std::filesystem::path(to) / "archives.bin";
+        std::filesystem::copy_file(std::filesystem::path(folder_) / "archives.bin", copy,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        using std::filesystem::perms;
+        if (!ec) std::filesystem::permissions(copy, perms::owner_read | perms::owner_write, ec);
+        if (ec) return error = copy.string() + ": " + ec.message(), false;
+        return true;
+    }
+    ~SaveFolder() {
+        if (folder_.empty()) return;
+        SimulatedStore::instance().setLedgerPath(std::string());
+        const std::shared_ptr<SQLite>& db = FileManager::instance().database(FileManager::SaveDatabase);
+        if (db) db->close();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
 
-GameHeroSelectLayer* addHeroSelect(engine::Scene* scene, std::string& error) {
-    GameHeroSelectLayer* layer = GameHeroSelectLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
-    if (!layer) return error = "the hero selection could not be made", nullptr;
-    scene->addChild(layer);
-    for (int hero = 0; hero < 3; ++hero)
-        if (layer->getSkeleton(hero) && layer->getSkeleton(hero)->isBroken())
-            return error = layer->getSkeleton(hero)->failure(), nullptr;
-    return layer;
-}
+private:
+    std::string folder_;
+};
 
-GameOnfileLayer* addSlots(engine::Scene* scene, std::string& error) {
-    GameOnfileLayer* layer = GameOnfileLayer::create();
-    if (!layer) return error = "the save slots could not be made", nullptr;
-    scene->addChild(layer);
-    return layer;
+// A tap at a design point, taken as the program takes its input script's
+// "tap X Y" line.
+bool tap(int x, int y, std::string& error) {
+    std::vector<engine::InputScriptEvent> events;
+    if (!engine::parseInputScript("1 tap " + std::to_string(x) + " " + std::to_string(y), events, error)) return false;
+    engine::InputScriptPlayer(std::move(events)).playFrame(1, engine::Director::getInstance()->getOpenGLView());
+    return true;
 }
-
 
 // The first child of `node` of type T, depth first.
 template <class T>
@@ -129,6 +161,8 @@ using Frames = ScreenSubject::ProgramScreen::Frames;
 
 }  // namespace
 
+void keepPreparedSave(std::string folder) { keptSaveFolder = std::move(folder); }
+
 bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error) {
     engine::Director* director = engine::Director::getInstance();
     auto* view = dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView());
@@ -139,12 +173,6 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
     linkGameStates();
     registerScreens();
     screenTable().exitBox = [] { AppExit::instance().exitBox(); };
-    // What the program's start-up has read by the time of the front end.
-    GamePay::instance().init();
-    GoodsManager::instance().loadTables();
-    // The level animations' tables at the archive's size, as config.bin
-    // makes them: the front screens load hero figures into them.
-    if (!loadLevelAnimations({}, error)) return false;
     director->setDepthTest(true);
     director->setProjection(engine::Director::Projection::_3D);
     director->setGLDefaultValues();
@@ -159,10 +187,16 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
         }
     };
     const ScreenSubject::ProgramScreen& program = subject.program;
+    // The save, then what the start-up screen loads before the menu (the UI
+    // is loaded already): the tables, the heroes' figures' places, the
+    // global resource tables, the settings, the pay keys and goods lists,
+    // and the save's own sections.
+    SaveFolder saves;
+    bool ok = saves.open(error) && (!program.prepare || program.prepare(error)) && loadStartupData(error);
+    ok = ok && (keptSaveFolder.empty() || saves.keep(keptSaveFolder, error));
     // The menu's motes draw from the one random engine: the same picture on
     // every run.
     engine::RandomHelper::seed(1);
-    bool ok = !program.prepare || program.prepare(error);
     ok = ok && GameStateManager::instance().setGameState(program.state, director->getRunningScene() == nullptr);
     // The first tick after a start passes no time and enters nothing.
     engine::Scene* wanted = director->getNextScene();
@@ -282,68 +316,76 @@ std::vector<ScreenSubject> frontendSubjects() {
                       return click(engine::Director::getInstance()->getRunningScene(), GameHeroSelectLayer::kForm,
                                    GameHeroSelectLayer::kBack, error);
                   },
-                  kOpenAfter, kDrawAfter, [](std::string& error) { return useSaves({}, 1, error); }}),
-        {"save_slots_used", "frontend",
-         "the save slots with a swordsman (chosen) and a damaged slot open, the third locked",
-         [](engine::Scene* scene, std::string& error) {
-             const std::vector<SavedGame> games = {{0, 0, 12, 3456}};
-             if (!useSaves(games, 2, error) || !loadHeroFigures(games, error)) return false;
-             // Slot 1 cannot be read: its row holds no hero values.
-             GameManager::instance().setHeroInfo(GameManager::kSlot, 1);
-             if (!StorageManager::instance().saveRoleData()) return error = "slot 1 was not saved", false;
-             const std::shared_ptr<SQLite>& db = StorageManager::instance().database();
-             SQLiteQuery damage(db, "INSERT OR REPLACE INTO roleData(key, value) VALUES(:1, :2);");
-             damage.bindBlob(1, IntCode::encode(1u));
-             damage.bindBlob(2, std::string("\x00\x09\x01", 3));
-             db->execute(damage);
-             if (!db->good()) return error = "slot 1 could not be damaged", false;
-             return addSlots(scene, error) != nullptr;
-         }},
-        {"save_slots_unlocking", "frontend", "the save slots as the second slot's unlock was bought: its effect starts",
-         [](engine::Scene* scene, std::string& error) {
-             const std::vector<SavedGame> games = {{0, 1, 30, 9120}};
-             if (!useSaves(games, 1, error) || !loadHeroFigures(games, error)) return false;
-             GameOnfileLayer* layer = addSlots(scene, error);
-             if (!layer) return false;
-             GameManager::instance().setSaveFileCount(2);
-             layer->unlockRestoredSlots();
-             return true;
-         }},
-        {"hero_closed", "frontend", "the hero selection refusing the third hero: the kind-31 message box",
-         [](engine::Scene* scene, std::string& error) {
-             GameHeroSelectLayer* layer = addHeroSelect(scene, error);
-             if (!layer) return false;
-             // The third box chosen as a tap would, then start.
-             UICheckBox* third = layer->getHeroBox(2);
-             if (!third) return error = "no third hero box", false;
-             // The boxes' animations at rest, as after the frames a tap waits for.
-             auto settle = [&] {
-                 for (int hero = 0; hero < 3; ++hero) {
-                     UICheckBox* box = layer->getHeroBox(hero);
-                     if (box && box->getAniNode() && box->getAniNode()->getPlayer())
-                         box->getAniNode()->getPlayer()->playFlags_ |= AniPlayer::kFinished;
-                 }
-             };
-             for (int frame = 0; frame < 4; ++frame) {
-                 settle();
-                 layer->update(0);
-             }
-             settle();
-             third->clickCallback_(third);
-             layer->update(0);
-             if (layer->getSelectedHero() != 2) return error = "the third hero was not chosen", false;
-             AniUIButton* start = layer->getStartButton();
-             if (!start) return error = "no start button", false;
-             start->clickCallback_(start);
-             return true;
-         }},
-        {"login", "frontend", "the login scene: a bare frame that shows nothing",
-         [](engine::Scene* scene, std::string& error) {
-             GameLoginSceneLayer* layer = GameLoginSceneLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
-             if (!layer) return error = "the login layer could not be made", false;
-             scene->addChild(layer);
-             return true;
-         }},
+                  kOpenAfter, kDrawAfter, nullptr}),
+        // A saved game: the menu's start leads to the slots.
+        program("save_slots_used", "the save slots with a swordsman (chosen) and a damaged slot open, the third locked",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene* scene, const Frames&, std::string& error) {
+                      return openFromMenu(scene, GameMainMenuLayer::kStart, error);
+                  },
+                  kOpenAfter, kDrawAfter,
+                  [](std::string& error) {
+                      if (!writeSaves({{0, 0, 12, 3456}}, 2, error)) return false;
+                      // Slot 1 cannot be read: its row holds no hero values.
+                      GameManager::instance().setHeroInfo(GameManager::kSlot, 1);
+                      if (!StorageManager::instance().saveRoleData()) return error = "slot 1 was not saved", false;
+                      const std::shared_ptr<SQLite>& db = StorageManager::instance().database();
+                      SQLiteQuery damage(db, "INSERT OR REPLACE INTO roleData(key, value) VALUES(:1, :2);");
+                      damage.bindBlob(1, IntCode::encode(1u));
+                      damage.bindBlob(2, std::string("\x00\x09\x01", 3));
+                      db->execute(damage);
+                      if (!db->good()) return error = "slot 1 could not be damaged", false;
+                      return true;
+                  }}),
+        // The second slot's lock, its question answered yes, the store
+        // approving (the program's --store approve).
+        program("save_slots_unlocking",
+                "the save slots as the second slot's unlock was bought (the demo's keys open both): the effect starts",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene* scene, const Frames& frames, std::string& error) {
+                      if (!openFromMenu(scene, GameMainMenuLayer::kStart, error)) return false;
+                      frames(kOpenAfter);
+                      auto* slots = findNode<GameOnfileLayer>(engine::Director::getInstance()->getRunningScene());
+                      AniUIButton* lock = slots && slots->box(1) ? slots->box(1)->getLockButton() : nullptr;
+                      if (!lock || !lock->clickCallback_) return error = "no lock on the second slot", false;
+                      auto callback = lock->clickCallback_;
+                      callback(lock);
+                      frames(kOpenAfter);
+                      return tap(572, 413, error);  // the question's OK
+                  },
+                  kOpenAfter, kDrawAfter,
+                  [](std::string& error) {
+                      SimulatedStore::instance().setSetting({SimulatedStore::Mode::kApprove, 0});
+                      return writeSaves({{0, 1, 30, 9120}}, 1, error);
+                  }}),
+        // The third hero is not open yet: start says so.
+        program("hero_closed", "the hero selection refusing the third hero: the kind-31 message box",
+                P{GameStateManager::kMainMenu,
+                  [](engine::Scene*, const Frames& frames, std::string& error) {
+                      if (!openHeroSelect(frames, error)) return false;
+                      auto* layer = findNode<GameHeroSelectLayer>(engine::Director::getInstance()->getRunningScene());
+                      UICheckBox* third = layer ? layer->getHeroBox(2) : nullptr;
+                      if (!third || !third->clickCallback_) return error = "no third hero box", false;
+                      auto chosen = third->clickCallback_;
+                      chosen(third);
+                      frames(kOpenAfter);
+                      AniUIButton* start = layer->getStartButton();
+                      if (!start || !start->clickCallback_) return error = "no start button", false;
+                      auto started = start->clickCallback_;
+                      started(start);
+                      return true;
+                  },
+                  kOpenAfter, kDrawAfter, nullptr}),
+        // The program's first scene, one second (40 frames) in.
+        program("preload_logo", "the start-up screen: the logo on white, one second in",
+                P{GameStateManager::kPreLoad, nullptr, 0, 40, nullptr}),
+        // 160 frames in: the logo has ended and the loading has reached
+        // the UI animations (its stage 69).
+        program("preload_status", "the start-up screen loading: the logo ended, the status line of the UI animations",
+                P{GameStateManager::kPreLoad, nullptr, 0, 160, nullptr}),
+        // No road of the program leads here: its scene, entered as a state.
+        program("login", "the login scene: a bare frame that shows nothing",
+                P{GameStateManager::kLogin, nullptr, 0, kDrawAfter, nullptr}),
     };
 }
 

@@ -36,9 +36,7 @@
 #include "game/Game/SceneObject/TranScript.h"
 #include "game/Game/Wiki/GameInfoManager.h"
 #include "game/Game/Wiki/WikiMarkup.h"
-#include "game/Component/Animation/SkeletonAnimation.h"
 #include "game/Screens/frontend/GameMainMenu.h"
-#include "game/Screens/frontend/GamePreLoadLayer.h"
 #include "game/Screens/goods/GUIassignmentLayer.h"
 #include "game/Screens/goods/GUIfinishLayer.h"
 #include "game/Screens/goods/GUIrewardLayer.h"
@@ -400,12 +398,6 @@ GUIstatementLayer* settlement(engine::Scene* scene, int grade, std::vector<std::
     return screen;
 }
 
-SkeletonAnimation* preloadLogo(engine::Node* layer) {
-    for (engine::Node* child : layer->getChildren())
-        if (auto* logo = dynamic_cast<SkeletonAnimation*>(child)) return logo;
-    return nullptr;
-}
-
 }  // namespace
 
 bool loadLevelAnimations(const std::vector<int>& wanted, std::string& error) {
@@ -532,30 +524,6 @@ const std::vector<ScreenSubject>& screenSubjects() {
              engine::Node* sheet = SimulatedStore::makeSheet("ChaoZhiLiBao", "demo.exp_pack_5", 5, [](bool) {});
              if (!sheet) return error = "the sheet could not be made", false;
              scene->addChild(sheet, 100);
-             return true;
-         }},
-        {"preload_logo", "frontend", "the start-up screen: the logo on white, one second in",
-         [](engine::Scene* scene, std::string& error) {
-             GamePreLoadLayer* layer = GamePreLoadLayer::create();
-             SkeletonAnimation* logo = layer ? preloadLogo(layer) : nullptr;
-             if (!logo) return error = "the start-up screen has no logo", false;
-             if (logo->isBroken()) return error = logo->failure(), false;
-             scene->addChild(layer);
-             logo->update(1.0f);
-             return true;
-         }},
-        {"preload_status", "frontend", "the start-up screen loading: the logo ended, the status line of the UI animations",
-         [](engine::Scene* scene, std::string& error) {
-             GamePreLoadLayer* layer = GamePreLoadLayer::create();
-             SkeletonAnimation* logo = layer ? preloadLogo(layer) : nullptr;
-             if (!logo) return error = "the start-up screen has no logo", false;
-             scene->addChild(layer);
-             logo->update(10.0f);  // to its end: the loading starts
-             if (!layer->isLoading()) return error = "the logo did not end", false;
-             // The stages' texts without their loading: the resources are in.
-             GamePreLoadLayer::setStageRunner([](int, std::string&) { return true; });
-             for (int call = 0; call < 70; ++call) layer->doLoading(0);
-             GamePreLoadLayer::setStageRunner(nullptr);
              return true;
          }},
         {"settlement_counting", "settlement", "the settlement counting in: figures, the grade badge, the stars landing",

@@ -46,7 +46,8 @@ struct ScreenSubject {
         using Frames = std::function<void(int)>;
         std::function<bool(engine::Scene* scene, const Frames& frames, std::string& error)> open;
         int openAfter = 0, drawAfter = 0;
-        // The game's state before the scene is made (null: as it is).
+        // The game's state before the scene is made, its save written into
+        // the save database the storage holds (null: a new installation).
         std::function<bool(std::string& error)> prepare;
     };
     ProgramScreen program;
@@ -80,6 +81,11 @@ public:
 private:
     engine::Scene* scene_;  // retained
 };
+
+// A front-end screen's save is prepared in a save folder of its own (the
+// program's --save-dir), removed after; given a folder, the save the
+// screen starts from is also copied there, for the program to start on.
+void keepPreparedSave(std::string folder);
 
 // The subject built on a stage and left 12 frames to settle (entry
 // animations end), as the 1280 x 720 design screen; needs

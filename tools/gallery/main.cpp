@@ -36,6 +36,8 @@ std::string usage() {
         "options:\n"
         "  --out FILE.png   where the picture goes\n"
         "  --data DIR       resource root (default: <program dir>/../data)\n"
+        "  --keep-save DIR  with --screen: the save the screen starts from is also\n"
+        "                   written to DIR, as the program's --save-dir\n"
         "  --verbose        keep the loaders' log lines (standard output)\n"
         "  -h, --help       this text\n";
     return text;
@@ -66,7 +68,7 @@ int fail(const std::string& what) {
 
 int main(int argc, char** argv) {
     const std::string help = usage();
-    std::vector<std::string> withValue = {"--screen", "--out", "--data"};
+    std::vector<std::string> withValue = {"--screen", "--out", "--data", "--keep-save"};
     for (const auto& s : tw::gallery::subjects()) {
         withValue.push_back(s.flag);
         // Subjects may share an option (--frames).
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
             if (line.values.count(option) && subject != &s &&
                 !(subject && std::count(subject->options.begin(), subject->options.end(), option)))
                 return tw::tools::misuse(kProgram, option + " goes with " + s.flag);
+    if (line.values.count("--keep-save") && !screen)
+        return tw::tools::misuse(kProgram, "--keep-save goes with --screen");
     if (!line.values.count("--out")) return tw::tools::misuse(kProgram, "no --out file given");
 
     const std::string data = line.values.count("--data") ? line.values["--data"] : programDir(argv[0]) + "/../data";
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
     tw::datafmt::RgbaImage image;
     if (screen) {
         if (!tw::gallery::loadScreenResources(error)) return fail(error);
+        if (line.values.count("--keep-save")) tw::gallery::keepPreparedSave(line.values["--keep-save"]);
         const bool drawn = tw::gallery::renderScreen(*screen, image, error);
         tw::gallery::releaseScreenResources();
         if (!drawn) return fail(screen->name + ": " + error);

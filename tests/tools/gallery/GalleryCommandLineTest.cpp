@@ -27,7 +27,7 @@ TEST(GalleryCommandLine, HelpListsEverySubject) {
         EXPECT_EQ(run.err, "") << flag;
         for (const auto& subject : tw::gallery::screenSubjects())
             EXPECT_TRUE(contains(run.out, "      " + subject.name + " ")) << subject.name << " in\n" << run.out;
-        for (const char* other : {"--anim", "--map", "--form", "--out", "--data", "--verbose"})
+        for (const char* other : {"--anim", "--map", "--form", "--out", "--data", "--keep-save", "--verbose"})
             EXPECT_TRUE(contains(run.out, other)) << other;
     }
 }
@@ -44,6 +44,7 @@ TEST(GalleryCommandLine, WrongUseEndsWithStatusTwo) {
         {{"--screen", "no_such_screen", "--out", out}, "no screen named no_such_screen"},
         {{"--screen", "box_timed", "--form", "6", "--out", out}, "one subject at a time"},
         {{"--screen", "box_timed", "--frames", "3", "--out", out}, "--frames goes with --anim"},
+        {{"--anim", "0:1", "--keep-save", dir / "saves", "--out", out}, "--keep-save goes with --screen"},
         {{"--box", "0", "--out", out}, "unknown option --box"},
         {{"--screen"}, "--screen needs a value"},
         {{"--screen", "box_timed", "--out", out, "stray"}, "unexpected argument stray"},

@@ -1,6 +1,9 @@
 // The gallery draws a front-end screen as the program does: each screen
 // drawn by `vantor2-gallery --screen NAME` and by the real program reaching
-// it by input on the same frame of its scene, compared pixel by pixel.
+// it by input on the same frame of its scene, compared pixel by pixel. The
+// program starts on the save the gallery's screen started from
+// (`--keep-save`, then `--save-dir`): a new installation's, or one the
+// subject prepared (used, damaged and locked slots).
 // The main menu's motes are random between runs (the program has drawn its
 // logo with the generator first); their band at the bottom of the screen is
 // left out, except where the menu's buttons cover it.
@@ -30,7 +33,10 @@ namespace fs = std::filesystem;
 // gallery's last of kDrawAfter when it is shot kDrawAfter - 1 frames later.
 constexpr int kMenu = 181;
 constexpr int kOpen = 20, kDraw = 30;
+// The start-up screen (state 6 at frame 0) is entered on frame 2.
+constexpr int kPreload = 2;
 constexpr int kHeroSelect = kMenu + kOpen;  // start tapped: entered on the next frame
+constexpr int kSlots = kMenu + kOpen;       // the same, with a saved game
 
 struct ScreenCase {
     const char* name;
@@ -38,6 +44,7 @@ struct ScreenCase {
     int shotFrame;
     bool motes;  // over the main menu
     bool suitFigure = false;  // the suit display's first figure
+    std::vector<std::string> options = {};  // the program's, beyond the common ones
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -47,6 +54,9 @@ std::string at(int frame, const std::string& what) { return std::to_string(frame
 std::vector<ScreenCase> cases() {
     const std::string start = "tap 640 440";
     return {
+        // The start-up screen: the gallery's 40 and 160 frames after its entry.
+        {"preload_logo", {}, kPreload + 40, false},
+        {"preload_status", {}, kPreload + 160, false},
         {"main_menu", {}, kMenu + kDraw, true},
         {"options", {at(kMenu + kOpen, "tap 640 532")}, kMenu + kOpen + kDraw - 1, true},
         {"about", {at(kMenu + kOpen, "tap 640 612")}, kMenu + kOpen + kDraw - 1, true},
@@ -54,7 +64,7 @@ std::vector<ScreenCase> cases() {
          {at(kMenu + kOpen, "tap 640 532"), at(kMenu + 2 * kOpen, "tap 870 558")},
          kMenu + 2 * kOpen + kDraw - 1,
          true},
-                // The back key acts a frame after a tap would (its event is handled
+        // The back key acts a frame after a tap would (its event is handled
         // on the frame after it is sent).
         {"quit_box", {at(kMenu + kOpen + 1, "key escape")}, kMenu + kOpen + kDraw, true},
         {"hero_select", {at(kMenu + kOpen, start)}, kHeroSelect + kDraw - 1, false},
@@ -67,6 +77,21 @@ std::vector<ScreenCase> cases() {
          {at(kMenu + kOpen, start), at(kHeroSelect + kOpen, "tap 80 680")},
          kHeroSelect + kOpen + kDraw - 1,
          false},
+        // The third hero is not open yet: start says so.
+        {"hero_closed",
+         {at(kMenu + kOpen, start), at(kHeroSelect + kOpen, "tap 1100 428"),
+          at(kHeroSelect + 2 * kOpen, "tap 1140 596")},
+         kHeroSelect + 2 * kOpen + kDraw - 1,
+         false},
+        // A saved game: start leads to the slots.
+        {"save_slots_used", {at(kMenu + kOpen, start)}, kSlots + kDraw - 1, false},
+        // The second slot's lock, its question's OK, the store approving.
+        {"save_slots_unlocking",
+         {at(kMenu + kOpen, start), at(kSlots + kOpen, "tap 640 320"), at(kSlots + 2 * kOpen, "tap 572 413")},
+         kSlots + 2 * kOpen + kDraw - 1,
+         false,
+         false,
+         {"--store", "approve"}},
     };
 }
 
@@ -117,9 +142,12 @@ TEST_P(GalleryMatchesProgram, DrawsTheScreenAsTheProgramDoes) {
     const std::string data = (fs::path(vantor).parent_path().parent_path() / "data").string();
 
     const std::string galleryShot = dir / "gallery.png";
-    testsupport::ProgramRun gallery = testsupport::runProgram(
-        {testsupport::builtProgram("vantor2-gallery"), "--screen", c.name, "--data", data, "--out", galleryShot});
+    const std::string saves = dir / "saves", shots = dir / "shots";
+    testsupport::ProgramRun gallery =
+        testsupport::runProgram({testsupport::builtProgram("vantor2-gallery"), "--screen", c.name, "--data", data,
+                                 "--out", galleryShot, "--keep-save", saves});
     ASSERT_EQ(gallery.status, 0) << gallery.err;
+    ASSERT_TRUE(fs::is_regular_file(saves + "/archives.bin")) << "the gallery kept no save";
 
     const std::string script = dir / "input.txt";
     {
@@ -127,15 +155,14 @@ TEST_P(GalleryMatchesProgram, DrawsTheScreenAsTheProgramDoes) {
         for (const std::string& line : c.script) out << line << "\n";
         out << c.shotFrame << " shot " << c.name << "\n";
     }
-    const std::string saves = dir / "saves", shots = dir / "shots";
-    fs::create_directories(saves);
     fs::create_directories(shots);
     testsupport::RunOptions guard;
     guard.hangGuardSeconds = 300;
-    testsupport::ProgramRun program = testsupport::runProgram(
-        {vantor, "--headless", "--turbo", "--seed", "7", "--draw-shots-only", "--data", data, "--save-dir", saves,
-         "--input-script", script, "--shots", shots, "--frames", std::to_string(c.shotFrame + 1)},
-        {}, guard);
+    std::vector<std::string> command = {vantor, "--headless", "--turbo", "--seed", "7", "--draw-shots-only",
+                                        "--data", data, "--save-dir", saves, "--input-script", script,
+                                        "--shots", shots, "--frames", std::to_string(c.shotFrame + 1)};
+    command.insert(command.end(), c.options.begin(), c.options.end());
+    testsupport::ProgramRun program = testsupport::runProgram(command, {}, guard);
     ASSERT_EQ(program.status, 0) << program.err;
 
     Picture a, b;

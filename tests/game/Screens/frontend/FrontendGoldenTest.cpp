@@ -62,7 +62,9 @@ TEST(FrontendGolden, SaveSlotsWhileASlotUnlocks) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/save_slots_unlocking", 2, &shot));
     EXPECT_FALSE(isGold(shot.at(694, 400))) << "slot 1: its lock has gone, the effect plays";
-    EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2 is still locked";
+    // The demo's pay keys include the restore (Itunes.include): one unlock
+    // opens every slot.
+    EXPECT_FALSE(isGold(shot.at(1114, 400))) << "slot 2 unlocks too";
 }
 
 TEST(FrontendGolden, TheHeroSelectionOpensOnTheSecondHero) {
@@ -81,11 +83,12 @@ TEST(FrontendGolden, TheThirdHeroIsRefusedWithAMessage) {
     EXPECT_TRUE(isGold(shot.at(600, 340))) << "its button";
 }
 
+// The program's clear colour, black, all over.
 TEST(FrontendGolden, TheLoginSceneShowsNothing) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/login", 0, &shot));
     for (int x = 0; x < 1280; x += 160)
-        for (int y = 0; y < 720; y += 120) EXPECT_TRUE(testsupport::near(shot.at(x, y), 41, 43, 51, 2)) << x << "," << y;
+        for (int y = 0; y < 720; y += 120) EXPECT_EQ(shot.at(x, y), testsupport::kBlack) << x << "," << y;
 }
 
 TEST(FrontendGolden, TheOptions) {
