@@ -102,11 +102,7 @@ void paintHumanoid(cairo_t* cr, const Look& look) {
         part(cr, 70, 38, 4, 6, 1, {0.35, 0.2, 0.1});
     }
     colour(cr, {0, 0, 0}, 0.35);
-    cairo_save(cr);
-    cairo_translate(cr, 96, 5);
-    cairo_scale(cr, 19, 4.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, 96, 5, 19, 4.5);
     cairo_fill(cr);
     spark(cr, 143, 17, 15);
 }
@@ -568,11 +564,7 @@ MlgSpec tigerSheet(int16_t key) {
     part(cr, 107, 1, 34, 8, 4, kTigerFur);  // tail
     stripes(cr, 107, 1, 34, 8, 4, true);
     colour(cr, {0, 0, 0}, 0.35);
-    cairo_save(cr);
-    cairo_translate(cr, 171, 6);
-    cairo_scale(cr, 27, 4.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, 171, 6, 27, 4.5);
     cairo_fill(cr);
     glow(cr, 202, 0, 96, 72, {0.55, 0.85, 1.0}, 0.8);  // the ready aura
     spark(cr, 314, 16, 15);
@@ -592,11 +584,7 @@ MlgSpec spiritSheet(int16_t key, const SpiritLook& look) {
     paintSpiritLeg(cr, 95, 1, look);
     paintSpiritTail(cr, 107, 1, look);
     colour(cr, {0, 0, 0}, 0.35);
-    cairo_save(cr);
-    cairo_translate(cr, 171, 6);
-    cairo_scale(cr, 27, 4.5);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
+    ellipse(cr, 171, 6, 27, 4.5);
     cairo_fill(cr);
     glow(cr, 202, 0, 96, 72, scaledColour(look.card, 2.0), 0.8);
     spark(cr, 314, 16, 15);

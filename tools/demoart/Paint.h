@@ -25,6 +25,16 @@ inline void roundedRect(cairo_t* cr, double x, double y, double w, double h, dou
 }
 
 // A filled rounded shape with a darker outline.
+// An ellipse as a sub-path of its own, centred on (cx, cy).
+inline void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+}
+
 inline void part(cairo_t* cr, double x, double y, double w, double h, double r, Rgb c) {
     roundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
     colour(cr, c);

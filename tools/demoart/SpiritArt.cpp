@@ -8,15 +8,6 @@ namespace tw::demoart {
 
 namespace {
 
-void oval(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_restore(cr);
-}
-
 void fillRimmed(cairo_t* cr, Rgb c) {
     colour(cr, c);
     cairo_fill_preserve(cr);
@@ -79,12 +70,12 @@ void paintSpiritBody(cairo_t* cr, double x, double y, const SpiritLook& look) {
             break;
         case SpiritLook::kBear:
             part(cr, x + 1, y + 1, 58, 26, 13, look.fur);
-            oval(cr, x + 20, y + 6, 14, 5);  // the shoulder hump
+            ellipse(cr, x + 20, y + 6, 14, 5);  // the shoulder hump
             fillRimmed(cr, scaledColour(look.fur, 1.1));
             marks(cr, x + 8, y + 8, 44, 14, 6, scaledColour(look.fur, 0.65), 2);
             break;
         case SpiritLook::kCrane:
-            oval(cr, x + 32, y + 14, 26, 12);
+            ellipse(cr, x + 32, y + 14, 26, 12);
             fillRimmed(cr, look.fur);
             triangle(cr, x + 2, y + 10, x + 24, y + 6, x + 22, y + 20, look.pale);  // the black wing tips
             marks(cr, x + 24, y + 8, 28, 12, 4, {0.7, 0.72, 0.78}, 1.2);
@@ -112,7 +103,7 @@ void paintSpiritBody(cairo_t* cr, double x, double y, const SpiritLook& look) {
             break;
         }
         case SpiritLook::kEagle:
-            oval(cr, x + 30, y + 14, 27, 12);
+            ellipse(cr, x + 30, y + 14, 27, 12);
             fillRimmed(cr, look.fur);
             // The folded wing, its feathers' edges lighter.
             cairo_move_to(cr, x + 46, y + 6);
@@ -131,7 +122,7 @@ void paintSpiritHead(cairo_t* cr, double x, double y, const SpiritLook& look) {
         case SpiritLook::kWolf:
             triangle(cr, x + 4, y + 12, x + 7, y + 1, x + 12, y + 10, scaledColour(look.fur, 0.85));  // ears
             triangle(cr, x + 11, y + 11, x + 14, y + 1, x + 18, y + 10, scaledColour(look.fur, 0.85));
-            oval(cr, x + 12, y + 17, 11, 8);
+            ellipse(cr, x + 12, y + 17, 11, 8);
             fillRimmed(cr, look.fur);
             roundedRect(cr, x + 16, y + 16, 13, 8, 3);  // the long snout
             fillRimmed(cr, look.pale);
@@ -163,7 +154,7 @@ void paintSpiritHead(cairo_t* cr, double x, double y, const SpiritLook& look) {
             }
             cairo_arc(cr, x + 14, y + 17, 12, 0, 2 * M_PI);
             fillRimmed(cr, look.fur);
-            oval(cr, x + 22, y + 21, 7, 5);  // the muzzle
+            ellipse(cr, x + 22, y + 21, 7, 5);  // the muzzle
             fillRimmed(cr, look.pale);
             cairo_arc(cr, x + 27, y + 19, 2.2, 0, 2 * M_PI);
             colour(cr, {0.08, 0.06, 0.05});
@@ -174,7 +165,7 @@ void paintSpiritHead(cairo_t* cr, double x, double y, const SpiritLook& look) {
             cairo_move_to(cr, x + 2, y + 29);  // the neck rising from the body
             cairo_curve_to(cr, x + 4, y + 18, x + 10, y + 12, x + 12, y + 9);
             strokePath(cr, look.fur, 5);
-            oval(cr, x + 13, y + 8, 6, 5);
+            ellipse(cr, x + 13, y + 8, 6, 5);
             fillRimmed(cr, look.fur);
             cairo_arc(cr, x + 12, y + 4, 3, 0, 2 * M_PI);  // the red crown
             colour(cr, {0.85, 0.1, 0.1});
@@ -187,9 +178,9 @@ void paintSpiritHead(cairo_t* cr, double x, double y, const SpiritLook& look) {
             cairo_line_to(cr, x + 29, y + 18), cairo_line_to(cr, x + 30, y + 15);
             cairo_move_to(cr, x + 29, y + 18), cairo_line_to(cr, x + 30, y + 21);
             strokePath(cr, {0.85, 0.1, 0.15}, 1.2);
-            oval(cr, x + 13, y + 18, 11, 7);
+            ellipse(cr, x + 13, y + 18, 11, 7);
             fillRimmed(cr, look.fur);
-            oval(cr, x + 15, y + 22, 8, 2.5);
+            ellipse(cr, x + 15, y + 22, 8, 2.5);
             colour(cr, look.pale);
             cairo_fill(cr);
             eye(cr, x + 16, y + 15, 2.2, {0.95, 0.85, 0.1});
@@ -198,7 +189,7 @@ void paintSpiritHead(cairo_t* cr, double x, double y, const SpiritLook& look) {
             cairo_fill(cr);
             break;
         case SpiritLook::kEagle:
-            oval(cr, x + 12, y + 16, 11, 10);
+            ellipse(cr, x + 12, y + 16, 11, 10);
             fillRimmed(cr, look.pale);
             cairo_move_to(cr, x + 20, y + 12);  // the hooked beak
             cairo_curve_to(cr, x + 28, y + 11, x + 30, y + 16, x + 28, y + 22);
@@ -259,7 +250,7 @@ void paintSpiritTail(cairo_t* cr, double x, double y, const SpiritLook& look) {
             cairo_close_path(cr);
             fillRimmed(cr, look.fur);
             if (look.kind == SpiritLook::kFox) {
-                oval(cr, x + 5, y + 4, 5, 3.2);
+                ellipse(cr, x + 5, y + 4, 5, 3.2);
                 colour(cr, look.pale);
                 cairo_fill(cr);
             }
