@@ -62,7 +62,7 @@ run "vantor2's own pacing" "$bin/vantor2" --headless --level camp --frames 400 -
 # rasteriser's cost of the logo's frames), once drawn whole.
 data=${1:-build}/data
 menu=$("$bin/vantor2" --headless --turbo --trace-states --frames 400 --data "$data" --save-dir "$(mktemp -d)" 2>/dev/null |
-  awk '$1 == "state" && $2 == 5 { print $4 + 2; exit }')
+  awk '$1 == "state" && $2 == 5 && !menu { menu = $4 + 2 } END { if (menu) print menu }')
 [ -n "$menu" ] || { echo "bench-figures: the start-up never reached the main menu" >&2; exit 1; }
 : >"$out.script"
 startup() {  # startup ARGS...: one launch to the menu, its CPU and wall time
