@@ -20,7 +20,8 @@ commit=$(git rev-parse --short HEAD)
 git diff --quiet HEAD -- . ':!bench/README.md' || commit="$commit with uncommitted changes"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
-# run TITLE COMMAND...: one program's output, as it printed it.
+# run TITLE COMMAND...: one program's output, as it printed it (with KEEP
+# set, only its lines that match KEEP).
 run() {
   local title=$1
   shift
@@ -28,7 +29,7 @@ run() {
   {
     printf '### %s\n\n`%s` (load %s)\n\n```\n' "$title" "$*" "$(load)"
     taskset -c "$cores" "$@" 2>&1 | grep -v -e '^\*\*\*WARNING\*\*\*' -e '^Running ' -e '^Run on ' -e '^CPU Caches' \
-      -e '^  L[0-9] ' -e '^Load Average' -e '^-*$' || true
+      -e '^  L[0-9] ' -e '^Load Average' -e '^-*$' | grep -e "${KEEP:-}" || true
     printf '```\n\n'
   } >>"$out"
 }
@@ -44,7 +45,7 @@ gbench() {  # gbench NAME MIN_TIME [ARGS...]
   echo '## Figures'
   echo
   echo "Written by \`scripts/bench-figures.sh\` from one run of commit $commit on $(date -u +%Y-%m-%d):"
-  echo "$(nproc) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), the programs pinned to"
+  echo "$(nproc --all) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), the programs pinned to"
   echo "cores $cores, load average $(load) at the start. Google Benchmark's *Time* is the wall clock, *CPU* the"
   echo "main thread's (the rasteriser's threads are not in it)."
   echo
@@ -55,8 +56,8 @@ run "bench_sprites, engine CPU per sprite" "$bin/bench_sprites" --sprites 10000 
 run "bench_floor" "$bin/bench_floor" --sprites 5000 --headless --frames 300
 run "bench_floor, depth and stencil" "$bin/bench_floor" --sprites 5000 --headless --frames 300 --depth
 run "bench_pacing" "$bin/bench_pacing" --headless
-run "vantor2's own pacing" "$bin/vantor2" --headless --level camp --frames 400 --stats --data "${1:-build}/data" \
-  --save-dir "$(mktemp -d)"
+KEEP='^stats:' run "vantor2's own pacing" "$bin/vantor2" --headless --level camp --frames 400 --stats \
+  --data "${1:-build}/data" --save-dir "$(mktemp -d)"
 # The start-up: CPU from launch to the main menu's first frame under --turbo,
 # three times with every frame drawn into one pixel (the work, without the
 # rasteriser's cost of the logo's frames), once drawn whole.
