@@ -37,7 +37,7 @@ run() {
 gbench() {  # gbench NAME MIN_TIME [ARGS...]
   local name=$1 min=$2
   shift 2
-  run "bench_$name" "$bin/bench_$name" --benchmark_min_time="$min" "$@"
+  KEEP='^BM_\|^Benchmark ' run "bench_$name" "$bin/bench_$name" --benchmark_min_time="$min" "$@"
 }
 
 {
