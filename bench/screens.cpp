@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -152,7 +153,11 @@ BENCHMARK_CAPTURE(BM_GoodsScreenFirstFrame, unlimited, tw::gallery::GoodsScreen:
     ->Unit(benchmark::kMillisecond);
 
 // The bag, the storage and the unlimited storage holding 10, 100 and 1,000
-// goods, made and their first frame drawn and read back.
+// goods, made and their first frame drawn and read back. The time is the
+// whole round; its parts are counters, in ms: `goods` (the save loaded and
+// the goods put in place), `open` (the screen made and its first frame
+// drawn and read back: what a player waits for) and `close` (the screen
+// taken down with its scene).
 void BM_GoodsCountFirstFrame(benchmark::State& state) {
     if (!ready().empty()) {
         state.SkipWithError(ready().c_str());
@@ -162,14 +167,34 @@ void BM_GoodsCountFirstFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(1));
     std::string error;
     QuietStdout quiet;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration goods{}, open{}, close{};
     for (auto _ : state) {
-        tw::gallery::ScreenStage stage;
-        if (!tw::gallery::buildGoodsScreenWithCount(stage.scene(), which, count, error)) {
-            state.SkipWithError(error.c_str());
-            return;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point prepared, drawn;
+        {
+            tw::gallery::ScreenStage stage;
+            if (!tw::gallery::prepareGoodsCount(stage.scene(), which, count, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            prepared = Clock::now();
+            if (!tw::gallery::openGoodsScreen(stage.scene(), which, error)) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+            drawn = Clock::now();
         }
-        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+        goods += prepared - start;
+        open += drawn - prepared;
+        close += Clock::now() - drawn;
     }
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    using benchmark::Counter;
+    state.counters["goods"] = Counter(ms(goods), Counter::kAvgIterations);
+    state.counters["open"] = Counter(ms(open), Counter::kAvgIterations);
+    state.counters["close"] = Counter(ms(close), Counter::kAvgIterations);
 }
 BENCHMARK(BM_GoodsCountFirstFrame)
     ->ArgNames({"screen", "goods"})

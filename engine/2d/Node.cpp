@@ -280,8 +280,22 @@ void Node::insertChild(Node* child, int z, int tag, const std::string& name, boo
         child->onEnter();
         if (transitionFinished_) child->onEnterTransitionDidFinish();
     }
-    if (cascadeColorEnabled_) updateCascadeColor();
-    if (cascadeOpacityEnabled_) updateCascadeOpacity();
+    // Only the new child can be out of step: the others took our colour and
+    // opacity when they came or when ours changed, so walking them all again
+    // for every child added would make filling a list quadratic. Ours is
+    // worked out afresh, with the whole family, only when it is stale.
+    if (cascadeColorEnabled_) {
+        if (displayedColor_ == cascadedColor())
+            child->updateDisplayedColor(displayedColor_);
+        else
+            updateCascadeColor();
+    }
+    if (cascadeOpacityEnabled_) {
+        if (displayedOpacity_ == cascadedOpacity())
+            child->updateDisplayedOpacity(displayedOpacity_);
+        else
+            updateCascadeOpacity();
+    }
 }
 
 Node* Node::getChildByTag(int tag) const {
@@ -957,6 +971,20 @@ void Node::setCascadeColorEnabled(bool cascadeColorEnabled) {
         updateCascadeColor();
     else
         disableCascadeColor();
+}
+
+uint8_t Node::cascadedOpacity() const {
+    uint8_t parentOpacity = 255;
+    if (parent_ && parent_->isCascadeOpacityEnabled()) parentOpacity = parent_->getDisplayedOpacity();
+    return static_cast<uint8_t>(realOpacity_ * parentOpacity / 255.0);
+}
+
+Color3B Node::cascadedColor() const {
+    Color3B parentColor = Color3B::WHITE;
+    if (parent_ && parent_->isCascadeColorEnabled()) parentColor = parent_->getDisplayedColor();
+    return Color3B(static_cast<uint8_t>(realColor_.r * parentColor.r / 255.0),
+                   static_cast<uint8_t>(realColor_.g * parentColor.g / 255.0),
+                   static_cast<uint8_t>(realColor_.b * parentColor.b / 255.0));
 }
 
 void Node::updateCascadeOpacity() {

@@ -232,6 +232,10 @@ public:
     virtual void updateCascadeColor();
     virtual void disableCascadeColor();
     virtual void updateColor() {}
+    // What updateCascadeOpacity and updateCascadeColor would make this
+    // node's own displayed values, from its parent's.
+    uint8_t cascadedOpacity() const;
+    Color3B cascadedColor() const;
 
     virtual void updatePhysicsBodyPosition(Scene* scene);
     virtual void updatePhysicsBodyRotation(Scene* scene);

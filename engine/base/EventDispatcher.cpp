@@ -190,7 +190,7 @@ void EventDispatcher::visitTarget(Node* node, bool isRootNode) {
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
     auto found = nodeListenersMap_.find(target);
     if (found != nodeListenersMap_.end()) {
-        for (EventListener* l : *found->second) l->setPaused(true);
+        for (EventListener* l : found->second->listeners) l->setPaused(true);
     }
     for (EventListener* l : toAddedListeners_) {
         if (l->getAssociatedNode() == target) l->setPaused(true);
@@ -203,7 +203,7 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
     auto found = nodeListenersMap_.find(target);
     if (found != nodeListenersMap_.end()) {
-        for (EventListener* l : *found->second) l->setPaused(false);
+        for (EventListener* l : found->second->listeners) l->setPaused(false);
     }
     for (EventListener* l : toAddedListeners_) {
         if (l->getAssociatedNode() == target) l->setPaused(false);
@@ -216,7 +216,6 @@ void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     nodePriorityMap_.erase(target);
-    std::erase(dirtyNodes_, target);
 
     // Releasing a listener can free a node (its callback may own one) whose
     // destructor removes listeners too: the target's listeners are held
@@ -227,9 +226,10 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
         // The node's vector is taken out of the map, not copied (a node
         // leaving is frequent in a fight): removeEventListener then finds
         // no association left to edit.
-        const std::unique_ptr<std::vector<EventListener*>> owned = std::move(found->second);
+        const std::unique_ptr<NodeListeners> owned = std::move(found->second);
         nodeListenersMap_.erase(found);
-        held = std::move(*owned);
+        dropDirtyNode(*owned);
+        held = std::move(owned->listeners);
         for (EventListener* l : held) l->retain();
         for (EventListener* l : held) removeEventListener(l);
     }
@@ -245,18 +245,32 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
 }
 
 void EventDispatcher::associateNodeAndEventListener(Node* node, EventListener* listener) {
-    auto& listeners = nodeListenersMap_[node];
-    if (!listeners) listeners = std::make_unique<std::vector<EventListener*>>();
-    listeners->push_back(listener);
+    auto& entry = nodeListenersMap_[node];
+    if (!entry) entry = std::make_unique<NodeListeners>();
+    entry->listeners.push_back(listener);
 }
 
 void EventDispatcher::dissociateNodeAndEventListener(Node* node, EventListener* listener) {
     auto found = nodeListenersMap_.find(node);
     if (found == nodeListenersMap_.end()) return;
-    auto& listeners = *found->second;
+    auto& listeners = found->second->listeners;
     auto it = std::find(listeners.begin(), listeners.end(), listener);
     if (it != listeners.end()) listeners.erase(it);
-    if (listeners.empty()) nodeListenersMap_.erase(found);
+    if (!listeners.empty()) return;
+    dropDirtyNode(*found->second);
+    nodeListenersMap_.erase(found);
+}
+
+void EventDispatcher::dropDirtyNode(NodeListeners& entry) {
+    const size_t at = entry.dirtyAt;
+    if (at == NodeListeners::kNotDirty) return;
+    entry.dirtyAt = NodeListeners::kNotDirty;
+    // The last one takes the leaving node's place.
+    Node* last = dirtyNodes_.back();
+    dirtyNodes_.pop_back();
+    if (at == dirtyNodes_.size()) return;
+    dirtyNodes_[at] = last;
+    nodeListenersMap_.at(last)->dirtyAt = at;
 }
 
 void EventDispatcher::addEventListener(EventListener* listener) {
@@ -647,7 +661,9 @@ void EventDispatcher::updateDirtyFlagForSceneGraph() {
     for (Node* node : dirtyNodes_) {
         auto found = nodeListenersMap_.find(node);
         if (found == nodeListenersMap_.end()) continue;
-        for (EventListener* l : *found->second) setDirty(l->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
+        found->second->dirtyAt = NodeListeners::kNotDirty;
+        for (EventListener* l : found->second->listeners)
+            setDirty(l->getListenerID(), DirtyFlag::SCENE_GRAPH_PRIORITY);
     }
     dirtyNodes_.clear();
 }
@@ -783,11 +799,9 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::setDirtyForNode(Node* node) {
-    if (nodeListenersMap_.count(node)) {
-        if (dirtyNodes_.size() == dirtyNodes_.capacity()) {
-            std::sort(dirtyNodes_.begin(), dirtyNodes_.end());
-            dirtyNodes_.erase(std::unique(dirtyNodes_.begin(), dirtyNodes_.end()), dirtyNodes_.end());
-        }
+    auto found = nodeListenersMap_.find(node);
+    if (found != nodeListenersMap_.end() && found->second->dirtyAt == NodeListeners::kNotDirty) {
+        found->second->dirtyAt = dirtyNodes_.size();
         dirtyNodes_.push_back(node);
     }
     for (Node* child : node->getChildren()) setDirtyForNode(child);

@@ -113,13 +113,23 @@ protected:
 
     std::unordered_map<EventListener::ListenerID, std::unique_ptr<EventListenerVector>> listenerMap_;
     std::unordered_map<EventListener::ListenerID, DirtyFlag> priorityDirtyFlagMap_;
-    std::unordered_map<Node*, std::unique_ptr<std::vector<EventListener*>>> nodeListenersMap_;
+    // A node's scene-graph listeners, and its place in dirtyNodes_ while
+    // it is there.
+    struct NodeListeners {
+        static constexpr size_t kNotDirty = static_cast<size_t>(-1);
+        std::vector<EventListener*> listeners;
+        size_t dirtyAt = kNotDirty;
+    };
+    void dropDirtyNode(NodeListeners& entry);
+    std::unordered_map<Node*, std::unique_ptr<NodeListeners>> nodeListenersMap_;
     std::unordered_map<Node*, int> nodePriorityMap_;
     std::unordered_map<float, std::vector<Node*>> globalZOrderNodeMap_;
     std::vector<EventListener*> toAddedListeners_;
-    // Nodes whose listeners' order must be looked at again. A vector whose
-    // room is kept (a moving node marks itself every frame): it may hold a
-    // node twice and is squeezed when full.
+    // Nodes whose listeners' order must be looked at again, each once (its
+    // entry knows its place, so a node leaves in constant time: a screen of
+    // thousands of cells closing must not scan it for each). A vector whose
+    // room is kept (a moving node marks itself every frame); only nodes with
+    // listeners are in it.
     std::vector<Node*> dirtyNodes_;
     int inDispatch_ = 0;
     // Listener ids whose vectors a dispatch under way is walking, outermost

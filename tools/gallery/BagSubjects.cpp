@@ -49,7 +49,9 @@ void resetPackages(int bagRows, int itemRows, int storageRows) {
     goods.createPackage(GoodsManager::kEquipmentBag, data.getIntData(tables::kPackage, 0, 0) / 4, 4);
     goods.createPackage(GoodsManager::kItemBag, data.getIntData(tables::kPackage, 1, 0) / 4, 4);
     goods.createPackage(GoodsManager::kSoulPackage, 6, 4);
+    // Made once in the game; a count's run may have grown it.
     goods.createLimitedStorage(data.getIntData(tables::kPackage, 2, 0) / 4, 4);
+    *goods.getLimitedStorage() = *GoodPackage::create(data.getIntData(tables::kPackage, 2, 0) / 4, 4);
     goods.clearAllGoods(true);
     goods.setPackageUnlockCellCount(GoodsManager::kEquipmentBag, bagRows * 4);
     goods.setPackageUnlockCellCount(GoodsManager::kItemBag, itemRows * 4);
@@ -199,20 +201,23 @@ bool loadFixtureSave(engine::Scene* scene, bool fullGrids, std::string& error) {
 
 }  // namespace
 
-bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error) {
-    if (!loadFixtureSave(scene, fullGrids, error)) return false;
+TWUILayer* openGoodsScreen(engine::Scene* scene, GoodsScreen which, std::string& error) {
     TWUILayer* screen = nullptr;
     switch (which) {
         case GoodsScreen::kBag: screen = GUIparcelLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE); break;
         case GoodsScreen::kStorage: screen = GUIstorageLayer::create(); break;
         case GoodsScreen::kUnlimited: screen = GUInoLimitPackageLayer::create(); break;
     }
-    if (!screen) return error = "the screen could not be made", false;
+    if (!screen) return error = "the screen could not be made", nullptr;
     scene->addChild(screen);
-    return true;
+    return screen;
 }
 
-bool buildGoodsScreenWithCount(engine::Scene* scene, GoodsScreen which, int count, std::string& error) {
+bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, std::string& error) {
+    return loadFixtureSave(scene, fullGrids, error) && openGoodsScreen(scene, which, error);
+}
+
+bool prepareGoodsCount(engine::Scene* scene, GoodsScreen which, int count, std::string& error) {
     if (count < 0) return error = "a negative count of goods", false;
     if (!loadFixtureSave(scene, false, error)) return false;
     GoodsManager& goods = GoodsManager::instance();
@@ -251,7 +256,8 @@ bool buildGoodsScreenWithCount(engine::Scene* scene, GoodsScreen which, int coun
             fill(*goods.getPackage(GoodsManager::kEquipmentBag), true);
             break;
         case GoodsScreen::kStorage:
-            goods.createLimitedStorage(rows, 4);
+            // The storage is made once in the game: it is resized in place.
+            *goods.getLimitedStorage() = *GoodPackage::create(rows, 4);
             fill(*goods.getLimitedStorage(), false);
             break;
         case GoodsScreen::kUnlimited:
@@ -260,16 +266,11 @@ bool buildGoodsScreenWithCount(engine::Scene* scene, GoodsScreen which, int coun
             break;
     }
     GameManager::instance().syncUnlockedCellCounts();
-    if (!loadLevelAnimations(ids, error)) return false;
-    TWUILayer* screen = nullptr;
-    switch (which) {
-        case GoodsScreen::kBag: screen = GUIparcelLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE); break;
-        case GoodsScreen::kStorage: screen = GUIstorageLayer::create(); break;
-        case GoodsScreen::kUnlimited: screen = GUInoLimitPackageLayer::create(); break;
-    }
-    if (!screen) return error = "the screen could not be made", false;
-    scene->addChild(screen);
-    return true;
+    return loadLevelAnimations(ids, error);
+}
+
+bool buildGoodsScreenWithCount(engine::Scene* scene, GoodsScreen which, int count, std::string& error) {
+    return prepareGoodsCount(scene, which, count, error) && openGoodsScreen(scene, which, error);
 }
 
 std::vector<ScreenSubject> bagSubjects() {

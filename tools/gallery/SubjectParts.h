@@ -5,6 +5,10 @@
 
 #include "tools/gallery/Subjects.h"
 
+namespace tw {
+class TWUILayer;
+}
+
 // Pieces the subject lists share (Subjects.cpp and the per-area files).
 namespace tw::gallery {
 
@@ -34,6 +38,11 @@ bool buildGoodsScreen(engine::Scene* scene, GoodsScreen which, bool fullGrids, s
 // lists them: the equipment bag, the limited storage (its grid made as
 // large as the count needs) or the unlimited storage.
 bool buildGoodsScreenWithCount(engine::Scene* scene, GoodsScreen which, int count, std::string& error);
+// The two halves of it, timed apart: the goods put in place, then the
+// screen made and added to the scene (null, with the error, when it cannot
+// be made).
+bool prepareGoodsCount(engine::Scene* scene, GoodsScreen which, int count, std::string& error);
+TWUILayer* openGoodsScreen(engine::Scene* scene, GoodsScreen which, std::string& error);
 std::vector<ScreenSubject> bagSubjects();
 // The skill screen's and the soul screens' subjects (SoulSubjects.cpp).
 std::vector<ScreenSubject> soulSubjects();

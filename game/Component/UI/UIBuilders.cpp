@@ -33,12 +33,14 @@ StringUIButton* createStringButton(const FormID& form, int element, const std::s
                                    int colour, int fontSize, int alignment) {
     StringUIButton* button = StringUIButton::create(form.getValue(), element);
     if (!button) return nullptr;
+    StringUINode* label = button->getLabelNode();
+    // Only a label made here takes the size (an empty text makes none; the
+    // one made by a later text keeps the node's own size).
+    if (!text.empty()) label->setFontSize(static_cast<float>(fontSize));
     button->setString(text);
     button->setSwallowTouches(false);
-    StringUINode* label = button->getLabelNode();
     if (label->getLabel()) {
         setNodeColorRGB(label->getLabel(), colour);
-        label->reSetFontSize(static_cast<float>(fontSize));
         label->setAlignment(alignment);
     }
     return addTo(parent, button, button->getElementZOrder());

@@ -11,6 +11,7 @@ namespace {
 
 // The UI source of the animation player.
 constexpr int kUISource = 1;
+constexpr int kOutline = 1;
 
 // Puts the player at a frame of its current action, timed from the start.
 void showFrame(AniPlayer* player, int frame) {
@@ -44,10 +45,15 @@ void StringUINode::setString(const std::string& text) {
         label_->setString(text);
         return;
     }
-    label_ = engine::Label::createWithTTF(text, kFont, kFontSize, engine::Size(textWidth_, 0),
-                                          static_cast<engine::TextHAlignment>(alignment_), engine::TextVAlignment::TOP);
+    // Made at its size and with its outline: a label made plain and then
+    // changed would build, and drop again, a font atlas for each step that
+    // no other label holds (a texture page each).
+    engine::TTFConfig config(kFont, static_cast<int>(fontSize_), engine::GlyphCollection::DYNAMIC);
+    config.outlineSize = kOutline;
+    label_ = engine::Label::createWithTTF(config, text, static_cast<engine::TextHAlignment>(alignment_));
     if (!label_) return;
-    label_->enableOutline(engine::Color4B(0, 0, 0, 255), 1);
+    label_->setDimensions(static_cast<unsigned>(textWidth_), 0);
+    label_->enableOutline(engine::Color4B(0, 0, 0, 255), kOutline);
     label_->setAlignment(label_->getHorizontalAlignment(), engine::TextVAlignment::CENTER);
     addChild(label_);
     label_->setPosition(engine::Vec2(0, -2));
@@ -61,6 +67,11 @@ void StringUINode::setAlignment(int alignment) {
 void StringUINode::setTextWidth(float width) {
     textWidth_ = width;
     if (label_) label_->setDimensions(static_cast<unsigned>(std::max(width, 0.0f)), 0);
+}
+
+void StringUINode::setFontSize(float size) {
+    fontSize_ = size;
+    reSetFontSize(size);
 }
 
 void StringUINode::reSetFontSize(float size) {

@@ -26,6 +26,8 @@ public:
     void setAlignment(int alignment);
     void setTextWidth(float width);
     void reSetFontSize(float size);
+    // The size the label is made at; once made, the same as reSetFontSize.
+    void setFontSize(float size);
 
     engine::Label* getLabel() const { return label_; }
     const std::string& getString() const { return text_; }
@@ -39,6 +41,7 @@ private:
     engine::Label* label_ = nullptr;  // a child
     int32_t alignment_ = 1;
     float textWidth_ = 0.0f;
+    float fontSize_ = kFontSize;
     std::string text_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/renderer/GLProgram.h"
@@ -78,6 +79,67 @@ TEST_F(NodeServicesTest, ColourCascadesAndDisablingLeavesTheParentsOwnDisplayedC
     EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 128, 128)) << "white parent colour";
     EXPECT_EQ(parent->getDisplayedColor(), Color3B(0, 128, 0)) << "the parent's own stays";
     EXPECT_FALSE(parent->isOpacityModifyRGB());
+}
+
+// Counts how often its displayed colour and opacity are worked out.
+class CountingNode : public Node {
+public:
+    static CountingNode* create() { return engine::createWith<CountingNode>([](CountingNode*) { return true; }); }
+    void updateDisplayedColor(const Color3B& parentColor) override {
+        ++colourUpdates;
+        Node::updateDisplayedColor(parentColor);
+    }
+    void updateDisplayedOpacity(uint8_t parentOpacity) override {
+        ++opacityUpdates;
+        Node::updateDisplayedOpacity(parentOpacity);
+    }
+    int colourUpdates = 0, opacityUpdates = 0;
+};
+
+TEST_F(NodeServicesTest, ACascadingParentGivesAChildAddedItsValuesWithoutWalkingTheOthersAgain) {
+    // A list of many cells: each added one takes the list's colour and
+    // opacity, and the cells already there are not worked out again.
+    Node* list = Node::create();
+    list->setCascadeColorEnabled(true);
+    list->setCascadeOpacityEnabled(true);
+    list->setColor(Color3B(255, 128, 0));
+    list->setOpacity(128);
+    std::vector<CountingNode*> cells;
+    for (int i = 0; i < 40; ++i) {
+        CountingNode* cell = CountingNode::create();
+        cell->setColor(Color3B(128, 128, 128));
+        cell->setOpacity(128);
+        cell->colourUpdates = cell->opacityUpdates = 0;
+        list->addChild(cell);
+        cells.push_back(cell);
+    }
+    for (CountingNode* cell : cells) {
+        EXPECT_EQ(cell->getDisplayedColor(), Color3B(128, 64, 0));
+        EXPECT_EQ(cell->getDisplayedOpacity(), 64);
+        EXPECT_EQ(cell->colourUpdates, 1);
+        EXPECT_EQ(cell->opacityUpdates, 1);
+    }
+
+    // A list whose own values are stale (it left a tinted parent for one
+    // that does not cascade) is worked out again with its whole family.
+    Node* tinted = Node::create();
+    tinted->setCascadeColorEnabled(true);
+    tinted->setCascadeOpacityEnabled(true);
+    tinted->setColor(Color3B(0, 255, 255));
+    tinted->setOpacity(100);
+    tinted->addChild(list);
+    EXPECT_EQ(list->getDisplayedColor(), Color3B(0, 128, 0));
+    list->retain();
+    list->removeFromParent();
+    Node* plain = Node::create();
+    plain->addChild(list);
+    list->release();
+    EXPECT_EQ(list->getDisplayedColor(), Color3B(0, 128, 0)) << "a parent that does not cascade leaves it";
+    list->addChild(CountingNode::create());
+    EXPECT_EQ(list->getDisplayedColor(), Color3B(255, 128, 0));
+    EXPECT_EQ(list->getDisplayedOpacity(), 128);
+    EXPECT_EQ(cells.front()->getDisplayedColor(), Color3B(128, 64, 0));
+    EXPECT_EQ(cells.front()->getDisplayedOpacity(), 64);
 }
 
 // ------------------------------------------------------------ actions and scheduling

@@ -211,6 +211,38 @@ TEST_F(SceneGraphDispatch, NodesDestroyedWhileDispatchingAreSkippedAndForgotten)
     for (Node* n : targets_) EXPECT_TRUE(n == nullptr || n == top);
 }
 
+TEST_F(SceneGraphDispatch, NodesLeavingWhileMarkedForSortingLeaveTheOthersSortedRight) {
+    // Every node below is marked for sorting when its listener comes; two
+    // leave the marks before any dispatch: one destroyed, one losing its
+    // only listener. The rest must still be sorted, each mark once.
+    Node* a = child(scene_, "a");
+    Node* b = child(scene_, "b");
+    Node* c = child(scene_, "c");
+    Node* d = child(scene_, "d");
+    tick();
+    auto* lb = keyListener("b");
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("a"), a);
+    dispatcher_->addEventListenerWithSceneGraphPriority(lb, b);
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("c"), c);
+    dispatcher_->addEventListenerWithSceneGraphPriority(keyListener("d"), d);
+    a->removeFromParent();
+    PoolManager::getInstance()->getCurrentPool()->clear();  // a really gone
+    dispatcher_->removeEventListener(lb);
+    c->setLocalZOrder(3);
+    c->setLocalZOrder(4);  // marked while marked
+    tick();
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"c", "d"}));
+
+    // After a dispatch the marks start again.
+    calls_.clear();
+    d->setLocalZOrder(5);
+    b->removeFromParent();
+    tick();
+    sendKey();
+    EXPECT_EQ(calls_, (Calls{"d", "c"}));
+}
+
 TEST_F(SceneGraphDispatch, TouchInsideATouchAfterARemovalKeepsTheOuterWalk) {
     Node* a = child(scene_, "a");
     Node* b = child(scene_, "b");

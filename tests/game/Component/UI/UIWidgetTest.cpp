@@ -323,7 +323,14 @@ TEST_F(UIWidgetTest, LabelsAndNodes) {
     EXPECT_EQ(button->getLabelNode()->getString(), "Go");
     EXPECT_EQ(button->getLabelNode()->getLabel()->getColor(), engine::Color3B(255, 0, 0));
     EXPECT_EQ(button->getLabelNode()->getLabel()->getTTFConfig().fontSize, 24);
+    EXPECT_EQ(button->getLabelNode()->getLabel()->getTTFConfig().outlineSize, 1);
     EXPECT_FALSE(button->swallowTouches_);
+    // An empty text makes no label: the one a later text makes has the
+    // node's own size.
+    StringUIButton* later = createStringButton(FormID(0), kTall, "", screen, 0xFF0000, 24, 0);
+    later->setString("Go");
+    ASSERT_NE(later->getLabelNode()->getLabel(), nullptr);
+    EXPECT_EQ(later->getLabelNode()->getLabel()->getTTFConfig().fontSize, 20);
 
     // A node 60 high gets a 40-point font; one 20 high the smallest.
     UIButtonFEdit* tall = StringUIButton::create(0, kTall);
