@@ -288,13 +288,17 @@ void EventDispatcher::forceAddEventListener(EventListener* listener) {
     if (!record) record = std::make_unique<EventListenerVector>();
     // A listener removed during a dispatch keeps its slot (and that slot's
     // reference) until its lists are cleaned; registered again before that,
-    // it must not be filed twice.
-    for (auto* list : {record->getFixedPriorityListeners(), record->getSceneGraphPriorityListeners()}) {
-        if (!list) continue;
-        auto stale = std::find(list->begin(), list->end(), listener);
-        if (stale == list->end()) continue;
-        list->erase(stale);
-        listener->release();
+    // it must not be filed twice. Only such a listener is looked for: a
+    // search for every listener added made filling a list quadratic.
+    if (listener->isSlotKept()) {
+        listener->setSlotKept(false);
+        for (auto* list : {record->getFixedPriorityListeners(), record->getSceneGraphPriorityListeners()}) {
+            if (!list) continue;
+            auto stale = std::find(list->begin(), list->end(), listener);
+            if (stale == list->end()) continue;
+            list->erase(stale);
+            listener->release();
+        }
     }
     record->push_back(listener);
 
@@ -353,7 +357,10 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
         }
         if (inDispatch_ == 0) {
             listeners->erase(it);
+            listener->setSlotKept(false);
             listener->release();
+        } else {
+            listener->setSlotKept(true);
         }
         isFound = true;
     };
@@ -613,6 +620,7 @@ void EventDispatcher::cleanToRemovedListeners(const EventListener::ListenerID& l
             EventListener* l = *it;
             if (!l->isRegistered()) {
                 it = listeners->erase(it);
+                l->setSlotKept(false);
                 l->release();
             } else {
                 ++it;
@@ -755,6 +763,7 @@ void EventDispatcher::removeEventListenersForListenerIDImpl(const EventListener:
                 }
             }
             // During a dispatch the slots stay until the lists are cleaned.
+            for (EventListener* l : *listeners) l->setSlotKept(inDispatch_ != 0);
             if (inDispatch_ == 0) {
                 released.insert(released.end(), listeners->begin(), listeners->end());
                 listeners->clear();

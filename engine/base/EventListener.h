@@ -48,6 +48,10 @@ public:
     bool isPaused() const { return paused_; }
     void setRegistered(bool registered) { isRegistered_ = registered; }
     bool isRegistered() const { return isRegistered_; }
+    // Removed during a dispatch, it still holds its slot in a list until
+    // that list is cleaned.
+    void setSlotKept(bool kept) { slotKept_ = kept; }
+    bool isSlotKept() const { return slotKept_; }
     void setFixedPriority(int priority) { fixedPriority_ = priority; }
     int getFixedPriority() const { return fixedPriority_; }
     void setAssociatedNode(Node* node) { node_ = node; }
@@ -63,6 +67,7 @@ protected:
     Type type_ = Type::UNKNOWN;
     ListenerID listenerID_;
     bool isRegistered_ = false;
+    bool slotKept_ = false;
     int fixedPriority_ = 0;
     Node* node_ = nullptr;
     bool paused_ = true;

@@ -679,7 +679,9 @@ ScreenStage::ScreenStage() : scene_(engine::Scene::create()) {
 ScreenStage::~ScreenStage() {
     scene_->onExit();
     scene_->cleanup();
-    scene_->removeAllChildren();
+    // Cleaned up once, above: the whole tree again would double the cost of
+    // taking a large screen down.
+    scene_->removeAllChildrenWithCleanup(false);
     runPosted();
     scene_->release();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();

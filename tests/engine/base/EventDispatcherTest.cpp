@@ -296,6 +296,17 @@ TEST_F(EventDispatcherTest, ListenerRemovedAndAddedAgainDuringADispatchIsFiledOn
     calls_.clear();
     sendKey();
     EXPECT_TRUE(calls_.empty());
+
+    // Removed while another id is dispatched, its slot stays until its own
+    // id is: registered again before that, it is still filed once.
+    dispatcher_->addEventListenerWithFixedPriority(self, 1);
+    EventListenerCustom* remover =
+        dispatcher_->addCustomEventListener("remove", [&](EventCustom*) { dispatcher_->removeEventListener(self); });
+    dispatcher_->dispatchCustomEvent("remove");
+    dispatcher_->addEventListenerWithFixedPriority(self, 1);
+    sendKey();
+    EXPECT_EQ(calls_, Calls{"self"});
+    dispatcher_->removeEventListener(remover);
 }
 
 TEST_F(EventDispatcherTest, CustomListenersHearTheirNameAndGoWithRemoveByID) {
