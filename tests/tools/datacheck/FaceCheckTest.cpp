@@ -93,6 +93,17 @@ TEST(FaceCheck, TheButtonsThatBuyReceiveOrOpenEveryBoxSaySoInWords) {
     }
 }
 
+// The revive box's price is paid in ingots: a star beside it said nothing
+// of what the revive costs.
+TEST(FaceCheck, TheRevivePriceStandsBesideTheIngotIcon) {
+    const DataSet set = demotest::inMemorySet(demotest::builtDemo());
+    tw::datacheck::checkQuietly(set);  // leaves the set's forms read
+    const tw::UIResourceData& ui = tw::UIResourceData::instance();
+    constexpr int kReviveForm = 50, kBesideThePrice = 7, kIngots = 1;
+    EXPECT_EQ(ui.getWidgetAnimationID(kReviveForm, kBesideThePrice), tw::demoart::uiAnimationId("ui.money"));
+    EXPECT_EQ(ui.getWidgetActionID(kReviveForm, kBesideThePrice), kIngots);
+}
+
 TEST(FaceCheck, AFacesLineOfNoKnownShapeIsRefusedWithItsNumber) {
     struct Case {
         const char* text;
