@@ -344,9 +344,12 @@ void addFaceUI(datafmt::AniArchiveSpec& a) {
         cairo_stroke(cr);
         for (int i = 0; i < 4; ++i) textLine(cr, about.lines[i], x + 34, y + 140 + 44 * i, 22, {0.92, 0.9, 0.85});
     });
+    // The missions screen's tab whose list is shown is in state 1, which a
+    // check box draws with its first frame: that frame is the chosen look
+    // (the hero boxes choose with state 0, drawn with the second).
     for (const char* tab : kMissionTabs)
         addUIFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [tab](cairo_t* cr, int k, double x, double y) {
-            drawCheckbox(cr, x, y, k == 1);
+            drawCheckbox(cr, x, y, k == 0);
             signText(cr, tab, x + 144, y + 46, 30, {1, 0.97, 0.9}, {0.15, 0.08, 0.2}, 4);
         });
     for (const ListTitle& t : kListTitles)
