@@ -22,11 +22,14 @@ struct FaceStyle {
 };
 
 // Plate styles beyond the six plain plates: the message boxes' caption
-// plate at the sizes its forms use, and the green coin plate.
+// plate at the sizes its forms use, the green coin plate, and the green
+// plate of the buttons that buy, receive or open (the coin alone said
+// none of that).
 const FaceStyle kExtraStyles[] = {{"caption", 120, 52, {0.78, 0.55, 0.2}},
                                   {"tab", 120, 44, {0.78, 0.55, 0.2}},
                                   {"enter", 140, 56, {0.78, 0.55, 0.2}},
-                                  {"coin", 120, 52, {0.25, 0.62, 0.3}}};
+                                  {"coin", 120, 52, {0.25, 0.62, 0.3}},
+                                  {"green", 168, 60, {0.25, 0.62, 0.3}}};
 
 struct Face {
     const char* style;
@@ -47,7 +50,8 @@ const Face kFaces[] = {
     {"caption", "compose", "合成"},  {"caption", "resolve", "分解"}, {"caption", "choose", "放入"},
     {"caption", "unavailable", "不可用"}, {"caption", "takeout", "取出"}, {"caption", "store", "存入"},
     {"coin", "sell", "出售"},        {"tab", "normal", "普通"},     {"tab", "elite", "精英"},
-    {"enter", "enter", "进入"},
+    {"enter", "enter", "进入"},      {"green", "buy", "购买"},      {"green", "receive", "领取"},
+    {"green", "openall", "全部开启"},
 };
 
 struct PanelLook {
@@ -340,9 +344,12 @@ void addFaceUI(datafmt::AniArchiveSpec& a) {
         cairo_stroke(cr);
         for (int i = 0; i < 4; ++i) textLine(cr, about.lines[i], x + 34, y + 140 + 44 * i, 22, {0.92, 0.9, 0.85});
     });
+    // The missions screen's tab whose list is shown is in state 1, which a
+    // check box draws with its first frame: that frame is the chosen look
+    // (the hero boxes choose with state 0, drawn with the second).
     for (const char* tab : kMissionTabs)
         addUIFrames(a, 240, 96, 2, {{0, 1}, {0}, {0, 1}, {1}, {1, 0}}, 3, [tab](cairo_t* cr, int k, double x, double y) {
-            drawCheckbox(cr, x, y, k == 1);
+            drawCheckbox(cr, x, y, k == 0);
             signText(cr, tab, x + 144, y + 46, 30, {1, 0.97, 0.9}, {0.15, 0.08, 0.2}, 4);
         });
     for (const ListTitle& t : kListTitles)
@@ -377,6 +384,8 @@ std::string facesFile() {
         else
             line("plate", plain, nullptr);
     }
+    // The coin alone does not say whether a press buys, receives or opens.
+    line("plate", "ui.buy", nullptr);
     line("caption", "ui.button", nullptr);
     line("caption", "ui.list.row", nullptr);
     line("titled", "ui.offer.ribbon", nullptr);

@@ -30,7 +30,7 @@ const std::vector<FrontHost>& frontHosts() {
         {kEveryScene,
          {6, 38, 59, 60, 1, 52, 7, 61},
          {"ui.star", "ui.panel", "ui.close", "ui.panel.box", "ui.face.back.close", "ui.face.go.enter", "ui.button",
-          "ui.buy", "ui.face.small.skip"}},
+          "ui.face.green.buy", "ui.face.small.skip"}},
         {kHeroAndSlots, {1, 52, 7}, {"ui.face.go.start", "ui.face.back.back"}},
         {kHeroOnly,
          {1, 52},

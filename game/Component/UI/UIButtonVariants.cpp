@@ -140,6 +140,9 @@ void AniMultipleUIButton::selectFrame(int frame) {
 void AniMultipleUIButton::onButtonTouchMoved(engine::Touch* touch, engine::Event*) { hitTest(touch); }
 
 void AniMultipleUIButton::onButtonTouchEnded(engine::Touch*, engine::Event*) {
+    // The screens take the touched cell as the one chosen; a tap that lifts
+    // before any frame was drawn pressed must still show it.
+    if (listenerEnabled_ && aniNode_) aniNode_->setFrameIndex(currentFrame_);
     pressed_ = false;
     runClick();
 }

@@ -274,8 +274,14 @@ void GUIreminderLayer::refuse(engine::Ref* sender) {
 void GUIreminderLayer::takeBackKey() {
     // The box is what the back key closes while it is open: a tip or a
     // close-button box goes, a question is refused; a row of the caller's
-    // buttons has no refusal, so the key is kept and nothing under it acts.
+    // buttons has no refusal but its corner close button, if it has one, so
+    // otherwise the key is kept and nothing under it acts.
     setBackKeyHeld(true);
+    if (exitButton_) {
+        setBackKeyEnabled(true);
+        setBackKeyCallback([this](engine::Ref*) { exitBox(); });
+        return;
+    }
     switch (mode_) {
         case kTimedTip:
         case kTimedTipToo:
@@ -312,11 +318,15 @@ void GUIreminderLayer::addExitButton() {
     if (!button) return;
     const engine::Size size = button->getContentSize();
     button->setPosition(boxSize_.width - size.width - margin_ / 2, boxSize_.height - size.height - margin_ / 2);
-    button->setClickCallback([this](engine::Ref*) {
-        engine::RefPtr<GUIreminderLayer> self(this);
-        if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent())) stack->removeUILayer(this);
-        else close();
-    });
+    button->setClickCallback([this](engine::Ref*) { exitBox(); });
+    exitButton_ = button;
+    if (isRunning()) takeBackKey();
+}
+
+void GUIreminderLayer::exitBox() {
+    engine::RefPtr<GUIreminderLayer> self(this);
+    if (auto* stack = dynamic_cast<TWUIManageLayer*>(getParent())) stack->removeUILayer(this);
+    else close();
 }
 
 void GUIreminderLayer::showGoodsList(std::vector<std::shared_ptr<BaseGood>> goods) {

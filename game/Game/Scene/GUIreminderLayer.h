@@ -88,7 +88,7 @@ public:
     void onExit() override;
 
     // The corner close button: pops the box off a screen stack, else
-    // removes it.
+    // removes it. The back key then does the same.
     void addExitButton();
     // Moves the message to the top and lists the goods under it, above the
     // buttons (those of modes 2 to 4 exist once the box has entered).
@@ -146,6 +146,8 @@ private:
     // box goes.
     void refuse(engine::Ref* sender);
     void takeBackKey();
+    // The corner close button's action.
+    void exitBox();
 
     std::function<void(engine::Ref*)> sureCallback_;
     int32_t mode_ = kTimedTip;
@@ -159,6 +161,7 @@ private:
     AniPlayer* itemAni_ = nullptr;
     engine::Label* countLabel_ = nullptr;
     AniUIButton* lastListButton_ = nullptr;
+    AniUIButton* exitButton_ = nullptr;
     UIWiki* textPanel_ = nullptr;
     engine::WeakRef<GUIgoodWikiLayer> goodWikiLayer_;
     float seconds_ = 0;

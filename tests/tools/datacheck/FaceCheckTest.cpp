@@ -11,6 +11,8 @@
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameState/GameStateManager.h"
 #include "tools/datagen/DataGen.h"
+#include "tools/demoart/DemoArt.h"
+#include "tools/demoart/FrontHosts.h"
 
 namespace {
 
@@ -56,6 +58,52 @@ TEST(FaceCheck, TheDemoFacesFileReadsAndEveryButtonOfItsFormsSaysSomething) {
             << p.text();
 }
 
+// The green plate with only a coin on it said nothing of what a press does:
+// an offer's buy (for money, not copper), a reward's receive, the
+// settlement's open-all (for ingots). Each now says it in words.
+TEST(FaceCheck, TheButtonsThatBuyReceiveOrOpenEveryBoxSaySoInWords) {
+    const DataSet set = demotest::inMemorySet(demotest::builtDemo());
+    tw::datacheck::checkQuietly(set);  // leaves the set's forms read
+    const std::string* text = set.find("uifaces.txt");
+    ASSERT_NE(text, nullptr);
+    tw::datacheck::UIFaces faces;
+    std::string error;
+    ASSERT_TRUE(tw::datacheck::parseFaces(*text, faces, error)) << error;
+    struct Case {
+        int form, widget;
+        const char* face;
+        const char* word;
+    };
+    const Case cases[] = {{61, 10, "ui.face.green.buy", "购买"},
+                          {61, 9, "ui.face.green.buy", "购买"},
+                          {11, 31, "ui.face.green.buy", "购买"},
+                          {39, 18, "ui.face.green.receive", "领取"},
+                          {36, 37, "ui.face.green.openall", "全部开启"}};
+    const tw::UIResourceData& ui = tw::UIResourceData::instance();
+    for (const Case& c : cases) {
+        const int own = tw::demoart::uiAnimationId(c.face);
+        auto word = faces.words.find(own);
+        ASSERT_NE(word, faces.words.end()) << c.face << " has no word";
+        EXPECT_EQ(word->second, c.word) << c.face;
+        // A front scene's form names the face's copy in its host.
+        int animation = own, firstAction = 0;
+        tw::demoart::frontUIPlace(c.form, c.face, animation, firstAction);
+        EXPECT_EQ(ui.getWidgetAnimationID(c.form, c.widget), animation) << "form " << c.form << " widget " << c.widget;
+        EXPECT_EQ(ui.getWidgetActionID(c.form, c.widget), firstAction) << "form " << c.form << " widget " << c.widget;
+    }
+}
+
+// The revive box's price is paid in ingots: a star beside it said nothing
+// of what the revive costs.
+TEST(FaceCheck, TheRevivePriceStandsBesideTheIngotIcon) {
+    const DataSet set = demotest::inMemorySet(demotest::builtDemo());
+    tw::datacheck::checkQuietly(set);  // leaves the set's forms read
+    const tw::UIResourceData& ui = tw::UIResourceData::instance();
+    constexpr int kReviveForm = 50, kBesideThePrice = 7, kIngots = 1;
+    EXPECT_EQ(ui.getWidgetAnimationID(kReviveForm, kBesideThePrice), tw::demoart::uiAnimationId("ui.money"));
+    EXPECT_EQ(ui.getWidgetActionID(kReviveForm, kBesideThePrice), kIngots);
+}
+
 TEST(FaceCheck, AFacesLineOfNoKnownShapeIsRefusedWithItsNumber) {
     struct Case {
         const char* text;
@@ -83,10 +131,12 @@ TEST(FaceCheck, ABlankButtonAPanelWithoutItsBackdropAndABareRibbonAreNamedByForm
         {"uiforms.json", "\"animation\": \"ui.face.go.revive\"", "\"animation\": \"ui.button.go\""},
         {"uiforms.json", "\"z\": 30, \"animation\": \"ui.goods.panel\", ", "\"z\": 30, "},
         {"uiforms.json", "\"ui.offer.ribbon\", \"action\": 4", "\"ui.offer.ribbon\", \"action\": 0"},
+        {"uiforms.json", "\"ui.face.green.openall\"", "\"ui.buy\""},
     });
     EXPECT_EQ(found(problems, "uiform.bin", "form 50 widget 2", "plain plate"), "");
     EXPECT_EQ(found(problems, "uiform.bin", "form 10 widget 65", "the backdrop of the goods pop-up"), "");
     EXPECT_EQ(found(problems, "uiform.bin", "form 64 widget 2", "a ribbon without its title"), "");
+    EXPECT_EQ(found(problems, "uiform.bin", "form 36 widget 37", "plain plate"), "");
 }
 
 TEST(FaceCheck, ASetWithoutItsFacesFileOrAnImageAScreenNamesIsReported) {

@@ -20,7 +20,7 @@ TEST(FaceArt, AFaceFoundByItsNameIsDrawnAtItsOwnSize) {
                           {"ui.face.tab.elite", 120, 44},   {"ui.list.panel", 1000, 600},
                           {"ui.goods.panel", 500, 500},     {"ui.list.row", 360, 60},
                           {"ui.hero.box.2", 240, 96},       {"ui.hero.about", 300, 380},
-                          {"ui.mission.tab.1", 240, 96}};
+                          {"ui.mission.tab.1", 240, 96},    {"ui.face.green.buy", 168, 60}};
     for (const Case& c : cases) {
         const int id = tw::demoart::uiAnimationId(c.name);
         ASSERT_GE(id, 0) << c.name;

@@ -215,6 +215,21 @@ TEST_F(UIWidgetTest, VerticalCellsCountFromTheTop) {
     touchUp(Vec2(725, 720 - 200 + 2));
 }
 
+// A tab strip tapped between two frames (down and up with no update
+// between, as a quick click lands) shows the tapped cell, which the screen
+// has just switched to, and keeps it.
+TEST_F(UIWidgetTest, ACellTappedBetweenTwoFramesStaysShown) {
+    AniMultipleUIButton* cells = AniMultipleUIButton::create(0, kCells, false, false);
+    screen->addChild(cells);
+    const Vec2 fourth(725, 720 - 200 + 2);
+    tap(fourth);
+    EXPECT_EQ(cells->getCurrentFrame(), 3);
+    cells->update(0);
+    EXPECT_EQ(cells->getAniNode()->getFrameIndex(), 3);
+    cells->update(0);
+    EXPECT_EQ(cells->getAniNode()->getFrameIndex(), 3) << "kept after the release";
+}
+
 TEST_F(UIWidgetTest, TrailingBarJumpsUpAndDrainsDown) {
     ProgressBarUIButton* bar = ProgressBarUIButton::create(0, kBar, Vec2(0, 0));
     screen->addChild(bar);

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{543, 281, 255, 230, 76, "the star on the sure button's left quarter"},
                  {660, 281, 190, 134, 49, "the sure button"}}},
         BoxCase{"boxes/box_buttons", 2,
-                {{540, 285, 64, 128, 64, "the green offer button"},
+                {{475, 285, 62, 155, 75, "the green offer button, beside its word"},
                  {740, 285, 196, 138, 50, "a caption button"},
                  {820, 452, 204, 51, 38, "the red corner button"}}},
         // Three 96-point cells in the frame colour of each good's quality;

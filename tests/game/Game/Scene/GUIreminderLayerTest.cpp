@@ -339,8 +339,9 @@ TEST_F(ReminderBoxTest, AnOpenBoxSwallowsTouches) {
 
 // The back key does what the box's close does: a tip or a close-button box
 // goes, a question is refused (its second button's callback, never the
-// sure one), a row of the caller's buttons keeps the key. Whatever it does,
-// nothing under the box gets the key.
+// sure one), a row of the caller's buttons keeps the key unless it has its
+// corner close button, which the key presses. Whatever it does, nothing
+// under the box gets the key.
 TEST_F(ReminderBoxTest, TheBackKeyIsTheBoxsClose) {
     struct Case {
         const char* name;
@@ -359,6 +360,14 @@ TEST_F(ReminderBoxTest, TheBackKeyIsTheBoxsClose) {
          true, true},
         {"buttons", [&](int&) { return GUIreminderLayer::createWithButtons(text(), {{61, 10, nullptr}}, small_, "k.png"); },
          false, false},
+        // An offer: its corner close button is its refusal.
+        {"buttons and the corner close",
+         [&](int&) {
+             GUIreminderLayer* box = GUIreminderLayer::createWithButtons(text(), {{61, 10, nullptr}}, small_, "k.png");
+             box->addExitButton();
+             return box;
+         },
+         true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -94,8 +94,11 @@ inline datafmt::UIFormFile goodsForms(const DemoUIArt& art) {
     f23[3] = button(art.corner, 3, 1090, 70, 48, 48);
     f23[4] = button(art.caption, 2, 170, 150, 360, 60);
     f23[5] = button(art.caption, 2, 170, 220, 360, 60);
-    f23[6] = R::make(R::kCheckBox, 3, checkbox, 0, 0, 0, 170, 90, 120, 48);
-    f23[7] = R::make(R::kCheckBox, 3, checkbox, 0, 0, 0, 300, 90, 120, 48);
+    // The tabs are the demo's own, 240 x 96.
+    const int16_t tab0 = static_cast<int16_t>(demoart::uiAnimationId("ui.mission.tab.0"));
+    const int16_t tab1 = static_cast<int16_t>(demoart::uiAnimationId("ui.mission.tab.1"));
+    f23[6] = R::make(R::kCheckBox, 3, tab0, 0, 0, 0, 170, 40, 240, 96);
+    f23[7] = R::make(R::kCheckBox, 3, tab1, 0, 0, 0, 440, 40, 240, 96);
     f23[8] = R::make(R::kText, 3, -1, 0, 0, 0, 190, 160, 200, 40);
     f23[10] = R::make(R::kText, 3, -1, 0, 0, 0, 400, 160, 120, 40);
     f23[16] = R::make(R::kText, 3, -1, 0, 0, 0, 560, 150, 540, 120);

@@ -160,6 +160,28 @@ TEST_F(MissionsScreenTest, ATabSwitchRebuildsTheListOverTwoFrames) {
     EXPECT_TRUE(screen->getAwards().empty());
 }
 
+// The tab whose list is shown (state 1) is drawn chosen, the other not,
+// before and after a switch: the player reads which list it is.
+TEST_F(MissionsScreenTest, TheTabWhoseListIsShownIsDrawnChosen) {
+    GUIassignmentLayer* screen = open();
+    frames(2);
+    // A point of a tab's plate left of its box: the chosen plate is pink.
+    auto plate = [&](int type) {
+        UICheckBox* tab = screen->getTab(type);
+        render();
+        const Vec2 at = tab->getParent()->convertToWorldSpace(tab->getPosition()) + Vec2(12, 48);
+        return pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    auto chosen = [](testsupport::RGBA c) { return c.r > 150 && c.b > 140; };
+    EXPECT_TRUE(chosen(plate(0))) << plate(0);
+    EXPECT_FALSE(chosen(plate(1))) << plate(1);
+    tap(middleOf(screen->getTab(1)));
+    frames(2);
+    EXPECT_EQ(screen->getMissionType(), 1);
+    EXPECT_FALSE(chosen(plate(0))) << plate(0);
+    EXPECT_TRUE(chosen(plate(1))) << plate(1);
+}
+
 // A reward cell opens the good in a popup without operations; one scrolled
 // out of the list's view does not.
 TEST_F(MissionsScreenTest, ARewardCellOutOfViewOpensNothing) {
