@@ -72,7 +72,7 @@ TEST(EconomyRun, ANewHeroRevivesAfterOnePurchase) {
     guard.hangGuardSeconds = 300;
     const testsupport::ProgramRun run = testsupport::runProgram(
         {program(), "--headless", "--turbo", "--seed", "3", "--level", "road", "--store", "approve", "--trace-states",
-         "--input-script", testsupport::dataPath("demo/revive-once.txt"), "--frames", "5699", "--data", demoData(),
+         "--input-script", testsupport::dataPath("demo/revive-once.txt"), "--frames", "5804", "--data", demoData(),
          "--save-dir", dir / "save"},
         {}, guard);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -34,7 +34,7 @@ TEST(ProgressionRun, ANewHeroWinsTheRoadThenTheCampToItsSettlement) {
     guard.hangGuardSeconds = 300;
     const testsupport::ProgramRun run = testsupport::runProgram(
         {testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--seed", "1", "--level", "town",
-         "--trace-states", "--input-script", testsupport::dataPath("demo/road-camp.txt"), "--frames", "9520",
+         "--trace-states", "--input-script", testsupport::dataPath("demo/road-camp.txt"), "--frames", "9560",
          "--data", demoData(), "--save-dir", dir / "save"},
         {}, guard);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -167,7 +167,10 @@ public:
     std::vector<int32_t>& getReceiveTypes();
 
     // Builds the start-up record lists from the data tables (once, after
-    // the packages are made; the relic list only in pack mode 1).
+    // the packages are made), the pack lists among them: tables 25, 26, 27,
+    // 30, 23, 31, 33, 37 and 40 (with the tip's random start) in that order,
+    // then, in pack mode 1 only, 41 and 42. The goods of the rows draw their
+    // random values in that order.
     void loadTables();
     using LotteryMap = std::map<int32_t, LotteryData>;
     const std::vector<IngotShopInfo>& getIngotShopInfos() const { return ingotShopInfos_; }
@@ -199,6 +202,7 @@ public:
     // ---- the packs a player buys (GoodsManagerPay.cpp) ----
     // Builds the gift packs (table 26) and, in pack mode 1 only, the ingot
     // packs (41); the other pack records are built when asked for.
+    // loadTables builds both in its own table order.
     void loadPayTables(int32_t packMode);
     int32_t getPayPackMode() const { return payPackMode_; }
     // Each pack's hero goods refilled for the hero's role first.
@@ -238,6 +242,9 @@ private:
     };
     SavedLayout savedLayout() const;
     std::pair<int32_t, int32_t> rowPrice(const GoodPackage* package, int32_t tableRow) const;
+    // The two halves of loadPayTables: table 26, and table 41 in pack mode 1.
+    void loadRechargePacks(int32_t packMode);
+    void loadIngotPays(int32_t packMode);
 
     std::vector<TakenOutGood> takenOutGoods_;
     std::vector<std::shared_ptr<GoodPackage>> packages_;

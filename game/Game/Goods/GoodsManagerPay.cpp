@@ -18,6 +18,11 @@ int32_t heroRole() {
 }  // namespace
 
 void GoodsManager::loadPayTables(int32_t packMode) {
+    loadRechargePacks(packMode);
+    loadIngotPays(packMode);
+}
+
+void GoodsManager::loadRechargePacks(int32_t packMode) {
     payPackMode_ = packMode;
     const GameDataManager& data = GameDataManager::instance();
     rechargeShopInfos_.clear();
@@ -25,6 +30,10 @@ void GoodsManager::loadPayTables(int32_t packMode) {
         RechargeShopInfo info;
         if (info.build(row, packMode)) rechargeShopInfos_.push_back(std::move(info));
     }
+}
+
+void GoodsManager::loadIngotPays(int32_t packMode) {
+    const GameDataManager& data = GameDataManager::instance();
     ingotPays_.clear();
     if (packMode != 1) return;
     for (int32_t row = 0; row < data.getRowCount(tables::kIngotPack); ++row) {

@@ -32,7 +32,8 @@ int32_t heroValue(GoodsGame::HeroValue key) {
 
 void GoodsManager::loadTables() {
     GoodsGame* game = GoodsGame::current();
-    const bool ingotPacks = game && game->packMode() == 1;
+    const int32_t packMode = game ? game->packMode() : 0;
+    const bool ingotPacks = packMode == 1;
     // Built once at start-up; a second call builds the lists anew and keeps
     // the claim states already there.
     ingotShopInfos_.clear();
@@ -49,6 +50,7 @@ void GoodsManager::loadTables() {
     artifactExchanges_.clear();
 
     eachRecord<IngotShopInfo>(tables::kIngotShop, [this](IngotShopInfo&& r) { ingotShopInfos_.push_back(std::move(r)); });
+    loadRechargePacks(packMode);
     eachRecord<LotteryData>(tables::kLottery, [this](LotteryData&& r) {
         const int kind = r.kind == 0 ? 0 : 1;
         // The first row of a key in the first map, the second in the second;
@@ -81,6 +83,7 @@ void GoodsManager::loadTables() {
                               : std::min(static_cast<int32_t>(tips_.size()) - 1,
                                          static_cast<int32_t>(tips_.size() * Tools::randomFraction()));
 
+    loadIngotPays(packMode);
     if (ingotPacks) {
         eachRecord<ArtifactExchange>(tables::kRelic,
                                      [this](ArtifactExchange&& r) { artifactExchanges_.push_back(std::move(r)); });

@@ -190,9 +190,8 @@ bool runStage(int tick, std::string& error) {
             storage.loadSaveFileCount();
             createPackages();
             applySettings();
+            // The pack lists among them follow the pack mode just applied.
             GoodsManager::instance().loadTables();
-            // The pack lists depend on the pack mode just applied.
-            GoodsManager::instance().loadPayTables(GameManager::instance().getPackMode());
             storage.loadGameConfigData();
             storage.loadPayForceData();
             // The pay keys ship inside the data database; read last.

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/Random.h"
+#include "game/Base/tools/Tools.h"
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Goods/PayRecords.h"
+#include "game/Game/Goods/ShopRecords.h"
 #include "tests/game/Game/Goods/GoodsGameFixture.h"
 #include "tests/game/Game/Pay/PayTestData.h"
 
@@ -62,6 +65,53 @@ TEST_F(PayRecordsTest, PacksReadTheirRowsAndRefuseAMissingPayPointRow) {
     EXPECT_EQ(props.price_.amount, 20);
     EXPECT_EQ(goods().getNewbieGiftInfo().goods_.size(), 1u);
     EXPECT_EQ(goods().getPayPackageInfos().size(), 2u);
+}
+
+// The start-up lists draw their goods' random values table by table: the
+// gift packs (26) before the tips' random start (40), then the ingot packs
+// (41) before the relics (42).
+TEST_F(PayRecordsTest, TheStartupListsDrawInTableOrder) {
+    using G = GoodsTestData;
+    std::vector<datafmt::DataTable> t = PayTestData::tables(1);
+    t[41].rows[0].list.push_back({2, G::kHelmet, 1, 0});
+    t[40].types = {0};
+    for (int k = 0; k < 7; ++k) t[40].rows.push_back(G::row(t[40], {{0, G::s("tip " + std::to_string(k))}}));
+    t[42].types = {0, 2, 2, 1, 1, 0, 1, 1, 1, 2};
+    t[42].rows.push_back(G::row(t[42],
+                                {{0, G::s("relic")}, {1, G::p(-1, 0)}, {2, G::p(61, 1)}, {3, G::i(250)}, {4, G::i(10)},
+                                 {5, G::s("text")}, {6, G::i(6)}, {7, G::i(0)}, {8, G::i(1)}, {9, G::p(61, 2)}},
+                                {{2, G::kSword, 1, 1}}));
+    GoodsTestData::load(t);
+    game().setPackMode(1);
+    auto drawn = [](const std::vector<std::shared_ptr<BaseGood>>& goods) {
+        std::vector<std::map<int32_t, int32_t>> out;
+        for (const auto& good : goods) {
+            std::map<int32_t, int32_t> values;
+            for (const auto& entry : good->properties()) values[entry.first] = good->getProperty(entry.first);
+            out.push_back(values);
+        }
+        return out;
+    };
+    engine::RandomHelper::seed(2026);
+    goods().loadTables();
+
+    // The same records built by hand in that order from the same seed.
+    engine::RandomHelper::seed(2026);
+    std::vector<RechargeShopInfo> packs(3);
+    for (int row = 0; row < 3; ++row) ASSERT_TRUE(packs[size_t(row)].build(row, 1));
+    const int start = static_cast<int>(7 * Tools::randomFraction());
+    IngotPay ingots;
+    ASSERT_TRUE(ingots.build(0));
+    ArtifactExchange relic;
+    ASSERT_TRUE(ArtifactExchange::build(relic, 0));
+
+    ASSERT_EQ(goods().getRechargeShopInfos().size(), 3u);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(drawn(goods().getRechargeShopInfos()[size_t(row)].goods_), drawn(packs[size_t(row)].goods_)) << row;
+    EXPECT_EQ(goods().getNextLoadingTip(), "tip " + std::to_string((start + 1) % 7));
+    ASSERT_EQ(goods().getIngotPays().size(), 1u);
+    EXPECT_EQ(drawn(goods().getIngotPays()[0].goods_), drawn(ingots.goods_));
+    EXPECT_EQ(drawn(goods().getArtifactExchange(1).goods_), drawn(relic.goods_));
 }
 
 TEST_F(PayRecordsTest, GiftPacksShowTheHerosGoods) {
