@@ -149,7 +149,9 @@ bool coveredPixels(const Vec3 (&corners)[4], const Mat4& projection, GLint (&rec
     for (int i = 0; i < 4; ++i) {
         Vec4 clip(corners[i].x, corners[i].y, corners[i].z, 1.0f);
         projection.transformVector(&clip);
-        if (!(clip.w > 0.0f) || clip.z < -clip.w || clip.z > clip.w) return false;
+        if (!std::isfinite(clip.x) || !std::isfinite(clip.y) || !std::isfinite(clip.z) || !(clip.w > 0.0f) ||
+            clip.z < -clip.w || clip.z > clip.w)
+            return false;
         x[i] = float(viewport[0]) + (clip.x / clip.w + 1.0f) * 0.5f * float(viewport[2]);
         y[i] = float(viewport[1]) + (clip.y / clip.w + 1.0f) * 0.5f * float(viewport[3]);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,13 @@ TEST_F(LayerTest, AnOpaqueLayerCoversTheQuadsPixelsAndLeavesTheGLStateAsItWas) {
         EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{1, 2, 3, 4}));
         layer->removeFromParent();
     }
+    // A corner that is no number fills nothing.
+    LayerColor* lost = LayerColor::create(Color4B(0, 255, 0, 255), 100, 50);
+    lost->setPosition(Vec2(10, 10));
+    lost->setPositionZ(std::nanf(""));
+    scene_->addChild(lost);
+    render();
+    for (auto [x, y] : {std::pair{10, 10}, {60, 35}, {109, 59}}) EXPECT_EQ(pixel(x, y), testsupport::kBlack);
 }
 
 TEST_F(LayerTest, GradientColoursAlongItsVector) {
