@@ -78,8 +78,8 @@ const char* kUsage =
     "                     see engine/platform/desktop/InputScript.h for the lines)\n"
     "  --shots DIR        write each \"shot NAME\" of the input script as DIR/NAME.png\n"
     "                     and print \"shot NAME frame F\" (test tooling)\n"
-    "  --draw-shots-only  with --shots: the other frames run whole but are drawn into\n"
-    "                     one pixel, sparing the rasteriser (test tooling)\n"
+    "  --draw-shots-only  with --shots: the other frames run whole but are drawn (and\n"
+    "                     cleared) into one pixel, sparing the rasteriser (test tooling)\n"
     "  --turbo            frames back to back on a clock of 25 ms a frame, no sleeping\n"
     "                     (test tooling, for repeatable scripted runs)\n"
     "  --trace-states     print \"state N frame F ms T\" at each game state switch\n"
@@ -403,6 +403,8 @@ int main(int argc, char** argv) {
     view->setCloseHandler([] { tw::AppExit::instance().exitNow(); });
     director->setOpenGLView(view);
     director->setDepthTest(true);
+    // A frame drawn into one pixel is cleared there too.
+    director->setClearsViewportOnly(options.drawShotsOnly);
     if (options.debug) engine::DebugTouches::install(view);
 
     std::vector<uint8_t> lastFrame;

@@ -1,5 +1,6 @@
 #include "engine/2d/Layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/Create.h"
@@ -8,11 +9,13 @@
 #include "engine/base/EventListenerAcceleration.h"
 #include "engine/base/EventListenerKeyboard.h"
 #include "engine/base/EventListenerTouch.h"
+#include "engine/base/Services.h"
 #include "engine/base/StringUtils.h"
 #include "engine/math/Vec4.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgram.h"
+#include "engine/renderer/GLProgramCache.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/GLStateCache.h"
 #include "engine/renderer/Renderer.h"
@@ -132,6 +135,80 @@ void Layer::setAccelerometerInterval(double interval) {
 
 // ---------------------------------------------------------------- LayerColor
 
+namespace {
+
+// The window pixels an axis-aligned quad covers, when each of its edges
+// inside the viewport lies on a pixel boundary: such a quad covers exactly
+// the pixels inside it, whatever the rasteriser's fill rule (an edge past
+// the viewport is cut there). False for anything else (turned, skewed, cut
+// by the depth range, an edge between pixels).
+bool coveredPixels(const Vec3 (&corners)[4], const Mat4& projection, GLint (&rect)[4]) {
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    float x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec4 clip(corners[i].x, corners[i].y, corners[i].z, 1.0f);
+        projection.transformVector(&clip);
+        if (!std::isfinite(clip.x) || !std::isfinite(clip.y) || !std::isfinite(clip.z) || !(clip.w > 0.0f) ||
+            clip.z < -clip.w || clip.z > clip.w)
+            return false;
+        x[i] = float(viewport[0]) + (clip.x / clip.w + 1.0f) * 0.5f * float(viewport[2]);
+        y[i] = float(viewport[1]) + (clip.y / clip.w + 1.0f) * 0.5f * float(viewport[3]);
+    }
+    // Corners 0 and 1 share the bottom edge, 2 and 3 the top, 0 and 2 the left.
+    constexpr float kSlack = 1.0f / 64.0f;
+    auto same = [](float a, float b) { return std::fabs(a - b) < kSlack; };
+    if (!same(y[0], y[1]) || !same(y[2], y[3]) || !same(x[0], x[2]) || !same(x[1], x[3])) return false;
+    // Low and high edges on one axis, clamped to the viewport's [lo, hi).
+    auto span = [](float a, float b, GLint lo, GLint hi, GLint& from, GLint& to) {
+        const float low = std::fmin(a, b), high = std::fmax(a, b);
+        auto onBoundary = [](float v) { return std::fabs(v - std::round(v)) < kSlack; };
+        if (low > float(lo) && (!onBoundary(low) || low >= float(hi))) return false;
+        if (high < float(hi) && (!onBoundary(high) || high <= float(lo))) return false;
+        from = low > float(lo) ? GLint(std::round(low)) : lo;
+        to = high < float(hi) ? GLint(std::round(high)) : hi;
+        return true;
+    };
+    GLint x0, x1, y0, y1;
+    if (!span(x[0], x[1], viewport[0], viewport[0] + viewport[2], x0, x1) ||
+        !span(y[0], y[2], viewport[1], viewport[1] + viewport[3], y0, y1))
+        return false;
+    // Nor past a scissor box in force.
+    if (glIsEnabled(GL_SCISSOR_TEST)) {
+        GLint box[4];
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        x0 = std::max(x0, box[0]);
+        y0 = std::max(y0, box[1]);
+        x1 = std::min(x1, box[0] + box[2]);
+        y1 = std::min(y1, box[1] + box[3]);
+    }
+    rect[0] = x0;
+    rect[1] = y0;
+    rect[2] = std::max(0, x1 - x0);
+    rect[3] = std::max(0, y1 - y0);
+    return true;
+}
+
+// Fills `rect` with `color` as a clear, leaving the clear colour and the
+// scissor state as they were.
+void clearRect(const GLint (&rect)[4], const Color4F& color) {
+    if (rect[2] == 0 || rect[3] == 0) return;
+    GLfloat oldColor[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, oldColor);
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    GLint oldBox[4];
+    glGetIntegerv(GL_SCISSOR_BOX, oldBox);
+    glClearColor(color.r, color.g, color.b, color.a);
+    if (!scissored) glEnable(GL_SCISSOR_TEST);
+    glScissor(rect[0], rect[1], rect[2], rect[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(oldBox[0], oldBox[1], oldBox[2], oldBox[3]);
+    if (!scissored) glDisable(GL_SCISSOR_TEST);
+    glClearColor(oldColor[0], oldColor[1], oldColor[2], oldColor[3]);
+}
+
+}  // namespace
+
 LayerColor::LayerColor() = default;
 LayerColor::~LayerColor() = default;
 
@@ -224,12 +301,36 @@ void LayerColor::onDraw(const Mat4& transform, uint32_t) {
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_POSITION, 3, GL_FLOAT, GL_FALSE, 0, noMVPVertices_);
     glVertexAttribPointer(GLProgram::VERTEX_ATTRIB_COLOR, 4, GL_FLOAT, GL_FALSE, 0, squareColors_);
     GL::blendFunc(blendFunc_.src, blendFunc_.dst);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    // An opaque one-colour layer on whole pixels is filled as a clear: the
+    // same pixels, and a software rasteriser fills a full-window layer (the
+    // start-up's white ground, every frame) many times faster.
+    GLint rect[4];
+    const Mat4 projection = services::matrices().top(MATRIX_STACK_TYPE::MATRIX_STACK_PROJECTION);
+    if (fillsAsAClear() && coveredPixels(noMVPVertices_, projection, rect))
+        clearRect(rect, squareColors_[0]);
+    else
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
     if (Renderer* renderer = Director::getInstance()->getRenderer()) {
         renderer->addDrawnBatches(1);
         renderer->addDrawnVertices(4);
     }
+}
+
+// Blending leaves a source of alpha 1 as it is under these functions; a clear
+// ignores the depth and stencil tests and face culling, so they must be off.
+bool LayerColor::fillsAsAClear() const {
+    const Color4F& c = squareColors_[0];
+    if (c.a != 1.0f) return false;
+    for (const Color4F& corner : squareColors_)
+        if (corner.r != c.r || corner.g != c.g || corner.b != c.b || corner.a != c.a) return false;
+    const bool srcKept = blendFunc_.src == GL_SRC_ALPHA || blendFunc_.src == GL_ONE;
+    const bool dstGone = blendFunc_.dst == GL_ONE_MINUS_SRC_ALPHA || blendFunc_.dst == GL_ZERO;
+    if (!srcKept || !dstGone) return false;
+    // Only the built-in colour program is known to write the vertex colour.
+    if (getGLProgram() != GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_COLOR_NO_MVP))
+        return false;
+    return !glIsEnabled(GL_DEPTH_TEST) && !glIsEnabled(GL_STENCIL_TEST) && !glIsEnabled(GL_CULL_FACE);
 }
 
 // ---------------------------------------------------------------- LayerGradient

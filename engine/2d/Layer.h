@@ -139,6 +139,8 @@ protected:
     friend struct Creator;
     LayerColor();
     void onDraw(const Mat4& transform, uint32_t flags);
+    // Whether the quad may be filled as a clear of its pixels (onDraw).
+    bool fillsAsAClear() const;
 
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     Vec2 squareVertices_[4];

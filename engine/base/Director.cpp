@@ -253,7 +253,25 @@ void Director::drawScene() {
     // Without a view there is no GL context to clear.
     if (openGLView_) {
         openGLView_->pollEvents();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The stencil is cleared with the depth: nothing reads it across
+        // frames (each clipping level clears its own bit first), and depth
+        // and stencil cleared together are one fill where a depth-only clear
+        // must keep every pixel's stencil byte (a software rasteriser spent
+        // most of a frame so).
+        const GLbitfield buffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+        if (clearsViewportOnly_) {
+            GLint viewport[4], box[4];
+            glGetIntegerv(GL_VIEWPORT, viewport);
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+            if (!scissored) glEnable(GL_SCISSOR_TEST);
+            glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+            glClear(buffers);
+            glScissor(box[0], box[1], box[2], box[3]);
+            if (!scissored) glDisable(GL_SCISSOR_TEST);
+        } else {
+            glClear(buffers);
+        }
     }
 
     if (nextScene_) setNextScene();

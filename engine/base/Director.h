@@ -91,6 +91,10 @@ public:
     // The frame rate, draw calls and vertices at the bottom left, drawn after
     // the scene while on.
     void setDisplayStats(bool on) { displayStats_ = on; }
+    // Test tooling: the frame's clear covers only the GL viewport in force,
+    // so that a frame drawn into a smaller viewport costs no full-window
+    // clear either (vantor2 --draw-shots-only). Off by default.
+    void setClearsViewportOnly(bool on) { clearsViewportOnly_ = on; }
     float getSecondsPerFrame() const { return secondsPerFrame_; }
     float getFrameRate() const { return frameRate_; }
     // The statistics labels: frame rate, draw calls, vertices (null until a
@@ -167,6 +171,7 @@ protected:
     double animationInterval_ = 0.0;
     double oldAnimationInterval_ = 0.0;
     bool displayStats_ = false;
+    bool clearsViewportOnly_ = false;
     float accumDt_ = 0.0f;
     float frameRate_ = 0.0f;
     LabelAtlas* FPSLabel_ = nullptr;  // retained, like the two below

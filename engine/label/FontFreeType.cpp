@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/base/Console.h"
 #include "engine/base/Data.h"
@@ -289,6 +291,9 @@ int FontFreeType::getFontDataUsers(const std::string& fontName) {
 }
 
 void FontFreeType::shutdownFreeType() {
+    // Bytes a check left that no face took.
+    auto& cache = fontDataCache();
+    for (auto it = cache.begin(); it != cache.end();) it = it->second.users <= 0 ? cache.erase(it) : std::next(it);
     if (s_liveFonts > 0)
         s_shutdownPending = true;
     else
@@ -350,7 +355,7 @@ bool FontFreeType::checkFont(const std::string& fontName, const std::string& tex
         error = fontName + ": missing from the data folder";
         return false;
     }
-    const Data bytes = fileUtils->getDataFromFile(path);
+    Data bytes = fileUtils->getDataFromFile(path);
     if (bytes.isNull()) {
         error = path + ": cannot be read, or is empty (not a regular file, or a dangling link)";
         return false;
@@ -397,6 +402,12 @@ bool FontFreeType::checkFont(const std::string& fontName, const std::string& tex
     }
     if (face) FT_Done_Face(face);
     FT_Done_FreeType(library);
+    // The bytes just checked serve the first face of the font: the file is
+    // not read (megabytes of it) a second time.
+    if (ok) {
+        auto& cache = fontDataCache();
+        if (cache.find(fontName) == cache.end()) cache.emplace(fontName, FontData{std::move(bytes), 0});
+    }
     return ok;
 }
 

@@ -32,7 +32,8 @@ public:
     // Whether the font file loads and draws the characters of text (UTF-8)
     // that it has: false, with error naming the file and what failed, when
     // it cannot be read, is not a font FreeType reads, fails to draw one of
-    // them, or has none of them at all.
+    // them, or has none of them at all. The bytes of a font that passes
+    // are kept for its first face (until shutdownFreeType).
     static bool checkFont(const std::string& fontName, const std::string& text, std::string& error);
     // Whether every table a TrueType or OpenType file lists lies inside it
     // (FreeType reads tables only when asked, so a cut file opens).

@@ -122,16 +122,15 @@ unsigned char* FileUtils::readRegularFile(const std::string& fullPath, ssize_t* 
         if (file.errorNumber() != ENOENT) log("FileUtils: %s", file.error().c_str());
         return nullptr;
     }
-    std::string bytes;
-    if (!file.readAll(bytes, maxSize)) {
+    // Straight into the caller's buffer: a font of megabytes is neither
+    // copied nor paged in twice.
+    size_t got = 0;
+    unsigned char* buffer = file.readAllToBuffer(got, maxSize);
+    if (!buffer) {
         log("FileUtils: %s", file.error().c_str());
         return nullptr;
     }
-    auto* buffer = static_cast<unsigned char*>(std::malloc(bytes.size() + 1));
-    if (!buffer) return nullptr;
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    buffer[bytes.size()] = 0;
-    *size = static_cast<ssize_t>(bytes.size());
+    *size = static_cast<ssize_t>(got);
     return buffer;
 }
 

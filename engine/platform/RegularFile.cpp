@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace engine {
@@ -89,6 +90,70 @@ bool RegularFile::readAll(std::string& bytes, size_t maxSize) {
     }
     bytes = std::move(out);
     return true;
+}
+
+unsigned char* RegularFile::readAllToBuffer(size_t& size, size_t maxSize) {
+    size = 0;
+    if (fd_ < 0) {
+        if (error_.empty()) error_ = path_ + ": not open";
+        return nullptr;
+    }
+    auto tooLarge = [&] {
+        error_ = path_ + ": larger than " + std::to_string(maxSize) + " bytes";
+        return nullptr;
+    };
+    if (size_ > maxSize) return tooLarge();
+    // One byte past the size: the end shows without growing, and holds the 0.
+    size_t capacity = static_cast<size_t>(size_) + 1;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    if (!buffer) {
+        error_ = path_ + ": no memory for " + std::to_string(capacity) + " bytes";
+        return nullptr;
+    }
+    size_t got = 0;
+    for (;;) {
+        if (got == capacity) {
+            // A file that grows while it is read is held to the same cap.
+            if (got > maxSize) {
+                std::free(buffer);
+                return tooLarge();
+            }
+            const size_t grown = capacity + capacity / 2 + 65536;
+            auto* larger = static_cast<unsigned char*>(std::realloc(buffer, grown));
+            if (!larger) {
+                std::free(buffer);
+                error_ = path_ + ": no memory for " + std::to_string(grown) + " bytes";
+                return nullptr;
+            }
+            buffer = larger;
+            capacity = grown;
+        }
+        const ssize_t n = ::read(fd_, buffer + got, capacity - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error_ = path_ + ": read error: " + std::strerror(errno);
+            std::free(buffer);
+            return nullptr;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got > maxSize) {
+        std::free(buffer);
+        return tooLarge();
+    }
+    if (got == capacity) {
+        auto* larger = static_cast<unsigned char*>(std::realloc(buffer, got + 1));
+        if (!larger) {
+            std::free(buffer);
+            error_ = path_ + ": no memory for " + std::to_string(got + 1) + " bytes";
+            return nullptr;
+        }
+        buffer = larger;
+    }
+    buffer[got] = 0;
+    size = got;
+    return buffer;
 }
 
 bool RegularFile::read(const std::string& path, std::string& bytes, std::string& error, size_t maxSize,

@@ -41,6 +41,9 @@ public:
     // The rest of the file; false (error() says why) on a read error or when
     // it holds more than maxSize bytes.
     bool readAll(std::string& bytes, size_t maxSize = SIZE_MAX);
+    // The same straight into a buffer of std::malloc, with a 0 byte after
+    // the `size` bytes read (the caller frees it); null on failure.
+    unsigned char* readAllToBuffer(size_t& size, size_t maxSize = SIZE_MAX);
 
     // Opens and reads the whole file in one step.
     static bool read(const std::string& path, std::string& bytes, std::string& error, size_t maxSize = SIZE_MAX,

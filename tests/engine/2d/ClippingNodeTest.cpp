@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/2d/ClippingNode.h"
+#include "engine/2d/Layer.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
@@ -22,9 +23,13 @@ class ClippingNodeTest : public SceneTest {
 protected:
     // A clipping node with a 100 x 100 white stencil at (100, 100) and a red
     // child over the bottom-left 400 x 400 of the screen.
-    ClippingNode* squareClip(uint8_t stencilAlphaLeft = 255) {
+    // The child may be an opaque colour layer instead of a sprite.
+    ClippingNode* squareClip(uint8_t stencilAlphaLeft = 255, bool layerChild = false) {
         ClippingNode* clip = ClippingNode::create(sprite(100, 100, 100, 100, Color4B::WHITE, stencilAlphaLeft));
-        clip->addChild(sprite(0, 0, 400, 400, Color4B::RED));
+        if (layerChild)
+            clip->addChild(LayerColor::create(Color4B::RED, 400, 400));
+        else
+            clip->addChild(sprite(0, 0, 400, 400, Color4B::RED));
         return clip;
     }
 };
@@ -32,11 +37,13 @@ protected:
 TEST_F(ClippingNodeTest, StencilSquareShowsChildrenInsideOrOutside) {
     struct Case {
         bool inverted;
+        bool layerChild;
         RGBA inside, outsideBelow, outsideAbove;
     };
-    for (const Case& c : {Case{false, kRed, kBlack, kBlack}, Case{true, kBlack, kRed, kRed}}) {
-        SCOPED_TRACE(c.inverted ? "inverted" : "normal");
-        ClippingNode* clip = squareClip();
+    for (const Case& c : {Case{false, false, kRed, kBlack, kBlack}, Case{true, false, kBlack, kRed, kRed},
+                          Case{false, true, kRed, kBlack, kBlack}, Case{true, true, kBlack, kRed, kRed}}) {
+        SCOPED_TRACE(std::string(c.inverted ? "inverted" : "normal") + (c.layerChild ? ", colour layer" : ", sprite"));
+        ClippingNode* clip = squareClip(255, c.layerChild);
         EXPECT_EQ(clip->getAlphaThreshold(), 1.0f);
         clip->setInverted(c.inverted);
         drawFrame(clip);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,59 @@ TEST_F(LayerTest, ColorLayerCoversWindowBlendedWithSourceAlpha) {
     EXPECT_TRUE(near(pixel(199, 125), 0, 0, 0));
     EXPECT_TRUE(near(pixel(301, 125), 0, 0, 0));
     EXPECT_TRUE(near(pixel(250, 151), 0, 0, 0));
+}
+
+// An opaque one-colour layer covers exactly the pixels a quad covers, however
+// it is drawn, and leaves the clear colour and the scissor as they were.
+TEST_F(LayerTest, AnOpaqueLayerCoversTheQuadsPixelsAndLeavesTheGLStateAsItWas) {
+    struct Case {
+        const char* name;
+        Vec2 position;
+        Size size;
+        float rotation;
+        int x0, y0, x1, y1;  // covered pixels [x0, x1) x [y0, y1)
+    };
+    const Case cases[] = {
+        {"on whole pixels", Vec2(200, 100), Size(100, 50), 0, 200, 100, 300, 150},
+        {"past the window", Vec2(-50, -20), Size(100, 50), 0, 0, 0, 50, 30},
+        {"between pixels", Vec2(10.25f, 20.25f), Size(100, 50), 0, 10, 20, 110, 70},
+        // Turned about its centre (450, 425): 50 wide, 100 high.
+        {"turned", Vec2(400, 400), Size(100, 50), 90, 425, 375, 475, 475},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayerColor* layer = LayerColor::create(Color4B(0, 255, 0, 255), c.size.width, c.size.height);
+        layer->setPosition(c.position);
+        layer->setRotation(c.rotation);
+        scene_->addChild(layer);
+        glScissor(1, 2, 3, 4);
+        render();
+        const testsupport::RGBA green{0, 255, 0, 255};
+        EXPECT_EQ(pixel(c.x0, c.y0), green);
+        EXPECT_EQ(pixel(c.x1 - 1, c.y1 - 1), green);
+        EXPECT_EQ(pixel((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2), green);
+        if (c.x0 > 0) EXPECT_EQ(pixel(c.x0 - 1, c.y0), testsupport::kBlack);
+        if (c.y0 > 0) EXPECT_EQ(pixel(c.x0, c.y0 - 1), testsupport::kBlack);
+        EXPECT_EQ(pixel(c.x1, c.y1 - 1), testsupport::kBlack);
+        EXPECT_EQ(pixel(c.x1 - 1, c.y1), testsupport::kBlack);
+        EXPECT_EQ(renderer_->getDrawnBatches(), 1u);
+        EXPECT_EQ(renderer_->getDrawnVertices(), 4u);
+        GLfloat clear[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+        EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4), (std::vector<GLfloat>{0, 0, 0, 1}));
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{1, 2, 3, 4}));
+        layer->removeFromParent();
+    }
+    // A corner that is no number fills nothing.
+    LayerColor* lost = LayerColor::create(Color4B(0, 255, 0, 255), 100, 50);
+    lost->setPosition(Vec2(10, 10));
+    lost->setPositionZ(std::nanf(""));
+    scene_->addChild(lost);
+    render();
+    for (auto [x, y] : {std::pair{10, 10}, {60, 35}, {109, 59}}) EXPECT_EQ(pixel(x, y), testsupport::kBlack);
 }
 
 TEST_F(LayerTest, GradientColoursAlongItsVector) {

@@ -18,6 +18,7 @@
 #include "engine/base/EventListenerCustom.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/Services.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/SoundPlayer.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/renderer/Renderer.h"
@@ -25,6 +26,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "tests/support/FrameStepper.h"
 #include "tests/support/Printers.h"
+#include "tests/support/SceneTest.h"
 
 namespace {
 
@@ -431,6 +433,34 @@ TEST_F(DirectorTest, ProjectionChangeIsAnnounced) {
     director->setProjection(Director::Projection::CUSTOM);
     EXPECT_EQ(director->getProjection(), Director::Projection::CUSTOM);
     EXPECT_EQ(log, (std::vector<std::string>{"projection"}));
+}
+
+// The frame's own clear, through the main loop on the headless view.
+class DirectorFrameTest : public testsupport::SceneTest {};
+
+TEST_F(DirectorFrameTest, AViewportOnlyClearLeavesThePixelsOutsideTheViewport) {
+    struct Case {
+        bool viewportOnly;
+        testsupport::RGBA outside;
+    };
+    for (const Case& c : {Case{false, testsupport::kBlack}, Case{true, testsupport::kRed}}) {
+        SCOPED_TRACE(c.viewportOnly ? "viewport only" : "whole window");
+        render(engine::Color4F(1, 0, 0, 1));
+        glClearColor(0, 0, 0, 1);
+        glScissor(5, 6, 7, 8);
+        director_->setClearsViewportOnly(c.viewportOnly);
+        glViewport(0, 0, 1, 1);
+        step();
+        director_->setViewport();
+        EXPECT_EQ(pixel(0, 0), testsupport::kBlack);
+        EXPECT_EQ(pixel(640, 360), c.outside);
+        EXPECT_EQ(pixel(1, 0), c.outside);
+        // The scissor state is left as it was.
+        EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{5, 6, 7, 8}));
+    }
 }
 
 }  // namespace

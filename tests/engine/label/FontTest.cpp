@@ -2,6 +2,7 @@
 #include FT_FREETYPE_H
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -156,6 +157,32 @@ TEST_F(FontTest, CheckFontRefusesAFontTheLabelsCouldNotUse) {
             EXPECT_NE(error.find(c.message), std::string::npos) << error;
             EXPECT_NE(error.find(c.name), std::string::npos) << error;
         }
+    }
+}
+
+// The bytes a passed check read serve the font's first face: the file is
+// not read again (here it is gone by then). Once no face holds them, or at
+// the FreeType shutdown, they go.
+TEST_F(FontTest, ACheckedFontsFirstFaceNeedsNoSecondRead) {
+    for (bool shutdownFirst : {false, true}) {
+        SCOPED_TRACE(shutdownFirst ? "shut down before the face" : "face first");
+        testsupport::BundleDir bundle;
+        const std::string path = bundle.put("fonts/kept.ttf", testsupport::readFile(kLatinFont));
+        std::string error;
+        ASSERT_TRUE(FontFreeType::checkFont("fonts/kept.ttf", "Start", error)) << error;
+        ASSERT_EQ(::unlink(path.c_str()), 0);
+        if (shutdownFirst) FontFreeType::shutdownFreeType();
+        testsupport::LogCapture log;
+        FontFreeType* made = FontFreeType::create("fonts/kept.ttf", 20, GlyphCollection::DYNAMIC, nullptr);
+        if (shutdownFirst) {
+            EXPECT_EQ(made, nullptr);
+            continue;
+        }
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(FontFreeType::getFontDataUsers("fonts/kept.ttf"), 1);
+        made->release();
+        EXPECT_EQ(FontFreeType::create("fonts/kept.ttf", 20, GlyphCollection::DYNAMIC, nullptr), nullptr)
+            << "the bytes went with their last face";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/platform/RegularFile.h"
@@ -73,6 +74,49 @@ TEST(RegularFile, KeptDescriptorBlocksAgainAndTheSizeCapHolds) {
         }
     }
     EXPECT_EQ(bytes, "0123456789");
+}
+
+// Straight into a buffer: the bytes with a 0 after them, the cap held, and a
+// file that grew after it was opened read to its end.
+TEST(RegularFile, ReadIntoABufferEndsWithAZeroAndHoldsTheCap) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string appended;  // after the open
+        size_t cap;
+        bool ok;
+    } cases[] = {
+        {"ten", "0123456789", "", 10, true},
+        {"ten, cap 9", "0123456789", "", 9, false},
+        {"empty", "", "", SIZE_MAX, true},
+        {"grown", "0123456789", std::string(200000, 'x'), SIZE_MAX, true},
+        {"grown past the cap", "0123456789", std::string(200000, 'x'), 100000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("file.bin", c.bytes);
+        engine::RegularFile file;
+        ASSERT_TRUE(file.open(path)) << file.error();
+        if (!c.appended.empty()) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, c.appended.data(), c.appended.size()), ssize_t(c.appended.size()));
+            ::close(fd);
+        }
+        size_t size = 7;
+        unsigned char* buffer = file.readAllToBuffer(size, c.cap);
+        if (!c.ok) {
+            EXPECT_EQ(buffer, nullptr);
+            EXPECT_EQ(size, 0u);
+            EXPECT_EQ(file.error(), path + ": larger than " + std::to_string(c.cap) + " bytes");
+            continue;
+        }
+        ASSERT_NE(buffer, nullptr) << file.error();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), size), c.bytes + c.appended);
+        EXPECT_EQ(buffer[size], 0);
+        std::free(buffer);
+    }
 }
 
 }  // namespace

@@ -57,20 +57,30 @@ protected:
 class ClippingTest : public LayoutTest, public ::testing::WithParamInterface<Layout::ClippingType> {};
 
 TEST_P(ClippingTest, ChildrenDrawOnlyInsideTheLayout) {
-    Layout* layout = clipping(GetParam(), Vec2(100, 100), Size(200, 100));
-    layout->addChild(sprite(-50, -50, 400, 300, Color4B(255, 0, 0, 255)));
-    scene_->addChild(layout);
-    step();
-    render();
-    EXPECT_EQ(pixel(150, 150), kRed);
-    EXPECT_EQ(pixel(100, 100), kRed);
-    EXPECT_EQ(pixel(299, 199), kRed);
-    // The stencil rectangle's edge band may reach half a pixel out.
-    EXPECT_EQ(pixel(98, 150), kBlack);
-    EXPECT_EQ(pixel(301, 150), kBlack);
-    EXPECT_EQ(pixel(150, 201), kBlack);
-    EXPECT_EQ(pixel(150, 98), kBlack);
-    EXPECT_EQ(Layout::getStencilLayer(), -1);
+    // A sprite, then an opaque colour layer, over more than the layout.
+    for (bool layerChild : {false, true}) {
+        SCOPED_TRACE(layerChild ? "colour layer" : "sprite");
+        Layout* layout = clipping(GetParam(), Vec2(100, 100), Size(200, 100));
+        Node* child = sprite(-50, -50, 400, 300, Color4B(255, 0, 0, 255));
+        if (layerChild) {
+            child = engine::LayerColor::create(Color4B(255, 0, 0, 255), 400, 300);
+            child->setPosition(-50, -50);
+        }
+        layout->addChild(child);
+        scene_->addChild(layout);
+        step();
+        render();
+        EXPECT_EQ(pixel(150, 150), kRed);
+        EXPECT_EQ(pixel(100, 100), kRed);
+        EXPECT_EQ(pixel(299, 199), kRed);
+        // The stencil rectangle's edge band may reach half a pixel out.
+        EXPECT_EQ(pixel(98, 150), kBlack);
+        EXPECT_EQ(pixel(301, 150), kBlack);
+        EXPECT_EQ(pixel(150, 201), kBlack);
+        EXPECT_EQ(pixel(150, 98), kBlack);
+        EXPECT_EQ(Layout::getStencilLayer(), -1);
+        layout->removeFromParent();
+    }
 }
 
 TEST_P(ClippingTest, NestedLayoutsDrawInsideBothAndLaterSiblingsStayClipped) {
