@@ -39,6 +39,7 @@
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/MapHolder.h"
 #include "engine/2d/particles/ParticleSystemQuad.h"
 #include "game/Game/SceneObject/ParticalObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
@@ -591,6 +592,12 @@ void BM_LevelFrameFight(benchmark::State& state) {
             prepare();
             frame();
         }
+        // The marks of a busy second of hits, made now: the warm-up is too
+        // short to reach them, and a longer one changes the fight's course.
+        constexpr size_t kMarks = 96;
+        tw::FloatingMarks& marks = tw::FloatingMarks::instance();
+        for (bool critical : {false, true}) marks.reserve(tw::hitNumberLook(critical), kMarks);
+        marks.reserve(tw::missLook(), kMarks);
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         // Frames by what happened in them: none of the below (quiet), hits
