@@ -595,6 +595,34 @@ TEST_F(BulletHitTest, ABulletHandedOutAgainIsAsNew) {
     EXPECT_NE(fire(Rows::kStraight, owner), ended) << "still held: a new one";
 }
 
+// Marks made ahead are handed out, in the order they were made, before any
+// new one is made.
+TEST_F(BulletHitTest, ReservedMarksAreHandedOutFirst) {
+    SceneObject* owner = shooter();
+    SceneObject* target = victim({600, 500});
+    Bullet* b = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(b, nullptr);
+    moveTo(b, {600, 500});
+    FloatingMarks& marks = FloatingMarks::instance();
+    const size_t before = marks.made();
+    marks.reserve(hitNumberLook(false), before + 2);
+    EXPECT_EQ(marks.made(), before + 2);
+    marks.reserve(hitNumberLook(false), before + 1);
+    EXPECT_EQ(marks.made(), before + 2) << "as many are there already";
+    for (int hit = 0; hit < 2; ++hit) {
+        target->setObjPropertyValue(SceneObject::kHP, 1000);
+        b->doKeyFrameLogicTo(target);
+        runPosted();
+    }
+    ASSERT_EQ(holders().size(), 2u);
+    EXPECT_EQ(marks.made(), before + 2) << "no new mark";
+    for (MapHolder* h : holders()) {
+        const auto labels = inside<engine::Label>(h);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_FALSE(labels[0]->getString().empty()) << "it shows its number";
+    }
+}
+
 // A spark's end check, run again for the next spark once the first has
 // gone: the second plays out, calls its own `finished` once and leaves in
 // the same frames as the first, and no check is made for it.
