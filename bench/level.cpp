@@ -266,6 +266,8 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         // play at once (a mark lives a second): the steady state is measured.
         for (int i = 0; i < 300; ++i) frame();
         reserveFightPools(64);
+        for (bool critical : {false, true}) tw::FloatingMarks::instance().reserve(tw::hitNumberLook(critical), 64);
+        tw::FloatingMarks::instance().reserve(tw::missLook(), 64);
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         const int64_t allocationsBefore = g_allocations.load();
