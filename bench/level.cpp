@@ -31,6 +31,7 @@
 #include "engine/platform/GLHeaders.h"
 #include "engine/renderer/Renderer.h"
 #include "game/Game/GameData/GameDataManager.h"
+#include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Game/Fight/JoyStateManager.h"
@@ -39,6 +40,8 @@
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/MapHolder.h"
+#include "game/Game/SceneObject/ObjectPool.h"
 #include "engine/2d/particles/ParticleSystemQuad.h"
 #include "game/Game/SceneObject/ParticalObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
@@ -130,6 +133,27 @@ tw::SceneObject* spawnMonster(const MonsterModel& model, engine::Vec2 at) {
     o->setHpBarTimer(0);
     tw::GameObjectManager::instance().addObject(o);
     return o;
+}
+
+// The bullets, the sparks and the players of bullets, shadows and sparks,
+// made ahead of the measured frames as the marks are: the most in flight at
+// once comes later than any warm-up that keeps the fight's course.
+void reserveFightPools(size_t count) {
+    tw::ObjectPool<tw::Bullet>::instance().reserve(count);
+    tw::ObjectPool<tw::SceneObject>::instance().reserve(count);
+    const tw::GameDataManager& data = tw::GameDataManager::instance();
+    auto reserveCell = [&](int table, int row, int column) {
+        const std::vector<int>* pair = data.getPairData(table, row, column);
+        if (pair && pair->size() >= 2 && (*pair)[0] >= 0 && (*pair)[1] >= 0)
+            tw::AniPlayer::reserve(tw::CompactFrameID(0, (*pair)[0], static_cast<unsigned>((*pair)[1])), count);
+    };
+    for (int r = 0; r < data.getRowCount(tw::tables::kBullet); ++r)
+        for (int c : {tw::tables::bullet::kLaunchAnimation, tw::tables::bullet::kFlightAnimation,
+                      tw::tables::bullet::kEndAnimation})
+            reserveCell(tw::tables::kBullet, r, c);
+    reserveCell(tw::tables::kConfig, tw::tables::config::kRow, tw::tables::config::kShadow);
+    for (tw::GameObject* o : tw::GameObjectManager::instance().getActorObjects())
+        if (o->animationID() >= 0) tw::AniPlayer::reserve(tw::CompactFrameID(0, o->animationID(), 0), count);
 }
 
 // 25 more monsters of the camp's kinds, in rows over the first two screens,
@@ -231,6 +255,9 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
             arena.root()->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
             renderer->render();
             hud.draw(renderer);
+            // As the director's frame ends: what left this frame goes (or
+            // back to its pool).
+            engine::PoolManager::getInstance()->getCurrentPool()->clear();
         };
         // Whatever the set-up queued is not this benchmark's to draw.
         renderer->clean();
@@ -238,6 +265,9 @@ void BM_LevelFrame30Fighters(benchmark::State& state) {
         // Long enough for the floating marks to reach the most that are in
         // play at once (a mark lives a second): the steady state is measured.
         for (int i = 0; i < 300; ++i) frame();
+        reserveFightPools(64);
+        for (bool critical : {false, true}) tw::FloatingMarks::instance().reserve(tw::hitNumberLook(critical), 64);
+        tw::FloatingMarks::instance().reserve(tw::missLook(), 64);
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         const int64_t allocationsBefore = g_allocations.load();
@@ -564,6 +594,9 @@ void BM_LevelFrameFight(benchmark::State& state) {
             arena.root()->visit(renderer, engine::Mat4::IDENTITY, engine::FLAGS_TRANSFORM_DIRTY);
             renderer->render();
             hud.draw(renderer);
+            // As the director's frame ends: what left this frame goes (or
+            // back to its pool).
+            engine::PoolManager::getInstance()->getCurrentPool()->clear();
         };
         auto objectCount = [&] { return manager.getActorObjects().size() + manager.getGoodObjects().size(); };
         // A monster between its death and its end (rewards, drops, pieces).
@@ -591,6 +624,13 @@ void BM_LevelFrameFight(benchmark::State& state) {
             prepare();
             frame();
         }
+        // The marks of a busy second of hits, made now: the warm-up is too
+        // short to reach them, and a longer one changes the fight's course.
+        constexpr size_t kMarks = 96;
+        tw::FloatingMarks& marks = tw::FloatingMarks::instance();
+        for (bool critical : {false, true}) marks.reserve(tw::hitNumberLook(critical), kMarks);
+        marks.reserve(tw::missLook(), kMarks);
+        reserveFightPools(kMarks);
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         // Frames by what happened in them: none of the below (quiet), hits

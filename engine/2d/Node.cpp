@@ -398,6 +398,62 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
+void Node::resetToNew() {
+    stopAllActions();
+    scheduler_->unscheduleAllForTarget(this);
+    eventDispatcher_->removeEventListenersForTarget(this);
+    // From the back, one at a time: the list keeps its room for the next use.
+    while (!children_.empty()) removeChild(children_.back(), true);
+    removeAllComponents();
+    delete componentContainer_;
+    componentContainer_ = nullptr;
+    setPhysicsBody(nullptr);
+    if (extras_ && extras_->scriptHandler != 0) {
+        if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+            engine->removeScriptObjectByObject(this);
+    }
+    extras_.reset();
+    glProgramState_.reset();
+
+    // The services the director has now, as a new node takes them.
+    Director* director = Director::getInstance();
+    safeAssign(scheduler_, director->getScheduler());
+    safeAssign(actionManager_, director->getActionManager());
+    safeAssign(eventDispatcher_, director->getEventDispatcher());
+    scriptType_ = 0;
+    if (ScriptEngineProtocol* engine = ScriptEngineManager::getInstance()->getScriptEngine())
+        scriptType_ = static_cast<int>(engine->getScriptType());
+
+    visible_ = true;
+    transformDirty_ = transformUpdated_ = contentSizeDirty_ = inverseDirty_ = true;
+    usingNormalizedPosition_ = normalizedPositionDirty_ = ignoreAnchorPointForPosition_ = false;
+    useAdditionalTransform_ = onlyPositionMoved_ = anchorShifts_ = false;
+    dirty_ = recursiveDirty_ = false;
+    cameraMask_ = 1;
+    position_ = Vec2();
+    globalZOrder_ = 0.0f;
+    localZOrder_ = 0;
+    anchorShift_ = Vec2();
+    contentSize_ = Size();
+    anchorPointInPoints_ = Vec2();
+    transform_ = Mat4();
+    modelViewTransform_ = Mat4();
+    positionZ_ = 0.0f;
+    scaleX_ = scaleY_ = scaleZ_ = 1.0f;
+    rotationX_ = rotationY_ = rotationZ_X_ = rotationZ_Y_ = 0.0f;
+    skewX_ = skewY_ = 0.0f;
+    anchorPoint_ = Vec2();
+    parent_ = nullptr;
+    tag_ = -1;
+    orderOfArrival_ = 0;
+    name_.clear();
+    hashOfName_ = 0;
+    running_ = reorderChildDirty_ = transitionFinished_ = false;
+    cascadeColorEnabled_ = cascadeOpacityEnabled_ = false;
+    displayedOpacity_ = realOpacity_ = 255;
+    displayedColor_ = realColor_ = Color3B::WHITE;
+}
+
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Every child is exited and cleaned up before any is released. The hooks
     // may edit the list, so walk a retaining copy and skip children that a

@@ -226,6 +226,11 @@ public:
     virtual bool isOpacityModifyRGB() const { return false; }
 
     virtual bool init() { return true; }
+    // Puts a node that is in no tree back in the state the constructor
+    // leaves: its children removed (cleaned up), its actions, schedules and
+    // listeners gone and every field as new. For pools that hand nodes out
+    // again.
+    void resetToNew();
 
     virtual void updateCascadeOpacity();
     virtual void disableCascadeOpacity();

@@ -69,6 +69,18 @@ ActionManager::Entry* ActionManager::takeEntry() {
     return entry;
 }
 
+void ActionManager::reserve(size_t count) {
+    size_t spare = 0;
+    for (Entry* e = spare_; e; e = e->nextSpare) ++spare;
+    for (; spare < count; ++spare) {
+        auto* entry = new (std::nothrow) Entry();
+        if (!entry) return;
+        entry->actions = refArrayNew(4);
+        entry->nextSpare = spare_;
+        spare_ = entry;
+    }
+}
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
 

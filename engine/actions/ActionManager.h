@@ -33,6 +33,9 @@ public:
     bool isTargetPaused(const Node* target) const;
 
     void update(float dt);
+    // Keeps `count` spare entries, each with room for four actions, so that
+    // that many more targets can start actions without the heap.
+    void reserve(size_t count);
 
     struct Entry;
 

@@ -24,9 +24,13 @@ void AutoreleasePool::clear() {
     // Destructors that run here may autorelease more objects into this pool;
     // swap the entries out first so those land in the next pass.
     std::vector<Ref*> releasing;
-    releasing.reserve(150);
+    releasing.swap(spare_);
+    if (releasing.capacity() < 150) releasing.reserve(150);
     releasing.swap(managedObjects_);
     for (Ref* object : releasing) object->release();
+    releasing.clear();
+    // A clear run from a destructor above may have left its own room.
+    if (spare_.capacity() < releasing.capacity()) spare_.swap(releasing);
 }
 
 bool AutoreleasePool::contains(Ref* object) const {

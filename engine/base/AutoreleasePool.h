@@ -25,6 +25,9 @@ public:
 
 private:
     std::vector<Ref*> managedObjects_;
+    // The list of the last pass, emptied: the next pass takes its room
+    // instead of the heap's (a clear ends every frame).
+    std::vector<Ref*> spare_;
     std::string name_;
 };
 

@@ -32,6 +32,9 @@ void Ref::release() {
     --referenceCount_;
     if (referenceCount_ == 0) {
         clearWeakHandles();
+        referenceCount_ = 1;
+        if (keptForReuse()) return;
+        referenceCount_ = 0;
         delete this;
     }
 }

@@ -47,6 +47,11 @@ protected:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
+    // Asked as the last reference goes, once the weak handles read null: a
+    // class whose objects a pool hands out again takes the object there
+    // and answers true, and the pool then owns it with a count of 1.
+    virtual bool keptForReuse() { return false; }
+
 public:
     virtual ~Ref();
 

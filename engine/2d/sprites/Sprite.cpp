@@ -80,6 +80,17 @@ Sprite::~Sprite() {
 
 bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
 
+void Sprite::resetToNew() {
+    Node::resetToNew();
+    insideBounds_ = true;
+    shouldBeHidden_ = false;
+    atlasIndex_ = INDEX_NOT_INITIALIZED;
+    transformToBatch_ = Mat4();
+    rect_ = Rect();
+    offsetPosition_ = unflippedOffsetPositionFromCenter_ = Vec2();
+    init();
+}
+
 bool Sprite::initWithTexture(Texture2D* texture) {
     Rect rect;
     if (texture) rect.size = texture->getContentSize();

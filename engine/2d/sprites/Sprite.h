@@ -99,6 +99,9 @@ public:
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
     bool init() override;
+    // A sprite in no tree back in the state `create()` gives: the node's
+    // reset (Node::resetToNew), then every sprite field as `init` leaves it.
+    void resetToNew();
     void updateColor() override;
 
     // ---- plain accessors ----

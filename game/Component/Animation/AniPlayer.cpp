@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/base/Random.h"
 #include "engine/platform/GLHeaders.h"
 #include "engine/renderer/GLProgramState.h"
@@ -69,17 +71,105 @@ void AniPlayer::setBodyPieceHooks(BodyPieceHooks hooks) { g_bodyPieces = std::mo
 
 // ------------------------------------------------------------ creation
 
+namespace {
+
+// The part sprites an animation's player has.
+size_t partsOf(int source, int animationId) {
+    AniTableRef tables = AniPlayer::tablesFor(source);
+    const AniData* data =
+        inRange(*tables.animations, animationId) ? (*tables.animations)[static_cast<uint32_t>(animationId)] : nullptr;
+    return data ? static_cast<size_t>(std::max(data->maxPlacementCount, 0)) : 0;
+}
+
+// Players of bullets and sparks come and go by the dozen a second in a
+// fight: one that would be freed is kept here and handed out again as new.
+class PlayerPool : public Singleton<PlayerPool> {
+public:
+    static constexpr size_t kRoom = 256;
+
+    PlayerPool() { kept_.reserve(kRoom); }
+    ~PlayerPool() {
+        // exists() already answers false: the players now go for good.
+        for (AniPlayer* p : kept_) p->release();
+    }
+    bool keep(AniPlayer* p) {
+        if (kept_.size() >= kRoom) return false;
+        kept_.push_back(p);  // the pool's reference, the count left at 1
+        return true;
+    }
+    // The pool's reference handed over, or null: the latest kept with
+    // `parts` part sprites, else the latest kept.
+    AniPlayer* take(size_t parts) {
+        if (kept_.empty()) return nullptr;
+        size_t i = kept_.size() - 1;
+        for (size_t k = kept_.size(); k-- > 0;)
+            if (kept_[k]->partSprites().size() == parts) {
+                i = k;
+                break;
+            }
+        AniPlayer* p = kept_[i];
+        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+        return p;
+    }
+    size_t keptWithParts(size_t parts) const {
+        size_t n = 0;
+        for (const AniPlayer* p : kept_) n += p->partSprites().size() == parts;
+        return n;
+    }
+
+private:
+    std::vector<AniPlayer*> kept_;
+};
+
+}  // namespace
+
+bool AniPlayer::keptForReuse() {
+    // A subclass would be handed out as a plain player.
+    if (typeid(*this) != typeid(AniPlayer) || spriteFactory_ || beforePartDraw_ || afterPartDraw_ ||
+        !PlayerPool::exists())
+        return false;
+    // Nothing may reach a kept player, and it keeps no texture alive: what
+    // freeing would undo goes now.
+    getScheduler()->unscheduleAllForTarget(this);
+    getEventDispatcher()->removeEventListenersForTarget(this);
+    for (RunningLight& light : runningLights_) light.node->removeFromParentAndCleanup(true);
+    runningLights_.clear();
+    for (engine::Sprite* sprite : partSprites_) sprite->stopAllActions();
+    for (engine::Sprite* sprite : partSprites_) sprite->setTexture(nullptr);
+    aniData_ = nullptr;  // its level may go first
+    return PlayerPool::instance().keep(this);
+}
+
 AniPlayer* AniPlayer::create(const CompactFrameID& animation, const engine::Vec2& position) {
     int source = animation.source;
     if (source != 0 && source != 1) {
         engine::log("UnKnownSourceAnimation..............");
         source = 0;
     }
+    const int action = animation.actionId.valid() ? static_cast<int>(animation.actionId.raw()) : -1;
+    if (AniPlayer* kept = PlayerPool::instance().take(partsOf(source, animation.animationId))) {
+        kept->restart(source, animation.animationId, position);
+        kept->setAction(action);
+        kept->autorelease();
+        return kept;
+    }
     return engine::createWith<AniPlayer>([&](AniPlayer* p) {
         if (!p->initWith(source, animation.animationId, position)) return false;
-        p->setAction(animation.actionId.valid() ? static_cast<int>(animation.actionId.raw()) : -1);
+        p->setAction(action);
         return true;
     });
+}
+
+void AniPlayer::reserve(const CompactFrameID& animation, size_t count) {
+    const size_t parts = partsOf(animation.source == 1 ? 1 : 0, animation.animationId);
+    if (parts == 0) return;
+    PlayerPool& pool = PlayerPool::instance();
+    for (size_t have = pool.keptWithParts(parts); have < count && have < PlayerPool::kRoom; ++have) {
+        AniPlayer* p = engine::Creator::allocate<AniPlayer>();
+        if (!p) return;
+        p->initWith(animation.source == 1 ? 1 : 0, animation.animationId, engine::Vec2::ZERO);
+        p->release();  // into the pool
+    }
 }
 
 AniPlayer* AniPlayer::createWithCallbacks(const CompactFrameID& animation, const engine::Vec2& position,
@@ -110,6 +200,58 @@ bool AniPlayer::initWith(int source, int animationId, const engine::Vec2& positi
                                                         : nullptr;
     rebuildPartSprites();
     return true;
+}
+
+void AniPlayer::restart(int source, int animationId, const engine::Vec2& position) {
+    AniTableRef tables = tablesFor(source);
+    AniData* data =
+        inRange(*tables.animations, animationId) ? (*tables.animations)[static_cast<uint32_t>(animationId)] : nullptr;
+    bool sameParts = data && static_cast<size_t>(std::max(data->maxPlacementCount, 0)) == partSprites_.size();
+    // Only parts still its children: one taken away may be gone.
+    for (size_t k = 0; sameParts && k < partSprites_.size(); ++k)
+        sameParts = std::find(children_.begin(), children_.end(), partSprites_[k]) != children_.end();
+    // The sprites outlive the node's reset when they are used again (a
+    // raw retain: they are this list's until re-added).
+    if (sameParts)
+        for (engine::Sprite* sprite : partSprites_) sprite->retain();
+    else
+        partSprites_.clear();
+    runningLights_.clear();
+    engine::Node::resetToNew();
+
+    curFrame_ = CompactFrameID();
+    elapsed_ = 0.0f;
+    frameDelayOffset_ = 0;
+    flipX_ = false;
+    playFlags_ = 0;
+    partImageTable_.clear();
+    ownSpeedEnabled_ = false;
+    ownSpeed_ = 0.3f;
+    silent_ = false;
+    pulse_ = 0;
+    pulseMax_ = 100;
+    pulseStep_ = 1;
+    textureFilterMode_ = 0;
+    partEffectColors_.clear();
+    partEffectValues_.clear();
+
+    setCascadeColorEnabled(true);
+    setCascadeOpacityEnabled(true);
+    setPosition(position);
+    source_ = source;
+    curFrame_.source = 2;
+    curFrame_.animationId = animationId;
+    aniData_ = data;
+    if (!sameParts) {
+        rebuildPartSprites();
+        return;
+    }
+    for (size_t k = 0; k < partSprites_.size(); ++k) {
+        engine::Sprite* sprite = partSprites_[k];
+        sprite->resetToNew();
+        addChild(sprite, static_cast<int>(k));
+        sprite->release();
+    }
 }
 
 void AniPlayer::rebuildPartSprites() {

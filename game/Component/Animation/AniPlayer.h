@@ -66,6 +66,10 @@ public:
     using PartCallback = std::function<void(engine::Sprite*, ContractionMLG*)>;
 
     static AniPlayer* create(const CompactFrameID& animation, const engine::Vec2& position);
+    // Makes kept players with as many part sprites as `animation` has until
+    // `count` of them are kept (before a benchmark's measured frames, say):
+    // `create` then finds them, which changes nothing that is shown.
+    static void reserve(const CompactFrameID& animation, size_t count);
     static AniPlayer* createWithCallbacks(const CompactFrameID& animation, const engine::Vec2& position,
                                           SpriteFactory factory, PartCallback beforePartDraw,
                                           PartCallback afterPartDraw);
@@ -166,6 +170,13 @@ protected:
     ~AniPlayer() override;
 
     bool initWith(int source, int animationId, const engine::Vec2& position);
+    // A kept player, put back in the state initWith gives a new one: its
+    // part sprites are used again, reset as new, when the animation has as
+    // many parts, and made afresh otherwise.
+    void restart(int source, int animationId, const engine::Vec2& position);
+    // A player made by `create` is kept by the players' pool when it would
+    // be freed (the pool has room for 256).
+    bool keptForReuse() override;
     void rebuildPartSprites();
     void prepareFrame();
     void applyPartImages(AniTableRef tables);

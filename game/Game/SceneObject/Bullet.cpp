@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
@@ -17,6 +18,7 @@
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/SceneObject/AttackGeometry.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/ObjectPool.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 
 namespace tw {
@@ -50,8 +52,60 @@ float rad(float degrees) { return degrees * kDegToRad; }
 
 }  // namespace
 
+using BulletPool = ObjectPool<Bullet>;
+
 Bullet* Bullet::create(int32_t bulletID) {
+    if (Bullet* kept = BulletPool::instance().take()) {
+        if (kept->init() && kept->initRow(bulletID)) {
+            kept->autorelease();
+            return kept;
+        }
+        kept->release();  // back to the pool
+        return nullptr;
+    }
     return engine::createWith<Bullet>([bulletID](Bullet* b) { return b->init() && b->initRow(bulletID); });
+}
+
+bool Bullet::keptForReuse() {
+    // A subclass would be handed out as a plain bullet.
+    if (typeid(*this) != typeid(Bullet) || !BulletPool::exists()) return false;
+    // What the destructors would do: out of the lists, no schedules,
+    // listeners or children left.
+    if (GameObjectManager::exists()) GameObjectManager::instance().forgetObject(this);
+    resetToNew();
+    return BulletPool::instance().keep(this);
+}
+
+void Bullet::resetToNew() {
+    GameObject::resetToNew();
+    bulletID_ = -1;
+    removalPosted_ = false;
+    state_ = kLaunch;
+    positionMode_ = 1;
+    delayActive_ = false;
+    delay_ = 0;
+    movement_ = kStraight;
+    startSpeed_ = acceleration_ = accelerationAngle_ = directionAngle_ = gravity_ = 0;
+    speed_ = verticalSpeed_ = topHeight_ = 0;
+    heading_ = 0;
+    hitTick_ = 0;
+    hitInterval_ = 1;
+    firstTargetTaken_ = false;
+    passesThrough_ = false;
+    multiTarget_ = true;
+    depthRange_ = 50;
+    critical_ = false;
+    energyAction_ = -1;
+    lifeMode_ = kUntilOffMap;
+    lifeFrames_ = lifeCounter_ = 0;
+    budgetActive_ = false;
+    budget_ = 0;
+    wallSensitive_ = true;
+    fading_ = false;
+    resetRotation_ = true;
+    owner_.reset();
+    aniGroupIDs_ = {};
+    shadow_ = nullptr;  // was a child
 }
 
 Bullet* Bullet::fire(int32_t bulletID, GameObject* owner) {

@@ -79,10 +79,17 @@ public:
     GameObject* getOwner() const { return owner_.get(); }
     AniPlayer* getShadow() const { return shadow_; }
 
+    // A bullet in no tree back in the state its constructor leaves
+    // (GameObject::resetToNew and every flight field as new).
+    void resetToNew();
+
 protected:
     friend struct engine::Creator;
     Bullet() = default;
     ~Bullet() override;
+    // A bullet that would be freed is kept, reset, by the bullets' pool
+    // (room for 256), and `create` hands it out again.
+    bool keptForReuse() override;
 
 private:
     bool initRow(int32_t bulletID);

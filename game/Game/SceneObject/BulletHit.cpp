@@ -28,9 +28,6 @@ namespace tw {
 
 namespace {
 
-constexpr const char* kCriticalImage = "crit.png";
-constexpr const char* kMissImage = "miss.png";
-
 SceneObject* asFighter(GameObject* o) {
     return o && o->objCategory() == GameObject::kCategoryScene ? dynamic_cast<SceneObject*>(o) : nullptr;
 }
@@ -269,10 +266,7 @@ int32_t Bullet::makeDamageTo(GameObject* target) {
 void Bullet::showDamageNumber(GameObject* target, int32_t damage) {
     // A number grows to twice its size, a critical one (red, the critical
     // word standing on it) to three times.
-    FloatingLook look;
-    look.peak = critical_ ? 3.0f : 2.0f;
-    if (critical_) look.image = kCriticalImage;
-    risingMarkOver(target, look, std::to_string(damage),
+    risingMarkOver(target, hitNumberLook(critical_), std::to_string(damage),
                    critical_ ? engine::Color3B(254, 0, 0) : engine::Color3B(254, 245, 0), true);
     if (critical_) {
         SceneObject* owner = asFighter(owner_.get());
@@ -282,11 +276,7 @@ void Bullet::showDamageNumber(GameObject* target, int32_t damage) {
 }
 
 void Bullet::showMissMark(GameObject* target) {
-    FloatingLook look;
-    look.number = false;
-    look.image = kMissImage;
-    look.peak = 3.0f;
-    risingMarkOver(target, look, std::string(), engine::Color3B::WHITE, false);
+    risingMarkOver(target, missLook(), std::string(), engine::Color3B::WHITE, false);
 }
 
 }  // namespace tw

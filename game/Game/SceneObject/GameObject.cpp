@@ -58,6 +58,46 @@ GameObject::~GameObject() {
     if (GameObjectManager::exists()) GameObjectManager::instance().forgetObject(this);
 }
 
+void GameObject::resetToNew() {
+    engine::Node::resetToNew();
+    aniPlayer_ = nullptr;  // was a child
+    hiddenByScript_ = false;
+    stateFlags_ = 0;
+    objDataID_ = IDBase<unsigned int>();
+    fallbackDataID_ = -1;
+    aiID_ = -1;
+    actorType_ = 0;
+    scriptIndex_ = -1;
+    actorKind_ = -1;
+    dataRow_ = 0;
+    animationID_ = -1;
+    actionID_ = 0;
+    defaultActionID_ = 0;
+    fixedZOrder_ = -1;
+    cellMask_ = 0;
+    appeared_ = false;
+    faceDirection_ = 1;
+    spawnPos_ = mapPos_ = moveDelta_ = engine::Vec2();
+    groupID_ = -1;
+    objCategory_ = kCategoryBase;
+    scriptEntry_ = 0;
+    scriptCursor_ = 0;
+    scriptPending_ = false;
+    heightOffset_ = 0;
+    appearCounter_ = 0;
+    controlField_.reset();
+    targetGroups_.clear();  // its room kept
+    properties_.clear();
+    trailerActorIndex_ = -1;
+    trailerKeyIndex_ = 0xFFFFFFFFu;
+    visibleFrames_ = 0;
+    curAIMachine_ = 0;
+    for (Machine& machine : aiMachines_) {
+        machine = Machine();
+        machine.context.owner = this;
+    }
+}
+
 void GameObject::setControlField(ControlFieldObject* field) { controlField_ = field; }
 
 void GameObject::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {

@@ -62,6 +62,12 @@ public:
 
     ~GameObject() override;
 
+    // An object in no tree back in the state its constructor leaves: the
+    // node's reset (children, the animation player among them, go), then
+    // every field of the object as new. For the pools that hand objects out
+    // again.
+    void resetToNew();
+
     // Ticks, then draws unless hidden: an invisible object still ticks.
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
     using engine::Node::visit;

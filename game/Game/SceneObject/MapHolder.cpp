@@ -7,6 +7,8 @@
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/label/Label.h"
 #include "game/Game/SceneObject/GameObject.h"
@@ -96,6 +98,21 @@ void standOnNumber(engine::Node* word, engine::Node* number) {
     word->setPosition(number->getPositionX(), top - word->getContentSize().height * 0.25f);
 }
 
+FloatingLook hitNumberLook(bool critical) {
+    FloatingLook look;
+    look.peak = critical ? 3.0f : 2.0f;
+    if (critical) look.image = "crit.png";
+    return look;
+}
+
+FloatingLook missLook() {
+    FloatingLook look;
+    look.number = false;
+    look.image = "miss.png";
+    look.peak = 3.0f;
+    return look;
+}
+
 bool FloatingLook::operator==(const FloatingLook& o) const {
     return number == o.number && sameImage(image, o.image) && peak == o.peak && jump == o.jump && rise == o.rise &&
            side == o.side && drift == o.drift;
@@ -121,6 +138,24 @@ FloatingMarks::Entry* FloatingMarks::find(const FloatingLook& look) {
             continue;
         return e.get();
     }
+    return make(look);
+}
+
+void FloatingMarks::reserve(const FloatingLook& look, size_t count) {
+    size_t have = 0;
+    for (const auto& e : marks_) have += e->look == look;
+    for (; have < count; ++have) {
+        Entry* e = make(look);
+        if (!e->mark.label) continue;
+        e->mark.label->setString("-88888888");
+        e->mark.label->getContentSize();  // lays it out
+        e->mark.label->setString("");
+    }
+    // A mark shown runs actions on two nodes, each taking an entry.
+    engine::Director::getInstance()->getActionManager()->reserve(2 * count);
+}
+
+FloatingMarks::Entry* FloatingMarks::make(const FloatingLook& look) {
     auto e = std::make_unique<Entry>();
     e->look = look;
     e->holder = engine::RefPtr<MapHolder>(MapHolder::create());

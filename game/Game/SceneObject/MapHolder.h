@@ -77,6 +77,11 @@ struct FloatingLook {
     bool operator==(const FloatingLook& o) const;
 };
 
+// The looks of a hit's mark: its number (a critical one grows larger, the
+// critical word standing on it) and the miss mark.
+FloatingLook hitNumberLook(bool critical);
+FloatingLook missLook();
+
 // The floating marks of the level (hit numbers, "miss", the critical word,
 // a buffer's number), kept once they have left and handed out again as new:
 // a fight shows several a second, and each new one was a holder, an inner
@@ -104,12 +109,20 @@ public:
     // first moves clear of the others (addRisingMark).
     void show(const Mark& mark, bool rising);
 
+    // Makes marks of `look` until `count` of them exist, each label laid
+    // out once on a long number, and room for their actions in the action
+    // manager: a fight's busiest second then finds its marks made. Marks
+    // are handed out in the order they were made, so this changes nothing
+    // that is shown.
+    void reserve(const FloatingLook& look, size_t count);
+
     // Marks made so far, in play or kept.
     size_t made() const { return marks_.size(); }
 
 private:
     struct Entry;
     Entry* find(const FloatingLook& look);
+    Entry* make(const FloatingLook& look);
     void place(uint32_t index, uint32_t serial, bool rising);
     void finish(uint32_t index, uint32_t serial);
 

@@ -1,5 +1,6 @@
 #include "game/Game/SceneObject/SceneObject.h"
 
+#include <typeinfo>
 #include <vector>
 
 #include "engine/base/Console.h"
@@ -13,12 +14,63 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/ObjectPool.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 
 namespace tw {
 
 SceneObject* SceneObject::create() {
+    if (SceneObject* kept = ObjectPool<SceneObject>::instance().take()) {
+        if (kept->init()) {
+            kept->autorelease();
+            return kept;
+        }
+        kept->release();  // back to the pool
+        return nullptr;
+    }
     return engine::createWith<SceneObject>([](SceneObject* o) { return o->init(); });
+}
+
+bool SceneObject::keptForReuse() {
+    // A subclass would be handed out as a plain fighter.
+    if (typeid(*this) != typeid(SceneObject) || !ObjectPool<SceneObject>::exists()) return false;
+    // What the destructors would do: out of the lists, no schedules,
+    // listeners or children left.
+    if (GameObjectManager::exists()) GameObjectManager::instance().forgetObject(this);
+    resetToNew();
+    return ObjectPool<SceneObject>::instance().keep(this);
+}
+
+void SceneObject::resetToNew() {
+    GameObject::resetToNew();
+    // The players and widgets below were children, gone with the reset.
+    floatSpeedY_ = floatAccelY_ = hitSpeedX_ = 0;
+    isFloating_ = isJumping_ = isSkillRunning_ = false;
+    curSkill_.reset();
+    hpBar_ = nullptr;
+    hpBarBack_ = nullptr;
+    shadow_ = nullptr;
+    isCritical_ = false;
+    debugLabel_ = nullptr;
+    hpBarTimer_ = 100;
+    hpBarShowFrames_ = 100;
+    lastMpGainFrame_ = -1;
+    endureEffect_ = nullptr;
+    isDropDone_ = false;
+    damagePercent_ = -1;
+    monsterRank_ = kRankNotMonster;
+    specialDatas_.clear();
+    bufferDatas_.clear();
+    bufferEffects_.clear();
+    missionMarker_ = promptMarker_ = bossMarker_ = nullptr;
+    pickupCooldown_ = 0;
+    needKillRewards_ = needDismember_ = false;
+    dismemberForceY_ = dismemberForceX_ = 0;
+    lastAttacker_.reset();
+    rewardDelay_ = 0;
+    dropGoods_.clear();
+    heroDeathHandled_ = false;
 }
 
 SceneObject::~SceneObject() = default;

@@ -351,10 +351,17 @@ public:
     void setRewardDelay(int32_t value) { rewardDelay_ = value; }
     const std::vector<std::shared_ptr<BaseGood>>& dropGoods() const { return dropGoods_; }
 
+    // A fighter or spark in no tree back in the state its constructor
+    // leaves (GameObject::resetToNew and every field of its own as new).
+    void resetToNew();
+
 protected:
     friend struct engine::Creator;
     SceneObject() = default;
     ~SceneObject() override;
+    // One that would be freed is kept, reset, by the pool of its class (room
+    // for 256), and `create` hands it out again: a spark is one of these.
+    bool keptForReuse() override;
 
 private:
     float floatSpeedY_ = 0;  // points per frame; negative rises

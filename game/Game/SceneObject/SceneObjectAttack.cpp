@@ -29,8 +29,6 @@ namespace tw {
 
 namespace {
 
-constexpr const char* kHitMissImage = "miss.png";
-constexpr const char* kHitCritImage = "crit.png";
 constexpr const char* kHitRecoilGroup = "denfence_break";
 const engine::Color3B kExtraDamageColour(254, 245, 0);
 
@@ -199,11 +197,7 @@ void SceneObject::doKeyFrameLogicTo(GameObject* target) {
     if (isBlockedByGuard(target)) return;
     if (isMiss(target)) {
         if (auto* fighter = dynamic_cast<SceneObject*>(target)) {
-            FloatingLook look;
-            look.number = false;
-            look.image = kHitMissImage;
-            look.peak = 3.0f;
-            risingMarkOver(fighter, look, std::string(), engine::Color3B::WHITE, false);
+            risingMarkOver(fighter, missLook(), std::string(), engine::Color3B::WHITE, false);
         }
         return;
     }
@@ -258,10 +252,7 @@ void SceneObject::addAttackEffectAndMakeDamage(GameObject* target) {
         fighter->launch(true, up, side * hitSide(this, fighter));
     }
     if (fighter) {
-        FloatingLook look;
-        look.peak = isCritical_ ? 3.0f : 2.0f;
-        if (isCritical_) look.image = kHitCritImage;
-        risingMarkOver(fighter, look, std::to_string(damage),
+        risingMarkOver(fighter, hitNumberLook(isCritical_), std::to_string(damage),
                        isCritical_ ? engine::Color3B(254, 0, 0) : engine::Color3B::WHITE, true);
         if (isCritical_ && isHero()) ObjectWorld::get().playCriticalFlash();
     }

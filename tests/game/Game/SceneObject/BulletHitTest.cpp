@@ -24,6 +24,67 @@ namespace {
 
 using Rows = BulletRows;
 
+// What a node and an animation player show, as lines of text, so that a
+// difference between two objects names the field.
+struct Shown {
+    std::vector<std::string> f;
+
+    template <typename... V>
+    void add(const std::string& name, V... v) {
+        std::string line = name;
+        ((line += " " + std::to_string(v)), ...);
+        f.push_back(line);
+    }
+    void node(const std::string& n, engine::Node* o) {
+        add(n + " position, z, global z", o->getPositionX(), o->getPositionY(), o->getPositionZ(), o->getLocalZOrder(),
+            o->getGlobalZOrder());
+        add(n + " scale, rotation, skew", o->getScaleX(), o->getScaleY(), o->getRotationSkewX(), o->getRotationSkewY(),
+            o->getSkewX(), o->getSkewY());
+        add(n + " anchor, size", o->getAnchorPoint().x, o->getAnchorPoint().y, o->getContentSize().width,
+            o->getContentSize().height);
+        add(n + " visible, opacity, colour", int(o->isVisible()), int(o->getOpacity()), int(o->getDisplayedOpacity()),
+            int(o->getColor().r), int(o->getColor().g), int(o->getColor().b));
+        add(n + " cascades", int(o->isCascadeColorEnabled()), int(o->isCascadeOpacityEnabled()));
+        f.push_back(n + " tag, name " + std::to_string(o->getTag()) + " " + o->getName());
+        add(n + " actions, children, running, user data", int(o->getNumberOfRunningActions()),
+            int(o->getChildrenCount()), int(o->isRunning()), int(o->getUserData() != nullptr));
+    }
+    void player(const std::string& n, AniPlayer* p) {
+        add(n + " present", int(p != nullptr));
+        if (!p) return;
+        node(n, p);
+        add(n + " action, frame, time, flip, flags, speed", p->curAction(), p->curFrameIndex(), p->getFrameTime(),
+            int(p->isFlipX()), p->playFlags_, p->getSpeed());
+        add(n + " parts", int(p->partSprites().size()), int(p->runningLights().size()));
+        for (size_t k = 0; k < p->partSprites().size(); ++k) {
+            engine::Sprite* s = p->partSprites()[k];
+            const std::string part = n + " part " + std::to_string(k);
+            node(part, s);
+            const engine::Rect r = s->getTextureRect();
+            add(part + " rect, flipped", r.origin.x, r.origin.y, r.size.width, r.size.height, int(s->isFlippedX()),
+                int(s->isFlippedY()));
+            f.push_back(part + " texture " + std::to_string(reinterpret_cast<uintptr_t>(s->getTexture())));
+        }
+    }
+    // What every level object shows.
+    void object(const std::string& n, GameObject* o) {
+        node(n, o);
+        add(n + " map, spawn", o->mapPos().x, o->mapPos().y, o->spawnPos().x, o->spawnPos().y);
+        add(n + " move, face, group, category", o->moveDelta().x, o->moveDelta().y, o->faceDirection(), o->groupID(),
+            o->objCategory());
+        add(n + " hidden, flags, animation, action, fixed z", int(o->hiddenByScript()), o->stateFlags(),
+            o->animationID(), o->actionID(), o->fixedZOrder());
+        add(n + " height", o->heightOffset());
+        const engine::Rect body = o->getBodyBox();
+        add(n + " body", body.origin.x, body.origin.y, body.size.width, body.size.height);
+        std::string groups = n + " target groups";
+        for (GameObjGroupID g : o->targetGroups()) groups += " " + std::to_string(g);
+        f.push_back(groups);
+        for (int k = 0; k < 40; ++k) add(n + " property " + std::to_string(k), o->getObjPropertyValue(k));
+        player(n + " body", o->getAniPlayer());
+    }
+};
+
 // The numbers' font and the two marks in the bundle.
 class BulletHitTest : public BulletTest {
 protected:
@@ -476,6 +537,92 @@ TEST_F(BulletHitTest, AMarkHandedOutAgainIsAsNew) {
     }
 }
 
+// A bullet whose flight has ended and that nothing holds any more is
+// handed out again for the next shot, in the state a new one has: the same
+// fields and players (body and shadow, with their part sprites) when fired
+// and after frames of flight, also after another row has flown in it. One
+// still held elsewhere is not handed out.
+TEST_F(BulletHitTest, ABulletHandedOutAgainIsAsNew) {
+    SceneObject* owner = shooter();
+    victim({900, 500});
+    // What a shot shows.
+    auto fields = [](Bullet* b) {
+        Shown s;
+        s.object("bullet", b);
+        s.add("row, state, waiting, fading", b->getBulletID(), b->getState(), int(b->isWaiting()), int(b->isFading()));
+        s.add("heading, angle, speeds, heights", b->getHeading(), b->getDirectionAngle(), b->getSpeed(),
+              b->getVerticalSpeed(), b->getTopHeight(), b->getHeight());
+        s.add("owner", int(b->getOwner() != nullptr));
+        s.player("shadow", b->getShadow());
+        return s.f;
+    };
+    struct Shot {
+        std::vector<std::string> fired, flown;
+        Bullet* bullet = nullptr;
+    };
+    // Fires a row, flies it for some frames and ends it.
+    auto shoot = [&](int row) {
+        Shot s;
+        engine::RandomHelper::seed(11);
+        s.bullet = fire(row, owner);
+        EXPECT_NE(s.bullet, nullptr);
+        if (!s.bullet) return s;
+        s.fired = fields(s.bullet);
+        step(7);
+        s.flown = fields(s.bullet);
+        engine::WeakRef<Bullet> gone(s.bullet);
+        s.bullet->setHidden(true);
+        step(2);
+        EXPECT_EQ(gone.get(), nullptr) << "it has gone as a freed bullet goes";
+        return s;
+    };
+    for (int row : {int(Rows::kStraight), int(Rows::kHoming), int(Rows::kBallistic)}) {
+        SCOPED_TRACE(row);
+        const Shot first = shoot(row);
+        const Shot other = shoot(row == Rows::kStraight ? Rows::kLived : Rows::kStraight);
+        const Shot again = shoot(row);
+        EXPECT_EQ(other.bullet, first.bullet) << "handed out again";
+        EXPECT_EQ(again.bullet, first.bullet) << "handed out again";
+        EXPECT_EQ(again.fired, first.fired);
+        EXPECT_EQ(again.flown, first.flown);
+    }
+
+    Bullet* ended = fire(Rows::kStraight, owner);
+    ASSERT_NE(ended, nullptr);
+    engine::RefPtr<Bullet> held(ended);
+    ended->setHidden(true);
+    step(2);
+    EXPECT_NE(fire(Rows::kStraight, owner), ended) << "still held: a new one";
+}
+
+// Marks made ahead are handed out, in the order they were made, before any
+// new one is made.
+TEST_F(BulletHitTest, ReservedMarksAreHandedOutFirst) {
+    SceneObject* owner = shooter();
+    SceneObject* target = victim({600, 500});
+    Bullet* b = fire(Rows::kEvery3rd, owner);
+    ASSERT_NE(b, nullptr);
+    moveTo(b, {600, 500});
+    FloatingMarks& marks = FloatingMarks::instance();
+    const size_t before = marks.made();
+    marks.reserve(hitNumberLook(false), before + 2);
+    EXPECT_EQ(marks.made(), before + 2);
+    marks.reserve(hitNumberLook(false), before + 1);
+    EXPECT_EQ(marks.made(), before + 2) << "as many are there already";
+    for (int hit = 0; hit < 2; ++hit) {
+        target->setObjPropertyValue(SceneObject::kHP, 1000);
+        b->doKeyFrameLogicTo(target);
+        runPosted();
+    }
+    ASSERT_EQ(holders().size(), 2u);
+    EXPECT_EQ(marks.made(), before + 2) << "no new mark";
+    for (MapHolder* h : holders()) {
+        const auto labels = inside<engine::Label>(h);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_FALSE(labels[0]->getString().empty()) << "it shows its number";
+    }
+}
+
 // A spark's end check, run again for the next spark once the first has
 // gone: the second plays out, calls its own `finished` once and leaves in
 // the same frames as the first, and no check is made for it.
@@ -504,6 +651,66 @@ TEST_F(BulletHitTest, AnEffectCheckHandedOutAgainIsAsNew) {
     }
     EXPECT_EQ(made[1], made[0]) << "no new check";
     EXPECT_EQ(framesToLeave[1], framesToLeave[0]);
+}
+
+// A spark is a fighter object kept once freed and handed out again as new:
+// the next spark, even after a fighter has lived and gone in the same
+// object, shows the same fields and player when shown and as it plays out.
+TEST_F(BulletHitTest, ASparkHandedOutAgainIsAsNew) {
+    auto fields = [](SceneObject* o) {
+        Shown s;
+        s.object("spark", o);
+        s.add("float, hit speed, floating, jumping, skill", o->floatSpeedY(), o->hitSpeedX(), int(o->isFloating()),
+              int(o->isJumping()), int(o->isSkillRunning()));
+        s.add("hp bar, timer, mp frame, damage %, rank", int(o->hpBar() != nullptr), o->hpBarTimer(),
+              o->lastMpGainFrame(), o->damagePercent(), o->monsterRank());
+        s.add("markers, endure, buffers", int(o->missionMarker() != nullptr), int(o->promptMarker() != nullptr),
+              int(o->bossMarker() != nullptr), int(o->endureEffect() != nullptr), int(o->bufferDatas().size()));
+        s.add("pick-up, rewards, dismember, reward delay", o->pickupCooldown(), int(o->needKillRewards()),
+              int(o->needDismember()), o->dismemberForceX(), o->dismemberForceY(), o->rewardDelay());
+        s.player("shadow", o->shadow());
+        return s.f;
+    };
+    struct Shown2 {
+        std::vector<std::string> placed, playing;
+        SceneObject* spark = nullptr;
+    };
+    auto spark = [&] {
+        Shown2 r;
+        GameObject* made = fighterdata::spawnOneShotEffect(1, BulletAnimation::kEnd, {300, 400}, 0, 401, [] {});
+        r.spark = dynamic_cast<SceneObject*>(made);
+        EXPECT_NE(r.spark, nullptr);
+        if (!r.spark) return r;
+        runPosted();
+        r.placed = fields(r.spark);
+        step(2);
+        r.playing = fields(r.spark);
+        engine::WeakRef<SceneObject> gone(r.spark);
+        for (int i = 0; i < 40 && gone; ++i) {
+            step();
+            runPosted();
+        }
+        EXPECT_EQ(gone.get(), nullptr) << "it has gone as a freed spark goes";
+        return r;
+    };
+    const Shown2 first = spark();
+    // A fighter with its bar, shadow and buffer lives and goes in it.
+    SceneObject* fighter = victim({500, 500});
+    EXPECT_EQ(fighter, first.spark) << "handed out again";
+    ObjectSpecialData slow;
+    slow.type_ = special::kDefenceDown;
+    slow.value2_ = 50;
+    slow.frames_ = 100;
+    fighter->addBuffer(slow, 0);
+    step(5);
+    engine::WeakRef<SceneObject> gone(fighter);
+    manager().removeObject(fighter);
+    step(2);
+    ASSERT_EQ(gone.get(), nullptr);
+    const Shown2 again = spark();
+    EXPECT_EQ(again.spark, first.spark) << "handed out again";
+    EXPECT_EQ(again.placed, first.placed);
+    EXPECT_EQ(again.playing, first.playing);
 }
 
 // A number posted in a level's last frame finds no game root and is

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/base/Create.h"
+#include "game/Base/tools/Tools.h"
+
+namespace tw {
+
+// Objects of one class that would have been freed, kept (reset as new) for
+// the class's `create` to hand out again: every attack fires bullets and
+// sparks, each a handful of allocations. The pool owns each kept object with
+// a count of 1; a pool taken down frees them (exists() then answers false,
+// so none comes back).
+template <typename T>
+class ObjectPool : public Singleton<ObjectPool<T>> {
+public:
+    static constexpr size_t kRoom = 256;
+
+    ObjectPool() { kept_.reserve(kRoom); }
+    ~ObjectPool() {
+        for (T* o : kept_) o->release();
+    }
+    bool keep(T* o) {
+        if (kept_.size() >= kRoom) return false;
+        kept_.push_back(o);
+        return true;
+    }
+    // The pool's reference handed over, or null.
+    T* take() {
+        if (kept_.empty()) return nullptr;
+        T* o = kept_.back();
+        kept_.pop_back();
+        return o;
+    }
+    size_t size() const { return kept_.size(); }
+    // New objects kept until `count` are (before a benchmark's measured
+    // frames, say): `create` then finds them.
+    void reserve(size_t count) {
+        while (kept_.size() < count && kept_.size() < kRoom) {
+            T* o = engine::Creator::allocate<T>();
+            if (!o) return;
+            o->release();  // kept by its keptForReuse
+        }
+    }
+
+private:
+    std::vector<T*> kept_;
+};
+
+}  // namespace tw
