@@ -39,6 +39,7 @@
 #include "game/Game/GameState/ObjectWorldLink.h"
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/Bullet.h"
+#include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/MapHolder.h"
 #include "game/Game/SceneObject/ObjectPool.h"
@@ -141,6 +142,7 @@ tw::SceneObject* spawnMonster(const MonsterModel& model, engine::Vec2 at) {
 void reserveFightPools(size_t count) {
     tw::ObjectPool<tw::Bullet>::instance().reserve(count);
     tw::ObjectPool<tw::SceneObject>::instance().reserve(count);
+    tw::fighterdata::reserveEffectWatches(count);
     const tw::GameDataManager& data = tw::GameDataManager::instance();
     auto reserveCell = [&](int table, int row, int column) {
         const std::vector<int>* pair = data.getPairData(table, row, column);

@@ -67,6 +67,31 @@ std::vector<std::unique_ptr<EffectWatch>>& watches() {
     return *list;
 }
 
+// A new watch, free (only the list holds its check).
+EffectWatch* newEffectWatch() {
+    auto& list = watches();
+    list.push_back(std::make_unique<EffectWatch>());
+    EffectWatch* w = list.back().get();
+    // Holds the effect through its own action; it asks for the removal
+    // once.
+    w->check = engine::RefPtr<engine::Action>(engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(0), engine::CallFuncN::create([w](engine::Node* node) {
+            auto* self = static_cast<GameObject*>(node);
+            if (w->done || !self->getAniPlayer() || !(self->getAniPlayer()->playFlags_ & AniPlayer::kFinished)) return;
+            w->done = true;
+            // The call may start another effect, which must not take this
+            // watch while it still runs.
+            const engine::RefPtr<engine::Action> running = w->check;
+            // Called once: what it holds goes with the call.
+            std::function<void()> finished = std::move(w->finished);
+            w->finished = nullptr;
+            if (finished) finished();
+            GameObjectManager::instance().postRemoveFromScene(self);
+        }),
+        nullptr)));
+    return w;
+}
+
 // One that no effect runs any more, as new (not done), or a new one.
 EffectWatch* takeEffectWatch(std::function<void()> finished) {
     auto& list = watches();
@@ -78,27 +103,7 @@ EffectWatch* takeEffectWatch(std::function<void()> finished) {
             w = e.get();
             break;
         }
-    if (!w) {
-        list.push_back(std::make_unique<EffectWatch>());
-        w = list.back().get();
-        // Holds the effect through its own action; it asks for the removal
-        // once.
-        w->check = engine::RefPtr<engine::Action>(engine::RepeatForever::create(engine::Sequence::create(
-            engine::DelayTime::create(0), engine::CallFuncN::create([w](engine::Node* node) {
-                auto* self = static_cast<GameObject*>(node);
-                if (w->done || !self->getAniPlayer() || !(self->getAniPlayer()->playFlags_ & AniPlayer::kFinished)) return;
-                w->done = true;
-                // The call may start another effect, which must not take this
-                // watch while it still runs.
-                const engine::RefPtr<engine::Action> running = w->check;
-                // Called once: what it holds goes with the call.
-                std::function<void()> finished = std::move(w->finished);
-                w->finished = nullptr;
-                if (finished) finished();
-                GameObjectManager::instance().postRemoveFromScene(self);
-            }),
-            nullptr)));
-    }
+    if (!w) w = newEffectWatch();
     w->done = false;
     w->finished = std::move(finished);
     return w;
@@ -107,6 +112,11 @@ EffectWatch* takeEffectWatch(std::function<void()> finished) {
 }  // namespace
 
 size_t effectWatchesMade() { return watches().size(); }
+
+void reserveEffectWatches(size_t count) {
+    watches().reserve(count);
+    while (watches().size() < count) newEffectWatch();
+}
 
 GameObject* spawnOneShotEffect(int32_t animation, int32_t action, const engine::Vec2& mapPos, float height,
                                int32_t zOrder, std::function<void()> finished) {

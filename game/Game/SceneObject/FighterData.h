@@ -23,6 +23,9 @@ const std::string& stringCell(int32_t table, int32_t row, int32_t column);
 // The checks that end one-shot effects made so far, in use or kept: an
 // effect takes one that no effect runs any more.
 size_t effectWatchesMade();
+// Watches made ahead until `count` exist (before a benchmark's measured
+// frames): the most effects at once comes later than its warm-up.
+void reserveEffectWatches(size_t count);
 
 // A run-time effect object playing (animation, action) once at a map point,
 // put in the scene (in no object list) on the next scheduler step; it

@@ -17,6 +17,7 @@ template <typename T>
 class ObjectPool : public Singleton<ObjectPool<T>> {
 public:
     static constexpr size_t kRoom = 256;
+    static constexpr size_t kChildRoom = 4;
 
     ObjectPool() { kept_.reserve(kRoom); }
     ~ObjectPool() {
@@ -41,6 +42,9 @@ public:
         while (kept_.size() < count && kept_.size() < kRoom) {
             T* o = engine::Creator::allocate<T>();
             if (!o) return;
+            // Room for what a used object holds (its players): its first
+            // children would grow the list.
+            o->getChildren().reserve(kChildRoom);
             o->release();  // kept by its keptForReuse
         }
     }

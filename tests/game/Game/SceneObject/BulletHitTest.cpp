@@ -651,6 +651,23 @@ TEST_F(BulletHitTest, AnEffectCheckHandedOutAgainIsAsNew) {
     }
     EXPECT_EQ(made[1], made[0]) << "no new check";
     EXPECT_EQ(framesToLeave[1], framesToLeave[0]);
+
+    // Checks made ahead serve the sparks that then run at once.
+    fighterdata::reserveEffectWatches(made[0] + 3);
+    EXPECT_EQ(fighterdata::effectWatchesMade(), made[0] + 3);
+    // Free from the frame's end on, when the new actions leave the
+    // autorelease pool.
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    std::vector<engine::WeakRef<GameObject>> sparks;
+    for (int i = 0; i < 4; ++i)
+        sparks.emplace_back(fighterdata::spawnOneShotEffect(1, BulletAnimation::kEnd, {300.0f + 20 * i, 400}, 0, 401, {}));
+    EXPECT_EQ(fighterdata::effectWatchesMade(), made[0] + 3) << "no check made while reserved ones are free";
+    runPosted();
+    for (int frame = 0; frame < 30; ++frame) {
+        step();
+        runPosted();
+    }
+    for (const auto& spark : sparks) EXPECT_TRUE(!spark.get() || spark->getParent() == nullptr) << "each played out";
 }
 
 // A spark is a fighter object kept once freed and handed out again as new:
