@@ -726,6 +726,10 @@ bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::st
     ScreenStage stage;
     if (!subject.build(stage.scene(), error)) return false;
     stage.frames(kSettleFrames);
+    // A screen updates its widgets after it draws them (a check box its
+    // state's frame): the program's player sees them from the second frame
+    // drawn on, so the first one is not kept.
+    drawAndRead(stage.scene(), 1280, 720);
     out = drawAndRead(stage.scene(), 1280, 720);
     return true;
 }

@@ -46,15 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The fixed lines above and below the attributes leave their scroll
         // region room for more than its caption.
         GoodsCase{"goods/boots_popup",
-                  {{432, 399, 248, 248, 248, "the dodge row under the caption"},
-                   {430, 290, 228, 180, 116, "the strengthen caption under it, still in view"}}},
+                  {{432, 400, 255, 255, 255, "the defence row under the caption"},
+                   {432, 306, 248, 248, 248, "the dodge row under it, still in view"}}},
         GoodsCase{"goods/missions",
                   {{350, 535, 63, 86, 129, "the selected row's frame (the running camp mission)"},
                    {350, 465, 41, 43, 51, "no frame on the completed road mission's row"},
                    {1010, 139, 70, 168, 70, "the trace button of a running mission"},
                    {584, 292, 76, 217, 76, "the first reward cell's rim"},
                    {580, 400, 255, 230, 76, "the experience icon"},
-                   {828, 408, 211, 133, 63, "the copper icon, a coin"}}},
+                   {828, 408, 211, 133, 63, "the copper icon, a coin"},
+                   // The screen draws each tab's state after its first frame.
+                   {200, 590, 151, 65, 140, "the main tab, whose list is shown, chosen"},
+                   {600, 590, 51, 43, 58, "the side tab not chosen"}}},
         GoodsCase{"goods/rewards",
                   {{190, 610, 76, 191, 89, "the highlight under the first tab"},
                    {240, 608, 50, 92, 84, "the first tab selected (frame 1)"},
