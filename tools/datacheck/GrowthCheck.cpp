@@ -1,5 +1,6 @@
 #include "tools/datacheck/GrowthCheck.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,42 @@ void strengthenLevels(const GameDataManager& data, int piece, const Report& repo
     }
 }
 
+// A strengthen step raises the attack of a weapon and the defence of any
+// other worn piece, whatever the piece's strengthen row, by its grade's
+// bonus (hundredths of a percent) of the rolled value, truncated: a piece
+// whose lowest roll gains nothing even at the best grade has a strengthen
+// screen that reads "+0~+0".
+void strengthenedAttribute(const GameDataManager& data, int piece, const Report& report) {
+    using namespace tables;
+    namespace e = tables::equipment;
+    namespace step = tables::strengthenstep;
+    const int highest = data.getIntData(kEquipment, piece, e::kMaxStrengthen, 0);
+    const int slot = data.getIntData(kEquipment, piece, e::kDetailType, -1);
+    if (highest < 1 || slot < 0 || slot > 4) return;
+    bool carries = false;
+    for (int c = e::kFirstBound + 1; c <= e::kLastBound; c += 2)
+        carries = carries || data.getIntData(kEquipment, piece, c, 0) > 0;
+    // A placeholder row carries nothing and is never made.
+    if (!carries) return;
+    // The lower bounds of properties 16 (attack) and 17 (defence).
+    constexpr int kAttackMin = e::kFirstBound + 6, kDefenceMin = e::kFirstBound + 8;
+    const int lowest = slot == 0 ? kAttackMin : kDefenceMin;
+    const int64_t rolled = data.getIntData(kEquipment, piece, lowest, 0);
+    const std::vector<int>* pair = data.getPairData(kEquipment, piece, e::kStrengthenRow);
+    const int row = pair && pair->size() >= 2 ? (*pair)[1] : -1;
+    if (row < 0 || row >= data.getRowCount(kStrengthen)) return;
+    for (int level = 0; level < highest && level < data.getColumnCount(kStrengthen); ++level) {
+        const std::vector<int>* cell = data.getPairData(kStrengthen, row, level);
+        const int at = cell && cell->size() >= 2 ? (*cell)[1] : -1;
+        if (at < 0 || at >= data.getRowCount(kStrengthenStep)) return;
+        if (rolled * data.getIntData(kStrengthenStep, at, step::kBonus0, 0) / 10000 >= 1) continue;
+        report(kTableFile, cellOf(kEquipment, piece, lowest, slot == 0 ? "lowest attack" : "lowest defence"),
+               std::string("strengthening raises the ") + (slot == 0 ? "attack" : "defence") + " of this slot: from " +
+                   std::to_string(rolled) + ", level " + std::to_string(level) + "'s step gains +0 at its best grade");
+        return;
+    }
+}
+
 void refineCandidates(const GameDataManager& data, int piece, const Report& report) {
     using namespace tables;
     namespace e = tables::equipment;
@@ -82,6 +119,7 @@ void checkGrowth(const DataSet& set, const GameDataManager& data, const Report& 
     using growthcheck::cellOf;
     for (int piece = 0; piece < data.getRowCount(kEquipment); ++piece) {
         growthcheck::strengthenLevels(data, piece, report);
+        growthcheck::strengthenedAttribute(data, piece, report);
         growthcheck::refineCandidates(data, piece, report);
     }
     for (int good = 0; good < data.getRowCount(kSundry); ++good) {

@@ -61,7 +61,7 @@ struct PanelLook {
 // The missions' row frame: a caption plate the screen writes the
 // mission's name on.
 constexpr int kRowW = 360, kRowH = 60;
-const PanelLook kPanels[] = {{"ui.list.panel", 1000, 600}, {"ui.finish.panel", 800, 560}, {"ui.goods.panel", 500, 500}};
+const PanelLook kPanels[] = {{"ui.list.panel", 1000, 600}, {"ui.finish.panel", 800, 560}, {"ui.goods.panel", 500, 640}};
 
 struct HeroAbout {
     const char* name;

@@ -47,6 +47,7 @@
 #include "game/Game/Goods/GoodsManager.h"
 #include "game/Game/Mission/MissionManager.h"
 #include "game/Game/Scene/GUIgoodWikiLayer.h"
+#include "game/Base/storage/IntCode.h"
 #include "game/Screens/settlement/GUIreliveLayer.h"
 #include "game/Screens/settlement/GUIstatementLayer.h"
 #include "game/Screens/settlement/GUItimeModeFail.h"
@@ -187,6 +188,25 @@ bool buildGoodsPopup(engine::Scene* scene, std::string& error) {
     GalleryGoodsScreen* screen = GalleryGoodsScreen::create();
     scene->addChild(screen);
     showGoodsPopup(screen, screen->popup_, BaseGood::eBagGUI, good, kPlaceInfo, true, true,
+                   getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
+    if (!screen->popup_) return error = "the popup could not be made", false;
+    return true;
+}
+
+// The popup of the swordsman's boots strengthened once, as the strengthen
+// screen shows it: their attributes under the caption.
+bool buildBootsPopup(engine::Scene* scene, std::string& error) {
+    GameManager::instance().setHeroInfo(GameManager::kRole, 0);
+    // Read back as from a save: one step of grade 1 (the list under 1 << 24).
+    const BaseGood::SavedRow row = {{IntCode::encode(BaseGood::kStrengthenLevel), IntCode::encode(1)},
+                                    {IntCode::encode(1u << 24), IntCode::encode(1)}};
+    std::shared_ptr<BaseGood> boots = createGoodByType(BaseGood::eEquipment, 3, row);
+    if (!boots) return error = "no equipment 3 in the tables", false;
+    const CompactFrameID icon = boots->getIcon();
+    if (icon.source == 0 && !loadLevelAnimations({icon.animationId}, error)) return false;
+    GalleryGoodsScreen* screen = GalleryGoodsScreen::create();
+    scene->addChild(screen);
+    showGoodsPopup(screen, screen->popup_, BaseGood::eBagGUI, boots, kPlaceInfo, false, true,
                    getUIElementZOrder(FormID(GUIgoodWikiLayer::kForm), GUIgoodWikiLayer::kFrame));
     if (!screen->popup_) return error = "the popup could not be made", false;
     return true;
@@ -610,6 +630,8 @@ const std::vector<ScreenSubject>& screenSubjects() {
          [](engine::Scene* scene, std::string& error) { return buildGoodsCells(scene, error); }},
         {"goods_popup", "goods", "the goods information popup of a ruby in the bag: sell and compose",
          [](engine::Scene* scene, std::string& error) { return buildGoodsPopup(scene, error); }},
+        {"boots_popup", "goods", "the goods information popup of the swordsman's boots strengthened once: their dodge under the caption",
+         [](engine::Scene* scene, std::string& error) { return buildBootsPopup(scene, error); }},
         {"missions", "goods", "the missions screen: the camp mission running and selected, the road one done",
          [](engine::Scene* scene, std::string& error) { return buildMissions(scene, error); }},
         {"rewards", "goods", "the reward screen of a level-6 hero: one reward ready, one not yet",
@@ -704,6 +726,10 @@ bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::st
     ScreenStage stage;
     if (!subject.build(stage.scene(), error)) return false;
     stage.frames(kSettleFrames);
+    // A screen updates its widgets after it draws them (a check box its
+    // state's frame): the program's player sees them from the second frame
+    // drawn on, so the first one is not kept.
+    drawAndRead(stage.scene(), 1280, 720);
     out = drawAndRead(stage.scene(), 1280, 720);
     return true;
 }

@@ -95,6 +95,13 @@ bool GiftBox::initItem(int frame, const PayPackageInfo& pack) {
     return true;
 }
 
+void GiftBox::showBought(bool bought) {
+    // A pack bought is no longer offered: its box shows what it held.
+    if (!buyButton_) return;
+    buyButton_->setVisible(!bought);
+    buyButton_->setTouchEnabled(!bought);
+}
+
 void GiftBox::initScroll(int, const std::vector<std::shared_ptr<BaseGood>>& goods) {
     const FormID form(kGiftForm);
     goodsList_ = createFormList(form, kGiftList, this, ListAxis::kHorizontal, ListTouches::kPassed);
@@ -147,13 +154,14 @@ void GiftBox::initScroll(int, const std::vector<std::shared_ptr<BaseGood>>& good
 void GiftBox::buy(const PayPackageInfo& pack) {
     PayManager& pay = PayManager::instance();
     const int32_t index = getTag();
+    if (index != 0 && index != 1) return;
+    const bool suit = index == 1;
+    // A first-purchase pack is sold once, for ingots too.
+    if (GUIfirstGift::isBought(index)) {
+        pay.showPayResult(suit ? IngotOffer::kSuitOwnedText : GUIfirstGift::kSmallOwnedText);
+        return;
+    }
     if (GameManager::instance().getPackMode() != 1) {
-        if (index != 0 && index != 1) return;
-        const bool suit = index == 1;
-        if (pay.getBuyFlag(suit ? PayManager::kDianCangFlag : PayManager::kShouChongFlag)) {
-            pay.showPayResult(suit ? IngotOffer::kSuitOwnedText : GUIfirstGift::kSmallOwnedText);
-            return;
-        }
         // The purchase flow grants the pack, marks it and closes the screen.
         if (suit) pay.startPurchaseByName(IngotOffer::kSuitPayPoint, GUIfirstGift::kSuitPackName);
         else pay.startPurchase(GUIfirstGift::kSmallPayPoint);
@@ -191,6 +199,11 @@ GUIfirstGift* GUIfirstGift::create() {
     return engine::createWith<GUIfirstGift>([](GUIfirstGift* s) { return s->init(); });
 }
 
+bool GUIfirstGift::isBought(int32_t packIndex) {
+    if (packIndex != 0 && packIndex != 1) return false;
+    return PayManager::instance().getBuyFlag(packIndex == 0 ? PayManager::kShouChongFlag : PayManager::kDianCangFlag);
+}
+
 void GUIfirstGift::markBought(int32_t packIndex) {
     PayManager& pay = PayManager::instance();
     pay.setBuyFlag(packIndex == 0 ? PayManager::kShouChongFlag : PayManager::kDianCangFlag, true);
@@ -225,6 +238,7 @@ void GUIfirstGift::onEnter() {
         GiftBox* box = GiftBox::create(frame, packs[i]);
         if (!box) continue;
         box->setTag(static_cast<int>(i));
+        box->showBought(isBought(static_cast<int32_t>(i)));
         box->setPosition(getUIElementPosition(form, frame));
         addChild(box, getUIElementZOrder(form, frame));
         boxes_.push_back(box);

@@ -28,6 +28,8 @@ public:
     static GiftBox* create(int frame, const PayPackageInfo& pack);
 
     AniUIButton* getBuyButton() const { return buyButton_; }
+    // A bought pack's box drops its buy button.
+    void showBought(bool bought);
     AniPlayer* getFigure() const { return figure_; }
     StringUIButton* getSetName() const { return setName_; }
     pel::UIScrollView* getGoodsList() const { return goodsList_; }
@@ -73,6 +75,7 @@ public:
                       posType place) override;
     void closeOffer() override;
 
+    static bool isBought(int32_t packIndex);
     // A pack was bought: its flag, the first purchase, variable 49.
     static void markBought(int32_t packIndex);
 

@@ -862,6 +862,19 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 2 row 10 column 34 (highest strengthen level)", "16 grades do not fit"},
     {"StrengthenCellWithoutItsStep", [](DataSet& s) { s = growthFaults(); },
      "GameDataNew.bin", "table 15 row 1 column 9 (strengthen step)", "names step 9, no row of table 16"},
+    {"StrengthenRaisingWhatThePieceLacks",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/02-equipment.json", "\"defenceMin\": 8, \"defenceMax\": 12, \"dodgeMin\": 50,",
+                                 "\"dodgeMin\": 50,"}});
+     },
+     "GameDataNew.bin", "table 2 row 3 column 20 (lowest defence)",
+     "strengthening raises the defence of this slot: from 0, level 0's step gains +0 at its best grade"},
+    {"StrengthenGainingNothingFromALowRoll",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/02-equipment.json", "\"defenceMin\": 8, \"defenceMax\": 12, \"dodgeMin\": 50,",
+                                 "\"defenceMin\": 3, \"defenceMax\": 12, \"dodgeMin\": 50,"}});
+     },
+     "GameDataNew.bin", "table 2 row 3 column 20 (lowest defence)", "from 3, level 0's step gains +0 at its best grade"},
     {"RefineWithNothingToDraw", [](DataSet& s) { s = growthFaults(); },
      "GameDataNew.bin", "table 2 row 3 list (rare attribute candidates)", "no candidate weighs anything"},
     {"RecipeOfNoGood", [](DataSet& s) { s = growthFaults(); },

@@ -18,7 +18,7 @@ TEST(FaceArt, AFaceFoundByItsNameIsDrawnAtItsOwnSize) {
     };
     const Case cases[] = {{"ui.face.start.start", 240, 80}, {"ui.face.go.revive", 200, 72},
                           {"ui.face.tab.elite", 120, 44},   {"ui.list.panel", 1000, 600},
-                          {"ui.goods.panel", 500, 500},     {"ui.list.row", 360, 60},
+                          {"ui.goods.panel", 500, 640},     {"ui.list.row", 360, 60},
                           {"ui.hero.box.2", 240, 96},       {"ui.hero.about", 300, 380},
                           {"ui.mission.tab.1", 240, 96},    {"ui.face.green.buy", 168, 60}};
     for (const Case& c : cases) {

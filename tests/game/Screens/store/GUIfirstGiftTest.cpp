@@ -35,7 +35,8 @@ protected:
 };
 
 // Through the store: a pack bought closes the screen and marks that pack;
-// a pack already bought says so and buys nothing.
+// opened again, it offers only the other pack; a pack already bought says
+// so and buys nothing.
 TEST_F(FirstGiftTest, StoreModeMarksEachPackAndRefusesItAgain) {
     setStore("approve");
     GUIfirstGift* gift = open();
@@ -51,9 +52,11 @@ TEST_F(FirstGiftTest, StoreModeMarksEachPackAndRefusesItAgain) {
     clearBoxes();
 
     gift = open();
+    EXPECT_FALSE(gift->getBoxes()[0]->getBuyButton()->isVisible()) << "the bought pack is not offered again";
+    EXPECT_TRUE(gift->getBoxes()[1]->getBuyButton()->isVisible());
     buyBox(gift, 0);
     EXPECT_EQ(confirmBox(), nullptr);
-    EXPECT_EQ(results(), std::vector<std::string>{GUIfirstGift::kSmallOwnedText});
+    EXPECT_FALSE(pay().isPaying());
     settle();
     clearBoxes();
     pay().setBuyFlag(PayManager::kDianCangFlag, true);
@@ -135,6 +138,32 @@ TEST_F(FirstGiftTest, IngotModeShortOfTheSuitBuysTheSuitPackThroughTheStore) {
     EXPECT_EQ(ingots(), 10);
     EXPECT_TRUE(gained()) << "the purchase flow's gained goods";
     EXPECT_EQ(screens_->calls, std::vector<std::string>{"store"}) << "pending action 3 resumed";
+}
+
+// For ingots, a pack already bought is refused as in the store: no ingots
+// spent, no goods, the screen left open.
+TEST_F(FirstGiftTest, IngotModeRefusesAPackAlreadyBought) {
+    reloadRecords(1);
+    game().setPendingAction(0);
+    game().setHeroInfo(GameManager::kIngots, 200);
+    for (int box : {0, 1}) {
+        SCOPED_TRACE("box " + std::to_string(box));
+        pay().clearBuyFlags();
+        GUIfirstGift* gift = open();
+        pay().setBuyFlag(box == 0 ? PayManager::kShouChongFlag : PayManager::kDianCangFlag, true);
+        const int32_t before = ingots();
+        const int rubies = itemCount(G::kRuby), stones = itemCount(G::kRefineStone);
+        buyBox(gift, box);
+        EXPECT_EQ(results(), std::vector<std::string>{box == 0 ? GUIfirstGift::kSmallOwnedText : IngotOffer::kSuitOwnedText});
+        EXPECT_EQ(ingots(), before);
+        EXPECT_EQ(itemCount(G::kRuby), rubies);
+        EXPECT_EQ(itemCount(G::kRefineStone), stones);
+        EXPECT_TRUE(onStack(gift));
+        EXPECT_FALSE(gained());
+        settle();
+        clearBoxes();
+        closeAllScreens();
+    }
 }
 
 // Offered at the hero's death: no revive screen beside it; bought, the
