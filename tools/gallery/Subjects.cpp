@@ -200,6 +200,8 @@ bool buildBootsPopup(engine::Scene* scene, std::string& error) {
     // Read back as from a save: one step of grade 1 (the list under 1 << 24).
     const BaseGood::SavedRow row = {{IntCode::encode(BaseGood::kStrengthenLevel), IntCode::encode(1)},
                                     {IntCode::encode(1u << 24), IntCode::encode(1)}};
+    // The piece rolls its values when made: the same rolls every time.
+    engine::RandomHelper::seed(3);
     std::shared_ptr<BaseGood> boots = createGoodByType(BaseGood::eEquipment, 3, row);
     if (!boots) return error = "no equipment 3 in the tables", false;
     const CompactFrameID icon = boots->getIcon();
