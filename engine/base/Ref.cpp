@@ -31,7 +31,10 @@ void Ref::retain() { ++referenceCount_; }
 void Ref::release() {
     --referenceCount_;
     if (referenceCount_ == 0) {
-        clearWeakHandles();
+        // Handles still out must read null from now on. A block no handle
+        // shares stays with a kept object (its next life's handles use it)
+        // and goes with a freed one.
+        if (weak_ && weak_->owners.load(std::memory_order_acquire) > 1) clearWeakHandles();
         referenceCount_ = 1;
         if (keptForReuse()) return;
         referenceCount_ = 0;

@@ -127,3 +127,60 @@ TEST(WeakRef, AnotherThreadSeesTheObjectGoWhileCopyingItsHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Kept by its own pool when its last reference goes, as the fight's bullets
+// are.
+class Kept : public engine::Ref {
+public:
+    static std::vector<Kept*>& pool() {
+        static std::vector<Kept*> kept;
+        return kept;
+    }
+    bool keepMe = true;
+
+protected:
+    bool keptForReuse() override {
+        if (!keepMe) return false;
+        pool().push_back(this);
+        return true;
+    }
+};
+
+}  // namespace
+
+// A kept object's handles read null as for a freed one; its next life's
+// handles see it again. A block no handle held any more stays with it, so
+// the next life's first handle needs no new one.
+TEST(WeakRef, AKeptObjectsHandlesReadNullAndItsNextLifeStartsClean) {
+    auto* object = new Kept();
+    WeakRef<Kept> held(object);
+    object->release();
+    ASSERT_EQ(Kept::pool().size(), 1u);
+    EXPECT_EQ(held.get(), nullptr) << "the handle out reads null";
+    Kept* again = Kept::pool().back();
+    Kept::pool().pop_back();
+    ASSERT_EQ(again, object);
+
+    engine::WeakControl* block = nullptr;
+    {
+        WeakRef<Kept> next(again);
+        EXPECT_EQ(next.get(), again);
+        EXPECT_EQ(held.get(), nullptr) << "the old handle stays null";
+        block = again->weakControl();
+    }
+    again->release();  // no handle out: kept with its block
+    ASSERT_EQ(Kept::pool().size(), 1u);
+    Kept* third = Kept::pool().back();
+    Kept::pool().pop_back();
+    // Takes the room a freed block would have left.
+    auto* filler = new engine::WeakControl{{nullptr}, {1}};
+    EXPECT_EQ(third->weakControl(), block);
+    delete filler;
+    WeakRef<Kept> last(third);
+    EXPECT_EQ(last.get(), third);
+    third->keepMe = false;
+    third->release();
+    EXPECT_EQ(last.get(), nullptr) << "freed at last";
+}
