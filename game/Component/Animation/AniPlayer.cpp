@@ -187,14 +187,19 @@ AniPlayer* AniPlayer::createWithCallbacks(const CompactFrameID& animation, const
 
 AniPlayer::~AniPlayer() = default;
 
-bool AniPlayer::initWith(int source, int animationId, const engine::Vec2& position) {
-    if (!engine::Node::init()) return false;
+// What a player made and one handed out again both start with.
+void AniPlayer::beginWith(int source, int animationId, const engine::Vec2& position) {
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
     setPosition(position);
     source_ = source;
     curFrame_.source = 2;
     curFrame_.animationId = animationId;
+}
+
+bool AniPlayer::initWith(int source, int animationId, const engine::Vec2& position) {
+    if (!engine::Node::init()) return false;
+    beginWith(source, animationId, position);
     AniTableRef tables = tablesFor(source_);
     aniData_ = inRange(*tables.animations, animationId) ? (*tables.animations)[static_cast<uint32_t>(animationId)]
                                                         : nullptr;
@@ -235,12 +240,7 @@ void AniPlayer::restart(int source, int animationId, const engine::Vec2& positio
     partEffectColors_.clear();
     partEffectValues_.clear();
 
-    setCascadeColorEnabled(true);
-    setCascadeOpacityEnabled(true);
-    setPosition(position);
-    source_ = source;
-    curFrame_.source = 2;
-    curFrame_.animationId = animationId;
+    beginWith(source, animationId, position);
     aniData_ = data;
     if (!sameParts) {
         rebuildPartSprites();

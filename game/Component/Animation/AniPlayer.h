@@ -178,6 +178,7 @@ protected:
     // be freed (the pool has room for 256).
     bool keptForReuse() override;
     void rebuildPartSprites();
+    void beginWith(int source, int animationId, const engine::Vec2& position);
     void prepareFrame();
     void applyPartImages(AniTableRef tables);
     void drawFrame(const CompactFrameID& frame, bool mirror);
