@@ -42,7 +42,7 @@
 #include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/SceneObject/MapHolder.h"
-#include "game/Game/SceneObject/ObjectPool.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "engine/2d/particles/ParticleSystemQuad.h"
 #include "game/Game/SceneObject/ParticalObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"

@@ -15,6 +15,7 @@
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
@@ -83,43 +84,11 @@ size_t partsOf(int source, int animationId) {
 
 // Players of bullets and sparks come and go by the dozen a second in a
 // fight: one that would be freed is kept here and handed out again as new.
-class PlayerPool : public Singleton<PlayerPool> {
-public:
-    static constexpr size_t kRoom = 256;
+using PlayerPool = ObjectPool<AniPlayer>;
 
-    PlayerPool() { kept_.reserve(kRoom); }
-    ~PlayerPool() {
-        // exists() already answers false: the players now go for good.
-        for (AniPlayer* p : kept_) p->release();
-    }
-    bool keep(AniPlayer* p) {
-        if (kept_.size() >= kRoom) return false;
-        kept_.push_back(p);  // the pool's reference, the count left at 1
-        return true;
-    }
-    // The pool's reference handed over, or null: the latest kept with
-    // `parts` part sprites, else the latest kept.
-    AniPlayer* take(size_t parts) {
-        if (kept_.empty()) return nullptr;
-        size_t i = kept_.size() - 1;
-        for (size_t k = kept_.size(); k-- > 0;)
-            if (kept_[k]->partSprites().size() == parts) {
-                i = k;
-                break;
-            }
-        AniPlayer* p = kept_[i];
-        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
-        return p;
-    }
-    size_t keptWithParts(size_t parts) const {
-        size_t n = 0;
-        for (const AniPlayer* p : kept_) n += p->partSprites().size() == parts;
-        return n;
-    }
-
-private:
-    std::vector<AniPlayer*> kept_;
-};
+auto withParts(size_t parts) {
+    return [parts](const AniPlayer& p) { return p.partSprites().size() == parts; };
+}
 
 }  // namespace
 
@@ -147,7 +116,7 @@ AniPlayer* AniPlayer::create(const CompactFrameID& animation, const engine::Vec2
         source = 0;
     }
     const int action = animation.actionId.valid() ? static_cast<int>(animation.actionId.raw()) : -1;
-    if (AniPlayer* kept = PlayerPool::instance().take(partsOf(source, animation.animationId))) {
+    if (AniPlayer* kept = PlayerPool::instance().takeFitting(withParts(partsOf(source, animation.animationId)))) {
         kept->restart(source, animation.animationId, position);
         kept->setAction(action);
         kept->autorelease();
@@ -164,7 +133,7 @@ void AniPlayer::reserve(const CompactFrameID& animation, size_t count) {
     const size_t parts = partsOf(animation.source == 1 ? 1 : 0, animation.animationId);
     if (parts == 0) return;
     PlayerPool& pool = PlayerPool::instance();
-    for (size_t have = pool.keptWithParts(parts); have < count && have < PlayerPool::kRoom; ++have) {
+    for (size_t have = pool.count(withParts(parts)); have < count && have < PlayerPool::kRoom; ++have) {
         AniPlayer* p = engine::Creator::allocate<AniPlayer>();
         if (!p) return;
         p->initWith(animation.source == 1 ? 1 : 0, animation.animationId, engine::Vec2::ZERO);

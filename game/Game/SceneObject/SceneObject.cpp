@@ -15,7 +15,7 @@
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
-#include "game/Game/SceneObject/ObjectPool.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 
 namespace tw {

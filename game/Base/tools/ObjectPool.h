@@ -35,7 +35,27 @@ public:
         kept_.pop_back();
         return o;
     }
+    // The latest kept that `fits`, else the latest kept, or null.
+    template <typename Fits>
+    T* takeFitting(Fits fits) {
+        if (kept_.empty()) return nullptr;
+        size_t i = kept_.size() - 1;
+        for (size_t k = kept_.size(); k-- > 0;)
+            if (fits(*kept_[k])) {
+                i = k;
+                break;
+            }
+        T* o = kept_[i];
+        kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+        return o;
+    }
     size_t size() const { return kept_.size(); }
+    template <typename Fits>
+    size_t count(Fits fits) const {
+        size_t n = 0;
+        for (const T* o : kept_) n += fits(*o);
+        return n;
+    }
     // New objects kept until `count` are (before a benchmark's measured
     // frames, say): `create` then finds them.
     void reserve(size_t count) {
