@@ -1,6 +1,7 @@
 #include "engine/base/Scheduler.h"
 
 #include <uthash.h>
+#include <utility>
 #include <utlist.h>
 
 #include "engine/base/Vector.h"
@@ -87,7 +88,10 @@ void TimerTargetSelector::cancel() { scheduler_->unschedule(selector_, target_);
 
 Scheduler::Scheduler() { functionsToPerform_.reserve(30); }
 
-Scheduler::~Scheduler() { unscheduleAll(); }
+Scheduler::~Scheduler() {
+    unscheduleAll();
+    discardPostedFunctions();  // lets go of what the posts keep alive
+}
 
 void Scheduler::removeTimerRecord(TimerTableEntry* record) {
     delete record->timers;  // releases the timers it still holds
@@ -325,16 +329,26 @@ bool Scheduler::isTargetPaused(void* target) const {
 
 void Scheduler::performFunctionInEngineThread(std::function<void()> function) {
     std::lock_guard<std::mutex> lock(performMutex_);
-    functionsToPerform_.push_back(std::move(function));
+    functionsToPerform_.push_back({std::move(function), nullptr});
+}
+
+void Scheduler::performFunctionInEngineThread(Ref* keepAlive, std::function<void()> function) {
+    if (keepAlive) keepAlive->retain();
+    std::lock_guard<std::mutex> lock(performMutex_);
+    functionsToPerform_.push_back({std::move(function), keepAlive});
 }
 
 void Scheduler::discardPostedFunctions() {
-    std::vector<std::function<void()>> dropped;
+    std::vector<Posted> dropped;
     {
         std::lock_guard<std::mutex> lock(performMutex_);
         dropped.swap(functionsToPerform_);
     }
     // Destroyed outside the lock: what they hold may post again.
+    for (Posted& posted : dropped) {
+        posted.function = nullptr;
+        if (posted.keepAlive) posted.keepAlive->release();
+    }
 }
 
 void Scheduler::update(float dt) {
@@ -392,15 +406,19 @@ void Scheduler::update(float dt) {
     // posts allocates no list; a step run from a posted function uses a
     // list of its own.
     const bool nested = performingPosted_;
-    std::vector<std::function<void()>> own;
-    std::vector<std::function<void()>>& functions = nested ? own : performing_;
+    std::vector<Posted> own;
+    std::vector<Posted>& functions = nested ? own : performing_;
     {
         std::lock_guard<std::mutex> lock(performMutex_);
         if (functionsToPerform_.empty()) return;
         functions.swap(functionsToPerform_);
     }
     performingPosted_ = true;
-    for (const auto& function : functions) function();
+    for (Posted& posted : functions) {
+        posted.function();
+        posted.function = nullptr;
+        if (Ref* kept = std::exchange(posted.keepAlive, nullptr)) kept->release();
+    }
     functions.clear();
     performingPosted_ = nested;
 }

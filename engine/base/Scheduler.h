@@ -107,6 +107,11 @@ public:
     // Thread safe: queues a copy of the function for the end of the next
     // frame step.
     void performFunctionInEngineThread(std::function<void()> function);
+    // The same, with `keepAlive` retained now and released once the function
+    // has run or been dropped: a closure that needs only that object then
+    // captures its plain pointer and is small enough to need no heap. The
+    // retain is not atomic: post this way from the engine thread only.
+    void performFunctionInEngineThread(Ref* keepAlive, std::function<void()> function);
     // Drops the posted functions not yet run, freeing what they hold (a
     // director's teardown: they would never run).
     void discardPostedFunctions();
@@ -132,9 +137,13 @@ private:
     TimerTableEntry* currentTarget_ = nullptr;
     bool currentTargetSalvaged_ = false;
     bool updateHashLocked_ = false;
-    std::vector<std::function<void()>> functionsToPerform_;
+    struct Posted {
+        std::function<void()> function;
+        Ref* keepAlive = nullptr;  // retained, or null
+    };
+    std::vector<Posted> functionsToPerform_;
     // The posted functions being run (engine thread only).
-    std::vector<std::function<void()>> performing_;
+    std::vector<Posted> performing_;
     bool performingPosted_ = false;
     std::mutex performMutex_;
 };

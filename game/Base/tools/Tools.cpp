@@ -108,9 +108,14 @@ engine::Color4F getColor4FFromRGB(int rgb) {
                            float(rgb & 0xFF) / 255.0f, 1.0f);
 }
 
-void pushFunctionToEngineThread(const std::function<void()>& f) {
+void pushFunctionToEngineThread(std::function<void()> f) {
     if (!f) return;
-    engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(f);
+    engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(std::move(f));
+}
+
+void pushFunctionToEngineThread(engine::Ref* keepAlive, std::function<void()> f) {
+    if (!f) return;
+    engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread(keepAlive, std::move(f));
 }
 
 bool gDebugDisplay = false;

@@ -143,8 +143,12 @@ engine::Vec2 ConvertPointToGL(engine::Vec2 p);
 // 0xRRGGBB as an opaque colour of four floats.
 engine::Color4F getColor4FFromRGB(int rgb);
 
-// Runs f on the main thread at the start of the next scheduler update.
-void pushFunctionToEngineThread(const std::function<void()>& f);
+// Runs f on the main thread at the end of the next scheduler step.
+void pushFunctionToEngineThread(std::function<void()> f);
+// The same with `keepAlive` held until f has run or been dropped, so that
+// f may capture its plain pointer (a closure that small needs no heap).
+// Main thread only.
+void pushFunctionToEngineThread(engine::Ref* keepAlive, std::function<void()> f);
 
 // The debug display the start-up turns on from the configuration row: scene
 // objects show their AI group. Main thread only.

@@ -281,6 +281,34 @@ TEST_F(SchedulerTest, StepFromPostedFunctionRunsNewerPostsAndKeepsTheWalk) {
     EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner", "outer-end", "next", "later"}));
 }
 
+// An object a post keeps alive outlives every other holder until the
+// function has run, or the post is dropped (a teardown, or the scheduler's
+// end), and is let go then.
+TEST_F(SchedulerTest, APostKeepsItsObjectAliveUntilItRunsOrIsDropped) {
+    struct Tracked : engine::Ref {
+        explicit Tracked(bool* gone) : gone_(gone) {}
+        ~Tracked() override { *gone_ = true; }
+        bool* gone_;
+    };
+    enum Drop { kRun, kDiscard, kDestroy };
+    for (Drop drop : {kRun, kDiscard, kDestroy}) {
+        SCOPED_TRACE(int(drop));
+        Scheduler* own = new Scheduler();
+        bool gone = false;
+        int seen = -1;
+        auto* held = new Tracked(&gone);
+        own->performFunctionInEngineThread(held, [held, &seen] { seen = int(held->getReferenceCount()); });
+        held->release();  // the post's reference is the only one left
+        EXPECT_FALSE(gone);
+        if (drop == kRun) own->update(0.1f);
+        if (drop == kDiscard) own->discardPostedFunctions();
+        EXPECT_EQ(seen, drop == kRun ? 1 : -1);
+        EXPECT_EQ(gone, drop != kDestroy);
+        own->release();
+        EXPECT_TRUE(gone);
+    }
+}
+
 TEST_F(SchedulerTest, FunctionPostedByPerFrameCallbackRunsAtEndOfSameStep) {
     scheduler->scheduleUpdate(&a, 0, false);
     a.onUpdate = [&] {
