@@ -633,6 +633,19 @@ void BM_LevelFrameFight(benchmark::State& state) {
         for (bool critical : {false, true}) marks.reserve(tw::hitNumberLook(critical), kMarks);
         marks.reserve(tw::missLook(), kMarks);
         reserveFightPools(kMarks);
+        // The HUD's boss bar, built as the first blow on a fighter with a
+        // head icon builds it (once a level), then shown for a second such
+        // fighter: the warm-up's fight reaches neither. Drawn, not played,
+        // so that the fight's course stays as it was.
+        int bosses = 0;
+        for (tw::GameObject* o : manager.getActorObjects()) {
+            auto* m = static_cast<tw::SceneObject*>(o);
+            if (!isMonster(o) || m->getHeadIconAni().actionID == -1) continue;
+            hud.hud()->setBossObject(m);
+            tw::gallery::runPosted();
+            hud.draw(renderer);
+            if (++bosses == 2) break;
+        }
         engine::PoolManager::getInstance()->getCurrentPool()->clear();
 
         // Frames by what happened in them: none of the below (quiet), hits
@@ -675,7 +688,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
             // text made in a tick is laid out when first drawn, on the next
             // frame.
             Bucket* bucket = died || changed ? &busyFrames : hits ? &hitFrames : previous ? previous : &quiet;
-            if (g_traceLeft > 0) fprintf(stderr, "-- frame %s\n", bucket == &quiet ? "quiet" : "busy");
+            if (g_traceLeft > 0) fprintf(stderr, "-- frame %d %s\n", frameNo, bucket == &quiet ? "quiet" : "busy");
             bucket->frames++;
             bucket->allocations += allocations;
             if (bucket == &hitFrames) bucket->events += hits;

@@ -340,6 +340,13 @@ void Label::computeHorizontalKernings() {
 
 void Label::updateContent() {
     currentUTF16String_ = originalUTF16String_;
+    // Room for a short text from the first layout: a number counting up
+    // would otherwise grow these lists at each new digit, mid-game.
+    constexpr size_t kShortText = 8;
+    if (lettersInfo_.capacity() < kShortText) {
+        lettersInfo_.reserve(kShortText);
+        horizontalKernings_.reserve(kShortText);
+    }
     computeStringNumLines();
     if (fontAtlas_) computeHorizontalKernings();
     removeSystemFontSprites();

@@ -12,9 +12,9 @@ namespace tw {
 // the class's `create` to hand out again: every attack fires bullets and
 // sparks, each a handful of allocations. The pool owns each kept object with
 // a count of 1; a pool taken down frees them (exists() then answers false,
-// so none comes back).
-template <typename T>
-class ObjectPool : public Singleton<ObjectPool<T>> {
+// so none comes back). `Tag` tells apart two pools of one class.
+template <typename T, typename Tag = T>
+class ObjectPool : public Singleton<ObjectPool<T, Tag>> {
 public:
     static constexpr size_t kRoom = 256;
     static constexpr size_t kChildRoom = 4;
@@ -35,15 +35,17 @@ public:
         kept_.pop_back();
         return o;
     }
-    // The latest kept that `fits`, else the latest kept, or null.
-    template <typename Fits>
-    T* takeFitting(Fits fits) {
+    // The kept one `score` rates highest (the latest of equals), or null;
+    // a score of `best` ends the search.
+    template <typename Score>
+    T* takeBest(Score score, int best) {
         if (kept_.empty()) return nullptr;
         size_t i = kept_.size() - 1;
-        for (size_t k = kept_.size(); k-- > 0;)
-            if (fits(*kept_[k])) {
+        int top = score(*kept_[i]);
+        for (size_t k = kept_.size() - 1; top < best && k-- > 0;)
+            if (const int s = score(*kept_[k]); s > top) {
+                top = s;
                 i = k;
-                break;
             }
         T* o = kept_[i];
         kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -60,6 +60,9 @@ public:
     using DataPtr = std::shared_ptr<DataInGame>;
 
     void set(const std::string& name, DataPtr data) { data_[name] = std::move(data); }
+    // As set with a new value, rewritten in place when nothing but the
+    // context holds the old one: the writes a run makes need no heap.
+    void setValue(const std::string& name, int32_t value);
     // An empty pointer for a name never set; callers test for it.
     const DataPtr& get(const std::string& name) const;
     const std::map<std::string, DataPtr>& data() const { return data_; }

@@ -85,9 +85,17 @@ size_t partsOf(int source, int animationId) {
 // Players of bullets and sparks come and go by the dozen a second in a
 // fight: one that would be freed is kept here and handed out again as new.
 using PlayerPool = ObjectPool<AniPlayer>;
+// Part sprites a player handed out for an animation of fewer parts gave up,
+// for the next one of more parts: plain sprites, retained, off any node.
+using SpareParts = ObjectPool<engine::Sprite, AniPlayer>;
 
-auto withParts(size_t parts) {
-    return [parts](const AniPlayer& p) { return p.partSprites().size() == parts; };
+// A kept player with as many parts serves best; then one whose list holds
+// as many without growing.
+constexpr int kSameParts = 2;
+auto byParts(size_t parts) {
+    return [parts](const AniPlayer& p) {
+        return p.partSprites().size() == parts ? kSameParts : p.partSprites().capacity() >= parts ? 1 : 0;
+    };
 }
 
 }  // namespace
@@ -116,7 +124,8 @@ AniPlayer* AniPlayer::create(const CompactFrameID& animation, const engine::Vec2
         source = 0;
     }
     const int action = animation.actionId.valid() ? static_cast<int>(animation.actionId.raw()) : -1;
-    if (AniPlayer* kept = PlayerPool::instance().takeFitting(withParts(partsOf(source, animation.animationId)))) {
+    SpareParts::instance();  // built with the players' pool, gone with it
+    if (AniPlayer* kept = PlayerPool::instance().takeBest(byParts(partsOf(source, animation.animationId)), kSameParts)) {
         kept->restart(source, animation.animationId, position);
         kept->setAction(action);
         kept->autorelease();
@@ -133,7 +142,8 @@ void AniPlayer::reserve(const CompactFrameID& animation, size_t count) {
     const size_t parts = partsOf(animation.source == 1 ? 1 : 0, animation.animationId);
     if (parts == 0) return;
     PlayerPool& pool = PlayerPool::instance();
-    for (size_t have = pool.count(withParts(parts)); have < count && have < PlayerPool::kRoom; ++have) {
+    const auto sameParts = [parts](const AniPlayer& p) { return p.partSprites().size() == parts; };
+    for (size_t have = pool.count(sameParts); have < count && have < PlayerPool::kRoom; ++have) {
         AniPlayer* p = engine::Creator::allocate<AniPlayer>();
         if (!p) return;
         p->initWith(animation.source == 1 ? 1 : 0, animation.animationId, engine::Vec2::ZERO);
@@ -153,8 +163,6 @@ AniPlayer* AniPlayer::createWithCallbacks(const CompactFrameID& animation, const
         return true;
     });
 }
-
-AniPlayer::~AniPlayer() = default;
 
 // What a player made and one handed out again both start with.
 void AniPlayer::beginWith(int source, int animationId, const engine::Vec2& position) {
@@ -180,16 +188,8 @@ void AniPlayer::restart(int source, int animationId, const engine::Vec2& positio
     AniTableRef tables = tablesFor(source);
     AniData* data =
         inRange(*tables.animations, animationId) ? (*tables.animations)[static_cast<uint32_t>(animationId)] : nullptr;
-    bool sameParts = data && static_cast<size_t>(std::max(data->maxPlacementCount, 0)) == partSprites_.size();
-    // Only parts still its children: one taken away may be gone.
-    for (size_t k = 0; sameParts && k < partSprites_.size(); ++k)
-        sameParts = std::find(children_.begin(), children_.end(), partSprites_[k]) != children_.end();
-    // The sprites outlive the node's reset when they are used again (a
-    // raw retain: they are this list's until re-added).
-    if (sameParts)
-        for (engine::Sprite* sprite : partSprites_) sprite->retain();
-    else
-        partSprites_.clear();
+    // The old parts outlive the node's reset and serve again.
+    holdParts();
     runningLights_.clear();
     engine::Node::resetToNew();
 
@@ -211,28 +211,61 @@ void AniPlayer::restart(int source, int animationId, const engine::Vec2& positio
 
     beginWith(source, animationId, position);
     aniData_ = data;
-    if (!sameParts) {
-        rebuildPartSprites();
-        return;
+    placeParts();
+}
+
+void AniPlayer::reserveParts(int source, int animationId) {
+    const size_t parts = partsOf(source, animationId);
+    if (parts <= partSprites_.size()) return;
+    partSprites_.reserve(parts);
+    children_.reserve(children_.size() + parts - partSprites_.size());
+}
+
+void AniPlayer::holdParts() {
+    // Only parts still its children: one taken away may be gone. Those of a
+    // factory's type are not reset as plain sprites, and go.
+    size_t held = 0;
+    for (engine::Sprite* sprite : partSprites_) {
+        if (spriteFactory_ || std::find(children_.begin(), children_.end(), sprite) == children_.end()) continue;
+        sprite->retain();
+        partSprites_[held++] = sprite;
     }
+    partSprites_.resize(held);
+}
+
+void AniPlayer::rebuildPartSprites() {
+    holdParts();
+    // From the back, one at a time: no copy of the list, which keeps its room.
+    while (!children_.empty()) removeChild(children_.back(), true);
+    runningLights_.clear();
+    placeParts();
+}
+
+void AniPlayer::placeParts() {
+    const size_t want = aniData_ ? static_cast<size_t>(std::max(aniData_->maxPlacementCount, 0)) : 0;
+    // The held parts serve first, the rest wait as spares keeping no
+    // texture alive; spares then new sprites make up the count.
+    while (partSprites_.size() > want) {
+        engine::Sprite* sprite = partSprites_.back();
+        partSprites_.pop_back();
+        sprite->stopAllActions();
+        sprite->setTexture(nullptr);
+        if (!SpareParts::exists() || !SpareParts::instance().keep(sprite)) sprite->release();
+    }
+    while (partSprites_.size() < want && !spriteFactory_ && SpareParts::exists())
+        if (engine::Sprite* sprite = SpareParts::instance().take()) partSprites_.push_back(sprite);
+        else break;
     for (size_t k = 0; k < partSprites_.size(); ++k) {
         engine::Sprite* sprite = partSprites_[k];
         sprite->resetToNew();
         addChild(sprite, static_cast<int>(k));
-        sprite->release();
+        sprite->release();  // the child's reference is the one kept
     }
-}
-
-void AniPlayer::rebuildPartSprites() {
-    removeAllChildren();
-    runningLights_.clear();
-    partSprites_.clear();
-    if (!aniData_) return;
-    for (int k = 0; k < aniData_->maxPlacementCount; ++k) {
+    for (size_t k = partSprites_.size(); k < want; ++k) {
         engine::Sprite* sprite = spriteFactory_ ? spriteFactory_() : engine::Sprite::create();
         if (!sprite) continue;
         partSprites_.push_back(sprite);
-        addChild(sprite, k);
+        addChild(sprite, static_cast<int>(k));
     }
 }
 

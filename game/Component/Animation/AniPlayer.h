@@ -149,6 +149,9 @@ public:
         return curFrame_.frameIndex.valid() ? static_cast<int>(curFrame_.frameIndex.raw()) : -1;
     }
     const std::vector<engine::Sprite*>& partSprites() const { return partSprites_; }
+    // Room in its lists for the parts of another animation it will change
+    // to, so that the change makes no list grow.
+    void reserveParts(int source, int animationId);
     const std::vector<RunningLight>& runningLights() const { return runningLights_; }
 
     // Read and written directly by game objects.
@@ -167,17 +170,24 @@ public:
 protected:
     friend struct engine::Creator;
     AniPlayer() = default;
-    ~AniPlayer() override;
+    ~AniPlayer() override = default;
 
     bool initWith(int source, int animationId, const engine::Vec2& position);
     // A kept player, put back in the state initWith gives a new one: its
-    // part sprites are used again, reset as new, when the animation has as
-    // many parts, and made afresh otherwise.
+    // part sprites are used again, reset as new, as many as the animation
+    // has; spares or new sprites make up the rest.
     void restart(int source, int animationId, const engine::Vec2& position);
     // A player made by `create` is kept by the players' pool when it would
     // be freed (the pool has room for 256).
     bool keptForReuse() override;
     void rebuildPartSprites();
+    // Keeps, retained in partSprites_, the parts still its children (before
+    // they are removed); the rebuild then uses them again.
+    void holdParts();
+    // Adds the held parts, then spares, then new sprites, as the animation's
+    // parts; the held ones beyond its count become spares (shared by all
+    // players, keeping no texture).
+    void placeParts();
     void beginWith(int source, int animationId, const engine::Vec2& position);
     void prepareFrame();
     void applyPartImages(AniTableRef tables);

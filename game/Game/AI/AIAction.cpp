@@ -28,7 +28,7 @@ const char* const kStand = "stand";
 float joystickRadians(float angle) { return angle * kPi / 180.0f; }
 
 void storeDatum(AINameContext& c, const std::string& name, int32_t value) {
-    c.set(name, std::make_shared<AIContext::DataInGame>(value));
+    c.setValue(name, value);
 }
 
 }  // namespace

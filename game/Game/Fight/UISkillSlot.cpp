@@ -19,8 +19,7 @@ constexpr float kPressedScale = 0.8f;
 // Takes a node off its parent on the next scheduler step, keeping it alive
 // until then.
 void removeLater(engine::Node* node) {
-    engine::RefPtr<engine::Node> held(node);
-    Tools::pushFunctionToEngineThread([held] { held->removeFromParent(); });
+    Tools::pushFunctionToEngineThread(node, [node] { node->removeFromParent(); });
 }
 
 }  // namespace
@@ -111,7 +110,19 @@ void UISkillSlot::uninstallIcon() {
     if (!icon_) return;
     icon_->setVisible(false);
     removeLater(icon_);
+    spareIcon_ = icon_;
     icon_ = nullptr;
+}
+
+AniPlayerUINode* UISkillSlot::takeSpareIcon(int animationId, int action) {
+    AniPlayerUINode* spare = spareIcon_.get();
+    if (!spare || spare->getParent() || spare->getAnimationId() != animationId || spare->getAction() != action ||
+        (spare->getPlayer() && !spare->getPlayer()->runningLights().empty()))
+        return nullptr;
+    engine::RefPtr<AniPlayerUINode> held = std::move(spareIcon_);
+    spare->setVisible(true);
+    setSkillIcon(spare);
+    return spare;
 }
 
 void UISkillSlot::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/base/RefPtr.h"
 #include "game/Component/UI/UIButton.h"
 
 namespace engine {
@@ -32,6 +33,11 @@ public:
     void setSkillIcon(AniPlayerUINode* icon);
     void uninstallIcon();
     AniPlayerUINode* getSkillIcon() const { return icon_; }
+    // The icon taken off last, shown again when the skill comes back as it
+    // was (the companion's merge empties the slots for its time); null when
+    // it was of another animation or action, is still on the slot or has a
+    // running light that its removal stopped.
+    AniPlayerUINode* takeSpareIcon(int animationId, int action);
 
     void visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) override;
     using engine::Node::visit;
@@ -65,6 +71,7 @@ protected:
     // Children of the slot: they live as long as it does.
     AniPlayerUINode* face_ = nullptr;
     AniPlayerUINode* icon_ = nullptr;
+    engine::RefPtr<AniPlayerUINode> spareIcon_;  // off the slot once its removal has run
     AniPlayerUINode* readyEffect_ = nullptr;
     engine::ProgressTimer* cooldownTimer_ = nullptr;
     engine::Sprite* mpShortMask_ = nullptr;

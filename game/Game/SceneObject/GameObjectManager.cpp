@@ -252,7 +252,13 @@ void GameObjectManager::addTo(std::vector<GameObject*>& list, GameObject* obj) {
     list.push_back(obj);
 }
 
-void GameObjectManager::addObject(GameObject* obj) { addTo(actorObjects_, obj); }
+void GameObjectManager::addObject(GameObject* obj) {
+    // A fighter is pointed at weakly as soon as it fights (an attacker, a
+    // target, the HUD's boss): its handles' block is made on arrival, not
+    // at its first blow.
+    if (obj && actorsNode_) obj->weakControl();
+    addTo(actorObjects_, obj);
+}
 
 void GameObjectManager::removeObject(GameObject* obj) {
     if (!obj) return;

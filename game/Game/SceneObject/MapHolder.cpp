@@ -144,13 +144,7 @@ FloatingMarks::Entry* FloatingMarks::find(const FloatingLook& look) {
 void FloatingMarks::reserve(const FloatingLook& look, size_t count) {
     size_t have = 0;
     for (const auto& e : marks_) have += e->look == look;
-    for (; have < count; ++have) {
-        Entry* e = make(look);
-        if (!e->mark.label) continue;
-        e->mark.label->setString("-88888888");
-        e->mark.label->getContentSize();  // lays it out
-        e->mark.label->setString("");
-    }
+    for (; have < count; ++have) make(look);
     // A mark shown runs actions on two nodes, each taking an entry.
     engine::Director::getInstance()->getActionManager()->reserve(2 * count);
 }
@@ -164,7 +158,14 @@ FloatingMarks::Entry* FloatingMarks::make(const FloatingLook& look) {
     if (look.number) {
         e->mark.label = engine::Label::createWithBMFont(kNumberFont, "", engine::TextHAlignment::LEFT, 0,
                                                         engine::Vec2::ZERO);
-        if (e->mark.label) e->mark.inner->addChild(e->mark.label, 10);
+        if (e->mark.label) {
+            e->mark.inner->addChild(e->mark.label, 10);
+            // Laid out once with the longest number, so that no number it
+            // shows later grows its lists.
+            e->mark.label->setString("-88888888");
+            e->mark.label->getContentSize();
+            e->mark.label->setString("");
+        }
     }
     if (look.image) {
         e->mark.image = engine::Sprite::create(look.image);

@@ -61,7 +61,7 @@ void SceneObject::resetToNew() {
     damagePercent_ = -1;
     monsterRank_ = kRankNotMonster;
     specialDatas_.clear();
-    bufferDatas_.clear();
+    dropBuffers();
     bufferEffects_.clear();
     missionMarker_ = promptMarker_ = bossMarker_ = nullptr;
     pickupCooldown_ = 0;
@@ -285,7 +285,7 @@ engine::Vec2 SceneObject::getCameraPoint() {
 void SceneObject::setHidden(bool hidden) {
     GameObject::setHidden(hidden);
     if (!hidden) return;
-    bufferDatas_.clear();
+    dropBuffers();
     for (auto& [type, player] : bufferEffects_)
         if (player) player->removeFromParent();
     bufferEffects_.clear();
@@ -358,11 +358,7 @@ void SceneObject::switchAIMachine(int32_t mode) {
         if (!ObjectWorld::get().getSoulMerge(aiID, animation, action)) return;
         getCurAIMachine().changeGroup("stand");
         curAIMachine_ = 1;
-        Machine& merged = getAIMachine(1);
-        if (merged.empty()) {
-            AIMachineIniter<AINameContext>::initByAIID(merged, aiID);
-            merged.setFirstGroup();
-        }
+        prepareMergedForm(aiID, animation);
         if (aniPlayer_) aniPlayer_->changeAnimation(0, animation, action, 0);
     } else {
         return;
@@ -373,6 +369,14 @@ void SceneObject::switchAIMachine(int32_t mode) {
     for (auto& [type, player] : bufferEffects_)
         if (player) player->removeFromParent();
     bufferEffects_.clear();
+}
+
+void SceneObject::prepareMergedForm(AIID aiID, int32_t animation) {
+    if (aniPlayer_) aniPlayer_->reserveParts(0, animation);
+    Machine& merged = getAIMachine(1);
+    if (!merged.empty()) return;
+    AIMachineIniter<AINameContext>::initByAIID(merged, aiID);
+    merged.setFirstGroup();
 }
 
 bool SceneObject::useSkillBySlot(int32_t slot) {

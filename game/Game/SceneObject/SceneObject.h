@@ -243,6 +243,10 @@ public:
     // on first use) and form take over; nothing without a companion. Both
     // forget the outline copy and the buffer effect players.
     void switchAIMachine(int32_t mode);
+    // The merged form's machine of AI type aiID, built once, and room in the
+    // player for the form's animation: a level prepares them with the
+    // companion, or the first transformation would make them mid-fight.
+    void prepareMergedForm(AIID aiID, int32_t animation);
     void endCurrentSkill();
     // The ground shadow: made once the object is in an AI group.
     void createShadow();
@@ -364,6 +368,10 @@ protected:
     bool keptForReuse() override;
 
 private:
+    // A new entry for t's buffer, as new, kept room reused.
+    ObjectBufferData& newBufferEntry(ObjectSpecialEffectType t);
+    void dropBuffers();
+
     float floatSpeedY_ = 0;  // points per frame; negative rises
     float floatAccelY_ = 0;
     float hitSpeedX_ = 0;
@@ -387,6 +395,9 @@ private:
     int32_t monsterRank_ = kRankNotMonster;
     std::map<ObjectSpecialEffectType, ObjectSpecialData> specialDatas_;
     std::map<ObjectSpecialEffectType, ObjectBufferData> bufferDatas_;
+    // Entries of buffers dropped (a hidden or reused fighter), taken again
+    // by the next new buffer: a fight keeps applying them.
+    std::vector<std::map<ObjectSpecialEffectType, ObjectBufferData>::node_type> spareBufferNodes_;
     std::map<ObjectSpecialEffectType, AniPlayer*> bufferEffects_;  // children of the player
     AniPlayer* missionMarker_ = nullptr;
     AniPlayer* promptMarker_ = nullptr;

@@ -28,7 +28,7 @@ bool showsEffect(ObjectSpecialEffectType t) {
 int32_t roll100() { return static_cast<int32_t>(Tools::randomFraction() * 101); }
 
 void setStun(SceneObject& o, int32_t value) {
-    o.getCurAIMachine().context.set("stun", std::make_shared<AIContext::DataInGame>(value));
+    o.getCurAIMachine().context.setValue("stun", value);
 }
 
 }  // namespace
@@ -106,6 +106,22 @@ void SceneObject::trySpecialEffect(SceneObject* target, ObjectSpecialEffectType 
 
 // ------------------------------------------------------------ buffers
 
+ObjectBufferData& SceneObject::newBufferEntry(ObjectSpecialEffectType t) {
+    if (spareBufferNodes_.empty()) return bufferDatas_[t];
+    auto node = std::move(spareBufferNodes_.back());
+    spareBufferNodes_.pop_back();
+    std::string sound = std::move(node.mapped().soundFile_);
+    sound.clear();
+    node.key() = t;
+    node.mapped() = ObjectBufferData();
+    node.mapped().soundFile_ = std::move(sound);
+    return bufferDatas_.insert(std::move(node)).position->second;
+}
+
+void SceneObject::dropBuffers() {
+    while (!bufferDatas_.empty()) spareBufferNodes_.push_back(bufferDatas_.extract(bufferDatas_.begin()));
+}
+
 void SceneObject::addBuffer(const ObjectSpecialData& record, int32_t elapsed) {
     const ObjectSpecialEffectType t = record.type_;
     const bool endless = t == special::kEndlessRegeneration || t == special::kEndlessManaRegeneration;
@@ -115,7 +131,7 @@ void SceneObject::addBuffer(const ObjectSpecialData& record, int32_t elapsed) {
     if (frames < 1 && !endless) return;
     auto found = bufferDatas_.find(t);
     if (found == bufferDatas_.end()) {
-        ObjectBufferData b;
+        ObjectBufferData& b = newBufferEntry(t);
         b.isEndless_ = endless;
         b.type_ = t;
         b.value_ = record.value2_;
@@ -125,7 +141,6 @@ void SceneObject::addBuffer(const ObjectSpecialData& record, int32_t elapsed) {
         b.aniAction_ = record.aniAction_;
         b.aniPosMode_ = record.aniPosMode_;
         b.soundFile_ = record.soundFile_;
-        bufferDatas_.emplace(t, std::move(b));
     } else {
         ObjectBufferData& b = found->second;
         if (b.value_ <= record.value2_ || b.remainFrames_ < 1) {

@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "engine/actions/ActionInstant.h"
-#include "engine/actions/ActionInterval.h"
-#include "engine/base/RefPtr.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/Goods/SoulFighter.h"
 #include "game/Game/SceneObject/FighterData.h"
@@ -49,8 +46,7 @@ SceneObject* heroFighter() {
 // Posted work keeps what it touches alive until it runs.
 void postSwitchMachine(SceneObject* hero, int32_t mode) {
     if (!hero) return;
-    engine::RefPtr<SceneObject> held(hero);
-    Tools::pushFunctionToEngineThread([held, mode] { held->switchAIMachine(mode); });
+    Tools::pushFunctionToEngineThread(hero, [hero, mode] { hero->switchAIMachine(mode); });
 }
 
 }  // namespace
@@ -169,27 +165,10 @@ void SoulObject::endMerge() {
     if (!hero) return;
     postSwitchMachine(hero, 0);
 
-    GameObjectManager& manager = GameObjectManager::instance();
-    GameObjectManager::AniRef ref;
-    ref.aniId.setValue(static_cast<unsigned int>(
-        fighterdata::pairCell(tables::kConfig, tables::config::kRow, tables::config::kMarkers)[0]));
-    GameObject* effect =
-        manager.createGameObject(ref, IDBase<unsigned int>(kDepartureAction), AniPlayer::kHold, 0);
-    if (!effect) return;
-    effect->setPosition(Tools::ConvertPointToGL(hero->mapPos()));
-    effect->setMapPos(hero->mapPos());
-    effect->setFixedZOrder(static_cast<int32_t>(hero->mapPos().y + 1));
-    effect->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(0), engine::CallFuncN::create([](engine::Node* node) {
-            auto* self = static_cast<GameObject*>(node);
-            // A missing figure has nothing to show: it goes at once.
-            if (!self->getAniPlayer() || (self->getAniPlayer()->playFlags_ & AniPlayer::kFinished)) self->removeFromParent();
-        }),
-        nullptr)));
-    engine::RefPtr<GameObject> held(effect);
-    Tools::pushFunctionToEngineThread([held] {
-        if (engine::Node* actors = GameObjectManager::instance().getActorsNode()) actors->addChild(held.get());
-    });
+    // The departure effect plays once over the hero.
+    fighterdata::spawnOneShotEffect(
+        fighterdata::pairCell(tables::kConfig, tables::config::kRow, tables::config::kMarkers)[0],
+        static_cast<int32_t>(kDepartureAction), hero->mapPos(), 0, static_cast<int32_t>(hero->mapPos().y + 1));
 }
 
 void SoulObject::hideForMerge() {

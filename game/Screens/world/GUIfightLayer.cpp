@@ -563,23 +563,15 @@ void GUIfightLayer::setBossObject(SceneObject* boss) {
         bossHiding_ = false;
         const SceneObject::AniInfo portrait = boss->getHeadIconAni();
         if (portrait.actionID != -1) {
-            engine::RefPtr<GUIfightLayer> self(this);
-            Tools::pushFunctionToEngineThread([self, portrait] {
-                if (self->bossPortrait_)
-                    if (AniPlayer* player = self->bossPortrait_->getAniNode()->getPlayer()) {
-                        player->changeAnimation(portrait.source, portrait.animationID, portrait.actionID, 0);
-                        player->setPosition(engine::Vec2::ZERO);
-                        player->setScale(1.0f);
-                        // Drawn clear until it is fitted to its frame.
-                        self->bossPortrait_->getAniNode()->setOpacity(0);
-                        self->fitBossPortrait_ = true;
-                    }
-                for (engine::Node* part : {static_cast<engine::Node*>(self->bossPortrait_),
-                                           static_cast<engine::Node*>(self->bossFrame_),
-                                           static_cast<engine::Node*>(self->bossHpBar_),
-                                           static_cast<engine::Node*>(self->bossCountLabel_)})
-                    setShown(part, true);
-            });
+            portraitSource_ = portrait.source;
+            portraitAnimation_ = portrait.animationID;
+            portraitAction_ = portrait.actionID;
+            // One load a step, of the latest portrait. The post holds the
+            // HUD, so the closure carries only its pointer and needs no heap.
+            if (!portraitPosted_) {
+                portraitPosted_ = true;
+                Tools::pushFunctionToEngineThread(this, [this] { showBossPortrait(); });
+            }
         }
     }
     bossObject_ = boss;
@@ -588,6 +580,22 @@ void GUIfightLayer::setBossObject(SceneObject* boss) {
         const int layers = boss->getObjPropertyValue(kPropBossLayers);
         initBossHp(layers < 1 ? kDefaultBossLayers : layers);
     }
+}
+
+void GUIfightLayer::showBossPortrait() {
+    portraitPosted_ = false;
+    if (bossPortrait_)
+        if (AniPlayer* player = bossPortrait_->getAniNode()->getPlayer()) {
+            player->changeAnimation(portraitSource_, portraitAnimation_, portraitAction_, 0);
+            player->setPosition(engine::Vec2::ZERO);
+            player->setScale(1.0f);
+            // Drawn clear until it is fitted to its frame.
+            bossPortrait_->getAniNode()->setOpacity(0);
+            fitBossPortrait_ = true;
+        }
+    for (engine::Node* part : {static_cast<engine::Node*>(bossPortrait_), static_cast<engine::Node*>(bossFrame_),
+                               static_cast<engine::Node*>(bossHpBar_), static_cast<engine::Node*>(bossCountLabel_)})
+        setShown(part, true);
 }
 
 void GUIfightLayer::initBossHp(int layers) {
@@ -837,6 +845,7 @@ void GUIfightLayer::updateSkillIcons() {
         const CompactFrameID& ref = skill->getActionRef(Skill::kIcon);
         const int action = ref.actionId.valid() ? static_cast<int>(ref.actionId.raw()) : -1;
         if (!icon) {
+            if (slot->takeSpareIcon(ref.animationId, action)) continue;
             if (AniPlayerUINode* made = AniPlayerUINode::createWithInfo(ref, false)) slot->setSkillIcon(made);
         } else if (icon->getAnimationId() == ref.animationId) {
             if (icon->getAction() != action) icon->setAction(action);

@@ -259,6 +259,8 @@ private:
     // Scales a head icon larger than the portrait's frame into it, once it
     // has been drawn.
     void fitBossPortrait();
+    // Loads the latest struck boss's portrait (posted by setBossObject).
+    void showBossPortrait();
     SoulObject* soul() const;
 
     FightKeyboard keyboard_;
@@ -270,6 +272,10 @@ private:
     // A boss is bound (it may have been freed since).
     bool bossBound_ = false;
     bool fitBossPortrait_ = false;
+    // The portrait the posted load takes: the latest boss's, however many
+    // were struck in the step.
+    int32_t portraitSource_ = 0, portraitAnimation_ = -1, portraitAction_ = -1;
+    bool portraitPosted_ = false;
     // Children of the HUD: they live as long as it does.
     UIJoyStick* joyStick_ = nullptr;
     engine::Label* levelLabel_ = nullptr;

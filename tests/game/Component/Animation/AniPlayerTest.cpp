@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
 #include "engine/2d/sprites/Sprite.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "engine/renderer/GLProgramState.h"
 #include "engine/renderer/Texture2D.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "tests/game/Component/Animation/AniPlayerFixture.h"
 #include "tests/support/Files.h"
@@ -217,6 +223,97 @@ TEST_F(AniPlayerTest, PartImageOverridesLoadLevelImagesOnDemand) {
     AniPlayer* unknown = AniPlayer::create(CompactFrameID(2, 0, 0), {0, 0});
     EXPECT_NE(testing::internal::GetCapturedStdout().find("UnKnownSourceAnimation"), std::string::npos);
     EXPECT_EQ(unknown->getAniData(), set) << "plays the level animation";
+}
+
+// Two sizes of the fixture's animation: record 0 draws two parts at most,
+// record 1 one.
+class AniPlayerSizesTest : public AniPlayerTest {
+protected:
+    void SetUp() override {
+        datafmt::AniArchiveSpec archive = playerArchive();
+        datafmt::AniRecordSpec small = archive.records[0];
+        small.framePlacementCounts = {1, 1};
+        small.framePlacementStart = {0, 1, 2};
+        small.placements = {small.placements[0], small.placements[2]};
+        archive.records.push_back(small);
+        std::map<std::string, std::string> files;
+        std::string error;
+        ASSERT_TRUE(datafmt::writeSplitArchive(archive, files, error)) << error;
+        for (const auto& [name, bytes] : files) bundle_.put(name, bytes);
+        deferMLGCompletion = false;
+        auto list = idList({0, 1});
+        testing::internal::CaptureStdout();
+        AniData::loadAnimations("ani/ani.a", list, tables_.animations(), tables_.images(), true);
+        testing::internal::GetCapturedStdout();
+    }
+    // What a player and its parts show after two visits.
+    std::vector<std::string> shown(AniPlayer* p) {
+        visit(p);
+        visit(p);
+        std::vector<std::string> lines{"children " + std::to_string(p->getChildrenCount()) + " action " +
+                                       std::to_string(p->curAction()) + " frame " +
+                                       std::to_string(p->curFrameIndex())};
+        for (engine::Sprite* s : p->partSprites()) {
+            const engine::Rect r = s->getTextureRect();
+            char line[256];
+            std::snprintf(line, sizeof line, "at %g %g z %d scale %g %g visible %d opacity %d flip %d rect %g %g %g %g "
+                          "texture %p actions %zd",
+                          s->getPositionX(), s->getPositionY(), s->getLocalZOrder(), s->getScaleX(), s->getScaleY(),
+                          int(s->isVisible()), int(s->getOpacity()), int(s->isFlippedX()), r.origin.x, r.origin.y,
+                          r.size.width, r.size.height, static_cast<void*>(s->getTexture()),
+                          s->getNumberOfRunningActions());
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    static void endFrame() { engine::PoolManager::getInstance()->getCurrentPool()->clear(); }
+};
+
+// A freed player handed out for an animation of another size shows what a
+// new player of it shows: for a smaller one its first parts serve and the
+// rest wait, off any node and holding no texture, for the next player that
+// needs more; for a bigger one the waiting parts serve before any is made.
+TEST_F(AniPlayerSizesTest, APlayerHandedOutForAnotherSizeIsAsNew) {
+    using Spares = ObjectPool<engine::Sprite, AniPlayer>;
+    ObjectPool<AniPlayer>& pool = ObjectPool<AniPlayer>::instance();
+    // What earlier tests left kept, held aside: the first players are new.
+    std::vector<engine::RefPtr<AniPlayer>> aside;
+    while (AniPlayer* kept = pool.take()) {
+        aside.emplace_back(kept);
+        kept->release();
+    }
+    engine::RefPtr<AniPlayer> big(AniPlayer::create(CompactFrameID(0, 0, 0), {0, 0}));
+    engine::RefPtr<AniPlayer> small(AniPlayer::create(CompactFrameID(0, 1, 0), {0, 0}));
+    ASSERT_EQ(big->partSprites().size(), 2u);
+    ASSERT_EQ(small->partSprites().size(), 1u);
+    const auto bigShows = shown(big.get()), smallShows = shown(small.get());
+    const std::vector<engine::Sprite*> bigParts = big->partSprites();
+    endFrame();
+    AniPlayer* const freed = big.get();
+    big = nullptr;
+    ASSERT_EQ(pool.size(), 1u) << "kept";
+
+    const size_t sparesBefore = Spares::instance().size();
+    AniPlayer* asSmall = AniPlayer::create(CompactFrameID(0, 1, 0), {0, 0});
+    ASSERT_EQ(asSmall, freed);
+    EXPECT_EQ(asSmall->partSprites(), std::vector<engine::Sprite*>{bigParts[0]});
+    ASSERT_EQ(Spares::instance().size(), sparesBefore + 1);
+    engine::Sprite* spare = Spares::instance().take();
+    EXPECT_EQ(spare, bigParts[1]);
+    EXPECT_EQ(spare->getParent(), nullptr);
+    for (ContractionMLG* image : {tables_.images()[0], tables_.images()[1]})
+        EXPECT_NE(spare->getTexture(), image->texture) << "no level image kept alive";
+    EXPECT_EQ(spare->getReferenceCount(), 1u) << "the spares' own";
+    Spares::instance().keep(spare);
+    EXPECT_EQ(shown(asSmall), smallShows);
+
+    endFrame();
+    ASSERT_EQ(pool.size(), 1u) << "kept again";
+    AniPlayer* asBig = AniPlayer::create(CompactFrameID(0, 0, 0), {0, 0});
+    ASSERT_EQ(asBig, freed);
+    EXPECT_EQ(asBig->partSprites(), bigParts) << "the spare serves: no new sprite";
+    EXPECT_EQ(Spares::instance().size(), sparesBefore);
+    EXPECT_EQ(shown(asBig), bigShows);
 }
 
 }  // namespace

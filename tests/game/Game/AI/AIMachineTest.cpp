@@ -169,5 +169,25 @@ TEST_F(AIMachineTest, MissingGroupsAreFatal) {
     EXPECT_DEATH(m.run(), "itr != list_.size\\(\\)");
 }
 
+// A value written over one only the context holds is rewritten where it
+// is; one a reader still holds keeps what it read, and the name gets a new
+// record.
+TEST(AINameContextTest, AValueIsRewrittenInPlaceUnlessSomeoneHoldsIt) {
+    AINameContext context;
+    context.setValue("hp", 5);
+    const AIContext::DataInGame* first = context.get("hp").get();
+    ASSERT_NE(first, nullptr);
+    context.setValue("hp", 7);
+    EXPECT_EQ(context.get("hp").get(), first);
+    EXPECT_EQ(context.get("hp")->value, 7);
+
+    const AINameContext::DataPtr reader = context.get("hp");
+    context.setValue("hp", 9);
+    EXPECT_EQ(reader->value, 7);
+    EXPECT_NE(context.get("hp").get(), first);
+    EXPECT_EQ(context.get("hp")->value, 9);
+    EXPECT_EQ(context.get("other"), nullptr);
+}
+
 }  // namespace
 }  // namespace tw::test

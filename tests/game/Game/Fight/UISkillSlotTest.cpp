@@ -212,8 +212,19 @@ TEST_F(UISkillSlotTest, ANewIconReplacesTheOldOneAfterThePostedRemoval) {
     slot->uninstallIcon();
     EXPECT_FALSE(second->isVisible());
     EXPECT_EQ(slot->getSkillIcon(), nullptr);
+    EXPECT_EQ(slot->takeSpareIcon(0, 0), nullptr) << "still on the slot until its removal has run";
     frames(1);
     EXPECT_EQ(second->getParent(), nullptr);
+
+    // The icon taken off comes back for its own animation and action only.
+    EXPECT_EQ(slot->takeSpareIcon(1, 0), nullptr);
+    EXPECT_EQ(slot->takeSpareIcon(0, 1), nullptr);
+    EXPECT_EQ(slot->takeSpareIcon(0, 0), second);
+    EXPECT_EQ(slot->getSkillIcon(), second);
+    EXPECT_EQ(second->getParent(), slot);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->getPosition(), Vec2(50, 50));
+    EXPECT_EQ(slot->takeSpareIcon(0, 0), nullptr) << "taken once";
 }
 
 }  // namespace

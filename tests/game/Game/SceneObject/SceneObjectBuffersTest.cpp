@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "game/Game/Sound/SoundManager.h"
@@ -53,6 +54,37 @@ TEST_F(FighterBufferTest, AWeakerBufferIsIgnoredAnEqualOneRestarts) {
     EXPECT_EQ(o->getBufferData(special::kPoison).remainFrames_, 25) << "the stronger one runs on";
     o->addBuffer(record(FighterTestData::kStrongPoison), 0);
     EXPECT_EQ(o->getBufferData(special::kPoison).remainFrames_, 30) << "an equal one restarts";
+}
+
+// Buffers dropped by hiding leave nothing behind: one put on afterwards,
+// in the room an older one had, holds only its own record's values.
+TEST_F(FighterBufferTest, ABufferAfterHidingHoldsOnlyItsOwnValues) {
+    SceneObject* o = target();
+    SceneObject* fresh = target();
+    const ObjectSpecialData poison = record(FighterTestData::kPoison);
+    ObjectSpecialData stun = record(FighterTestData::kStun);
+    stun.soundFile_.clear();
+    stun.interval_ = 0;
+    ObjectSpecialData loud = poison;
+    loud.soundFile_ = "a-sound-name-too-long-to-be-kept-in-place.mp3";
+    o->addBuffer(loud, 0);
+    o->setHidden(true);
+    EXPECT_TRUE(o->bufferDatas().empty());
+    o->setHidden(false);
+    o->addBuffer(stun, 0);
+    fresh->addBuffer(stun, 0);
+    ASSERT_EQ(o->bufferDatas().size(), 1u);
+    const ObjectBufferData& reused = o->bufferDatas().begin()->second;
+    const ObjectBufferData& made = fresh->bufferDatas().begin()->second;
+    EXPECT_EQ(o->bufferDatas().begin()->first, special::kStun);
+    EXPECT_EQ(reused.type_, made.type_);
+    EXPECT_EQ(reused.value_, made.value_);
+    EXPECT_EQ(reused.remainFrames_, made.remainFrames_);
+    EXPECT_EQ(reused.interval_, made.interval_);
+    EXPECT_EQ(reused.isEndless_, made.isEndless_);
+    EXPECT_EQ(std::tie(reused.aniId_, reused.aniAction_, reused.aniPosMode_),
+              std::tie(made.aniId_, made.aniAction_, made.aniPosMode_));
+    EXPECT_EQ(reused.soundFile_, "");
 }
 
 TEST_F(FighterBufferTest, StunCountsDownWithoutEffectAndSetsTheAiValue) {

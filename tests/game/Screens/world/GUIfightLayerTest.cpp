@@ -898,9 +898,15 @@ TEST_F(FightHudTest, TheSlotsIconsFollowTheirSkills) {
     EXPECT_EQ(old->getParent(), slot) << "still drawn this frame";
     frame();
     EXPECT_EQ(old->getParent(), nullptr) << "the old icon has gone";
+    AniPlayerUINode* last = slot->getSkillIcon();
     skills.setSlotSkill(0, -1);
     frame(2);
     EXPECT_EQ(slot->getSkillIcon(), nullptr);
+    // Back as it was (a merge's end): the icon taken off serves again.
+    skills.setSlotSkill(0, 4);
+    frame();
+    EXPECT_EQ(slot->getSkillIcon(), last);
+    EXPECT_TRUE(last->isVisible());
 }
 
 // A button left of the hero on the screen is drawn translucent.
