@@ -77,7 +77,9 @@ EffectWatch* newEffectWatch() {
     w->check = engine::RefPtr<engine::Action>(engine::RepeatForever::create(engine::Sequence::create(
         engine::DelayTime::create(0), engine::CallFuncN::create([w](engine::Node* node) {
             auto* self = static_cast<GameObject*>(node);
-            if (w->done || !self->getAniPlayer() || !(self->getAniPlayer()->playFlags_ & AniPlayer::kFinished)) return;
+            // A missing figure has nothing to show: it ends at once.
+            const AniPlayer* player = self->getAniPlayer();
+            if (w->done || (player && !(player->playFlags_ & AniPlayer::kFinished))) return;
             w->done = true;
             // The call may start another effect, which must not take this
             // watch while it still runs.

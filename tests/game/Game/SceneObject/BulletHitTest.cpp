@@ -670,6 +670,23 @@ TEST_F(BulletHitTest, AnEffectCheckHandedOutAgainIsAsNew) {
     for (const auto& spark : sparks) EXPECT_TRUE(!spark.get() || spark->getParent() == nullptr) << "each played out";
 }
 
+// An effect whose animation is missing (none loaded at 7) has nothing to show: it ends on its
+// first check, calling `finished` once, instead of staying unseen for good.
+TEST_F(BulletHitTest, AnEffectWithoutItsAnimationEndsAtOnce) {
+    int calls = 0;
+    engine::WeakRef<GameObject> effect(
+        fighterdata::spawnOneShotEffect(7, BulletAnimation::kEnd, {300, 400}, 0, 401, [&calls] { ++calls; }));
+    ASSERT_NE(effect.get(), nullptr);
+    EXPECT_EQ(effect->getAniPlayer(), nullptr);
+    runPosted();
+    for (int frame = 0; frame < 3; ++frame) {
+        step();
+        runPosted();
+    }
+    EXPECT_TRUE(!effect.get() || effect->getParent() == nullptr) << "it has left";
+    EXPECT_EQ(calls, 1);
+}
+
 // A spark is a fighter object kept once freed and handed out again as new:
 // the next spark, even after a fighter has lived and gone in the same
 // object, shows the same fields and player when shown and as it plays out.
