@@ -28,6 +28,7 @@
 #include "game/Game/SceneObject/Effect.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/SceneObject/SoulObject.h"
+#include "game/Screens/frontend/StartupStages.h"
 #include "tools/gallery/Gallery.h"
 #include "tools/gallery/Subjects.h"
 
@@ -77,6 +78,8 @@ bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
     // The tables, strings and UI forms (the HP bars are form widgets).
     if (!loadScreenResources(error)) return false;
     state_->opened = true;
+    // The bags the start-up makes: the hero picks up what a kill drops.
+    startup::createPackages();
     {
         TWInputStream ai(AIDataLoader::kFileName);
         if (!AIDataLoader::instance().load(ai, error)) return error = std::string("AIData.bin: ") + error, false;

@@ -77,6 +77,10 @@ void registerRoleAnimations() {
     }
 }
 
+}  // namespace
+
+namespace startup {
+
 // The bags from the cell counts of the package table (whole rows of four).
 void createPackages() {
     const GameDataManager& data = GameDataManager::instance();
@@ -90,7 +94,7 @@ void createPackages() {
     goods.createLimitedStorage(limitedCells / 4, 4);
 }
 
-}  // namespace
+}  // namespace startup
 
 namespace startup {
 

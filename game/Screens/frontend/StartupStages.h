@@ -23,6 +23,9 @@ bool isStage(int tick);
 bool runStage(int tick, std::string& error);
 // The status line a stage leaves behind; null for a tick without one.
 const char* stageText(int tick);
+// The bags and the limited storage, sized by the package table (the stage
+// of tick 89 makes them).
+void createPackages();
 // The configuration row's start-up settings: the first-gift gate, the
 // fixed hero role (100: the player picks one), the pack mode.
 void applySettings();
