@@ -254,9 +254,9 @@ void GameObjectManager::addTo(std::vector<GameObject*>& list, GameObject* obj) {
 
 void GameObjectManager::addObject(GameObject* obj) {
     // A fighter is pointed at weakly as soon as it fights (an attacker, a
-    // target, the HUD's boss): its handles' block is made on arrival, not
-    // at its first blow.
-    if (obj && actorsNode_) obj->weakControl();
+    // target, the HUD's boss, a bullet's owner): its handles' block is made
+    // on arrival rather than at its first blow or shot.
+    if (obj && actorsNode_ && obj->objCategory() == GameObject::kCategoryScene) obj->weakControl();
     addTo(actorObjects_, obj);
 }
 
