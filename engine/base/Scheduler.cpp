@@ -1,7 +1,6 @@
 #include "engine/base/Scheduler.h"
 
 #include <uthash.h>
-#include <utility>
 #include <utlist.h>
 
 #include "engine/base/Vector.h"
@@ -88,10 +87,7 @@ void TimerTargetSelector::cancel() { scheduler_->unschedule(selector_, target_);
 
 Scheduler::Scheduler() { functionsToPerform_.reserve(30); }
 
-Scheduler::~Scheduler() {
-    unscheduleAll();
-    discardPostedFunctions();  // lets go of what the posts keep alive
-}
+Scheduler::~Scheduler() { unscheduleAll(); }
 
 void Scheduler::removeTimerRecord(TimerTableEntry* record) {
     delete record->timers;  // releases the timers it still holds
@@ -329,13 +325,13 @@ bool Scheduler::isTargetPaused(void* target) const {
 
 void Scheduler::performFunctionInEngineThread(std::function<void()> function) {
     std::lock_guard<std::mutex> lock(performMutex_);
-    functionsToPerform_.push_back({std::move(function), nullptr});
+    functionsToPerform_.push_back({nullptr, std::move(function)});
 }
 
 void Scheduler::performFunctionInEngineThread(Ref* keepAlive, std::function<void()> function) {
-    if (keepAlive) keepAlive->retain();
+    RefPtr<Ref> held(keepAlive);
     std::lock_guard<std::mutex> lock(performMutex_);
-    functionsToPerform_.push_back({std::move(function), keepAlive});
+    functionsToPerform_.push_back({std::move(held), std::move(function)});
 }
 
 void Scheduler::discardPostedFunctions() {
@@ -345,10 +341,6 @@ void Scheduler::discardPostedFunctions() {
         dropped.swap(functionsToPerform_);
     }
     // Destroyed outside the lock: what they hold may post again.
-    for (Posted& posted : dropped) {
-        posted.function = nullptr;
-        if (posted.keepAlive) posted.keepAlive->release();
-    }
 }
 
 void Scheduler::update(float dt) {
@@ -417,7 +409,7 @@ void Scheduler::update(float dt) {
     for (Posted& posted : functions) {
         posted.function();
         posted.function = nullptr;
-        if (Ref* kept = std::exchange(posted.keepAlive, nullptr)) kept->release();
+        posted.keepAlive = nullptr;
     }
     functions.clear();
     performingPosted_ = nested;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 
@@ -138,8 +139,8 @@ private:
     bool currentTargetSalvaged_ = false;
     bool updateHashLocked_ = false;
     struct Posted {
+        RefPtr<Ref> keepAlive;  // outlives the function's captures
         std::function<void()> function;
-        Ref* keepAlive = nullptr;  // retained, or null
     };
     std::vector<Posted> functionsToPerform_;
     // The posted functions being run (engine thread only).

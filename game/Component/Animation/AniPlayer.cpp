@@ -125,7 +125,8 @@ AniPlayer* AniPlayer::create(const CompactFrameID& animation, const engine::Vec2
     }
     const int action = animation.actionId.valid() ? static_cast<int>(animation.actionId.raw()) : -1;
     SpareParts::instance();  // built with the players' pool, gone with it
-    if (AniPlayer* kept = PlayerPool::instance().takeBest(byParts(partsOf(source, animation.animationId)), kSameParts)) {
+    const size_t parts = partsOf(source, animation.animationId);
+    if (AniPlayer* kept = PlayerPool::instance().takeBest(byParts(parts), kSameParts)) {
         kept->restart(source, animation.animationId, position);
         kept->setAction(action);
         kept->autorelease();

@@ -207,7 +207,8 @@ void GameManager::createSoulObject() {
     if (good && hub_.gameMode_ == kLevelMode) soul->getInfo(hero_.soulInfo_);
     GameObjectManager::instance().addObject(soul);
     hero_.soulObject_ = soul;
-    if (good && hub_.gameMode_ == kLevelMode) hero->prepareMergedForm(soul->getMergedAIID(), soul->getMergedForm().animationId);
+    if (good && hub_.gameMode_ == kLevelMode)
+        hero->prepareMergedForm(soul->getMergedAIID(), soul->getMergedForm().animationId);
 }
 
 }  // namespace tw
