@@ -44,6 +44,9 @@ void AppExit::exitWithCall(engine::Ref*) {
 
 void AppExit::exitNow() {
     engine::log("tarnwick.appExit");
+    // On a desktop the program's end is how a player stops: what was earned
+    // since the last scene change would be lost without this.
+    if (GameManager::exists()) GameManager::instance().saveOnProgramExit();
     // Callbacks may add callbacks; each runs once.
     while (!callbacks_.empty()) {
         std::function<void()> callback = std::move(callbacks_.front());

@@ -418,4 +418,79 @@ INSTANTIATE_TEST_SUITE_P(Stops, PlayStopTest, ::testing::ValuesIn(stops()),
 INSTANTIATE_TEST_SUITE_P(Stops, PlayExitTest, ::testing::ValuesIn(endingStops()),
                          [](const auto& info) { return stopName(info.param); });
 
+// What a level gave is kept when the program ends in the level, whichever
+// way it ends: the road's first kills (exp and copper), then the program
+// ended by SIGTERM or by the window's close event; started again on the
+// same save folder, the slot's hub shows them. Both ways out leave the same
+// slot, so both reloads are judged against the same goldens.
+struct ExitSaveCase {
+    const char* name;
+    bool bySignal;
+};
+void PrintTo(const ExitSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class PlayExitSaveTest : public ::testing::TestWithParam<ExitSaveCase> {};
+
+TEST_P(PlayExitSaveTest, WhatALevelGaveIsThereAfterARestart) {
+    const ExitSaveCase& c = GetParam();
+    testsupport::TempDir save, shots;
+    Journey earn{"earn", {"--level", "road"}};
+    std::vector<std::string> argv = commandOf(earn, save.path(), shots.path(), false);
+    // The fight's own seed, in place of the journeys' one.
+    for (size_t k = 0; k + 1 < argv.size(); ++k)
+        if (argv[k] == "--seed") argv[k + 1] = "47";
+    testsupport::RunOptions options;
+    options.hangGuardSeconds = kHangGuardSeconds;
+    const std::string printed = "shot earned frame";
+    if (c.bySignal) {
+        options.signalOn = [printed](const std::string& out) { return testsupport::contains(out, printed) ? SIGTERM : 0; };
+    } else {
+        const std::string script = shots.write("close.txt", testsupport::readFile(scriptOf("earn")) + "+1 close\n");
+        for (size_t k = 0; k + 1 < argv.size(); ++k)
+            if (argv[k] == "--input-script") argv[k + 1] = script;
+    }
+    // Past the frame cap the run would end by --frames, which saves too:
+    // the way out under test must come first.
+    argv.insert(argv.end(), {"--frames", std::to_string(kFrameCap)});
+    const ProgramRun first = testsupport::runProgram(argv, kEnvironment, options);
+    ASSERT_EQ(first.status, 0) << first.err.substr(first.err.size() > 4000 ? first.err.size() - 4000 : 0);
+    ASSERT_TRUE(testsupport::contains(first.out, printed)) << "the fight never reached its shot";
+    EXPECT_LT(framesRun(first.out), kFrameCap);
+    EXPECT_TRUE(testsupport::contains(first.out, "game: saved at exit"));
+    const std::vector<std::string> faults = faultLines(first.err);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " fault lines, the first: " << faults.front();
+
+    const Journey reload{"earned_reload", {}};
+    testsupport::TempDir reloadShots;
+    std::vector<std::string> again = commandOf(reload, save.path(), reloadShots.path(), false);
+    again.insert(again.end(), {"--frames", std::to_string(kFrameCap)});
+    testsupport::RunOptions guarded;
+    guarded.hangGuardSeconds = kHangGuardSeconds;
+    const ProgramRun second = testsupport::runProgram(again, kEnvironment, guarded);
+    ASSERT_EQ(second.status, 0) << second.err.substr(second.err.size() > 4000 ? second.err.size() - 4000 : 0);
+    EXPECT_LT(framesRun(second.out), kFrameCap) << "the reload's way out was not taken";
+    for (const char* shot : {"slots", "hub"}) {
+        SCOPED_TRACE(shot);
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(testsupport::readPNG(reloadShots / (std::string(shot) + ".png"), w, h, rgba));
+        ASSERT_EQ(w, 1280);
+        ASSERT_EQ(h, 720);
+        if (std::string(shot) == "hub") {
+            // The hub's experience bar holds what the level gave: yellow
+            // from its left end (a new hero's bar is empty, dark).
+            const uint8_t* px = &rgba[(size_t(72) * size_t(w) + 200) * 4];
+            EXPECT_GT(px[0], 150);
+            EXPECT_GT(px[1], 150);
+            EXPECT_LT(px[2], 80);
+        }
+        EXPECT_TRUE(testsupport::matchesGolden("play/exit_save/" + std::string(shot), w / 2, h / 2,
+                                               testsupport::halveImage(w, h, rgba), 12));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, PlayExitSaveTest,
+                         ::testing::Values(ExitSaveCase{"sigterm", true}, ExitSaveCase{"window_close", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/platform/desktop/InputScript.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -95,7 +97,7 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
         if (e.frame < lastFrame)
             return refuse("frame " + std::to_string(e.frame) + " comes before frame " + std::to_string(lastFrame) +
                           " of line " + std::to_string(lastLine));
-        if (w.size() < 2) return refuse("expected touch, move, release, tap, key or shot after the frame");
+        if (w.size() < 2) return refuse("expected touch, move, release, tap, key, shot or close after the frame");
         const std::string& kind = w[1];
         bool tap = false;
         if (kind == "shot") {
@@ -107,6 +109,9 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
             if (!named) return refuse("a shot's name is at most 64 letters, digits, \"_\" or \"-\"");
             e.kind = InputScriptEvent::kShot;
             e.shot = w[2];
+        } else if (kind == "close") {
+            if (w.size() != 2) return refuse("expected \"FRAME close\"");
+            e.kind = InputScriptEvent::kClose;
         } else if (kind == "key") {
             if (w.size() != 3) return refuse("expected \"FRAME key NAME\"");
             e.kind = InputScriptEvent::kKey;
@@ -171,6 +176,14 @@ std::vector<std::string> InputScriptPlayer::playFrame(uint64_t frame, GLView* vi
             continue;
         }
         if (!view) continue;
+        if (e.kind == InputScriptEvent::kClose) {
+            SDL_Event close{};
+            close.type = SDL_WINDOWEVENT;
+            close.window.event = SDL_WINDOWEVENT_CLOSE;
+            close.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(view->getNativeView()));
+            SDL_PushEvent(&close);
+            continue;
+        }
         intptr_t id = static_cast<intptr_t>(kFirstTouchId + e.finger);
         float x = e.x * view->getScaleX() + view->getViewPortRect().origin.x;
         float y = e.y * view->getScaleY() + view->getViewPortRect().origin.y;

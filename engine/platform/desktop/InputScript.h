@@ -18,6 +18,7 @@ class GLView;
 //   +K tap X Y [FINGER] xN      N such taps, each K frames after the last
 //   FRAME shot NAME             the frame drawn is kept as picture NAME
 //                               (letters, digits, "_" and "-", at most 64)
+//   FRAME close                 the window is closed, as by its close box
 // FRAME counts the program's frames from 1 and never goes back; "+K" is K
 // frames after the line before (after frame 0 on the first); X and Y are
 // design points (0 to 1280, 0 to 720) from the top-left corner, as the UI
@@ -26,7 +27,7 @@ class GLView;
 // engine key code from 1 to 160. "#" starts a comment; blank lines are
 // skipped; words are separated by spaces or tabs.
 struct InputScriptEvent {
-    enum Kind { kTouch, kMove, kRelease, kKey, kShot };
+    enum Kind { kTouch, kMove, kRelease, kKey, kShot, kClose };
     uint64_t frame = 0;
     Kind kind = kTouch;
     float x = 0, y = 0;
@@ -54,7 +55,8 @@ public:
     explicit InputScriptPlayer(std::vector<InputScriptEvent> events) : events_(std::move(events)) {}
     // Delivers the events of `frame` (and any earlier ones not yet played)
     // to the view as its platform would: touches in the view's pixels, keys
-    // through the director's event dispatcher.
+    // through the director's event dispatcher, a close as the window's own
+    // event, which the view reads with the next frame's input.
     // Answers the names of the pictures due of that frame.
     std::vector<std::string> playFrame(uint64_t frame, GLView* view);
     bool finished() const { return next_ >= events_.size(); }

@@ -384,6 +384,11 @@ public:
     void killRemainingEnemies();
     void backToMainCity();
     void saveAndExitToMainMenu();
+    // The program is ending (the window closed, a signal, the quit box,
+    // --frames): a game in play in the hub, the world map, a level or
+    // between them keeps what a scene change would save. False only when
+    // that save failed.
+    bool saveOnProgramExit();
     // The hero's death animation ended: the offers and the revive screen.
     bool onHeroDead();
     void reliveHero();

@@ -331,6 +331,22 @@ void GameManager::saveAndExitToMainMenu() {
     GameStateManager::instance().setGameState(GameStateManager::kMainMenu, false);
 }
 
+bool GameManager::saveOnProgramExit() {
+    // A slot is in play from a new or loaded game until the reset; the
+    // save-slot screen also loads one to deliver a restored purchase, and
+    // that is no game to save.
+    const int32_t state = GameStateManager::instance().getState();
+    if (getHeroInfo(kSlot) < 0 ||
+        (state != GameStateManager::kLevelLoading && state != GameStateManager::kGameScene))
+        return true;
+    if (!StorageManager::instance().saveAtExit()) {
+        engine::log("game: the exit save failed");
+        return false;
+    }
+    engine::log("game: saved at exit");
+    return true;
+}
+
 bool GameManager::onHeroDead() {
     if (level_.isTimeFailShown()) return true;
     // Nothing over the store's waiting pop-up; the dead hero asks again.

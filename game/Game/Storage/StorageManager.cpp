@@ -114,12 +114,15 @@ void StorageManager::loadAll() {
     loadPayData();
 }
 
-bool StorageManager::saveAll() {
+bool StorageManager::saveAll() { return saveWhole("full save", false); }
+
+bool StorageManager::saveWhole(const char* what, bool skillsToo) {
     // A grant whose purchase save failed rides with the next full save,
     // with what the purchase save would have written.
     const bool carry = !uncommitted_.empty();
-    const bool ok = inTransaction("full save", [this, carry] {
+    const bool ok = inTransaction(what, [this, carry, skillsToo] {
         return saveRoleData() && savePackageData() && saveCommonGameData() && saveLSData() && saveNoLSData() &&
+               (!skillsToo || saveSkillData()) &&
                (!carry || (savePayData() && savePayForceData() && saveSaveFileCount()));
     });
     saveEnded(ok, false);
@@ -127,6 +130,12 @@ bool StorageManager::saveAll() {
 }
 
 bool StorageManager::saveAllIfAllowed() { return live().isSaveAllowed() ? saveAll() : true; }
+
+bool StorageManager::saveAtExit() {
+    // The skill screen spends copper and points at each level-up and saves
+    // the levels only when it closes: at exit both go together.
+    return live().isSaveAllowed() ? saveWhole("exit save", true) : true;
+}
 
 // False in a level: nothing was saved, and the request has to wait.
 bool StorageManager::trySaveAll() {

@@ -111,6 +111,9 @@ public:
     void loadAll();
     bool saveAll();
     bool saveAllIfAllowed();
+    // The program's end with a game in play: the full save and the skills,
+    // in one transaction, when saving is allowed.
+    bool saveAtExit();
     // Saves only in the hub or on the world map, when saving is allowed.
     // False when nothing could be saved yet (a level runs, or a save
     // failed), so that the caller asks again; after a failure only every
@@ -204,6 +207,7 @@ private:
     // The slot's own table of a section; "" (logged) for a slot that no
     // table can be named after.
     std::string slotTable(const char* section) const;
+    bool saveWhole(const char* what, bool skillsToo);
     // Runs the steps in one transaction: all of them or none.
     template <typename Steps>
     bool inTransaction(const char* what, Steps steps);

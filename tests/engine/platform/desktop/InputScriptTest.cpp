@@ -1,5 +1,6 @@
 #include "engine/platform/desktop/InputScript.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"FrameZero", "0 key a\n", "line 1: the frame must be a whole number from 1 to 100000000"},
         BadScript{"FramePastTheLimit", "100000001 key a\n", "line 1: the frame must be a whole number from 1 to 100000000"},
         BadScript{"FrameGoesBack", "# start\n10 key a\n9 key b\n", "line 3: frame 9 comes before frame 10 of line 2"},
-        BadScript{"NoEvent", "5\n", "line 1: expected touch, move, release, tap, key or shot after the frame"},
+        BadScript{"NoEvent", "5\n", "line 1: expected touch, move, release, tap, key, shot or close after the frame"},
         BadScript{"RelativeToFrameZero", "+0 key a\n", "line 1: \"+K\" must lead to a frame from 1 to 100000000"},
         BadScript{"RelativePastTheLimit", "100000000 key a\n+1 key b\n",
                   "line 2: \"+K\" must lead to a frame from 1 to 100000000"},
@@ -146,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"MoveOfAnotherFinger", "1 touch 1 1\n2 move 1 1 1\n", "line 2: finger 1 is not down"},
         BadScript{"TouchTwice", "1 touch 1 1 2\n2 touch 1 1 2\n", "line 2: finger 2 is down already"},
         BadScript{"ExtraWord", "1 key a b\n", "line 1: expected \"FRAME key NAME\""},
+        BadScript{"CloseWithAWord", "1 close now\n", "line 1: expected \"FRAME close\""},
         BadScript{"TooLarge", std::string(engine::InputScriptLimits::kMaxBytes + 1, '#'), "larger than 1048576 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -186,6 +188,27 @@ TEST_F(InputScriptPlayerTest, PlaysEachFrameIntoTheView) {
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_EQ(player.playFrame(5, view_), (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(seen, (std::vector<std::string>{"began 100 520", "moved 110 500", "ended", "down 6", "up 6"}));
+    EXPECT_TRUE(player.finished());
+}
+
+// A close is the window's own close event, put on the platform's queue for
+// the view's next look at its input, in the frame the script names.
+TEST_F(InputScriptPlayerTest, ACloseComesAsTheWindowsOwnEvent) {
+    std::vector<InputScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(engine::parseInputScript("3 close\n", events, error)) << error;
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, InputScriptEvent::kClose);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
+    engine::InputScriptPlayer player(events);
+    player.playFrame(2, view_);
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 0);
+    player.playFrame(3, view_);
+    SDL_Event queued{};
+    ASSERT_EQ(SDL_PeepEvents(&queued, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT), 1);
+    EXPECT_EQ(queued.window.event, SDL_WINDOWEVENT_CLOSE);
+    EXPECT_EQ(queued.window.windowID, SDL_GetWindowID(static_cast<SDL_Window*>(view_->getNativeView())));
+    EXPECT_NE(queued.window.windowID, 0u);
     EXPECT_TRUE(player.finished());
 }
 

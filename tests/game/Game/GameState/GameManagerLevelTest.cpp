@@ -2,6 +2,7 @@
 // text, the hero's death and the bosses, and the level-flow states a level
 // passes through on a seeded engine with the screens faked.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "tests/game/Game/GameState/LevelTestSupport.h"
 #include "tests/game/Game/GameState/MapTestSupport.h"
 #include "tests/game/Game/Goods/GoodsTestData.h"
+#include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
 #include "tests/support/LoaderChecks.h"
 #include "tools/datafmt/GameDataFormats.h"
@@ -552,6 +554,57 @@ TEST_F(GameManagerLevelTest, OnlyTheLastBossKillsTheRestAndEndsTheLevel) {
     EXPECT_EQ(first->getObjPropertyValue(0), 50) << "bosses are left alone";
     EXPECT_EQ(last->getObjPropertyValue(0), 50);
     EXPECT_EQ(npc->getObjPropertyValue(0), 50) << "so are objects that are not monsters";
+}
+
+}  // namespace
+}  // namespace tw
+
+namespace tw {
+namespace {
+
+// The program's end saves a game in play, as a scene change would; nothing
+// else (the front end, a slot loaded only to deliver a purchase, a game
+// whose story forbids saving) is written.
+TEST_F(GameManagerLevelTest, TheProgramsEndSavesOnlyAGameInPlay) {
+    GameStateManager::setCreator(GameStateManager::kGameScene, [] { return engine::Scene::create(); });
+    testsupport::TempDir dir;
+    auto db = std::make_shared<SQLite>();
+    ASSERT_EQ(db->open(dir / "archives.bin", testsupport::testKeys().passphrase), SQLITE_OK);
+    StorageManager& storage = StorageManager::instance();
+    storage.setDatabase(db);
+    const struct {
+        const char* name;
+        int state;
+        bool inPlay, allowed, saved;
+    } cases[] = {
+        {"a level or the hub", GameStateManager::kGameScene, true, true, true},
+        {"between two scenes", GameStateManager::kLevelLoading, true, true, true},
+        {"saving forbidden", GameStateManager::kGameScene, true, false, false},
+        {"the main menu with a slot held", GameStateManager::kMainMenu, true, true, false},
+        {"no game", GameStateManager::kGameScene, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().setHeroInfo(GameManager::kSlot, 0);
+        game().setHeroInfo(GameManager::kCopper, 7);
+        game().setSaveAllowed(true);
+        ASSERT_TRUE(storage.saveAll());
+        GameStateManager::instance().setGameState(c.state, false);
+        game().setHeroInfo(GameManager::kCopper, 500);
+        game().setSaveAllowed(c.allowed);
+        if (!c.inPlay) game().resetGameData();
+        EXPECT_TRUE(game().saveOnProgramExit());
+        game().setHeroInfo(GameManager::kSlot, 0);
+        game().setHeroInfo(GameManager::kCopper, -5);
+        storage.loadRoleData();
+        EXPECT_EQ(game().getHeroInfo(GameManager::kCopper), c.saved ? 500 : 7);
+    }
+    // A save that fails says so.
+    storage.setDatabase(nullptr);
+    game().setSaveAllowed(true);
+    GameStateManager::instance().setGameState(GameStateManager::kGameScene, false);
+    EXPECT_FALSE(game().saveOnProgramExit());
+    GameStateManager::setCreator(GameStateManager::kGameScene, nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// A saver process killed at random moments while it makes full saves: the
-// slot must always read back as one whole save, never a mix of two.
+// A saver process killed at random moments while it makes full saves, or
+// the program's exit saves (the full save with the skills): the slot must
+// always read back as one whole save, never a mix of two.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -43,10 +44,15 @@ void setState(tw::test::SaveOwnersFake& owners, int n) {
     for (int i = 0; i < data.getSystemVariateCount(); ++i) data.setSystemVariateValue(i, n);
     for (int id : tw::MissionManager::instance().getMissionIDs())
         tw::MissionManager::instance().setMissionCompleteTypeByID(id, n, false);
+    owners.skillList.clear();
+    for (int32_t id = 1; id <= 3; ++id) owners.skillList.push_back({id, n, n, n});
 }
 
-// The one save the slot holds; -1 when none, -2 when the sections disagree.
-int readState(const std::shared_ptr<SQLite>& db) {
+enum class Save { kFull, kAtExit };
+
+// The one save the slot holds; -1 when none, -2 when the sections disagree
+// (the skills too, for the exit save).
+int readState(const std::shared_ptr<SQLite>& db, Save save) {
     auto table = [&](const char* name) {
         KVStorage2D kv(db, name);
         kv.load();
@@ -78,12 +84,19 @@ int readState(const std::shared_ptr<SQLite>& db) {
     if (unlimited.size() != size_t(n % 2 + 1)) return -2;
     for (const auto& row : unlimited)
         if (!same(row.second.at(4))) return -2;
+    if (save == Save::kAtExit) {
+        const auto skills = table(KVStorage2D::slotTableName(StorageManager::kSkillData, 0, StorageManager::kMaxSlot).c_str());
+        if (skills.size() != 3) return -2;
+        for (const auto& row : skills)
+            for (const auto& entry : row.second)
+                if (!same(entry.second)) return -2;
+    }
     return n;
 }
 
-[[noreturn]] void saverChild(const std::string& path, const std::string& pass, int writeFd, int round) {
+[[noreturn]] void saverChild(const std::string& path, const std::string& pass, int writeFd, int round, Save save) {
     auto db = testsupport::openWriterDatabase(path, pass, round);
-    const int state = readState(db);
+    const int state = readState(db, save);
     if (state < -1) _exit(4);
     tw::test::SaveOwnersFake owners;
     StorageManager& storage = StorageManager::instance();
@@ -92,28 +105,37 @@ int readState(const std::shared_ptr<SQLite>& db) {
     testsupport::KillRounds::report(writeFd, testsupport::KillRounds::kSaving);
     for (int n = state + 1;; ++n) {
         setState(owners, n);
-        if (!storage.saveAll()) _exit(5);
+        if (!(save == Save::kFull ? storage.saveAll() : storage.saveAtExit())) _exit(5);
         testsupport::KillRounds::report(writeFd, n);
     }
 }
 
-TEST(FullSaveCrashSafety, AKilledFullSaveLeavesTheLastOrThePreviousSave) {
+// Rounds of one kind of save; `seed` draws the kill moments.
+void killRounds(Save save, uint32_t seed, const char* name) {
     tw::GameLifetime::shutdown();
     tw::test::SmallGameData::load();  // the variables and missions the saver inherits
     const std::string pass = testsupport::testKeys().passphrase;
     testsupport::TempDir dir;
     const std::string path = dir / "archives.bin";
     const testsupport::KillRounds::Summary summary = testsupport::KillRounds::run(
-        20240717, path, [&](int round, int fd) { saverChild(path, pass, fd, round); },
+        seed, path, [&](int round, int fd) { saverChild(path, pass, fd, round, save); },
         [&](int round) {
             auto db = testsupport::openKilledDatabase(path, pass, round);
-            const int state = readState(db);
+            const int state = readState(db, save);
             EXPECT_NE(state, -2) << "round " << round << ": the slot mixes two saves";
             return state;
         });
-    std::printf("full-save crash rounds: %d, last save %d, rounds with a journal left: %d, save cycle %.1f ms\n",
+    std::printf("%s crash rounds: %d, last save %d, rounds with a journal left: %d, save cycle %.1f ms\n", name,
                 summary.rounds, summary.committed, summary.hotJournals, summary.meanCycleMs);
     tw::GameLifetime::shutdown();
+}
+
+TEST(FullSaveCrashSafety, AKilledFullSaveLeavesTheLastOrThePreviousSave) {
+    killRounds(Save::kFull, 20240717, "full-save");
+}
+
+TEST(FullSaveCrashSafety, AKilledExitSaveLeavesTheLastOrThePreviousSaveSkillsIncluded) {
+    killRounds(Save::kAtExit, 20261225, "exit-save");
 }
 
 }  // namespace
