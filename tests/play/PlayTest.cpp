@@ -200,6 +200,7 @@ const std::vector<Stop>& stops() {
         {"store_ask", "declined", kGame},
         {"store_ask", "sheet_again", kGame, kSameScreen},
         {"store_ask", "approved", kGame},
+        {"tower", "tower_items_short", kGame},
         {"tower", "tower_arrived", kGame},
         {"tower", "tower_walked_up", kGame},
         {"tower", "tower_walked_down", kGame},
