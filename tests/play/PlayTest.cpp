@@ -61,6 +61,7 @@ const std::vector<Journey>& journeys() {
         {"store_fail", {"--store", "fail"}, nullptr, false, "store"},
         {"store_delay", {"--store", "delay:40"}, nullptr, false, "store"},
         {"store_ask", {"--store", "ask"}},
+        {"tower", {"--store", "approve"}},
     };
     return table;
 }
@@ -199,6 +200,11 @@ const std::vector<Stop>& stops() {
         {"store_ask", "declined", kGame},
         {"store_ask", "sheet_again", kGame, kSameScreen},
         {"store_ask", "approved", kGame},
+        {"tower", "tower_items_short", kGame},
+        {"tower", "tower_arrived", kGame},
+        {"tower", "tower_walked_up", kGame},
+        {"tower", "tower_walked_down", kGame},
+        {"tower", "tower_guard_hit", kGame},
     };
     return table;
 }

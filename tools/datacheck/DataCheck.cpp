@@ -167,6 +167,7 @@ public:
 
 private:
     std::vector<MusicUse> musicRows_;
+    int scriptScene_ = -1;  // the scene whose scripts are being read
 
     void report(const std::string& file, const std::string& where, const std::string& what) {
         problems_.push_back({file, where, what});
@@ -747,7 +748,7 @@ private:
                     const int objectType = g.actorTypeObjectTypes[type];
                     level.actors.push_back({a, kind, float(scene.actorWord(a, kSpawnXWord)),
                                             float(scene.actorWord(a, kSpawnYWord)),
-                                            objectType >= 1 && objectType < 101 ? objectType - 1 : -1});
+                                            objectType >= 1 && objectType < 101 ? objectType - 1 : -1, objectType});
                 }
                 // Heroes are rows of the role table, enemies of the monster table.
                 int table = kind == 3 ? tables::kRole : kind == 4 ? tables::kMonster : -1;
@@ -789,6 +790,7 @@ private:
         };
         checkLevelStarts(facts_.levels, facts_.aiReach, facts_.stick, out);
         checkMapEnds(facts_.levels, out);
+        checkActorsOnFreeCells(facts_.levels, out);
         if (!facts_.tablesLoaded) return;
         for (int r = 0; r < facts_.data.getRowCount(tables::kSoulFighter); ++r)
             checkCompanionFollows(r, facts_.data.getIntData(tables::kSoulFighter, r, kSoulAIColumn, -1),
@@ -873,6 +875,17 @@ private:
             if (facts_.sceneCount >= 0 && (value(0) < 0 || value(0) >= facts_.sceneCount))
                 report("script.bin", where, "scene " + std::to_string(value(0)) + " does not exist (" +
                                                 std::to_string(facts_.sceneCount) + " scenes)");
+            else if (value(0) >= 0 && size_t(value(0)) < facts_.levels.size() && scriptScene_ >= 0 &&
+                     size_t(scriptScene_) < facts_.levels.size()) {
+                // The step places the hero with the cells of the map it leaves.
+                const LevelScene& from = facts_.levels[size_t(scriptScene_)];
+                const float cw = float(from.cellWidth), ch = float(from.cellHeight);
+                checkArrival(facts_.levels[size_t(value(0))], cw * float(value(1)) + cw / 2,
+                             ch * float(value(2)) + ch / 2, where,
+                             [this](const std::string& f, const std::string& w, const std::string& what) {
+                                 report(f, w, what);
+                             });
+            }
         }
     }
 
@@ -946,7 +959,9 @@ private:
                 continue;
             }
             facts_.scriptCounts[size_t(id)] = data.scriptCount_;
+            scriptScene_ = id;
             decodeLists(data, "scene " + std::to_string(id));
+            scriptScene_ = -1;
         }
     }
 

@@ -108,6 +108,53 @@ void checkMapEnds(const std::vector<LevelScene>& scenes, const LevelReport& repo
     }
 }
 
+bool standsOnGround(int objectType) {
+    constexpr int kFirstOwnObject = 100, kMapItem = 104, kTeleport = 106;
+    return objectType < kFirstOwnObject || objectType == kMapItem || objectType == kTeleport;
+}
+
+int cellTypeAt(const LevelScene& s, float x, float y) {
+    constexpr int kOutside = 12;
+    if (s.cellWidth <= 0 || s.cellHeight <= 0) return kOutside;
+    // The game truncates towards zero, so a point just left of or above the
+    // map still falls in its first column or row.
+    const int c = static_cast<int>(x / float(s.cellWidth)), r = static_cast<int>(y / float(s.cellHeight));
+    if (c < 0 || r < 0 || c >= s.widthCells || r >= s.heightCells) return kOutside;
+    const size_t k = size_t(r) * size_t(s.widthCells) + size_t(c);
+    return k < s.cellTypes.size() ? s.cellTypes[k] : kOutside;
+}
+
+namespace {
+std::string blockedCell(const LevelScene& s, float x, float y, int type) {
+    return "map " + std::to_string(s.id) + " cell " +
+           point(s.cellWidth > 0 ? x / float(s.cellWidth) : 0, s.cellHeight > 0 ? y / float(s.cellHeight) : 0) +
+           ", which blocks (type " + std::to_string(type) + ")";
+}
+}  // namespace
+
+void checkActorsOnFreeCells(const std::vector<LevelScene>& scenes, const LevelReport& report) {
+    for (const LevelScene& s : scenes) {
+        if (s.widthCells <= 0 || s.heightCells <= 0) continue;  // no map read: its loader has reported
+        for (const LevelActor& a : s.actors) {
+            if (!standsOnGround(a.objectType)) continue;
+            const int type = cellTypeAt(s, a.x, a.y);
+            if (type < 1) continue;
+            report("scenes.bin", "scene " + std::to_string(s.id) + " actor " + std::to_string(a.index) + " words 8 and 9 (start)",
+                   "the actor at " + point(a.x, a.y) + " stands in " + blockedCell(s, a.x, a.y, type) +
+                       ": a fighter there cannot walk, and nobody can walk to it");
+        }
+    }
+}
+
+void checkArrival(const LevelScene& target, float x, float y, const std::string& where, const LevelReport& report) {
+    if (target.widthCells <= 0 || target.heightCells <= 0) return;
+    const int type = cellTypeAt(target, x, y);
+    if (type < 1) return;
+    report("script.bin", where,
+           "the hero arrives at " + point(x, y) + " of scene " + std::to_string(target.id) + ", in " +
+               blockedCell(target, x, y, type) + ": he cannot walk from there");
+}
+
 void checkCompanionFollows(int row, int ai, const std::vector<AIReach>& ais, const LevelReport& report) {
     if (ai < 0 || size_t(ai) >= ais.size() || ais[size_t(ai)].followsHero) return;
     report("AIData.bin", "AI type " + std::to_string(ai),

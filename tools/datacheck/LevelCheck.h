@@ -37,6 +37,7 @@ struct LevelActor {
     int kind = 0;  // 3 hero, 4 monster
     float x = 0, y = 0;
     int ai = -1;  // the AI type, -1 for none
+    int objectType = -1;  // config.bin's object type of its actor type
 };
 struct LevelScene {
     int id = 0;
@@ -59,6 +60,20 @@ constexpr float kFigureHeight = 110;
 void checkLevelStarts(const std::vector<LevelScene>& scenes, const std::vector<AIReach>& ais,
                       const engine::Rect& stick, const LevelReport& report);
 void checkMapEnds(const std::vector<LevelScene>& scenes, const LevelReport& report);
+
+// Whatever stands on the ground (fighters, villagers, map items, portals;
+// not particle effects, lock fields or cut-scene directors) starts in a
+// free map cell: the walls hold a fighter that stands in a blocking cell
+// where it is, and a portal or map item there cannot be walked to.
+bool standsOnGround(int objectType);
+// The collision type of the cell a map point lies in; outside the grid the
+// map answers 12, which blocks like any type of 1 or more.
+int cellTypeAt(const LevelScene& s, float x, float y);
+void checkActorsOnFreeCells(const std::vector<LevelScene>& scenes, const LevelReport& report);
+// A scene change ("transform") puts the hero at a point of the scene it
+// leads to (the centre of the cell it names, in the cells of the scene it
+// leaves): that point lies in a free cell. `where` names the command.
+void checkArrival(const LevelScene& target, float x, float y, const std::string& where, const LevelReport& report);
 
 // A soul companion keeps to the hero: its AI type (table 11 column 3 of
 // the row) walks after group 1 somewhere.

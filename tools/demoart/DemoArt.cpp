@@ -270,7 +270,9 @@ std::vector<Pose> displayPoses() {
 
 // A hero (displayPose) has action 10 beyond the fighter's ten.
 void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool displayPose = false) {
-    int16_t id = static_cast<int16_t>(a.records.size());
+    // Stand-ins before a figure have records but no images: its sheet is
+    // the next image, not the image of its own id.
+    const int16_t id = static_cast<int16_t>(a.records.size()), mlg = static_cast<int16_t>(a.images.size());
     std::vector<std::vector<std::vector<AniPlacement>>> actions;
     std::vector<int> durations;
     for (const auto& action : humanoidActions()) {
@@ -287,7 +289,7 @@ void addHumanoid(AniArchiveSpec& a, const Look& look, int16_t attackSound, bool 
         durations.push_back(8);
     }
     auto body = [&](float v) { return static_cast<int16_t>(std::lround(v * look.scale)); };
-    a.records.push_back(recordOf(id, actions, durations, 7, {body(-16), body(-86), body(16), 0}, kAttack,
+    a.records.push_back(recordOf(mlg, actions, durations, 7, {body(-16), body(-86), body(16), 0}, kAttack,
                                  attackSound, 1, look.armoured));
     a.images.push_back(humanoidSheet(look, static_cast<int16_t>(100 + id)));
 }
@@ -771,7 +773,8 @@ const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
                                           {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
-                                          {"ui.portraits", 9},     {"world.gate", 16},
+                                          {"ui.portraits", 9},     {"monster.guard", 12},
+                                          {"world.gate", 16},
                                           {"world.portal", 17},    {"effect.markers", 18},
                                           {"effect.coins", 19},
                                           {"soul.tiger", 20},      {"soul.tiger.merged", 21},
@@ -1028,6 +1031,10 @@ AniArchiveSpec levelArchive() {
     });
     addMarks(a);
     addPortraits(a);
+    // The tower's guard: iron-grey mail with gold trim, a head taller than
+    // the bandits; it swings with the lance's clash (sound 11).
+    placeFigure(a, figureId("monster.guard"));
+    addHumanoid(a, {{0.85, 0.7, 0.58}, {0.36, 0.39, 0.46}, {0.82, 0.66, 0.22}, {0.78, 0.8, 0.85}, false, 1.15f}, 11);
     addWorldFigures(a);
     addMarkers(a, figureId("effect.markers"));
     addCoins(a, figureId("effect.coins"));

@@ -288,14 +288,18 @@ void MapManager::addMapObject(engine::Layer* layer, int x, int y, int objectNumb
 // ------------------------------------------------------------ collision
 
 namespace {
-// The edge of the first blocking cell from cell first to cell last along a
-// row (or a column), just outside it on the mover's side; -1 when none.
-float firstWall(int first, int last, int across, int size, bool alongRow) {
+// Where a move from `from` (in cell first) towards cell last stops: just
+// outside the first blocking cell ahead, on the mover's side; -1 when the
+// way is free. A mover that already stands in a blocking cell keeps its
+// place: the near side of its own cell lies behind it, and answering that
+// would throw it back a cell a frame, through any wall, against its way.
+float firstWall(float from, int first, int last, int across, int size, bool alongRow) {
     const MapData& map = MapData::instance();
+    auto blocks = [&](int k) { return (alongRow ? map.getCellType(k, across) : map.getCellType(across, k)) >= 1; };
+    if (blocks(first)) return from;
     int step = first < last ? 1 : -1;
-    for (int k = first;; k += step) {
-        int type = alongRow ? map.getCellType(k, across) : map.getCellType(across, k);
-        if (type >= 1) return step > 0 ? float(k * size - 1) : float((k + 1) * size + 1);
+    for (int k = first + step;; k += step) {
+        if (blocks(k)) return step > 0 ? float(k * size - 1) : float((k + 1) * size + 1);
         if (k == last) return -1.0f;
     }
 }
@@ -308,7 +312,7 @@ float MapManager::findWallX(float fromX, float toX, float y) const {
     int c0 = static_cast<int>(fromX / float(cw)), c1 = static_cast<int>(toX / float(cw));
     int row = static_cast<int>(y / float(ch));
     if (c0 == c1) return map.getCellType(c0, row) >= 1 ? fromX : -1.0f;
-    return firstWall(c0, c1, row, cw, true);
+    return firstWall(fromX, c0, c1, row, cw, true);
 }
 
 float MapManager::findWallY(float fromY, float toY, float x) const {
@@ -318,7 +322,7 @@ float MapManager::findWallY(float fromY, float toY, float x) const {
     int r0 = static_cast<int>(fromY / float(ch)), r1 = static_cast<int>(toY / float(ch));
     int column = static_cast<int>(x / float(cw));
     if (r0 == r1) return -1.0f;
-    return firstWall(r0, r1, column, ch, false);
+    return firstWall(fromY, r0, r1, column, ch, false);
 }
 
 int MapManager::getColumnZone(const engine::Vec2& p) const {

@@ -369,6 +369,24 @@ const BrokenSet kCases[] = {
          EXPECT_TRUE(datafmt::writeMapFile(maps, s.files["map/map.mapm"], error)) << error;
      },
      "map/map.mapm", "map 3 row 0 column 99", "0 from the map's right end, where the camera stops"},
+    {"FighterInAWall",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/3-camp.json", "\"pos\": [1000, 620]", "\"pos\": [1000, 200]"}});
+     },
+     "scenes.bin", "scene 3 actor 1 words 8 and 9 (start)",
+     "the actor at (1000, 200) stands in map 3 cell (31, 6), which blocks (type 1)"},
+    {"PortalOffTheMap",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/0-town.json", "\"pos\": [2400, 620]", "\"pos\": [2400, 760]"}});
+     },
+     "scenes.bin", "scene 0 actor 4 words 8 and 9 (start)", "stands in map 0 cell (75, 23), which blocks (type 12)"},
+    {"ArrivalInAWall",
+     [](DataSet& s) {
+         s = fromEditedSources({{"scenes/1-worldmap.json", "[\"transform\", \"@scene.tower\", 6, 41, 1]",
+                                 "[\"transform\", \"@scene.tower\", 6, 19, 1]"}});
+     },
+     "script.bin", "scene 1 script 0 entry 5 command 1 \"transform 5 6 19 1\"",
+     "the hero arrives at (208, 624) of scene 5, in map 5 cell (6, 19), which blocks (type 1)"},
     {"CompanionThatNeverFollows",
      [](DataSet& s) {
          s = fromEditedSources({{"ai/soul_tiger.json", "[\"faceTarget\"], [\"chase\", 0, 0, 8], ", ""}});

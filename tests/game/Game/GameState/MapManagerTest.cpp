@@ -133,8 +133,14 @@ TEST_F(MapManagerTest, CollisionQueries) {
     struct Wall {
         float from, to, across, want;
     } xs[] = {{10, 200, 5, 95},   {200, 10, 40, 97},  {10, 60, 5, -1},  {100, 110, 5, 100},
-              {10, 20, 5, -1},    {200, 400, 5, 255}, {0, -40, 5, 1},   {-40, 0, 5, -33}},
-      ys[] = {{100, 10, 100, 33}, {100, 10, 70, 65}, {10, 10, 100, -1}, {100, 300, 270, 287}, {150, 60, 270, 97}};
+              {10, 20, 5, -1},    {200, 400, 5, 255}, {0, -40, 5, 1},
+              // From inside a blocking cell (outside the map, column 2 of
+              // row 1) the mover keeps its place, whichever way it goes.
+              {-40, 0, 5, -40},   {70, 100, 40, 70},  {70, 10, 40, 70}},
+      ys[] = {{100, 10, 100, 33}, {100, 10, 70, 65}, {10, 10, 100, -1}, {100, 300, 270, 287}, {150, 60, 270, 97},
+              // Column 8 from inside its walls, out towards the band and
+              // deeper in: never a row back against the way.
+              {40, 150, 270, 40}, {330, 200, 270, 330}, {70, 10, 270, 70}, {340, 370, 270, 340}};
     for (const Wall& c : xs) EXPECT_EQ(maps.findWallX(c.from, c.to, c.across), c.want) << c.from << "->" << c.to;
     for (const Wall& c : ys) EXPECT_EQ(maps.findWallY(c.from, c.to, c.across), c.want) << c.from << "->" << c.to;
     EXPECT_EQ(MapData::instance().getCellType(10, 0), 12);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/Game/SceneObject/SceneObject.h"
+#include "tests/game/Game/GameState/MapTestSupport.h"
 #include "tests/game/Game/SceneObject/FighterTestSupport.h"
 
 namespace tw::test {
@@ -79,6 +80,46 @@ TEST_F(FighterTickTest, ScreenPositionGates) {
         requestMove(o, {c.dx, 0});
         EXPECT_FLOAT_EQ(takeStep(o).x, c.moved);
     }
+}
+
+// On a real map: a floor band (rows 6 to 9, columns 2 to 17) in walls, as
+// a level has it. A fighter walking on the floor stops at the wall's face;
+// one that stands inside a wall keeps its place whichever way it is asked
+// to go, instead of being thrown a cell back against its way every frame.
+TEST_F(FighterTickTest, WallsStopAFighterAtTheirFace) {
+    MapFixture fixture;
+    fixture.width = 20;
+    fixture.height = 12;
+    fixture.cellType = [](int c, int r) { return r >= 6 && r <= 9 && c >= 2 && c <= 17 ? 0 : 1; };
+    fixture.load(bundle_);
+    world_.realCameraAndMap = true;
+    struct Case {
+        const char* name;
+        engine::Vec2 start, step, moved;  // moved: after five ticks
+    } cases[] = {
+        {"up to the floor's top", {300, 250}, {0, -20}, {0, 193 - 250}},
+        {"down to its bottom", {300, 250}, {0, 20}, {0, 319 - 250}},
+        {"left to its end", {120, 250}, {-20, 0}, {65 - 120, 0}},
+        {"right to its end", {500, 250}, {20, 0}, {575 - 500, 0}},
+        // Steps longer than a cell (the map lets any move inside one row).
+        {"in the wall, up", {300, 100}, {0, -40}, {0, 0}},
+        {"in the wall, down", {300, 100}, {0, 40}, {0, 0}},
+        {"in the wall, left", {300, 100}, {-40, 0}, {0, 0}},
+        {"in the wall, right", {300, 100}, {40, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* o = fighter(kMonster, FighterTestData::kGrunt, c.start, 0);
+        engine::Vec2 moved;
+        for (int tick = 0; tick < 5; ++tick) {
+            requestMove(o, c.step);
+            moved += takeStep(o);
+        }
+        EXPECT_FLOAT_EQ(moved.x, c.moved.x);
+        EXPECT_FLOAT_EQ(moved.y, c.moved.y);
+    }
+    MapManager::instance().releaseMap();
+    MapManager::instance().reset();
 }
 
 // The shadow is as wide as the body on the ground, half at 250 points up
