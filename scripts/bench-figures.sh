@@ -56,6 +56,7 @@ run "bench_sprites, engine CPU per sprite" "$bin/bench_sprites" --sprites 10000 
 run "bench_floor" "$bin/bench_floor" --sprites 5000 --headless --frames 300
 run "bench_floor, depth and stencil" "$bin/bench_floor" --sprites 5000 --headless --frames 300 --depth
 run "bench_pacing" "$bin/bench_pacing" --headless
+run "bench_pacing, a tick every refresh" "$bin/bench_pacing" --headless --form refresh
 KEEP='^stats:' run "vantor2's own pacing" "$bin/vantor2" --headless --level camp --frames 400 --stats \
   --data "${1:-build}/data" --save-dir "$(mktemp -d)"
 # The start-up: CPU from launch to the main menu's first frame under --turbo,

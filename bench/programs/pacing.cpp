@@ -1,18 +1,24 @@
-// Frame pacing of the game loop under load: the display link ticks the
-// director at the game's animation interval (0.025 s, which is one tick per
-// 60 Hz refresh) while a neighbour process keeps cores busy (one thread by
-// default, --busy-threads N for more, 0 for none). At that interval the
-// ticks fall on every second and third refresh, so swaps are one or two
-// refreshes apart by design and a percentile of the intervals says little.
+// Frame pacing of the game loop under load, with the game's frame pacer
+// (tw::FPSDelay) on the scheduler as the program has it, while a neighbour
+// process keeps cores busy (one thread by default, --busy-threads N for
+// more, 0 for none). Two forms of the display link:
+//   --form interval (the program's): the link ticks on the first refresh at
+//     or after each 0.025 s, on every second and third 60 Hz refresh, so
+//     swaps are one or two refreshes apart by design;
+//   --form refresh: the link ticks on every refresh (a frame interval of
+//     floor(0.025 x 60) = 1) and the pacer alone slows the loop, sleeping
+//     15 ms whenever its next frame is 15 ms or more ahead.
 // Prints the mean interval between buffer swaps, the share of intervals that
 // are neither one nor two refreshes (within DisplayLink::ON_BEAT_SLACK_MS; 0
-// on a quiet machine) and the longest interval.
+// on a quiet machine), the share more than 2 ms from 25 ms on average over
+// each pair of swaps, and the longest interval.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,10 +29,12 @@
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
 #include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/desktop/PlatformSettings.h"
+#include "game/AppDelegate/FPSDelay.h"
 
 namespace {
 
@@ -37,6 +45,7 @@ struct Options {
     long sprites = 1000;
     long busyThreads = 1;
     bool headless = false;
+    bool everyRefresh = false;  // --form refresh
 };
 
 bool parseCount(const char* text, long min, long max, long* out) {
@@ -48,7 +57,9 @@ bool parseCount(const char* text, long min, long max, long* out) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: bench_pacing [--frames N] [--sprites N] [--busy-threads N] [--headless]\n");
+    std::fprintf(stderr,
+                 "usage: bench_pacing [--frames N] [--sprites N] [--busy-threads N] [--form interval|refresh] "
+                 "[--headless]\n");
     return 2;
 }
 
@@ -90,6 +101,10 @@ int main(int argc, char** argv) {
             if (!parseCount(argv[++i], 0, 1000000, &options.sprites)) return usage();
         } else if (arg == "--busy-threads" && i + 1 < argc) {
             if (!parseCount(argv[++i], 0, 1024, &options.busyThreads)) return usage();
+        } else if (arg == "--form" && i + 1 < argc) {
+            const std::string form = argv[++i];
+            if (form != "interval" && form != "refresh") return usage();
+            options.everyRefresh = form == "refresh";
         } else if (arg == "--headless") {
             options.headless = true;
         } else {
@@ -140,12 +155,16 @@ int main(int argc, char** argv) {
         },
         &movers, 0, false);
 
-    // The game's interval; the display link ticks once per refresh for it.
+    // The game's interval and its pacer, scheduled as the program does.
     director->setAnimationInterval(0.025);
     director->runWithScene(scene);
+    engine::RefPtr<tw::FPSDelay> pacer(tw::FPSDelay::create());
+    director->getScheduler()->schedule(ENGINE_SCHEDULE_SELECTOR(tw::FPSDelay::update), pacer.get(), 0.0f, false);
 
     engine::DisplayLink* link = engine::DisplayLink::getInstance();
-    link->setAnimationInterval(0.025);
+    link->setAnimationInterval(options.everyRefresh
+                                   ? engine::DisplayLink::frameIntervalFor(0.025) / engine::DisplayLink::REFRESH_RATE
+                                   : 0.025);
     std::vector<Clock::time_point> swaps;
     swaps.reserve(size_t(options.frames) + 1);
     link->setTickFunction([&] {
@@ -164,17 +183,29 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i < swaps.size(); ++i)
         intervals.push_back(std::chrono::duration<double, std::milli>(swaps[i] - swaps[i - 1]).count());
     double sum = 0.0, longest = 0.0;
-    long offBeat = 0;
-    for (double ms : intervals) {
+    long offBeat = 0, offPace = 0, pairs = 0;
+    for (size_t i = 0; i < intervals.size(); ++i) {
+        const double ms = intervals[i];
         sum += ms;
         longest = std::max(longest, ms);
         if (!engine::DisplayLink::isOnBeat(ms)) ++offBeat;
+        // One and two refreshes alternate at 25 ms: a pair of swaps says
+        // whether the loop keeps the game's pace.
+        if (i + 1 < intervals.size()) {
+            ++pairs;
+            if (std::fabs((ms + intervals[i + 1]) / 2.0 - 25.0) > 2.0) ++offPace;
+        }
     }
     const double mean = intervals.empty() ? 0.0 : sum / double(intervals.size());
-    std::printf("frames %zu, sprites %ld, busy neighbour threads %ld: swap interval mean %.2f ms, "
-                "neither one nor two refreshes %ld (%.1f %%), longest %.2f ms\n",
-                intervals.size(), options.sprites, options.busyThreads, mean, offBeat,
-                intervals.empty() ? 0.0 : 100.0 * double(offBeat) / double(intervals.size()), longest);
+    std::printf("form %s, frames %zu, sprites %ld, busy neighbour threads %ld: swap interval mean %.2f ms, "
+                "neither one nor two refreshes %ld (%.1f %%), pairs off 25 ms %ld (%.1f %%), longest %.2f ms\n",
+                options.everyRefresh ? "refresh" : "interval", intervals.size(), options.sprites,
+                options.busyThreads, mean, offBeat,
+                intervals.empty() ? 0.0 : 100.0 * double(offBeat) / double(intervals.size()), offPace,
+                pairs ? 100.0 * double(offPace) / double(pairs) : 0.0, longest);
+
+    director->getScheduler()->unschedule(ENGINE_SCHEDULE_SELECTOR(tw::FPSDelay::update), pacer.get());
+    pacer = nullptr;
 
     director->end();
     director->mainLoop();  // the purge runs on the next tick

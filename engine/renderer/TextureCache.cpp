@@ -68,18 +68,29 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
 
     RefPtr<Image> image = makeRef<Image>([&](Image* i) { return i->initWithImageFile(fullPath); });
-    return image ? addImage(image, fullPath) : nullptr;
+    return image ? cacheNewTexture(image, fullPath) : nullptr;
+}
+
+Texture2D* TextureCache::cacheNewTexture(Image* image, const std::string& key) {
+    Texture2D* texture = makeRef<Texture2D>([&](Texture2D* t) { return t->initWithImage(image); }).leak();
+    if (texture)
+        storeTexture(key, texture);  // the texture's first reference is the cache's
+    else
+        log("TextureCache: \"%s\" decoded but made no texture", key.c_str());
+    return texture;
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
     if (!image) return nullptr;
-    Texture2D* texture = makeRef<Texture2D>([&](Texture2D* t) { return t->initWithImage(image); }).leak();
-    if (texture)
-        storeTexture(key, texture);  // the texture's first reference is the cache's
-    else
-        log("TextureCache: \"%s\" decoded but made no texture", key.c_str());
+    Texture2D* texture = cacheNewTexture(image, key);
+    // The caller gets it for the frame as well: taken out of the cache at
+    // once, it is freed when the pool is cleared, not under the caller.
+    if (texture) {
+        texture->retain();
+        texture->autorelease();
+    }
     return texture;
 }
 

@@ -40,7 +40,8 @@ public:
     // Null for a file that cannot be found, decoded or uploaded; nothing is
     // cached then.
     Texture2D* addImage(const std::string& path);
-    // The texture under `key`, else a new one from the image stored there;
+    // The texture under `key`, else a new one from the image stored there
+    // and also autoreleased, so it outlives a removal in the same frame;
     // null when the image cannot be uploaded.
     Texture2D* addImage(Image* image, const std::string& key);
 
@@ -70,6 +71,9 @@ private:
     void loadImage();
     bool hasTextureLocked(const std::string& key) const;
     void storeTexture(const std::string& key, Texture2D* texture);
+    // A texture made from the image and stored under the key, the cache's
+    // reference its only one; null (and a log line) when it cannot be made.
+    Texture2D* cacheNewTexture(Image* image, const std::string& key);
 
     std::thread loadingThread_;
     // Requests, guarded by asyncStructQueueMutex_; the loading thread sleeps

@@ -184,6 +184,9 @@ void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstan
 
 bool AppDelegate::initGameEngine(std::string& error) {
     if (!FileManager::instance().init(kGameName, error)) return false;
+    // The pay keys ship in the data database just opened; the start-up's
+    // last stage and every buy button read them.
+    GamePay::instance().init();
     // The UI font: without it every label of the game would be empty.
     if (!engine::FontFreeType::checkFont(kUIFont, kStartTexts, error)) {
         FileManager::instance().discardStart();

@@ -108,10 +108,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     FileUtils* files = FileUtils::getInstance();
     plistFile_ = files->fullPathForFilename(plistFile);
     ValueMap dict = files->getValueMapFromFile(plistFile_);
-    if (dict.empty()) {
-        engine::log("particle system: cannot read %s", plistFile.c_str());
-        return false;
-    }
+    // Read as an empty list: a system that shows nothing, not a caller
+    // left holding null.
+    if (dict.empty()) engine::log("particle system: cannot read %s; it shows nothing", plistFile.c_str());
     const size_t slash = plistFile.rfind('/');
     const std::string dirname = slash == std::string::npos ? "" : plistFile.substr(0, slash + 1);
     return initWithDictionary(dict, dirname);

@@ -96,18 +96,20 @@ public:
     // Appends a group without rules; names may repeat (lookups find the first).
     void namePush(const std::string& name) { list_.push_back(ListUnit{name, {}}); }
 
+    // A name no group has is a data error: both stop the game, the check
+    // reading "itr!=list_.end()".
     void blockPush(const std::string& name, Cond&& cond, Action&& action, Action&& elseAction) {
-        size_t itr = find(name);
-        TW_CHECK(itr != list_.size());
-        list_[itr].blocks.push_back(CondActionBlock{std::move(cond), std::move(action), std::move(elseAction)});
+        auto itr = findUnit(name);
+        TW_CHECK(itr!=list_.end());
+        itr->blocks.push_back(CondActionBlock{std::move(cond), std::move(action), std::move(elseAction)});
     }
 
     void changeGroup(const std::string& name) override {
         if (list_.empty()) return;
-        size_t itr = find(name);
-        TW_CHECK(itr != list_.size());
+        auto itr = findUnit(name);
+        TW_CHECK(itr!=list_.end());
         context.preGroupName = getCurGroupName();
-        current_ = itr;
+        current_ = static_cast<size_t>(itr - list_.begin());
         context.groupTimer = 0;
     }
 
@@ -143,6 +145,9 @@ private:
         for (size_t i = 0; i < list_.size(); ++i)
             if (list_[i].name == name) return i;
         return list_.size();
+    }
+    typename std::vector<ListUnit>::iterator findUnit(const std::string& name) {
+        return list_.begin() + static_cast<std::ptrdiff_t>(find(name));
     }
 
     std::vector<ListUnit> list_;

@@ -49,14 +49,6 @@ const ObjectSpecialData* specialOf(SceneObject* o, ObjectSpecialEffectType t) {
     return o && o->hasSpecialData(t) ? &o->getSpecialData(t) : nullptr;
 }
 
-// The hurt step after a reaction: the running skill ends.
-void afterHurt(SceneObject* target) { target->endCurrentSkill(); }
-
-void changeGroupIfAny(SceneObject* o, const char* group) {
-    GameObject::Machine& m = o->getCurAIMachine();
-    if (m.findGroup(group)) m.changeGroup(group);
-}
-
 // The damage terms of the hero's running skill (heroUsesSkill holds).
 int32_t skillDamageRate(SceneObject* o) { return o->curSkill()->getDamagePercent(); }
 int32_t skillFlatDamage(SceneObject* o) { return o->curSkill()->getDamageFlat(); }
@@ -123,15 +115,17 @@ void Bullet::doKeyFrameLogicTo(GameObject* target) {
             if (fighter->isFloating()) {
                 fighter->launch(true, up, side);
             } else {
+                // As a fighter's own hit: a missing hurt group stops the game.
+                Machine& machine = fighter->getCurAIMachine();
                 if (reaction == 3) {
-                    changeGroupIfAny(fighter, "hurt_floating");
+                    machine.changeGroup("hurt_floating");
                     fighter->launch(true, up, side);
                 } else if (reaction == 2) {
-                    changeGroupIfAny(fighter, "hurt2");
+                    machine.changeGroup("hurt2");
                 } else if (reaction == 1) {
-                    changeGroupIfAny(fighter, "hurt1");
+                    machine.changeGroup("hurt1");
                 }
-                afterHurt(fighter);
+                fighter->onHurt();
             }
             if (!multiTarget_) firstTargetTaken_ = true;
         }

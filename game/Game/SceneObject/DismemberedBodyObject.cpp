@@ -29,7 +29,7 @@ void DismemberedBodyObject::initAfterCreate() {
     if (!holder_->getParent()) addChild(holder_);
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
-    stateFlags_ = kRestState;
+    objCategory_ = kCategoryBodyPart;
 }
 
 void DismemberedBodyObject::initFloatingMotion(bool flying, int32_t up, int32_t dx, int32_t dy) {

@@ -17,7 +17,6 @@ namespace tw {
 class DismemberedBodyObject : public GameObject {
 public:
     static constexpr int32_t kObjectType = 103;
-    static constexpr int32_t kRestState = 5;
 
     static DismemberedBodyObject* create();
 

@@ -137,9 +137,8 @@ void GameShadowObject::doKeyFrameLogicTo(GameObject* target) {
     if (fighter && reaction != 0 && frameValue(target, 7) == 0 && frameValue(target, 6) == 0 &&
         !fighter->isFloating()) {
         const char* group = reaction == 3 ? "hurt_floating" : reaction == 2 ? "hurt2" : reaction == 1 ? "hurt1" : nullptr;
-        Machine& machine = fighter->getCurAIMachine();
-        if (group && machine.findGroup(group)) machine.changeGroup(group);
-        fighter->endCurrentSkill();
+        if (group) fighter->getCurAIMachine().changeGroup(group);
+        fighter->onHurt();
     }
     if (getCurFrameHitFlag() == 1) addAttackEffectAndMakeDamage(target);
 }

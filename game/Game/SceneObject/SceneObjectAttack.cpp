@@ -216,17 +216,16 @@ void SceneObject::doKeyFrameLogicTo(GameObject* target) {
         if (fighter->isFloating_) {
             fighter->launch(true, up, side);
         } else {
+            // A fighter without its hurt groups is a data error: the change
+            // stops the game on it.
             Machine& machine = fighter->getCurAIMachine();
-            auto change = [&machine](const char* group) {
-                if (machine.findGroup(group)) machine.changeGroup(group);
-            };
             if (reaction == 3) {
-                change("hurt_floating");
+                machine.changeGroup("hurt_floating");
                 fighter->launch(true, up, side);
             } else if (reaction == 2) {
-                change("hurt2");
+                machine.changeGroup("hurt2");
             } else if (reaction == 1) {
-                change("hurt1");
+                machine.changeGroup("hurt1");
             }
             fighter->onHurt();
         }

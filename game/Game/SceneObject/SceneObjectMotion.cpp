@@ -97,7 +97,10 @@ void SceneObject::updateAirborne() {
             heightOffset_ = floatSpeedY_ = floatAccelY_ = hitSpeedX_ = 0;
             return;
         }
-        if (speed < 1 || hold != 0 || !aniPlayer_ || aniPlayer_->getCurFrameValue(12) == 0) return;
+        // Only a frame carrying a jump value of 0 holds the jump; a frame
+        // without one lets it fly on, so a jump always comes down.
+        if (speed < 1 || hold != 0 || !aniPlayer_) return;
+        if (aniPlayer_->hasCurFrameValue(12) && aniPlayer_->getCurFrameValue(12) == 0) return;
         fly(false);
     }
 }

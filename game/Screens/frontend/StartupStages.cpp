@@ -198,8 +198,7 @@ bool runStage(int tick, std::string& error) {
             GoodsManager::instance().loadTables();
             storage.loadGameConfigData();
             storage.loadPayForceData();
-            // The pay keys ship inside the data database; read last.
-            GamePay::instance().init();
+            // The pay keys were read at the launch, as the databases opened.
             if (isPartnerLogoFull()) engine::log("isMMOperator_ is true");
             // Then purchases the store approved that no save holds yet: their
             // store codes are pay keys.
@@ -214,6 +213,8 @@ bool runStage(int tick, std::string& error) {
 }  // namespace startup
 
 bool loadStartupData(std::string& error) {
+    // The pay keys first, as the launch reads them.
+    GamePay::instance().init();
     for (int tick : startup::kStageTicks) {
         // The UI forms and animations belong to the screen's frames.
         if (tick == 49 || tick == 69) continue;

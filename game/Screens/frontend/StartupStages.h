@@ -38,8 +38,8 @@ void setShellStats(bool on);
 
 }  // namespace startup
 
-// The data stages in order, without the UI ones: for tools and tests that
-// need the game's tables without a screen.
+// The launch's pay keys, then the data stages in order without the UI
+// ones: for tools and tests that need the game's tables without a screen.
 bool loadStartupData(std::string& error);
 
 // The files loadStartupData reads, in order.

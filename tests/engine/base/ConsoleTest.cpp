@@ -216,8 +216,13 @@ TEST_F(ConsoleTest, TextureCommandsPrintAndFlushTheCache) {
     auto* image = new engine::Image();
     const unsigned char px[4 * 4 * 4] = {};
     ASSERT_TRUE(image->initWithRawData(px, sizeof px, 4, 4, 8, false));
-    engine::RefPtr<engine::Texture2D> kept = cache->addImage(image, "/console-kept");
-    cache->addImage(image, "/console-unused");
+    engine::RefPtr<engine::Texture2D> kept;
+    {
+        // Textures made from images are the frame's too: that frame is over.
+        engine::AutoreleasePool frame;
+        kept = cache->addImage(image, "/console-kept");
+        cache->addImage(image, "/console-unused");
+    }
     image->release();
 
     console->execute("texture", out);

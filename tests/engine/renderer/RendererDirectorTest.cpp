@@ -4,6 +4,7 @@
 #include "engine/2d/Camera.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/renderer/CustomCommand.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/QuadCommand.h"
@@ -75,7 +76,13 @@ TEST_F(RendererDirectorTest, EachFrameCountsItsOwnDrawsAndTheCachePurges) {
     ASSERT_TRUE(image->initWithRawData(pixel, 4, 1, 1, 8));
     // The statistics labels hold their digits texture through the purge.
     const size_t held = director_->getTextureCache()->getTextureCount();
-    ASSERT_NE(director_->getTextureCache()->addImage(image, "/pixel"), nullptr);
+    {
+        // A texture made from an image is the frame's too until its pool clears.
+        AutoreleasePool frame;
+        ASSERT_NE(director_->getTextureCache()->addImage(image, "/pixel"), nullptr);
+        director_->purgeCachedData();
+        EXPECT_NE(director_->getTextureCache()->getTextureForKey("/pixel"), nullptr);
+    }
     image->release();
     director_->purgeCachedData();
     EXPECT_EQ(director_->getTextureCache()->getTextureForKey("/pixel"), nullptr);

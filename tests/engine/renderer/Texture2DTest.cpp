@@ -188,6 +188,39 @@ TEST_F(Texture2DTest, MipmapChainHalvesDownToOne) {
     texture->release();
 }
 
+// GLES2 samples black from a texture whose mipmap filter meets a chain that
+// stops short of 1 x 1, so such a chain is drawn from its first level: its
+// levels are all uploaded, no filter takes mipmaps, and it shows level 0.
+TEST_F(Texture2DTest, AChainThatStopsShortIsDrawnFromItsFirstLevel) {
+    std::vector<uint8_t> red(4 * 4 * 4), green(2 * 2 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 255, green[i + 3] = 255;
+    MipmapInfo levels[2] = {{red.data(), int(red.size())}, {green.data(), int(green.size())}};
+    Texture2D* texture = new Texture2D();
+    auto minFilters = [] {
+        std::vector<long> filters;
+        for (const GLCall& call : GLCallLog::calls())
+            if (call.name == "glTexParameteri" && call.a == GL_TEXTURE_MIN_FILTER) filters.push_back(call.b);
+        return filters;
+    };
+    GLCallLog::start();
+    ASSERT_TRUE(texture->initWithMipmaps(levels, 2, PF::RGBA8888, 4, 4));  // 4 x 4 needs 3
+    GLCallLog::stop();
+    int uploads = 0;
+    for (const GLCall& call : GLCallLog::calls()) uploads += call.name == "glTexImage2D";
+    EXPECT_EQ(uploads, 2);
+    EXPECT_EQ(minFilters(), std::vector<long>{GL_LINEAR});
+    EXPECT_FALSE(texture->hasMipmaps());
+    GLCallLog::start();
+    texture->setAliasTexParameters();
+    GLCallLog::stop();
+    EXPECT_EQ(minFilters(), std::vector<long>{GL_NEAREST}) << "the switches keep to one level";
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawTexture(texture);
+    EXPECT_EQ(readPixel(32, 32), (RGBA{255, 0, 0, 255}));
+    texture->release();
+}
+
 TEST_F(Texture2DTest, FilterSwitchesTouchGLOnlyOnChange) {
     const uint8_t pixel[4] = {255, 255, 255, 255};
     Texture2D* texture = new Texture2D();

@@ -5,7 +5,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Create.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/WeakRef.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/Texture2D.h"
@@ -74,6 +78,37 @@ TEST_F(TextureCacheTest, OneTexturePerFileWhateverTheName) {
     cache_->removeTextureForKey("png_rgba.png");
     EXPECT_EQ(cache_->getTextureCount(), 0u);
     cache_->removeTextureForKey("png_rgba.png");  // not cached: nothing
+}
+
+// A texture made from an image is the caller's for the frame too: taken
+// out of the cache at once it lives on until the pool is cleared. One
+// made from a file has only the cache's reference.
+TEST_F(TextureCacheTest, ATextureFromAnImageOutlivesItsRemovalUntilThePoolClears) {
+    RefPtr<Image> image =
+        makeRef<Image>([](Image* i) { return i->initWithImageFile(imagetest::imagePath("png_rgb.png")); });
+    ASSERT_TRUE(image);
+    WeakRef<Texture2D> made;
+    {
+        AutoreleasePool frame;
+        Texture2D* texture = cache_->addImage(image.get(), "made");
+        ASSERT_NE(texture, nullptr);
+        made = texture;
+        EXPECT_EQ(texture->getReferenceCount(), 2u) << "the cache's and the pool's";
+        EXPECT_TRUE(frame.contains(texture));
+        EXPECT_EQ(cache_->addImage(image.get(), "made"), texture) << "a second call finds it";
+        EXPECT_EQ(texture->getReferenceCount(), 2u);
+        cache_->removeTextureForKey("made");
+        EXPECT_EQ(cache_->getTextureCount(), 0u);
+        ASSERT_NE(made.get(), nullptr) << "kept for the frame";
+        EXPECT_EQ(made->getPixelsWide(), texture->getPixelsWide());
+    }
+    EXPECT_EQ(made.get(), nullptr) << "freed with the pool";
+
+    AutoreleasePool frame;
+    Texture2D* loaded = cache_->addImage("png_rgb.png");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->getReferenceCount(), 1u);
+    EXPECT_FALSE(frame.contains(loaded));
 }
 
 // Each failure gives null, caches nothing and is logged once, naming the

@@ -105,13 +105,16 @@ TEST(TextureDecoders, ATCPalettesFromHandWorkedBlocks) {
     EXPECT_EQ(px(out, 2), (V{81, 0, 162, 255}));
     EXPECT_EQ(px(out, 3), (V{0, 0, 248, 255}));
 
-    // Mode bit: black, c0 - c1 / 4, c0, c1; black stays opaque in ATC RGB.
-    put16(block, 0, 0x8000 | (16 << 10) | (31 << 5) | 8);  // (128, 251, 64)
-    put16(block, 2, (31 << 11) | (8 << 5) | 31);            // (248, 32, 248)
+    // Mode bit: black, c0 - c1 / 4, c0, c1. Black stays opaque: ATC RGB has
+    // no alpha, and a transparent black would punch holes in the picture.
+    // Colour 0's green is bits 5-9 alone: bit 4 is blue's top bit (set
+    // here) and gives green nothing.
+    put16(block, 0, 0x8000 | (16 << 10) | (31 << 5) | 24);  // (128, 251, 192)
+    put16(block, 2, (31 << 11) | (8 << 5) | 31);             // (248, 32, 248)
     engine::atitcDecode(block.data(), out.data(), 4, 4, 1);
     EXPECT_EQ(px(out, 0), (V{0, 0, 0, 255}));
-    EXPECT_EQ(px(out, 1), (V{66, 243, 2, 255})) << "128 - 62, 251 - 8, 64 - 62";
-    EXPECT_EQ(px(out, 2), (V{128, 251, 64, 255})) << "green: five bits through six";
+    EXPECT_EQ(px(out, 1), (V{66, 243, 130, 255})) << "128 - 62, 251 - 8, 192 - 62";
+    EXPECT_EQ(px(out, 2), (V{128, 251, 192, 255})) << "green: five bits through six";
     EXPECT_EQ(px(out, 3), (V{248, 32, 248, 255}));
 }
 

@@ -340,7 +340,19 @@ TEST_F(ParticleTest, PropertyListFaults) {
     EXPECT_FALSE(system->initWithDictionary(negative, ""));
 
     EXPECT_EQ(ParticleSystemQuad::create(fixture("broken_image.plist")), nullptr);
-    EXPECT_EQ(ParticleSystemQuad::create(fixture("no_such.plist")), nullptr);
+
+    // A list that cannot be read is an empty one: a system that shows
+    // nothing and stops at its first update, with a line naming the file.
+    testing::internal::CaptureStdout();
+    ParticleSystemQuad* none = ParticleSystemQuad::create(fixture("no_such.plist"));
+    const std::string said = testing::internal::GetCapturedStdout();
+    ASSERT_NE(none, nullptr);
+    EXPECT_NE(said.find("no_such.plist"), std::string::npos) << said;
+    EXPECT_EQ(none->getTotalParticles(), 0);
+    EXPECT_EQ(none->getTexture(), nullptr);
+    none->update(1.0f);
+    EXPECT_EQ(none->getParticleCount(), 0);
+    EXPECT_FALSE(none->isActive());
 
     // A named texture that is missing, without embedded data: no texture.
     ValueMap missing;

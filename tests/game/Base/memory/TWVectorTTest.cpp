@@ -44,6 +44,13 @@ TEST(TWVectorT, InitGivesEachTypeItsDefault) {
     raw.initAlloc(1);
     EXPECT_TRUE(raw[0].valid());
     EXPECT_EQ(raw[0].getValue(), 0u);
+    // Elements that own memory are made all the same: a zero-filled string
+    // is no string (its text pointer is null).
+    TWVectorT<std::string> rawText;
+    rawText.initAlloc(2);
+    EXPECT_STREQ(rawText[0].c_str(), "");
+    rawText[1] = "a text longer than a short string's own room";
+    EXPECT_EQ(rawText[1].size(), 44u);
 }
 
 TEST(TWVectorT, CopiesShareOneBlockAndReleaseItOnce) {

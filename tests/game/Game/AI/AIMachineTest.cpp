@@ -163,10 +163,10 @@ TEST_F(AIMachineTest, MissingGroupsAreFatal) {
     loadAI(aiFile({{"s", {}}, {"jump", {toNowhere}}}));
     GameObject* o = objectWithAI();
     GameObject::Machine& m = o->getCurAIMachine();
-    EXPECT_DEATH(m.changeGroup("nowhere"), "itr != list_.size\\(\\)");
-    EXPECT_DEATH(m.blockPush("nowhere", nullptr, nullptr, nullptr), "itr != list_.size\\(\\)");
+    EXPECT_DEATH(m.changeGroup("nowhere"), "game/Component/AI/AIMachine\\.h:[0-9]+: .*`itr!=list_\\.end\\(\\)'");
+    EXPECT_DEATH(m.blockPush("nowhere", nullptr, nullptr, nullptr), "itr!=list_.end\\(\\)");
     m.changeGroup("jump");
-    EXPECT_DEATH(m.run(), "itr != list_.size\\(\\)");
+    EXPECT_DEATH(m.run(), "itr!=list_.end\\(\\)");
 }
 
 // A value written over one only the context holds is rewritten where it

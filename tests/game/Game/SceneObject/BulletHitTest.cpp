@@ -282,6 +282,41 @@ TEST_F(BulletHitTest, ReactionAndDamageByTheTargetsState) {
     }
 }
 
+// A reaction is a hurt as a fighter's own hit is: on the hero it ends the
+// running skill and closes every slot's follow-up window; on a monster the
+// windows stay open.
+TEST_F(BulletHitTest, AReactionOnTheHeroEndsItsSkillAndClosesItsFollowUps) {
+    const OpenFollowUps windows;
+    Bullet* b = fire(Rows::kEvery3rd, shooter(false));
+    ASSERT_NE(b, nullptr);
+    SceneObject* monster = victim();
+    b->doKeyFrameLogicTo(monster);
+    EXPECT_EQ(monster->getCurAIMachine().getCurGroupName(), "hurt1");
+    EXPECT_EQ(OpenFollowUps::state(), "open");
+
+    SceneObject* hero = fighter(kHero, {400, 500}, 0);
+    hero->setObjPropertyValue(SceneObject::kMaxHP, 1000);
+    hero->setObjPropertyValue(SceneObject::kHP, 1000);
+    hero->setCurSkill(std::make_shared<Skill>());
+    hero->setSkillRunning(true);
+    b->doKeyFrameLogicTo(hero);
+    runPosted();
+    EXPECT_EQ(hero->getCurAIMachine().getCurGroupName(), "hurt1");
+    EXPECT_FALSE(hero->isSkillRunning());
+    EXPECT_EQ(hero->curSkill(), nullptr);
+    EXPECT_EQ(OpenFollowUps::state(), "closed");
+}
+
+// As for a fighter's own hit, a victim whose AI lacks the reaction's group
+// stops the game at the machine's check.
+TEST_F(BulletHitTest, AReactionWithoutItsHurtGroupStopsTheGame) {
+    loadAI(aiFile({{"stand", {}}}));
+    Bullet* b = fire(Rows::kEvery3rd, shooter(false));
+    ASSERT_NE(b, nullptr);
+    SceneObject* target = victim();
+    EXPECT_DEATH(b->doKeyFrameLogicTo(target), "itr!=list_\\.end\\(\\)");
+}
+
 // A guard blocks a bullet that has a "denfence_break" group (which it then
 // plays), from the side the guard faces only.
 TEST_F(BulletHitTest, GuardBlocksFromItsSideABulletWithTheBreakGroup) {

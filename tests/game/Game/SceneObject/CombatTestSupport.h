@@ -39,6 +39,7 @@ enum Action : int {
     kHitHurt2 = 19,     // reaction 2
     kAfterImage = 20,   // an after-image attacker: live 10 ticks, 3 behind, half damage
     kSkillBuffers = 21, // value 18: the running skill's effects on the attacker
+    kJumpHeld = 22,     // value 12 = 0: a jump holds where it is
     kCount
 };
 }  // namespace combatframe
@@ -86,6 +87,7 @@ inline datafmt::AniArchiveSpec combatArchive() {
     frames[kHitHurt2] = {1, 1, {2, 2, 0, 1, 0, 0}, {}, {}};
     frames[kAfterImage].values = {{14, 10}, {15, 50}, {16, 3}};
     frames[kSkillBuffers].values = {{18, 1}};
+    frames[kJumpHeld].values = {{12, 0}};
     for (size_t a = 0; a < frames.size(); ++a) {
         r.actionBytes.push_back(0);
         r.actionFrameCounts.push_back(1);
@@ -131,7 +133,7 @@ inline void runBuffer(SceneObject* o, ObjectSpecialEffectType t, int value) {
 class CombatTest : public ObjectTest {
 public:
     static constexpr int kHero = 3, kMonster = 4, kNpc = 0;
-    enum AIType { kRecoils = 0, kNoRecoil = 1 };
+    enum AIType { kRecoils = 0, kNoRecoil = 1, kUnhurt = 2 };
 
 protected:
     CombatTest() : ObjectTest(combatArchive(), {0}) {
@@ -144,7 +146,10 @@ protected:
         datafmt::AITypeSpec plain = recoils;
         plain.name = "plain";
         plain.states.erase(plain.states.begin() + 4);
-        f.types = {recoils, plain};
+        datafmt::AITypeSpec unhurt;  // no group a reaction changes to
+        unhurt.name = "unhurt";
+        unhurt.states = {{"stand", {}}};
+        f.types = {recoils, plain, unhurt};
         loadAI(f);
     }
     ~CombatTest() override { combat::setDrawSource(nullptr); }

@@ -43,10 +43,19 @@ TEST_F(DismemberedBodyObjectTest, TheFactoryMakesAPartWithItsSpriteInASpinningHo
     EXPECT_TRUE(p->getHolder()->isCascadeColorEnabled());
     EXPECT_TRUE(p->isCascadeOpacityEnabled());
     EXPECT_EQ(p->getAniPlayer(), nullptr);
-    // The object's state is its flags word: a part starts in state 5.
-    EXPECT_EQ(p->stateFlags(), 5u);
+    // State 5 is the body part's category; the state bits (bit 0 would
+    // face it left) stay as the factory made them.
+    EXPECT_EQ(p->objCategory(), GameObject::kCategoryBodyPart);
+    EXPECT_EQ(p->stateFlags(), 0u);
     p->initAfterCreate();  // a second set-up adds nothing twice
     EXPECT_EQ(p->getChildrenCount(), 1);
+
+    // Made by the manager, as a cut fighter makes it: visible and frozen,
+    // not turned to face left.
+    DismemberedBodyObject* thrown = piece({500, 600}, 0);
+    EXPECT_EQ(thrown->objCategory(), GameObject::kCategoryBodyPart);
+    EXPECT_TRUE(thrown->hasStateFlags(GameObject::kVisibleFlag | GameObject::kFrozenFlag));
+    EXPECT_FALSE(thrown->hasStateFlags(GameObject::kFaceLeftFlag));
 }
 
 // Thrown up from the ground: the first ticks by hand.

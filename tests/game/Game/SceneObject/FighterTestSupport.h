@@ -9,6 +9,8 @@
 #include "game/Game/Goods/Equipment.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/Skill/Skill.h"
+#include "game/Game/Skill/SkillManager.h"
 #include "tests/game/Game/SceneObject/ObjectTestSupport.h"
 #include "tools/datafmt/UIFormFormats.h"
 
@@ -43,6 +45,50 @@ protected:
     }
     static std::string group(SceneObject* o) { return o->getCurAIMachine().getCurGroupName(); }
     static int hp(SceneObject* o) { return o->getObjPropertyValue(SceneObject::kHP); }
+};
+
+// Two HUD slots whose skills offer a follow-up: slot 1 shows skill 40 and
+// slot 4 skill 50, each window open for 30 frames, handing the slot back
+// to its opener (30 and 60) when it closes. The slots and skills are
+// emptied again when it goes.
+class OpenFollowUps {
+public:
+    OpenFollowUps() {
+        SkillManager& skills = SkillManager::instance();
+        skills.getSkills()[30] = std::make_shared<WindowSkill>(30, -1, 0);
+        skills.getSkills()[40] = std::make_shared<WindowSkill>(40, 30, 30);
+        skills.getSkills()[50] = std::make_shared<WindowSkill>(50, 60, 30);
+        skills.setSlotSkill(1, 40);
+        skills.setSlotSkill(4, 50);
+    }
+    ~OpenFollowUps() {
+        SkillManager& skills = SkillManager::instance();
+        skills.getSkills().clear();
+        for (int32_t slot = 0; slot < SkillManager::kSlotCount; ++slot) skills.setSlotSkill(slot, -1);
+    }
+    OpenFollowUps(const OpenFollowUps&) = delete;
+    OpenFollowUps& operator=(const OpenFollowUps&) = delete;
+
+    // "open", "closed", or what the slots show otherwise.
+    static std::string state() {
+        SkillManager& skills = SkillManager::instance();
+        const int32_t one = skills.getSlotSkillID(1), four = skills.getSlotSkillID(4);
+        const int32_t w40 = skills.getSkills()[40]->getWindowCounter();
+        const int32_t w50 = skills.getSkills()[50]->getWindowCounter();
+        if (one == 40 && four == 50 && w40 == 30 && w50 == 30) return "open";
+        if (one == 30 && four == 60 && w40 == 0 && w50 == 0) return "closed";
+        return "slots " + std::to_string(one) + " " + std::to_string(four) + ", windows " + std::to_string(w40) +
+               " " + std::to_string(w50);
+    }
+
+private:
+    struct WindowSkill : Skill {
+        WindowSkill(int32_t id, int32_t back, int32_t window) {
+            skillID_ = id;
+            returnSkillID_ = back;
+            windowCounter_ = windowLength_ = window;
+        }
+    };
 };
 
 }  // namespace tw::test

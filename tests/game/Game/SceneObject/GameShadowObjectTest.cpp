@@ -77,6 +77,26 @@ TEST_F(GameShadowObjectTest, MissesAsAFighterDoesAndNeverAnAirborneTarget) {
     }
 }
 
+// A strike that makes the hero react is a hurt as a fighter's own hit is:
+// the running skill ends and every slot's follow-up window closes.
+TEST_F(GameShadowObjectTest, AStrikeOnTheHeroEndsItsSkillAndClosesItsFollowUps) {
+    const OpenFollowUps windows;
+    SceneObject* o = owner({130, 500});
+    SceneObject* hero = fighter(kHero, {130, 500}, 0);
+    hero->setGroupID(1);
+    hero->setCurSkill(std::make_shared<Skill>());
+    hero->setSkillRunning(true);
+    GameShadowObject* s = image(o, 10, 1);
+    o->getAniPlayer()->setAction(BulletAnimation::kReact);
+    s->doLogic();
+    o->getAniPlayer()->setAction(BulletAnimation::kEnd);
+    s->doLogic();  // replays the reaction frame
+    EXPECT_EQ(hero->getCurAIMachine().getCurGroupName(), "hurt1");
+    EXPECT_FALSE(hero->isSkillRunning());
+    EXPECT_EQ(hero->curSkill(), nullptr);
+    EXPECT_EQ(OpenFollowUps::state(), "closed");
+}
+
 // The owner leaves the level: the after-image records nothing more and ends.
 TEST_F(GameShadowObjectTest, EndsWhenItsOwnerIsGone) {
     SceneObject* o = owner();

@@ -11,6 +11,7 @@
 #include "game/Game/Skill/SkillManager.h"
 #include "tests/game/Game/SceneObject/CombatTestSupport.h"
 #include "tests/game/Game/SceneObject/DropTestSupport.h"
+#include "tests/game/Game/SceneObject/FighterTestSupport.h"
 #include "tests/support/ParamNames.h"
 
 namespace tw::test {
@@ -337,6 +338,20 @@ TEST_F(CombatTest, ReactionsByFrame) {
     }
 }
 
+// The groups a reaction changes to are the victim's data: one its AI lacks
+// stops the game at the machine's check.
+TEST_F(CombatTest, AReactionWithoutItsHurtGroupStopsTheGame) {
+    for (int action : {kHit, kHitHurt2, kLaunchHit}) {
+        SCOPED_TRACE(action);
+        SceneObject* attacker = fighter(kNpc, {400, 500}, action);
+        SceneObject* target = fighter(kMonster, {430, 500}, kStand, kUnhurt);
+        stats(attacker, 100, 0, 1, 0, -1);
+        stats(target, 0, 100, 1, 0, -1);
+        rolls({rollOf(0, 10000), 0.0, kNoCrit, kMiddle});
+        EXPECT_DEATH(attacker->doKeyFrameLogicTo(target), "itr!=list_\\.end\\(\\)");
+    }
+}
+
 TEST_F(CombatTest, TheSoulsEndureAndTheArmourBufferStopTheReaction) {
     SceneObject* attacker = fighter(kNpc, {400, 500}, kHit);
     SceneObject* hero = fighter(kHero, {430, 500});
@@ -351,16 +366,6 @@ TEST_F(CombatTest, TheSoulsEndureAndTheArmourBufferStopTheReaction) {
     attacker->doKeyFrameLogicTo(armoured);
     EXPECT_EQ(group(armoured), "stand");
 }
-
-// A skill whose slot offers a follow-up: its window is open for 30 frames
-// and hands the slot back to the opener when it closes.
-struct WindowSkill : Skill {
-    WindowSkill(int32_t id, int32_t back, int32_t window) {
-        skillID_ = id;
-        returnSkillID_ = back;
-        windowCounter_ = windowLength_ = window;
-    }
-};
 
 // Value 18 puts the running skill's own effects on its user; the skill
 // table's row of the same number (a soul skill's row is not the hero's)
@@ -388,30 +393,19 @@ TEST_F(CombatTest, ValueEighteenGivesTheRunningSkillsOwnEffects) {
 // A hit that makes the hero react closes every slot's follow-up window;
 // a hit on anyone else leaves them open.
 TEST_F(CombatTest, AHurtHeroLosesItsFollowUpWindow) {
-    SkillManager& skills = SkillManager::instance();
-    skills.getSkills()[30] = std::make_shared<WindowSkill>(30, -1, 0);
-    skills.getSkills()[40] = std::make_shared<WindowSkill>(40, 30, 30);
-    skills.getSkills()[50] = std::make_shared<WindowSkill>(50, 60, 30);
-    skills.setSlotSkill(1, 40);
-    skills.setSlotSkill(4, 50);
+    const OpenFollowUps windows;
     SceneObject* attacker = fighter(kMonster, {400, 500}, kHit);
     SceneObject* monster = fighter(kMonster, {430, 500});
     rolls({rollOf(0, 10000)});
     attacker->doKeyFrameLogicTo(monster);
     EXPECT_EQ(group(monster), "hurt1");
-    EXPECT_EQ(skills.getSlotSkillID(1), 40);
-    EXPECT_EQ(skills.getSkills()[40]->getWindowCounter(), 30);
+    EXPECT_EQ(OpenFollowUps::state(), "open");
 
     SceneObject* hero = fighter(kHero, {430, 500});
     rolls({rollOf(0, 10000)});
     attacker->doKeyFrameLogicTo(hero);
     EXPECT_EQ(group(hero), "hurt1");
-    EXPECT_EQ(skills.getSlotSkillID(1), 30);
-    EXPECT_EQ(skills.getSlotSkillID(4), 60);
-    EXPECT_EQ(skills.getSkills()[40]->getWindowCounter(), 0);
-    EXPECT_EQ(skills.getSkills()[50]->getWindowCounter(), 0);
-    skills.getSkills().clear();
-    for (int32_t slot = 0; slot < SkillManager::kSlotCount; ++slot) skills.setSlotSkill(slot, -1);
+    EXPECT_EQ(OpenFollowUps::state(), "closed");
 }
 
 // A kill on the ground launches the victim 5 to 8 up and 6 to 10 away;

@@ -49,21 +49,28 @@ TEST_F(FrameEventTest, AHeldFrameActsOnce) {
     EXPECT_FLOAT_EQ(left->mapPos().x, 393);
 }
 
-// A jump climbs only on the frames that carry a jump value; between them the
-// fighter hangs where it is.
-TEST_F(FrameEventTest, AJumpMovesOnlyOnFramesCarryingItsValue) {
+// A jump flies on over frames without a jump value and comes down; only a
+// frame that carries the value 0 holds it where it is.
+TEST_F(FrameEventTest, AJumpFliesOnUnlessAFrameCarriesTheValueZero) {
     SceneObject* o = fighter(kNpc, {400, 500}, kEvents);
     o->doAniFrameEventLogic();
     ASSERT_TRUE(o->isJumping());
     o->updateAirborne();
     EXPECT_FLOAT_EQ(o->heightOffset(), -8 * 1.7f);
-    play(o, kStand);
+    play(o, kJumpHeld);
     for (int tick = 0; tick < 3; ++tick) o->updateAirborne();
-    EXPECT_FLOAT_EQ(o->heightOffset(), -8 * 1.7f) << "no value 12: no move";
+    EXPECT_FLOAT_EQ(o->heightOffset(), -8 * 1.7f) << "value 12 = 0: held";
     EXPECT_TRUE(o->isJumping());
-    play(o, kEvents);
+    play(o, kStand);
     o->updateAirborne();
-    EXPECT_LT(o->heightOffset(), -8 * 1.7f) << "the next frame with the value climbs on";
+    EXPECT_LT(o->heightOffset(), -8 * 1.7f) << "no value 12: it climbs on";
+    int ticks = 1;
+    while (o->isJumping() && ticks < 200) {
+        o->updateAirborne();
+        ++ticks;
+    }
+    EXPECT_FALSE(o->isJumping()) << "and comes down, after " << ticks << " ticks";
+    EXPECT_EQ(o->heightOffset(), 0);
 }
 
 TEST_F(FrameEventTest, SlowMotionAndTheSelfBuffer) {

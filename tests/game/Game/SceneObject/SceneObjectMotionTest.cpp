@@ -7,6 +7,8 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "engine/base/RefPtr.h"
 #include "game/Component/UI/ScreenTable.h"
+#include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Goods/ShopRecords.h"
 #include "game/Game/GameState/GameManager.h"
 #include "tests/game/Game/SceneObject/FighterTestSupport.h"
 
@@ -210,8 +212,13 @@ TEST_F(FighterMotionTest, ALevelPerTick) {
     GameManager& game = GameManager::instance();
     game.setHeroInfo(heroinfo::kExperience, 300);
     game.setHeroInfo(heroinfo::kSkillPoints, 0);
-    // The hub's markers: skills lit, the award marker set from the rewards
-    // (none claimable here).
+    // The hub's markers: skills lit, the award marker set from the rewards:
+    // one is claimable from level 3, so the first level lights none and the
+    // second lights it.
+    RewardInfo reward;
+    reward.condition = RewardInfo::eHeroLevel;
+    reward.level = 3;
+    GoodsManager::instance().getRewardInfos().push_back(reward);
     std::vector<std::string> lights;
     engine::RefPtr<engine::Node> hub = engine::Node::create();
     HubHooks hooks;
@@ -225,8 +232,10 @@ TEST_F(FighterMotionTest, ALevelPerTick) {
     EXPECT_EQ(h->getObjPropertyValue(SceneObject::kExperienceThreshold), 266);
     h->doCheckLevelUpLogic();
     EXPECT_EQ(game.getHeroInfo(heroinfo::kLevel), 3);
+    EXPECT_EQ(lights, (std::vector<std::string>{"skills on", "award off", "skills on", "award on"}));
     h->doCheckLevelUpLogic();
     EXPECT_EQ(game.getHeroInfo(heroinfo::kLevel), 3);
+    EXPECT_EQ(lights.size(), 4u) << "no level, no markers";
     EXPECT_EQ(game.getHeroInfo(heroinfo::kSkillPoints), 2);
     h->setHeightOffset(-3);
     game.setHeroInfo(heroinfo::kExperience, 1000);

@@ -70,12 +70,13 @@ TEST_F(SoundManagerTest, RegistrationTakesTableSoundsOnlyAndOnce) {
 
 TEST_F(SoundManagerTest, APreloadListRegistersTheLevelsSoundsAndDropsThePreviousLevels) {
     sound().registerSound(7);  // from a UI animation: stays
-    for (int id : {4, 254, 4, 12, 89, 200, 253}) sound().addToPreloadList(id);
-    EXPECT_EQ(sound().preloadList(), (std::vector<tw::SoundHandle>{4, 12}))
+    for (int id : {4, 254, 4, 12, 88, 89, 200, 253, -1}) sound().addToPreloadList(id);
+    EXPECT_EQ(sound().preloadList(), (std::vector<tw::SoundHandle>{4, 12, 88}))
         << "no sound, repeats and ids outside the table stay off the list";
     sound().applyPreloadList();
     EXPECT_EQ(kindOf(4), SoundManager::kLevelEffect);
     EXPECT_EQ(kindOf(12), SoundManager::kLevelEffect);
+    EXPECT_EQ(kindOf(88), SoundManager::kLevelEffect) << "the table's last sound";
 
     sound().clearPreloadList();
     sound().addToPreloadList(12);

@@ -53,8 +53,10 @@ protected:
         if (!partnerLogo.empty())
             bundle_.put("pay.kv.txt", datafmt::writePayKeyValues({{}, {{"pay.partnerLogoDisplay", partnerLogo}}}));
     }
-    // The data stages as the screen runs them, posted functions drained.
+    // The pay keys as the launch reads them, then the data stages as the
+    // screen runs them, posted functions drained.
     void runDataStages() {
+        GamePay::instance().init();
         for (int tick : {4, 9, 19, 29, 89}) {
             std::string error;
             ASSERT_TRUE(startup::runStage(tick, error)) << "stage " << tick << ": " << error;
@@ -114,9 +116,9 @@ TEST_F(StartupStagesTest, TheShellsStatisticsStayOnWhateverTheSwitch) {
     EXPECT_TRUE(engine::Director::getInstance()->isDisplayStats());
 }
 
-// The pay keys come last in the last stage: after the goods lists, whose
-// refusals are logged first.
-TEST_F(StartupStagesTest, ThePayKeysAreReadAfterTheGoodsLists) {
+// The partner logo's key is told last in the last stage: after the goods
+// lists, whose refusals are logged first.
+TEST_F(StartupStagesTest, ThePartnerLogoIsToldAfterTheGoodsLists) {
     putData(
         [](std::vector<datafmt::DataTable>& t) {
             t.resize(40);
