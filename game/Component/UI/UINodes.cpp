@@ -55,6 +55,7 @@ void StringUINode::setString(const std::string& text) {
     label_->setDimensions(static_cast<unsigned>(textWidth_), 0);
     label_->enableOutline(engine::Color4B(0, 0, 0, 255), kOutline);
     label_->setAlignment(label_->getHorizontalAlignment(), engine::TextVAlignment::CENTER);
+    if (textColour_ >= 0) setNodeColorRGB(label_, textColour_);
     addChild(label_);
     label_->setPosition(engine::Vec2(0, -2));
 }
@@ -72,6 +73,11 @@ void StringUINode::setTextWidth(float width) {
 void StringUINode::setFontSize(float size) {
     fontSize_ = size;
     reSetFontSize(size);
+}
+
+void StringUINode::setTextColour(int rgb) {
+    textColour_ = rgb & 0xFFFFFF;
+    if (label_) setNodeColorRGB(label_, textColour_);
 }
 
 void StringUINode::reSetFontSize(float size) {

@@ -28,6 +28,8 @@ public:
     void reSetFontSize(float size);
     // The size the label is made at; once made, the same as reSetFontSize.
     void setFontSize(float size);
+    // The text's colour (0xRRGGBB), kept for a label a later text makes.
+    void setTextColour(int rgb);
 
     engine::Label* getLabel() const { return label_; }
     const std::string& getString() const { return text_; }
@@ -42,6 +44,7 @@ private:
     int32_t alignment_ = 1;
     float textWidth_ = 0.0f;
     float fontSize_ = kFontSize;
+    int32_t textColour_ = -1;  // -1: the label's own
     std::string text_;
 };
 
