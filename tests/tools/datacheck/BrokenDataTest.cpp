@@ -661,6 +661,12 @@ const BrokenSet kCases[] = {
                                  "\"portrait\": [\"@anim.portraits\", 0]"}});
      },
      "GameDataNew.bin", "table 3 row 1 column 36 (portrait)", "as hero row 0 does: two heroes share one picture"},
+    {"RelicSoldUnderNoIngotPack",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/42-relics.json", "{\"name\": \"法师宝匣\", \"payPoint\": [0, \"@paypoint.ingots60\"]",
+                                 "{\"name\": \"法师宝匣\", \"payPoint\": [-1, 0]"}});
+     },
+     "GameDataNew.bin", "table 42 row 5 column 1 (payPoint)", "ArtifactExchange: no ingot pack of table 41 is sold under its pay name"},
     {"RelicOfAThirdRole",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 2, \"id\": 4"}});
