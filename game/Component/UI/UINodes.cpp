@@ -130,6 +130,14 @@ AniPlayerUINode* AniPlayerUINode::createWithInfo(const CompactFrameID& record, b
     });
 }
 
+void AniPlayerUINode::switchAnimation(const CompactFrameID& record) {
+    if (!player_) return;
+    animationId_ = record.animationId;
+    actionId_ = record.actionId.valid() ? static_cast<int>(record.actionId.raw()) : -1;
+    player_->changeAnimation(record.source, animationId_, actionId_, 0);
+    startPlayer();
+}
+
 void AniPlayerUINode::startPlayer() {
     // A still animation holds its normal frame; a looping one plays.
     if (loop_)

@@ -66,6 +66,9 @@ public:
     int getFrameIndex() const;
     void setAction(int action);
     int getAction() const { return actionId_; }
+    // The player switched to another animation and action, in its own
+    // look (held or playing); nothing without a player.
+    void switchAnimation(const CompactFrameID& record);
     // The player's play has ended (a play-once action reached its end).
     bool isFinished() const;
 
