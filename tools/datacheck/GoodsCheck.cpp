@@ -178,6 +178,11 @@ void checkRecords(const GameDataManager& data,
             refused(field(kLevelChallenge, row, challenge::kPrice, "price"), record, "negative price");
         if (data.getIntData(kLevelChallenge, row, challenge::kScene, -1) < 0)
             refused(field(kLevelChallenge, row, challenge::kScene, "scene"), record, "no scene");
+        // The hub shows the text as one markup unit: a "]" would end it there.
+        const std::string* text = data.getStringData(kLevelChallenge, row, challenge::kText);
+        if (text && text->find(']') != std::string::npos)
+            refused(field(kLevelChallenge, row, challenge::kText, "text"), record,
+                    "a \"]\" ends the hub's text there (the rest is not shown)");
     }
 }
 

@@ -677,6 +677,11 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/45-level-challenges.json", "\"scene\": \"@scene.tower\"", "\"scene\": -1"}});
      },
      "GameDataNew.bin", "table 45 row 2 column 5 (scene)", "LevelChallengeInfo: no scene"},
+    {"ChallengeTextEndingItsMarkup",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/45-level-challenges.json", "\"text\": \"宗师试炼\"", "\"text\": \"宗师[二]试炼\""}});
+     },
+     "GameDataNew.bin", "table 45 row 1 column 4 (text)", "LevelChallengeInfo: a \"]\" ends the hub's text there"},
     {"HelpWithoutText",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。]\"", "\"text\": \"\""}});
