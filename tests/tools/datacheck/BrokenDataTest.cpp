@@ -682,6 +682,12 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/45-level-challenges.json", "\"text\": \"宗师试炼\"", "\"text\": \"宗师[二]试炼\""}});
      },
      "GameDataNew.bin", "table 45 row 1 column 4 (text)", "LevelChallengeInfo: a \"]\" ends the hub's text there"},
+    {"LoadingFormOutsideItsAnimation",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json", "\"animation\": \"ui.loading\", \"rect\"",
+                                 "\"animation\": \"ui.star\", \"rect\""}});
+     },
+     "uiform.bin", "form 9 widget 4", "UI animation 0 is not loaded by the loading scene, which keeps 17"},
     {"HelpWithoutText",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。]\"", "\"text\": \"\""}});
