@@ -118,6 +118,8 @@ const std::vector<Stop>& stops() {
         {"hub", "challenge_closed", kGame},
         {"hub", "chief_lines", kGame},
         {"hub", "hub_after_lines", kGame},
+        {"hub", "missions_given", kGame},
+        {"hub", "hub_missions_closed", kGame},
         {"hub", "hub_walked_left", kGame, kSameScreen},
         {"growth", "buy_confirm", kGame},
         {"growth", "goods_granted", kGame},

@@ -1210,7 +1210,9 @@ private:
         const char* forms = UIResourceData::kFormFile;
         auto onForms = [this, forms](const std::string& where, const std::string& what) { report(forms, where, what); };
         checkBackdrops(ui, onForms);
-        checkSceneUIAnimations(ui, frontSceneUIAnimations(), onForms);
+        std::vector<SceneUIList> lists = frontSceneUIAnimations();
+        lists.push_back(loadingSceneUIAnimations());
+        checkSceneUIAnimations(ui, lists, onForms);
         for (const ScreenImage& image : screenImages())
             if (!set_.find(image.file))
                 report(image.file, "", std::string("missing, while the ") + image.user + " names it");

@@ -150,9 +150,25 @@ void checkRecords(const GameDataManager& data,
         const char* record = "ArtifactExchange";
         role(kRelic, row, relic::kRole, record);
         const std::vector<int>* pay = data.getPairData(kRelic, row, relic::kPayPoint);
-        if (pay && pay->size() >= 2 && (*pay)[0] >= 0 && !hasRow(data, kPayPoint, (*pay)[1]))
+        if (pay && pay->size() >= 2 && (*pay)[0] >= 0 && !hasRow(data, kPayPoint, (*pay)[1])) {
             refused(field(kRelic, row, relic::kPayPoint, "payPoint"), record,
                     "pay point row " + std::to_string((*pay)[1]) + " of table 39 does not exist");
+        } else {
+            // The take button does nothing without an ingot pack of the
+            // relic's pay name, even for a hero holding the price.
+            const std::string* name = pay && pay->size() >= 2 && (*pay)[0] >= 0
+                                          ? data.getStringData(kPayPoint, (*pay)[1], 0)
+                                          : nullptr;
+            bool sold = false;
+            for (int pack = 0; name && pack < data.getRowCount(kIngotPack) && !sold; ++pack) {
+                const int payRow = data.getIntData(kIngotPack, pack, 3, -1);
+                const std::string* packName = hasRow(data, kPayPoint, payRow) ? data.getStringData(kPayPoint, payRow, 0) : nullptr;
+                sold = packName && *packName == *name;
+            }
+            if (!sold)
+                refused(field(kRelic, row, relic::kPayPoint, "payPoint"), record,
+                        "no ingot pack of table 41 is sold under its pay name: the pack cannot be taken");
+        }
         drawnGoods(kRelic, row, record);
     }
     for (int row = 0; row < data.getRowCount(kLevelChallenge); ++row) {
@@ -162,6 +178,11 @@ void checkRecords(const GameDataManager& data,
             refused(field(kLevelChallenge, row, challenge::kPrice, "price"), record, "negative price");
         if (data.getIntData(kLevelChallenge, row, challenge::kScene, -1) < 0)
             refused(field(kLevelChallenge, row, challenge::kScene, "scene"), record, "no scene");
+        // The hub shows the text as one markup unit: a "]" would end it there.
+        const std::string* text = data.getStringData(kLevelChallenge, row, challenge::kText);
+        if (text && text->find(']') != std::string::npos)
+            refused(field(kLevelChallenge, row, challenge::kText, "text"), record,
+                    "a \"]\" ends the hub's text there (the rest is not shown)");
     }
 }
 

@@ -15,10 +15,12 @@ struct SceneScreens {
 };
 // The forms each front scene's screens draw from: the main menu with its
 // options, about and help boxes; the hero selection with the suit display;
-// the save slots; each with the message boxes' buttons (form 61).
+// the save slots; each with the message boxes' buttons (form 61); the
+// loading scene's form 9.
 const SceneScreens kScreens[] = {{GameStateManager::kMainMenu, {6, 38, 59, 60, 61}},
                                  {GameStateManager::kHeroSelect, {1, 52, 61}},
-                                 {GameStateManager::kSaveSlots, {7, 61}}};
+                                 {GameStateManager::kSaveSlots, {7, 61}},
+                                 {GameStateManager::kLevelLoading, {9}}};
 
 std::string listed(const SceneUIList& list) {
     std::string out;

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -1128,6 +1129,20 @@ const ButtonLook kButtons[] = {{"ui.button.start", 240, 80, {0.85, 0.62, 0.18}},
                                {"ui.button.go", 200, 72, {0.25, 0.6, 0.25}},
                                {"ui.button.back", 120, 56, {0.6, 0.25, 0.22}}};
 
+// The loading scene keeps UI animation 17 alone: its emblem takes that
+// place, and the chests' light (drawn there first) takes the emblem's.
+constexpr int kLoadingPlace = 17;
+template <typename List>
+void swapLoadingPlace(List& list, int emblem) {
+    std::swap(list[static_cast<size_t>(kLoadingPlace)], list[static_cast<size_t>(emblem)]);
+}
+void swapLoadingPlace(std::vector<std::string>& names) {
+    const auto it = std::find(names.begin(), names.end(), "ui.loading");
+    if (it == names.end() || names.size() <= static_cast<size_t>(kLoadingPlace))
+        throw std::logic_error("no loading emblem to put at UI animation 17");
+    swapLoadingPlace(names, static_cast<int>(it - names.begin()));
+}
+
 const std::vector<std::string>& uiNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> n = {"ui.star"};
@@ -1150,6 +1165,7 @@ const std::vector<std::string>& uiNames() {
         for (const std::string& more : growthUINames()) n.push_back(more);
         for (const std::string& more : storeUINames()) n.push_back(more);
         for (const std::string& more : faceUINames()) n.push_back(more);
+        swapLoadingPlace(n);
         return n;
     }();
     return names;
@@ -1429,6 +1445,8 @@ AniArchiveSpec uiArchive() {
     addGrowthUI(a);
     addStoreUI(a);
     addFaceUI(a);
+    // The records in the names' places: the light was drawn at 17.
+    swapLoadingPlace(a.records, uiAnimationId("ui.box.light"));
     // Last: the front scenes' copies go into the few animations they keep.
     hostFrontUI(a);
     return a;

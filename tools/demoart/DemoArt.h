@@ -62,7 +62,9 @@ datafmt::AniArchiveSpec markersArchive();
 // 12 "ui.marker" (the mission markers: actions 0 main mission, 1 mission to
 // hand in, 2 side mission); 13 "ui.dot.green", 14 "ui.spinner"; then the
 // end of a level: "ui.box.small" and "ui.box.big" (reward chests: action 0
-// closed, 1 opening, played once), "ui.box.light", "ui.badge" (frame 0 the
+// closed, 1 opening, played once), "ui.box.light" (which changes places
+// with the loading emblem "ui.loading": the loading scene keeps 17 alone),
+// "ui.badge" (frame 0 the
 // best grade to 3 the worst) and the panels "ui.panel.row", ".wide",
 // ".boxes", ".big" and ".box", each drawn at its widget's size; the front
 // end's (FrontendArt.h); "ui.checkbox" and "ui.money" (IconArt.h); the growth

@@ -14,8 +14,9 @@ using datafmt::AniRecordSpec;
 namespace {
 
 // The forms: 6 main menu, 38 options, 59 help, 60 about; 1 hero selection,
-// 52 suit display; 7 save slots; 61 the message boxes' buttons.
-constexpr int kEveryScene = 2, kHeroAndSlots = 3, kHeroOnly = 4, kSlotsOnly = 8, kMenuOnly = 14;
+// 52 suit display; 7 save slots; 61 the message boxes' buttons; 9 the
+// loading scene, whose emblem is 17 itself.
+constexpr int kEveryScene = 2, kHeroAndSlots = 3, kHeroOnly = 4, kSlotsOnly = 8, kMenuOnly = 14, kLoading = 17;
 
 // Offsets of the copies in each host, filled by hostFrontUI.
 std::map<std::pair<int, std::string>, int>& placed() {
@@ -43,6 +44,7 @@ const std::vector<FrontHost>& frontHosts() {
          {6, 38, 59, 60},
          {"ui.face.start.start", "ui.face.menu.options", "ui.face.menu.about", "ui.face.corner.more", "ui.toggle",
           "ui.face.small.quit", "ui.face.small.help", "ui.tick", "ui.entry"}},
+        {kLoading, {9}, {"ui.loading.back"}},
     };
     return hosts;
 }

@@ -14,8 +14,9 @@ namespace tw::demoart {
 // scenes name the copies: a piece shown in every front scene lives in 2,
 // one of the hero selection and the save slots in 3, one of the hero
 // selection alone in 4, of the save slots alone in 8, of the main menu
-// and its boxes alone in 14. Everything keeps its own animation as well,
-// for the game scene's forms.
+// and its boxes alone in 14. The loading scene keeps 17 alone: its
+// emblem, with a copy of its backdrop. Everything keeps its own animation
+// as well, for the game scene's forms.
 struct FrontHost {
     int host;                        // the UI animation that holds the copies
     std::vector<int> forms;          // the forms that name the copies

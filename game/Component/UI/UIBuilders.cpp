@@ -34,15 +34,13 @@ StringUIButton* createStringButton(const FormID& form, int element, const std::s
     StringUIButton* button = StringUIButton::create(form.getValue(), element);
     if (!button) return nullptr;
     StringUINode* label = button->getLabelNode();
-    // Only a label made here takes the size (an empty text makes none; the
-    // one made by a later text keeps the node's own size).
-    if (!text.empty()) label->setFontSize(static_cast<float>(fontSize));
+    // Kept by the node: a value or description given its text later is
+    // drawn as asked, not in the plain look.
+    label->setFontSize(static_cast<float>(fontSize));
+    label->setTextColour(colour);
+    label->setAlignment(alignment);
     button->setString(text);
     button->setSwallowTouches(false);
-    if (label->getLabel()) {
-        setNodeColorRGB(label->getLabel(), colour);
-        label->setAlignment(alignment);
-    }
     return addTo(parent, button, button->getElementZOrder());
 }
 

@@ -55,6 +55,7 @@ void StringUINode::setString(const std::string& text) {
     label_->setDimensions(static_cast<unsigned>(textWidth_), 0);
     label_->enableOutline(engine::Color4B(0, 0, 0, 255), kOutline);
     label_->setAlignment(label_->getHorizontalAlignment(), engine::TextVAlignment::CENTER);
+    if (textColour_ >= 0) setNodeColorRGB(label_, textColour_);
     addChild(label_);
     label_->setPosition(engine::Vec2(0, -2));
 }
@@ -72,6 +73,11 @@ void StringUINode::setTextWidth(float width) {
 void StringUINode::setFontSize(float size) {
     fontSize_ = size;
     reSetFontSize(size);
+}
+
+void StringUINode::setTextColour(int rgb) {
+    textColour_ = rgb & 0xFFFFFF;
+    if (label_) setNodeColorRGB(label_, textColour_);
 }
 
 void StringUINode::reSetFontSize(float size) {
@@ -122,6 +128,14 @@ AniPlayerUINode* AniPlayerUINode::createWithInfo(const CompactFrameID& record, b
         if (n->player_) n->startPlayer();
         return true;
     });
+}
+
+void AniPlayerUINode::switchAnimation(const CompactFrameID& record) {
+    if (!player_) return;
+    animationId_ = record.animationId;
+    actionId_ = record.actionId.valid() ? static_cast<int>(record.actionId.raw()) : -1;
+    player_->changeAnimation(record.source, animationId_, actionId_, 0);
+    startPlayer();
 }
 
 void AniPlayerUINode::startPlayer() {

@@ -28,6 +28,8 @@ public:
     void reSetFontSize(float size);
     // The size the label is made at; once made, the same as reSetFontSize.
     void setFontSize(float size);
+    // The text's colour (0xRRGGBB), kept for a label a later text makes.
+    void setTextColour(int rgb);
 
     engine::Label* getLabel() const { return label_; }
     const std::string& getString() const { return text_; }
@@ -42,6 +44,7 @@ private:
     int32_t alignment_ = 1;
     float textWidth_ = 0.0f;
     float fontSize_ = kFontSize;
+    int32_t textColour_ = -1;  // -1: the label's own
     std::string text_;
 };
 
@@ -63,6 +66,9 @@ public:
     int getFrameIndex() const;
     void setAction(int action);
     int getAction() const { return actionId_; }
+    // The player switched to another animation and action, in its own
+    // look (held or playing); nothing without a player.
+    void switchAnimation(const CompactFrameID& record);
     // The player's play has ended (a play-once action reached its end).
     bool isFinished() const;
 

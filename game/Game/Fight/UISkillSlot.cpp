@@ -3,6 +3,7 @@
 #include "engine/2d/ProgressTimer.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/WeakRef.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Game/Fight/JoyStateManager.h"
@@ -104,6 +105,19 @@ void UISkillSlot::setSkillIcon(AniPlayerUINode* icon) {
     icon_ = icon;
     icon_->setPosition(centre_);
     addChild(icon_, 1);
+}
+
+void UISkillSlot::switchIconLater(const CompactFrameID& record) {
+    if (!icon_) return;
+    engine::WeakRef<AniPlayerUINode> icon(icon_);
+    engine::WeakRef<UISkillSlot> slot(this);
+    Tools::pushFunctionToEngineThread([icon, slot, record] {
+        // An icon taken off or replaced meanwhile is left as it is.
+        AniPlayerUINode* shown = icon.get();
+        UISkillSlot* self = slot.get();
+        if (!shown || !self || self->icon_ != shown) return;
+        if (shown->getAnimationId() != record.animationId) shown->switchAnimation(record);
+    });
 }
 
 void UISkillSlot::uninstallIcon() {

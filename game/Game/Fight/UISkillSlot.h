@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/base/RefPtr.h"
+#include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/UIButton.h"
 
 namespace engine {
@@ -33,6 +34,9 @@ public:
     void setSkillIcon(AniPlayerUINode* icon);
     void uninstallIcon();
     AniPlayerUINode* getSkillIcon() const { return icon_; }
+    // The icon shown switched to another skill's picture on the next
+    // scheduler step: one icon, never two drawn together.
+    void switchIconLater(const CompactFrameID& record);
     // The icon taken off last, shown again when the skill comes back as it
     // was (the companion's merge empties the slots for its time); null when
     // it was of another animation or action, is still on the slot or has a

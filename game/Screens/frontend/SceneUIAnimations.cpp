@@ -27,6 +27,11 @@ const std::vector<SceneUIList>& frontSceneUIAnimations() {
     return lists;
 }
 
+const SceneUIList& loadingSceneUIAnimations() {
+    static const SceneUIList list = {GameStateManager::kLevelLoading, "loading", {17}};
+    return list;
+}
+
 const SceneUIList& frontSceneUIAnimations(int state) {
     for (const SceneUIList& list : frontSceneUIAnimations())
         if (list.state == state) return list;

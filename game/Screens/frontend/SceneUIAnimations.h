@@ -17,6 +17,9 @@ struct SceneUIList {
 const std::vector<SceneUIList>& frontSceneUIAnimations();
 // The list of the scene of a game state; a fatal check for another state.
 const SceneUIList& frontSceneUIAnimations(int state);
+// The loading scene's own list (17): loaded on entering, released on
+// leaving; the checker reads it too.
+const SceneUIList& loadingSceneUIAnimations();
 void keepSceneUIAnimations(const SceneUIList& list);
 
 }  // namespace tw

@@ -103,6 +103,7 @@ void GUIrelicLayer::take() {
     offer.price = record.price_;
     offer.payName = record.payName_;
     offer.shortageMessage = false;
+    offer.needsIngotPack = true;
     const int kind = artifactId_;
     offer.goods = record.goods_;
     offer.grant = [record, kind] {

@@ -32,6 +32,7 @@ bool IngotOffer::complete(TWUILayer* screen) const {
 IngotOffer::Outcome IngotOffer::buy(TWUILayer* screen) const {
     PayManager& pay = PayManager::instance();
     GameManager& game = GameManager::instance();
+    if (needsIngotPack && pay.getIngotPayIndexByName(payName) < 0) return Outcome::kNoTopUp;
     // Ingots held pay at once, whatever purchase the store is running: only
     // a top-up has to wait for it.
     if (offerCovered(price)) {

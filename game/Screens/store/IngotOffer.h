@@ -42,12 +42,15 @@ struct IngotOffer {
     // "元宝不足" before the top-up is asked for (it is shown in any case when
     // there is no ingot pack to top up with).
     bool shortageMessage = true;
+    // Sold only with its ingot pack (the relic packs): without an ingot pack
+    // of the pay name nothing happens, even for a hero who holds the price.
+    bool needsIngotPack = false;
 
     enum class Outcome {
         kBusy,       // a purchase runs: nothing done
         kBought,     // paid from the hero's ingots at once
         kToppingUp,  // the ingot pack's purchase has started
-        kNoTopUp,    // short, and no ingot pack carries the pay name
+        kNoTopUp,    // no ingot pack carries the pay name, and it was needed
         kAlreadyOwned,  // the top-up would be the suit pack, already bought
     };
     // Buys the offer for screen (which may be null).

@@ -850,15 +850,9 @@ void GUIfightLayer::updateSkillIcons() {
         } else if (icon->getAnimationId() == ref.animationId) {
             if (icon->getAction() != action) icon->setAction(action);
         } else {
-            // Another animation: a new icon on the next step, so that the
+            // Another animation: switched on the next step, so that the
             // one drawn now stays whole.
-            engine::RefPtr<UISkillSlot> held(slot);
-            const CompactFrameID wanted = ref;
-            Tools::pushFunctionToEngineThread([held, wanted] {
-                AniPlayerUINode* current = held->getSkillIcon();
-                if (current && current->getAnimationId() == wanted.animationId) return;
-                if (AniPlayerUINode* made = AniPlayerUINode::createWithInfo(wanted, false)) held->setSkillIcon(made);
-            });
+            slot->switchIconLater(ref);
         }
     }
 }

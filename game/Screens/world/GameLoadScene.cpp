@@ -25,6 +25,7 @@
 #include "game/Game/SceneObject/GameObjectManager.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Game/Storage/StorageManager.h"
+#include "game/Screens/frontend/SceneUIAnimations.h"
 #include "game/Screens/world/GameRunScene.h"
 
 namespace tw {
@@ -36,18 +37,6 @@ constexpr int kTipCentred = 1;
 GameLoadScene::StepHook& stepHook() {
     static GameLoadScene::StepHook hook;
     return hook;
-}
-
-// The animations form 9's pictures name (-1 for a widget the form lacks).
-std::vector<int> loadingAnimations() {
-    const UIResourceData& ui = UIResourceData::instance();
-    std::vector<int> ids;
-    for (int element : {GameLoadScene::kBackground, GameLoadScene::kAnimation}) {
-        if (element >= ui.getWidgetCount(GameLoadScene::kForm)) continue;
-        const int id = ui.getWidgetAnimationID(GameLoadScene::kForm, element);
-        if (id >= 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
-    }
-    return ids;
 }
 
 TWVectorT<int> listOf(const std::vector<int>& ids) {
@@ -73,12 +62,6 @@ const std::vector<int>& GameLoadScene::usedElements() {
 
 void GameLoadScene::setStepHook(StepHook hook) { stepHook() = std::move(hook); }
 
-int GameLoadScene::loadingAnimationId() {
-    const UIResourceData& ui = UIResourceData::instance();
-    if (kAnimation >= ui.getWidgetCount(kForm)) return -1;
-    return ui.getWidgetAnimationID(kForm, kAnimation);
-}
-
 TWVectorT<int> GameLoadScene::releasedUIAnimations() { return listOf({16, 4, 3, 14, 8}); }
 
 engine::Scene* GameLoadScene::createScene() {
@@ -98,7 +81,7 @@ bool GameLoadScene::init() {
     TWVectorT<int> released = releasedUIAnimations();
     ui.releaseUIAnimations(released);
     // The loader switches itself to its UI mode and to decoding at once.
-    TWVectorT<int> own = listOf(loadingAnimations());
+    TWVectorT<int> own = listOf(loadingSceneUIAnimations().ids);
     ui.loadUIAnimations(own);
 
     const FormID form(kForm);
@@ -114,7 +97,7 @@ bool GameLoadScene::init() {
 
 void GameLoadScene::onExit() {
     engine::Layer::onExit();
-    TWVectorT<int> own = listOf(loadingAnimations());
+    TWVectorT<int> own = listOf(loadingSceneUIAnimations().ids);
     UIResourceData::instance().releaseUIAnimations(own);
 }
 

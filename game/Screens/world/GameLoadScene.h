@@ -52,9 +52,6 @@ public:
     engine::Scene* getScene() const { return scene_; }
     const std::string& getTip() const { return tip_; }
 
-    // The UI animation that draws the loading screen (what element 4 of
-    // its form names): loaded by init, released on leaving.
-    static int loadingAnimationId();
     // The UI animations the scene releases as it starts: the world map's
     // and the front scenes'.
     static TWVectorT<int> releasedUIAnimations();

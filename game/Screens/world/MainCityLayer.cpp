@@ -57,11 +57,6 @@ constexpr float kReminderDelay = 1.0f;
 const engine::Size kBoxSize(400, 200);
 
 // Brackets would end the box's text item early.
-std::string withoutBrackets(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '[' || c == ']'; }), text.end());
-    return text;
-}
-
 void show(engine::Node* node, bool visible) {
     if (node) node->setVisible(visible);
 }
@@ -556,7 +551,8 @@ void MainCityLayer::startLevelChallenge() {
         record.startFight();
         return;
     }
-    const std::string text = "[" + withoutBrackets(record.text) + "]" + wikiAbsLF();
+    // The record's text is the content of one markup unit, as written.
+    const std::string text = "[" + record.text + "]" + wikiAbsLF();
     GUIreminderLayer* box = GUIreminderLayer::createWithSureButton(
         text, [record](engine::Ref*) { record.startFight(); }, kBoxSize, kBoxImage);
     if (!box) return;

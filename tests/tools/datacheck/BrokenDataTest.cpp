@@ -679,6 +679,12 @@ const BrokenSet kCases[] = {
                                  "\"portrait\": [\"@anim.portraits\", 0]"}});
      },
      "GameDataNew.bin", "table 3 row 1 column 36 (portrait)", "as hero row 0 does: two heroes share one picture"},
+    {"RelicSoldUnderNoIngotPack",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/42-relics.json", "{\"name\": \"法师宝匣\", \"payPoint\": [0, \"@paypoint.ingots60\"]",
+                                 "{\"name\": \"法师宝匣\", \"payPoint\": [-1, 0]"}});
+     },
+     "GameDataNew.bin", "table 42 row 5 column 1 (payPoint)", "ArtifactExchange: no ingot pack of table 41 is sold under its pay name"},
     {"RelicOfAThirdRole",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/42-relics.json", "\"role\": 1, \"id\": 4", "\"role\": 2, \"id\": 4"}});
@@ -689,6 +695,17 @@ const BrokenSet kCases[] = {
          s = fromEditedSources({{"tables/45-level-challenges.json", "\"scene\": \"@scene.tower\"", "\"scene\": -1"}});
      },
      "GameDataNew.bin", "table 45 row 2 column 5 (scene)", "LevelChallengeInfo: no scene"},
+    {"ChallengeTextEndingItsMarkup",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/45-level-challenges.json", "\"text\": \"宗师试炼\"", "\"text\": \"宗师[二]试炼\""}});
+     },
+     "GameDataNew.bin", "table 45 row 1 column 4 (text)", "LevelChallengeInfo: a \"]\" ends the hub's text there"},
+    {"LoadingFormOutsideItsAnimation",
+     [](DataSet& s) {
+         s = fromEditedSources({{"uiforms.json", "\"animation\": \"ui.loading\", \"rect\"",
+                                 "\"animation\": \"ui.star\", \"rect\""}});
+     },
+     "uiform.bin", "form 9 widget 4", "UI animation 0 is not loaded by the loading scene, which keeps 17"},
     {"HelpWithoutText",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。]\"", "\"text\": \"\""}});

@@ -340,12 +340,15 @@ TEST_F(UIWidgetTest, LabelsAndNodes) {
     EXPECT_EQ(button->getLabelNode()->getLabel()->getTTFConfig().fontSize, 24);
     EXPECT_EQ(button->getLabelNode()->getLabel()->getTTFConfig().outlineSize, 1);
     EXPECT_FALSE(button->swallowTouches_);
-    // An empty text makes no label: the one a later text makes has the
-    // node's own size.
-    StringUIButton* later = createStringButton(FormID(0), kTall, "", screen, 0xFF0000, 24, 0);
+    // An empty text makes no label yet: the one a later text makes has the
+    // colour, size and alignment the button was made with.
+    StringUIButton* later = createStringButton(FormID(0), kTall, "", screen, 0xF4A701, 24, 2);
+    EXPECT_EQ(later->getLabelNode()->getLabel(), nullptr);
     later->setString("Go");
     ASSERT_NE(later->getLabelNode()->getLabel(), nullptr);
-    EXPECT_EQ(later->getLabelNode()->getLabel()->getTTFConfig().fontSize, 20);
+    EXPECT_EQ(later->getLabelNode()->getLabel()->getTTFConfig().fontSize, 24);
+    EXPECT_EQ(later->getLabelNode()->getLabel()->getColor(), engine::Color3B(0xF4, 0xA7, 0x01));
+    EXPECT_EQ(later->getLabelNode()->getLabel()->getHorizontalAlignment(), engine::TextHAlignment::RIGHT);
 
     // A node 60 high gets a 40-point font; one 20 high the smallest.
     UIButtonFEdit* tall = StringUIButton::create(0, kTall);

@@ -43,11 +43,13 @@ protected:
         GameStateManager::setStoreHeroStateHook(nullptr);
         GameLifetime::shutdown();
     }
+    static fs::path demoData() {
+        return fs::path(testsupport::builtProgram("vantor2-gallery")).parent_path().parent_path() / "data";
+    }
     // The demo logo (the built data set), served from a bundle.
     void putDemoLogo() {
-        const fs::path data = fs::path(testsupport::builtProgram("vantor2-gallery")).parent_path().parent_path() / "data";
         for (const char* file : {"spine/logo/logo.json", "spine/logo/logo.atlas", "spine/logo/logo.png"}) {
-            const std::string bytes = testsupport::readFile((data / file).string());
+            const std::string bytes = testsupport::readFile((demoData() / file).string());
             ASSERT_FALSE(bytes.empty()) << file << ": the demo data set is not built";
             bundle_.put(file, bytes);
         }
@@ -124,6 +126,36 @@ TEST_F(PreLoadTest, ABrokenLogoStillLetsTheLoadingStart) {
         if (auto* logo = dynamic_cast<SkeletonAnimation*>(child)) EXPECT_TRUE(logo->isBroken());
     step(3);
     EXPECT_TRUE(layer_->isLoading());
+    step(GamePreLoadLayer::kFinishCall + 2);
+    EXPECT_EQ(stages_.size(), 7u);
+    EXPECT_EQ(menus_, 1);
+}
+
+// A logo that plays far longer than its watchdog: the loading starts on
+// the watchdog's frame all the same, not one frame before.
+TEST_F(PreLoadTest, ALogoThatNeverEndsIsCutShortByTheWatchdog) {
+    putDemoLogo();
+    std::string json = testsupport::readFile((demoData() / "spine/logo/logo.json").string());
+    const std::string last = "\"time\": 2,";
+    const size_t at = json.find(last);
+    ASSERT_NE(at, std::string::npos) << "the demo logo's last key";
+    json.replace(at, last.size(), "\"time\": 200,");
+    bundle_.put("spine/logo/logo.json", json);
+    ASSERT_NE(open(), nullptr);
+    SkeletonAnimation* logo = nullptr;
+    for (engine::Node* child : layer_->getChildren())
+        if (auto* s = dynamic_cast<SkeletonAnimation*>(child)) logo = s;
+    ASSERT_NE(logo, nullptr);
+    ASSERT_FALSE(logo->isBroken()) << logo->failure();
+
+    int frames = 0;
+    while (!layer_->isLoading() && frames < GamePreLoadLayer::kLogoFrameLimit + 10) {
+        step();
+        ++frames;
+    }
+    ASSERT_TRUE(layer_->isLoading()) << "still on the logo after " << frames << " frames";
+    EXPECT_EQ(frames, GamePreLoadLayer::kLogoFrameLimit) << "the watchdog counts one a frame";
+    EXPECT_TRUE(stages_.empty());
     step(GamePreLoadLayer::kFinishCall + 2);
     EXPECT_EQ(stages_.size(), 7u);
     EXPECT_EQ(menus_, 1);

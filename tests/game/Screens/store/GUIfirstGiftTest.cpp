@@ -197,50 +197,53 @@ TEST_F(FirstGiftTest, TheHeroFiguresKeepTheirOwnSize) {
     closeAllScreens();
 }
 
-// The relic: taken for ingots held, even when no ingot pack carries its
-// pay name; a waiting entry raises the hero to its level (never down) and
-// marks it; outside an offer it is exchanged, no level, no mark.
+// The relic: taken for ingots held; a waiting entry raises the hero to its
+// level (never down) and marks it; outside an offer it is exchanged, no
+// level, no mark. One whose pay name no ingot pack carries is not for
+// sale: its button does nothing, ingots held or not.
 TEST_F(FirstGiftTest, TheRelicsLevelAndMark) {
     reloadRecords(1);
     struct Case {
         int kind;
         int action;
+        int32_t heldIngots;
+        bool taken;
         int32_t level, skillPoints;
-        bool marked;
     };
     const Case cases[] = {
-        {2, 1, 20, 10, true},   // level 20 from 10
-        {3, 1, 10, 0, true},    // level 5: no change
-        {2, 0, 10, 0, false},   // from the hub
-        {4, 2, 10, 0, true},    // no ingot pack, ingots held
+        {2, 1, 500, true, 20, 10},  // level 20 from 10
+        {3, 1, 500, true, 10, 0},   // level 5: no change
+        {2, 0, 500, true, 10, 0},   // from the hub
+        {4, 2, 500, false, 10, 0},  // no ingot pack, ingots held
+        {4, 2, 10, false, 10, 0},   // no ingot pack, short
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", action " + std::to_string(c.action));
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", action " + std::to_string(c.action) + ", ingots " +
+                     std::to_string(c.heldIngots));
         pay().clearBuyFlags();
+        clearBoxes();
         game().setHeroInfo(GameManager::kLevel, 10);
         game().setHeroInfo(GameManager::kSkillPoints, 0);
-        game().setHeroInfo(GameManager::kIngots, 500);
+        game().setHeroInfo(GameManager::kIngots, c.heldIngots);
         game().setPendingAction(c.action);
         GUIrelicLayer* relic = push(GUIrelicLayer::create(c.kind));
         const int32_t price = GoodsManager::instance().getArtifactExchange(c.kind).price_.amount;
         tap(middleOf(relic->getTakeButton()));
-        EXPECT_EQ(relic->lastOutcome(), IngotOffer::Outcome::kBought);
-        EXPECT_FALSE(onStack(relic));
-        EXPECT_EQ(ingots(), 500 - price);
+        settle();
+        EXPECT_EQ(relic->lastOutcome(), c.taken ? IngotOffer::Outcome::kBought : IngotOffer::Outcome::kNoTopUp);
+        EXPECT_EQ(onStack(relic), !c.taken);
+        EXPECT_EQ(ingots(), c.taken ? c.heldIngots - price : c.heldIngots);
         EXPECT_EQ(hero(GameManager::kLevel), c.level);
         EXPECT_EQ(hero(GameManager::kSkillPoints), c.skillPoints);
         if (c.level == 20) EXPECT_EQ(hero(GameManager::kExperience), game().getLevelCurveValue(19));
-        EXPECT_EQ(pay().getBuyFlag(PayManager::kFirstRelicFlag + c.kind - 2), c.marked);
+        EXPECT_EQ(pay().getBuyFlag(PayManager::kFirstRelicFlag + c.kind - 2), c.taken && c.action != 0);
+        if (!c.taken) {
+            EXPECT_TRUE(results().empty()) << "no message either";
+            EXPECT_FALSE(gained());
+            EXPECT_EQ(game().getPendingAction(), c.action) << "nothing resumed";
+        }
         closeAllScreens();
     }
-    // Short of ingots without an ingot pack: nothing but the message.
-    game().setHeroInfo(GameManager::kIngots, 10);
-    GUIrelicLayer* relic = push(GUIrelicLayer::create(4));
-    tap(middleOf(relic->getTakeButton()));
-    EXPECT_EQ(relic->lastOutcome(), IngotOffer::Outcome::kNoTopUp);
-    EXPECT_EQ(results(), std::vector<std::string>{IngotOffer::kShortText});
-    EXPECT_TRUE(onStack(relic));
-    EXPECT_EQ(ingots(), 10);
 }
 
 }  // namespace

@@ -866,8 +866,8 @@ TEST_F(FightHudTest, TheGamesSwitchesLightTheShortcutsThatOpenTheirScreens) {
 }
 
 // Icons follow the skills in the slots every frame: installed, switched to
-// another action in place, replaced on the next step for another
-// animation, and taken off an emptied slot.
+// another action in place, switched to another animation on the next step
+// (one icon, never two drawn), and taken off an emptied slot.
 TEST_F(FightHudTest, TheSlotsIconsFollowTheirSkills) {
     SkillManager& skills = SkillManager::instance();
     auto first = std::make_shared<IconSkill>(3, 7, 1);
@@ -887,17 +887,27 @@ TEST_F(FightHudTest, TheSlotsIconsFollowTheirSkills) {
     frame();
     EXPECT_EQ(slot->getSkillIcon(), icon) << "the same icon";
     EXPECT_EQ(icon->getAction(), 2);
-    engine::RefPtr<AniPlayerUINode> old(icon);
+    auto iconsOn = [](UISkillSlot* s) {
+        int n = 0;
+        for (engine::Node* child : s->getChildren())
+            if (child != s->getFace() && dynamic_cast<AniPlayerUINode*>(child) && child->isVisible()) ++n;
+        return n;
+    };
     skills.setSlotSkill(0, 4);
-    // Seen while drawn, switched on the next step, the old icon taken off on
-    // the step after.
-    frame(2);
-    ASSERT_NE(slot->getSkillIcon(), nullptr);
-    EXPECT_NE(slot->getSkillIcon(), icon);
-    EXPECT_EQ(slot->getSkillIcon()->getAnimationId(), 8);
-    EXPECT_EQ(old->getParent(), slot) << "still drawn this frame";
+    // Seen while drawn: this frame still shows the old picture whole.
     frame();
-    EXPECT_EQ(old->getParent(), nullptr) << "the old icon has gone";
+    EXPECT_EQ(slot->getSkillIcon(), icon);
+    EXPECT_EQ(icon->getAnimationId(), 7);
+    // Switched on the next step, the same node.
+    frame();
+    EXPECT_EQ(slot->getSkillIcon(), icon) << "switched, not replaced";
+    EXPECT_EQ(icon->getAnimationId(), 8);
+    EXPECT_EQ(icon->getAction(), 0);
+    ASSERT_NE(icon->getPlayer(), nullptr);
+    EXPECT_EQ(icon->getPlayer()->getCurFrame().animationId, 8);
+    EXPECT_EQ(iconsOn(slot), 1) << "one icon drawn";
+    frame();
+    EXPECT_EQ(iconsOn(slot), 1);
     AniPlayerUINode* last = slot->getSkillIcon();
     skills.setSlotSkill(0, -1);
     frame(2);

@@ -17,12 +17,14 @@
 #include "game/Base/file/TWInputStream.h"
 #include "game/Component/Animation/ContractionMLG.h"
 #include "game/Component/Resource/ResourceLoader.h"
+#include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/TableCells.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameState/CameraManager.h"
 #include "game/Game/GameState/MapManager.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Screens/frontend/SceneUIAnimations.h"
 #include "tests/game/Component/Animation/AnimationTestSupport.h"
 #include "tests/game/Screens/world/DemoGameKit.h"
 
@@ -67,8 +69,13 @@ TEST_F(GameLoadSceneTest, OneStepAFrameFromTheClearingInsideTheSwitchToTheFadeIn
     ASSERT_TRUE(MapManager::hasMap());
     ASSERT_GT(ResourceLoader::scene().sceneActorStarts.getSize(), 0u);
     ASSERT_EQ(CameraManager::instance().enabled, 1);
-    const int loading = GameLoadScene::loadingAnimationId();
-    ASSERT_GE(loading, 0);
+    // The loading scene's own UI animation is 17, and its form draws from
+    // it alone.
+    const int loading = 17;
+    ASSERT_EQ(loadingSceneUIAnimations().ids, std::vector<int>{loading});
+    const UIResourceData& ui = UIResourceData::instance();
+    for (int element : {GameLoadScene::kBackground, GameLoadScene::kAnimation})
+        EXPECT_EQ(ui.getWidgetAnimationID(GameLoadScene::kForm, element), loading) << "element " << element;
     ASSERT_FALSE(uiAnimationLoaded(loading)) << "the last loading scene gave it back";
 
     recordSteps();

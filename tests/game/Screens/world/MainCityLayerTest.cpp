@@ -60,7 +60,7 @@ protected:
         challenges.rows.push_back(G::row(challenges, {{0, G::i(1)}, {2, G::i(100)}, {4, G::s("first trial")},
                                                       {5, G::i(3)}}));
         challenges.rows.push_back(G::row(challenges, {{0, G::i(8)}, {2, G::i(kChallengePrice)},
-                                                      {4, G::s("adept trial")}, {5, G::i(kChallengeScene)}}));
+                                                      {4, G::s("adept trial [rank 8")}, {5, G::i(kChallengeScene)}}));
         // A sixth ingot pack, the one quick purchase 1 buys in pack mode 1.
         datafmt::DataTable& ingots = t[41];
         ingots.rows.push_back(G::row(ingots, {{0, G::s("ingot pack 5")}, {3, G::i(test::PayTestData::kIngots300Row)}},
@@ -411,7 +411,7 @@ TEST_F(HubTest, WithoutTicketsTheChallengeAsksAndItsOkPays) {
     GUIreminderLayer* ask = box(GUIreminderLayer::kSureButton);
     ASSERT_NE(ask, nullptr);
     EXPECT_EQ(ask->getLocalZOrder(), kZBox);
-    EXPECT_TRUE(boxSays("adept trial"));
+    EXPECT_TRUE(boxSays("adept trial [rank 8")) << "the record's text as written";
     frames(12);
     ASSERT_NE(ask->getSureButton(), nullptr);
     tap(middleOf(ask->getSureButton()));  // and no frame after it
