@@ -296,8 +296,8 @@ TEST_F(RoadTest, ANewHeroPlaysFromTheLogoThroughTheCampAndBackToTheMainMenu) {
     ASSERT_TRUE(until([&] { return state() == GameStateManager::kGameScene; }, 200));
     ASSERT_EQ(game.getGameMode(), GameManager::kWorldMapMode);
 
-    // The camp's gate opens its list by itself (its mission runs): closed,
-    // then the gate tapped.
+    // The road's gate, the first of the gates whose missions run, opens its
+    // list by itself: closed, then the camp's gate tapped.
     TWUIManageLayer* stack = game.getUIManager();
     ASSERT_NE(stack, nullptr);
     auto selection = [&] { return dynamic_cast<GUIFuBenLayer*>(stack->getChildByTag(kTagDungeonSelect)); };

@@ -227,6 +227,25 @@ void board(cairo_t* cr, double x, double y, double w, double h, const std::strin
     words(cr, name, x + w / 2, y + h / 2, 22, {1.0, 0.95, 0.8});
 }
 
+// The world map's items with a name board: their feet in the scene's source
+// and the height of their figure (gate or tower).
+struct BoardedItem {
+    int x, footY, height;
+    const char* name;
+};
+constexpr BoardedItem kWorldItems[] = {
+    {160, 590, 172, "青石镇"}, {590, 630, 172, "山道"}, {1030, 620, 172, "黑风寨"},
+    {810, 690, 172, "剑冢"},   {1400, 600, 270, "镇妖塔"}};
+// Between an item's top and its board: the mission marker, which stands
+// centred on the item's top and reaches 27 points above it, and a gap.
+constexpr int kMarkerRoom = 36;
+
+// A board's foot, its cell row and the lift that puts the foot exactly there
+// (negative: lower in its cell).
+int boardFoot(const BoardedItem& item) { return item.footY - item.height - kMarkerRoom; }
+int boardRow(const BoardedItem& item) { return (boardFoot(item) - kFoot) / kCell; }
+int boardLift(const BoardedItem& item) { return boardRow(item) * kCell + kFoot - boardFoot(item); }
+
 std::vector<Prop> propsOf(int scene) {
     switch (scene) {
         case 0:
@@ -234,17 +253,20 @@ std::vector<Prop> propsOf(int scene) {
                     {130, 200, [](cairo_t* cr, double x, double y) { pagoda(cr, x, y, 130, 200); }},
                     {60, 90, [](cairo_t* cr, double x, double y) { tree(cr, x, y); }},
                     {20, 84, [](cairo_t* cr, double x, double y) { lamp(cr, x, y); }}};
-        case 1:
+        case 1: {
             // Ridges, pines and clouds stand in cells kWorldLift points above
             // their foot: drawn before the boards, which lie over them.
-            return {{420, 170, [](cairo_t* cr, double x, double y) { ridge(cr, x, y, 420, 170, {0.36, 0.5, 0.42}, false); }, -kWorldLift},
-                    {56, 96, [](cairo_t* cr, double x, double y) { pine(cr, x, y, 56, 96, false); }, -kWorldLift},
-                    {220, 70, [](cairo_t* cr, double x, double y) { cloud(cr, x, y, 220, 70); }, 250 - kWorldLift},
-                    {120, 44, [](cairo_t* cr, double x, double y) { board(cr, x, y, 120, 38, "青石镇"); }},
-                    {120, 44, [](cairo_t* cr, double x, double y) { board(cr, x, y, 120, 38, "山道"); }},
-                    {120, 44, [](cairo_t* cr, double x, double y) { board(cr, x, y, 120, 38, "黑风寨"); }},
-                    {120, 44, [](cairo_t* cr, double x, double y) { board(cr, x, y, 120, 38, "剑冢"); }},
-                    {120, 44, [](cairo_t* cr, double x, double y) { board(cr, x, y, 120, 38, "镇妖塔"); }}};
+            std::vector<Prop> props = {
+                {420, 170, [](cairo_t* cr, double x, double y) { ridge(cr, x, y, 420, 170, {0.36, 0.5, 0.42}, false); }, -kWorldLift},
+                {56, 96, [](cairo_t* cr, double x, double y) { pine(cr, x, y, 56, 96, false); }, -kWorldLift},
+                {220, 70, [](cairo_t* cr, double x, double y) { cloud(cr, x, y, 220, 70); }, 250 - kWorldLift}};
+            for (const BoardedItem& item : kWorldItems) {
+                const std::string name = item.name;
+                props.push_back({120, 44, [name](cairo_t* cr, double x, double y) { board(cr, x, y, 120, 38, name); },
+                                 boardLift(item)});
+            }
+            return props;
+        }
         case 2:
             return {{380, 230, [](cairo_t* cr, double x, double y) { ridge(cr, x, y, 380, 230, {0.5, 0.56, 0.66}, true); }},
                     {60, 120, [](cairo_t* cr, double x, double y) { pine(cr, x, y, 60, 120, true); }},
@@ -371,17 +393,13 @@ std::vector<std::array<int, 3>> levelProps(int scene, int widthCells, int horizo
     const int count = static_cast<int>(propsOf(scene).size());
     if (scene == 1) {
         // Ridges and pines along the horizon, clouds above; a name board
-        // over each gate (the gates' feet in the scene's source).
+        // over each gate and the tower, clear of the item and its marker.
         const int high = row - kWorldLift / kCell;
         for (int c = 6; c + 6 < widthCells; c += 16) out.push_back({c, high, 0});
         for (int c = 3; c + 2 < widthCells; c += 9) out.push_back({c, high, 1});
         for (int c = 10; c + 4 < widthCells; c += 14) out.push_back({c, high - 1, 2});
-        const int gates[5][2] = {{160, 590}, {590, 630}, {1030, 620}, {810, 690}, {1400, 600}};
-        for (int g = 0; g < 5; ++g) {
-            // The board's foot 150 points above the gate's.
-            const int footY = gates[g][1] - 150;
-            out.push_back({gates[g][0] / kCell, (footY - kFoot) / kCell, 3 + g});
-        }
+        int piece = 3;
+        for (const BoardedItem& item : kWorldItems) out.push_back({item.x / kCell, boardRow(item), piece++});
         return out;
     }
     // The big backdrop (first prop) every 24 columns behind the others.

@@ -533,7 +533,15 @@ void drawTower(cairo_t* cr, double x, double y, bool awake, int phase) {
     const Rgb stone = awake ? Rgb{0.46, 0.4, 0.48} : Rgb{0.32, 0.32, 0.37};
     const Rgb tile = awake ? Rgb{0.45, 0.1, 0.22} : Rgb{0.2, 0.2, 0.24};
     const double pulse = 0.7 + 0.3 * std::sin(phase * M_PI / 2);
-    if (awake) radialGlow(cr, x + 80, y + 150, 110, {0.6, 0.2, 0.8}, 0.35 * pulse);
+    if (awake) {
+        // The haze fades out inside the picture: cut at its sides it would
+        // show as a pale box.
+        cairo_save(cr);
+        cairo_translate(cr, x + 80, y + 150);
+        cairo_scale(cr, 1, 1.6);
+        radialGlow(cr, 0, 0, 76, {0.6, 0.2, 0.8}, 0.35 * pulse);
+        cairo_restore(cr);
+    }
     shadowEllipse(cr, x + 80, y + 274, 70, 6);
     stones(cr, x + 18, y + 250, 124, 26, scaledColour(stone, 0.9), 9);
     double top = y + 250;

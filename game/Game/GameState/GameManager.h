@@ -309,6 +309,7 @@ public:
                              std::shared_ptr<std::vector<TranScript>> second, int32_t entryMission = -1,
                              bool entryFlag = false);
     bool isDungeonLayerRequested() const { return hub_.pendingDungeonLayer_; }
+    const std::shared_ptr<std::vector<TranScript>>& getRequestedDungeonList() const { return hub_.dungeonLists_[0]; }
     int32_t getDungeonEntryMission() const { return hub_.dungeonEntryMission_; }
     bool getDungeonEntryFlag() const { return hub_.dungeonEntryFlag_; }
     // The pay-package offer of the dungeon entry or tower a map item opened

@@ -216,6 +216,11 @@ void ObjectWorldLink::requestDungeonSelection(int32_t entryMission, Entries firs
     GameManager::instance().requestDungeonLayer(std::move(first), std::move(second), entryMission, entryFlag);
 }
 
+ObjectWorld::Entries ObjectWorldLink::waitingDungeonEntries() const {
+    GameManager& game = GameManager::instance();
+    return game.isDungeonLayerRequested() ? game.getRequestedDungeonList() : nullptr;
+}
+
 void ObjectWorldLink::setDungeonOffer(int32_t kind, int32_t value) { GameManager::instance().setDungeonOffer(kind, value); }
 bool ObjectWorldLink::isFirstGiftGate() const { return GameManager::instance().isFirstGiftGate(); }
 int32_t ObjectWorldLink::getPackMode() const { return GameManager::instance().getPackMode(); }

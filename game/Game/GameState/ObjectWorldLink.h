@@ -86,6 +86,7 @@ public:
                             const std::string& name) override;
     int32_t getDungeonEntryMission() const override;
     void requestDungeonSelection(int32_t entryMission, Entries first, Entries second, bool entryFlag) override;
+    Entries waitingDungeonEntries() const override;
     void setDungeonOffer(int32_t kind, int32_t value) override;
     bool isFirstGiftGate() const override;
     int32_t getPackMode() const override;

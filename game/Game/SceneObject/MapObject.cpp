@@ -132,8 +132,14 @@ void MapObject::updateMissionState() {
         } else if (itemType_ == kGate && stateRuns(state)) {
             if (type == 0) {
                 markerMain_->setVisible(true);
-                if (!world.hasDelayedCallback()) openDungeonEntries(-1);
-                copyOfferValues();
+                // Gates that come alive together (two steps of the main road
+                // at once): the first one's list opens, the others wait for
+                // a tap, and its offer stays the one of the list shown.
+                const Entries waiting = world.waitingDungeonEntries();
+                if (!waiting || waiting == entryLists_[0]) {
+                    if (!world.hasDelayedCallback()) openDungeonEntries(-1);
+                    copyOfferValues();
+                }
             } else if (type == 1) {
                 markerSide_->setVisible(true);
             }

@@ -173,6 +173,9 @@ public:
     // (shared, not copied).
     using Entries = std::shared_ptr<std::vector<TranScript>>;
     virtual void requestDungeonSelection(int32_t entryMission, Entries first, Entries second, bool entryFlag) = 0;
+    // The first list of a selection asked for that has not opened yet; null
+    // when none waits.
+    virtual Entries waitingDungeonEntries() const = 0;
     // The pay-package offer of the screen a map item opens (7, 7: none).
     virtual void setDungeonOffer(int32_t kind, int32_t value) = 0;
     virtual bool isFirstGiftGate() const = 0;

@@ -200,6 +200,8 @@ StringUIButton* GUIFuBenLayer::createLabel(int element, int fontSize, const std:
 void GUIFuBenLayer::onEnter() {
     TWUILayer::onEnter();
     setTag(kTagDungeonSelect);
+    // The back key closes the list as its X does.
+    setBackKeyEnabled(true);
     screenTable().dungeonSelectRetry.open(this, [this] { refreshCurrentEntry(); });
     if (!firstEnter()) return;
     const FormID form(kForm);
@@ -316,6 +318,9 @@ void GUIFuBenLayer::refreshSceneCells(const std::vector<TranScript>& list) {
     sceneScroll_->jumpToTop();
     sceneScroll_->initScrollBar();
 
+    // The first entry a running mission leads to is the default: with two
+    // steps of the main road open at once, the later one is the harder.
+    int led = -1;
     for (int i = 0; i < n && i < static_cast<int>(sceneCells_.size()); ++i) {
         const TranScript& entry = list[static_cast<size_t>(i)];
         SceneCell* cell = sceneCells_[static_cast<size_t>(i)];
@@ -328,7 +333,7 @@ void GUIFuBenLayer::refreshSceneCells(const std::vector<TranScript>& list) {
             setAniButtonFrame(cell->getPicture(), 0);
             AniPlayer* mark = cell->getMissionMark();
             if (mark && state >= 2) mark->setVisible(true);
-            if (state == 4 || state == 5) selected_ = i;
+            if ((state == 4 || state == 5) && led < 0) led = i;
             if (state == 3 || state == 5) switchPlayer(mark, configAnimation(kSideMarkerColumn, 1));
             setNameColour(cell->getNameLabel(), kNameWhite);
             if (entry.picture.animationId >= 0 && cell->getBadge()) {
@@ -342,6 +347,7 @@ void GUIFuBenLayer::refreshSceneCells(const std::vector<TranScript>& list) {
         cell->setName(entry.name);
         if (entry.flag != 0 && cell->getFlagMark()) cell->getFlagMark()->setVisible(true);
     }
+    if (led >= 0) selected_ = led;
     refreshCheckStates();
     if (hasSelection(list) && list[static_cast<size_t>(selected_)].getMissionState() != 0)
         setNameColour(sceneCells_[static_cast<size_t>(selected_)]->getNameLabel(), kNameWhite);

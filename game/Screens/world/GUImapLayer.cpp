@@ -37,7 +37,16 @@ bool GUImapLayer::init() { return TWUILayer::init(); }
 
 void GUImapLayer::onEnter() {
     TWUILayer::onEnter();
+    // The map is a place of play as the hub is: its back key asks, with the
+    // same box, whether to save and leave for the main menu.
+    setBackKeyEnabled(true);
+    setBackKeyCallback([this](engine::Ref*) { onBackKey(); });
     if (firstEnter()) initUI();
+}
+
+void GUImapLayer::onBackKey() {
+    // Only while the map is the top screen: a screen above it has its own.
+    if (isTouchEnabled()) screen::exitBox();
 }
 
 AniUIButton* GUImapLayer::getButton(int element) const {

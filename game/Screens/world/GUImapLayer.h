@@ -21,7 +21,8 @@ class TWUIManageLayer;
 // sideways scroll of the view. The camera follows nothing here: a drag or an
 // arrow press moves its fixed point by a decaying series of steps. The layer
 // claims every touch that reaches it without swallowing it, so a touch on a
-// gate both drags the view and reaches the gate.
+// gate both drags the view and reaches the gate. The back key opens the
+// exit box.
 class GUImapLayer : public TWUILayer {
 public:
     static constexpr int kForm = 34;
@@ -49,6 +50,8 @@ public:
     void onTouchCancelled(engine::Touch*, engine::Event*) override {}
 
     void initUI();
+    // The back key: the exit box, as in the hub.
+    void onBackKey();
     // One frame of the scroll: half the pending offset moves the camera's
     // fixed point; the map's edge cancels the rest.
     void updateDragScroll();

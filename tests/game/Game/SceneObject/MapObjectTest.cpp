@@ -127,6 +127,31 @@ TEST_F(MapObjectTest, MarkerLoopStopsAtTheFirstMainMission) {
     EXPECT_TRUE(GameManager::instance().isDungeonLayerRequested());
 }
 
+// Two gates whose main missions run at once come alive together: the
+// first one's list opens (its camera point, its offer), the second shows its
+// marker and waits for a tap, which replaces the first's list.
+TEST_F(MapObjectTest, GatesComingAliveTogetherOpenTheFirstOnesList) {
+    D::setMission(1, 1);
+    D::setMission(2, 1);
+    D::setMission(3, 1);
+    MapObject* first = item(kGate, {600, 500});
+    MapObject* second = item(kOtherGate, {1400, 500});
+    EXPECT_TRUE(first->getMainMarker()->isVisible());
+    EXPECT_TRUE(second->getMainMarker()->isVisible());
+    EXPECT_EQ(world_.selections, std::vector<int32_t>{-1});
+    EXPECT_EQ(world_.waitingDungeonEntries(), first->getEntries(0));
+    ASSERT_EQ(world_.cameraPoints.size(), 1u);
+    EXPECT_EQ(world_.cameraPoints[0].first, engine::Vec2(600, 0));
+    GameManager& game = GameManager::instance();
+    EXPECT_EQ(game.getDungeonOfferKind(), 3);
+    EXPECT_EQ(game.getDungeonOfferValue(), 9);
+
+    second->onTap(tapOn(second));
+    EXPECT_EQ(world_.selections.size(), 2u);
+    EXPECT_EQ(world_.waitingDungeonEntries(), second->getEntries(0));
+    EXPECT_NE(game.getDungeonOfferKind(), 3) << "the tapped gate's offer";
+}
+
 TEST_F(MapObjectTest, SideMissionAloneShowsTheSideMarker) {
     D::setMission(1, 1);
     D::setMission(4, 5);

@@ -3,6 +3,7 @@
 // strip, the cost, the tabs, Enter and its offers, and the goods popup.
 #include "game/Screens/world/GUIFuBenLayer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -206,15 +207,16 @@ TEST_F(DungeonScreenTest, GridPlacesCellsInRowsOfThree) {
     }
 }
 
-// The default is the last entry whose mission runs (else the first); a
-// default past the second row scrolls it into the second visible row.
+// The default is the first entry a running mission leads to (else the
+// first entry); a default past the second row scrolls it into the second
+// visible row.
 TEST_F(DungeonScreenTest, DefaultSelectionAndItsScroll) {
     struct Case {
         std::vector<int> running;
         int selected;
         bool atTop;
     };
-    for (const Case& c : {Case{{}, 0, true}, Case{{1, 5}, 5, true}, Case{{7}, 7, false}}) {
+    for (const Case& c : {Case{{}, 0, true}, Case{{1, 5}, 1, true}, Case{{7}, 7, false}, Case{{7, 8}, 7, false}}) {
         SCOPED_TRACE(c.selected);
         std::vector<TranScript> list = entries(9);
         for (int r : c.running) list[static_cast<size_t>(r)].linkMission = kRunning;
@@ -313,6 +315,24 @@ TEST_F(DungeonScreenTest, TabsSwitchListsAndAnEmptyListOffersNothing) {
         stack_->removeUILayer(empty);
         frames(1);
     }
+}
+
+// One press of the back key closes the list and only it: the screen under
+// it stays, and takes the next press.
+TEST_F(DungeonScreenTest, TheBackKeyClosesTheListAlone) {
+    engine::RefPtr<TWUILayer> under(TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    under->setBackKeyEnabled(true);
+    stack_->addUILayer(under.get());
+    stack_->showUILayer(under.get());
+    engine::RefPtr<GUIFuBenLayer> screen(open(entries(3, 1)));
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(screen->getParent(), nullptr);
+    EXPECT_EQ(under->getParent(), stack_);
+    EXPECT_TRUE(under->isTouchEnabled()) << "the focus went back";
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(under->getParent(), nullptr);
 }
 
 // Enter: the first-purchase gift when the switch and the gate ask for it

@@ -1,9 +1,10 @@
 // The world map's screen on a writer-made form 34 over a camera on a 4000 x
 // 720 map: the decaying scroll of a drag and of the arrows, its caps, the
 // map's edges, which touches stop at the panels and which reach the gates
-// under the layer, and the store button.
+// under the layer, the store button and the back key.
 #include "game/Screens/world/GUImapLayer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -261,6 +262,24 @@ TEST_F(WorldMapScreenTest, TheStoreButtonOpensTheStoreOnTheStack) {
     EXPECT_EQ(store->getLocalZOrder(), stack_->getTopZOrder());
     EXPECT_TRUE(store->isVisible());
     EXPECT_FALSE(map_->isTouchEnabled()) << "the store has the focus";
+}
+
+// The back key on the map is the hub's: the exit box, only while the map
+// is the top screen; a screen over it takes the press alone.
+TEST_F(WorldMapScreenTest, TheBackKeyOpensTheExitBoxOnlyFromTheTop) {
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(screens_.calls, std::vector<std::string>{"exitBox"});
+    tap(middleOf(M::kStore));
+    engine::RefPtr<TWUILayer> store(dynamic_cast<TWUILayer*>(stack_->getChildByName("store")));
+    ASSERT_NE(store.get(), nullptr);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(screens_.calls, (std::vector<std::string>{"exitBox", "store"})) << "not under the store";
+    store->setBackKeyEnabled(true);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(store->getParent(), nullptr);
+    EXPECT_EQ(screens_.calls.size(), 2u) << "one press closed the store alone";
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(screens_.calls.back(), "exitBox");
 }
 
 // The data checker asks form 34 for every element the screen builds.

@@ -1,7 +1,10 @@
 // The world map as the gallery draws it on the demo data (the road, the
 // herbs and the trial running), against its golden image, with probe
-// pixels for an open gate, the shut one and the two mission markers.
+// pixels for an open gate, the shut one, the two mission markers and the
+// road's name board clear of its marker.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "tests/support/ScreenGolden.h"
 
@@ -25,6 +28,20 @@ TEST(WorldMapGolden, TheGatesTheirMarkersAndTheMapsScreen) {
     EXPECT_GT(mark.r, 200);
     EXPECT_GT(mark.g, 160);
     EXPECT_LT(mark.b, 120);
+    // The road's name board stands clear above its marker: every pixel of
+    // the board's brown (not the marker's darker outline) lies over every
+    // gold one of the "!".
+    int lowestWood = -1, highestGold = 720;
+    for (int y = 300; y < 500; ++y)
+        for (int x = 575; x <= 605; ++x) {
+            const testsupport::RGBA p = shot.at(x, 720 - y);
+            if (p.r > 240 && p.g >= 190 && p.g <= 225 && p.b < 90) highestGold = std::min(highestGold, y);
+            if (p.r >= 100 && p.r <= 175 && p.g >= 60 && p.g <= 125 && p.b >= 40 && p.b < 85 && p.g * 4 <= p.r * 3)
+                lowestWood = std::max(lowestWood, y);
+        }
+    ASSERT_GE(lowestWood, 0) << "no board over the road gate";
+    ASSERT_LT(highestGold, 720) << "no marker over the road gate";
+    EXPECT_LT(lowestWood, highestGold);
     bool question = false;
     for (int y = 690 - 200; y < 690 - 160 && !question; ++y)
         for (int x = 800; x < 820 && !question; ++x) {
