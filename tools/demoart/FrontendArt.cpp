@@ -121,10 +121,11 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
             cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         }
     });
-    // "ui.panel": the options, about and help boxes' panel.
+    // "ui.panel": the options, about and help boxes' panel, opaque: the
+    // menu's buttons and the box under it must not show through.
     addUIFrames(a, 720, 480, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
         roundedRect(cr, x + 4, y + 4, 712, 472, 24);
-        colour(cr, {0.1, 0.11, 0.16}, 0.96);
+        colour(cr, {0.1, 0.11, 0.16});
         cairo_fill_preserve(cr);
         colour(cr, {0.75, 0.62, 0.3});
         cairo_set_line_width(cr, 5);

@@ -91,9 +91,19 @@ TEST(FrontendGolden, TheLoginSceneShowsNothing) {
         for (int y = 0; y < 720; y += 120) EXPECT_EQ(shot.at(x, y), testsupport::kBlack) << x << "," << y;
 }
 
+// The boxes over the main menu hide its start and options buttons: their
+// panel is the same colour over them as over the menu's black.
+void expectThePanelHidesTheMenu(const testsupport::ScreenShot& shot) {
+    const testsupport::RGBA overBlack = shot.at(320, 180);
+    EXPECT_EQ(shot.at(640, 283), overBlack) << "over the start button";
+    EXPECT_EQ(shot.at(600, 283), overBlack) << "over its word";
+    EXPECT_EQ(shot.at(640, 190), overBlack) << "over the options button";
+}
+
 TEST(FrontendGolden, TheOptions) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/options", 2, &shot));
+    expectThePanelHidesTheMenu(shot);
     // The settings of a new installation: effects, music and joystick
     // follow ticked, vibration not.
     const int rowY[4] = {469, 389, 309, 229};
@@ -108,6 +118,7 @@ TEST(FrontendGolden, TheAboutBox) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/about", 2, &shot));
     EXPECT_GT(lightPixels(shot, 400, 200, 880, 520), 1000) << "the centred lines";
+    expectThePanelHidesTheMenu(shot);
 }
 
 TEST(FrontendGolden, TheQuitBox) {
@@ -127,6 +138,9 @@ TEST(FrontendGolden, TheSuitDisplay) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/suit_display", 2, &shot));
     EXPECT_GT(lightPixels(shot, 310, 180, 520, 220), 50) << "the first suit's name";
+    // The hero on the stand behind the panel does not show through.
+    const testsupport::RGBA overBlack = shot.at(320, 180);
+    EXPECT_EQ(shot.at(560, 320), overBlack) << "over the hero's coat";
 }
 
 // The program's hero selection draws the suit boxes without their figure
