@@ -40,6 +40,8 @@ int lightPixels(const testsupport::ScreenShot& shot, int x0, int y0, int x1, int
 }
 
 bool isGold(const testsupport::RGBA& p) { return p.r > 150 && p.g > 110 && p.b < 130; }
+// A chosen slot's card rim, brighter than every other card's.
+bool isChosenGold(const testsupport::RGBA& p) { return p.r > 240 && p.g > 190 && p.b < 90; }
 
 TEST(FrontendGolden, SaveSlotsOfANewInstallation) {
     testsupport::ScreenShot shot;
@@ -47,12 +49,26 @@ TEST(FrontendGolden, SaveSlotsOfANewInstallation) {
     EXPECT_TRUE(isGold(shot.at(220, 400))) << "slot 0: the empty slot's plus";
     EXPECT_TRUE(isGold(shot.at(694, 400))) << "slot 1: its lock's rim";
     EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2: its lock's rim";
+    // Restore is drawn as delete is, as large: the same plate from x 855
+    // to 995 as delete's from 700 to 840.
+    for (int left : {700, 855}) {
+        SCOPED_TRACE(left);
+        EXPECT_TRUE(testsupport::near(shot.at(left + 8, 84), 75, 137, 125, 4)) << "its plate inside its left edge";
+        EXPECT_TRUE(testsupport::near(shot.at(left + 132, 84), 75, 137, 125, 4)) << "inside its right edge";
+        EXPECT_EQ(shot.at(left - 4, 84), testsupport::kBlack);
+        EXPECT_EQ(shot.at(left + 144, 84), testsupport::kBlack);
+    }
 }
 
+// A used slot stands on a card as an empty one does, its rim gold when it
+// is the chosen one; a damaged slot's card has no portrait.
 TEST(FrontendGolden, SaveSlotsUsedDamagedAndLocked) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/save_slots_used", 2, &shot));
-    EXPECT_TRUE(isGold(shot.at(166, 530))) << "slot 0 chosen: its portrait's gold frame";
+    EXPECT_TRUE(isChosenGold(shot.at(44, 360))) << "slot 0 chosen: its card's rim";
+    EXPECT_TRUE(isGold(shot.at(464, 360))) << "slot 1: its card's rim";
+    EXPECT_FALSE(isChosenGold(shot.at(464, 360)));
+    EXPECT_LT(lightPixels(shot, 580, 470, 700, 590), 10) << "slot 1: no portrait";
     EXPECT_GT(lightPixels(shot, 560, 435, 720, 465), 100) << "slot 1: the damaged line";
     EXPECT_FALSE(isGold(shot.at(694, 400))) << "slot 1 is open";
     EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2 is locked";
