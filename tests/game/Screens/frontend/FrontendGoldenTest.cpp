@@ -148,6 +148,11 @@ TEST(FrontendGolden, TheHelp) {
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/help", 2, &shot));
     const testsupport::RGBA top = shot.at(320, 720 - 176);
     EXPECT_GT(top.r, 120) << "the top entry's highlight";
+    // The text area runs from y 520 down to 150, x 570 to 950: the text
+    // starts at its top, and nothing of it lies below the area.
+    EXPECT_GT(lightPixels(shot, 570, 464, 950, 520), 300) << "the first lines at the top";
+    EXPECT_EQ(lightPixels(shot, 570, 126, 970, 150), 0) << "below the area, above the panel's rim";
+    expectThePanelHidesTheMenu(shot);
 }
 
 TEST(FrontendGolden, TheSuitDisplay) {
