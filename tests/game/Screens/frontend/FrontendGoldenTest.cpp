@@ -86,10 +86,14 @@ TEST(FrontendGolden, SaveSlotsWhileASlotUnlocks) {
 TEST(FrontendGolden, TheHeroSelectionOpensOnTheSecondHero) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/hero_select", 2, &shot));
-    const testsupport::RGBA torso = shot.at(560, 300);
+    const testsupport::RGBA torso = shot.at(560, 340);
     EXPECT_GT(torso.r, 90) << "the second hero's purple coat on the stand";
     EXPECT_GT(torso.b, 120);
     EXPECT_LT(torso.g, 90);
+    // The dais's top runs through y 228; its front falls to y 194.
+    const testsupport::RGBA boot = shot.at(548, 230), front = shot.at(548, 205);
+    EXPECT_GT(boot.r, boot.b + 20) << "a brown boot on the dais's top";
+    EXPECT_GE(front.b, front.r) << "the dais's front, no boot below its top";
 }
 
 TEST(FrontendGolden, TheThirdHeroIsRefusedWithAMessage) {
