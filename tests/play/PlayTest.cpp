@@ -86,6 +86,7 @@ const std::vector<Stop>& stops() {
         {"frontend", "main_menu", kMainMenu},
         {"frontend", "options", kMainMenu},
         {"frontend", "help", kMainMenu},
+        {"frontend", "help_entry", kMainMenu, kSameScreen},
         {"frontend", "about", kMainMenu},
         {"frontend", "quit_box", kMainMenu},
         {"frontend", "hero_select", kHeroSelect},

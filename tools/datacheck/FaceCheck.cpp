@@ -30,6 +30,7 @@ const std::vector<ScreenImage>& screenImages() {
         {"xian.png", "goods and skill texts (the separator line)"},
         {"biaotidi.png", "goods text (the band behind the name)"},
         {"dilog.png", "dialogue box (its frame)"},
+        {"storesheet.png", "the simulated store's sheet (its backdrop)"},
         {"normal.png", "pop-ups' buttons"},
         {"selected.png", "pop-ups' buttons (held)"},
         {"huifu.png", "save slots (the restore button)"},

@@ -2,6 +2,7 @@
 
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
+#include "game/Game/Wiki/Wiki.h"
 
 namespace tw::datacheck {
 
@@ -23,6 +24,27 @@ bool makesGood(const GameDataManager& data, int kind, int id) {
 }
 
 std::string good(int kind, int id) { return std::to_string(kind) + "/" + std::to_string(id); }
+
+// True when the markup ends inside a line: its last text, image, animation
+// or indent has no line break after it. The help screen shows its text in
+// a scroll region, and a line still open when the region closes goes under
+// it, outside the text area.
+bool endsInOpenLine(const std::string& markup) {
+    bool open = false;
+    auto opens = [&open](std::shared_ptr<WikiUnitBase>&, WikiContext&, const char*, const char*, const char*) {
+        open = true;
+    };
+    auto closes = [&open](std::shared_ptr<WikiUnitBase>&, WikiContext&, const char*, const char*, const char*) {
+        open = false;
+    };
+    Wiki wiki;
+    wiki.initImpl(WikiOf<WikiText>(opens), WikiOf<WikiPathImage>(opens), WikiOf<WikiDataImage>(opens),
+                  WikiOf<WikiAnimation>(opens), WikiOf<Wikiindent>(opens), WikiOf<WikiabsLF>(closes),
+                  WikiOf<WikiLF>(closes));
+    WikiContext context;
+    doString(wiki, context, markup);
+    return open;
+}
 
 // The rows of the shop, reward and fight tables that their record builders
 // refuse (the goods manager leaves them out): each named by its record and
@@ -145,6 +167,10 @@ void checkRecords(const GameDataManager& data,
     for (int row = 0; row < data.getRowCount(kHelp); ++row) {
         const std::string* text = data.getStringData(kHelp, row, help::kText);
         if (!text || text->empty()) refused(field(kHelp, row, help::kText, "text"), "HelpInfo", "empty text");
+        else if (endsInOpenLine(*text))
+            report(field(kHelp, row, help::kText, "text"),
+                   "HelpInfo: its last line has no \"[absLF ]\" after it: the help screen shows that line below "
+                   "its text area");
     }
     for (int row = 0; row < data.getRowCount(kRelic); ++row) {
         const char* record = "ArtifactExchange";

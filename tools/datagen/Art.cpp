@@ -1,7 +1,7 @@
 // The demo art's other drawn files: the UI animations ("uires.bin", inline
 // images), the maps of the scenes ("map/map.mapm" and its images
-// "map/%d.mapmm", one map per scene in scene order) and the normal map of
-// the equipment light.
+// "map/%d.mapmm", one map per scene in scene order), the save slots' restore
+// button and the normal map of the equipment light.
 #include "tools/datafmt/AnimationFormats.h"
 #include "tools/datafmt/AssetFormats.h"
 #include "tools/datafmt/ImageEncode.h"
@@ -39,6 +39,8 @@ bool buildArt(Context& c, std::string& error) {
     }
     // What each button's face says, for the checker.
     if (!c.add("uifaces.txt", demoart::facesFile(), false, error)) return false;
+    static const std::string restore = datafmt::encodePNG(demoart::restoreButtonImage());
+    if (!c.add("huifu.png", restore, false, error)) return false;
     static const std::string normalMap = datafmt::encodePNG(demoart::normalMap());
     return c.add("normalMap.png", normalMap, false, error);
 }

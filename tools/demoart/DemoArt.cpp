@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
@@ -1457,6 +1458,40 @@ void addUIFrames(AniArchiveSpec& a, int w, int h, int n, const std::vector<std::
     addFrames(a, w, h, n, actions, ticks, draw);
 }
 
+void addUIComposed(AniArchiveSpec& a, int w, int h, const std::vector<UIPiece>& pieces,
+                   const std::vector<std::vector<std::vector<UIPieceShown>>>& actions, int ticks) {
+    const int16_t id = static_cast<int16_t>(a.records.size());
+    int sheetW = 0, sheetH = 1;
+    for (const UIPiece& p : pieces) sheetW += p.w, sheetH = std::max(sheetH, p.h);
+    Canvas c(std::max(sheetW, 1), sheetH);
+    std::vector<MlgFrame> frames;
+    int x = 0;
+    for (const UIPiece& p : pieces) {
+        cairo_save(c.cr());
+        p.draw(c.cr(), double(x), 0.0);
+        cairo_restore(c.cr());
+        frames.push_back({static_cast<int16_t>(100 + id), int16_t(p.w), int16_t(p.h), int16_t(x), 0});
+        x += p.w;
+    }
+    std::vector<std::vector<std::vector<AniPlacement>>> placedActions;
+    for (const auto& action : actions) {
+        std::vector<std::vector<AniPlacement>> shownFrames;
+        for (const auto& frame : action) {
+            std::vector<AniPlacement> placements;
+            for (const UIPieceShown& s : frame) {
+                const uint8_t t = s.tint;
+                placements.push_back(placed(s.piece, s.x - w / 2.0f, s.y - h / 2.0f, 0, 1, {100, t, t, t}));
+            }
+            shownFrames.push_back(placements);
+        }
+        placedActions.push_back(shownFrames);
+    }
+    a.records.push_back(recordOf(id, placedActions, std::vector<int>(actions.size(), ticks),
+                                 static_cast<int>(pieces.size()),
+                                 {int16_t(-w / 2), int16_t(-h / 2), int16_t(w / 2), int16_t(h / 2)}, -1, 254, -1));
+    a.images.push_back(sheetImage(c.image(), frames));
+}
+
 const std::vector<std::string>& uiAnimationNames() { return uiNames(); }
 
 int uiAnimationId(const std::string& name) {
@@ -1554,6 +1589,7 @@ bool writeAll(std::map<std::string, std::string>& files, std::string& error) {
         files[name] = writeMlg(images[k], error);
         if (files[name].empty()) return false;
     }
+    files["huifu.png"] = encodePNG(restoreButtonImage());
     files["normalMap.png"] = encodePNG(normalMap());
     return true;
 }

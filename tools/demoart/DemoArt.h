@@ -93,7 +93,8 @@ int mapImageCount();
 datafmt::RgbaImage normalMap();
 
 // Every file above by its data name: "ani/ani.a", "ani/%d.am",
-// "uires.bin", "map/map.mapm", "map/%d.mapmm", "normalMap.png".
+// "uires.bin", "map/map.mapm", "map/%d.mapmm", "normalMap.png", and the
+// restore button "huifu.png" (FaceArt.h).
 bool writeAll(std::map<std::string, std::string>& files, std::string& error);
 
 }  // namespace tw::demoart

@@ -306,6 +306,18 @@ const std::vector<std::string>& faceUINames() {
     return names;
 }
 
+datafmt::RgbaImage restoreButtonImage() {
+    int w = 0, h = 0;
+    Rgb face{};
+    styleOf("small", w, h, face);
+    constexpr double kShownAt = 0.8;
+    Canvas c(static_cast<int>(std::lround(w / kShownAt)), static_cast<int>(std::lround(h / kShownAt)));
+    cairo_scale(c.cr(), 1 / kShownAt, 1 / kShownAt);
+    drawButtonPlate(c.cr(), 0, 0, w, h, face, false);
+    faceWord(c.cr(), "恢复", w / 2.0, (h - 5) / 2.0, w, h, face);
+    return c.image();
+}
+
 void addFaceUI(datafmt::AniArchiveSpec& a) {
     for (const Face& f : kFaces) {
         int w = 0, h = 0;

@@ -28,6 +28,12 @@ const std::vector<std::string>& faceUINames();
 // ribbon whose action 0 is bare and whose other actions carry titles.
 std::string facesFile();
 
+// "huifu.png", the save slots' restore button: the small plate with its
+// word "恢复", drawn at 5/4 of the plate's size because the screen shows
+// the picture at 0.8 (0.6 while held), as large as the delete button
+// beside it.
+datafmt::RgbaImage restoreButtonImage();
+
 // DemoArt.cpp: the plain plates' look, shared with the worded faces.
 void drawButtonPlate(cairo_t* cr, double x, double y, double w, double h, Rgb face, bool pressed);
 // The 240 x 96 check box, chosen (on) or not, at (x, y).

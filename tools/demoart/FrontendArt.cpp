@@ -1,6 +1,7 @@
-// The front end's pieces: the save slots' plate, empty-slot mark, portraits
-// (plain and chosen), lock and unlock effect; the panel of the options, about
-// and help boxes, the options' switch and tick, the help's highlight.
+// The front end's pieces: the save slots' plate, empty-slot mark, used-slot
+// cards with their portraits (plain and chosen), lock and unlock effect;
+// the panel of the options, about and help boxes, the options' switch and
+// tick, the help's highlight.
 #include "tools/demoart/FrontendArt.h"
 
 #include <cmath>
@@ -30,6 +31,46 @@ void padlock(cairo_t* cr, double cx, double cy, double s, bool open, Rgb body) {
     cairo_fill(cr);
 }
 
+// A slot's card, 360 x 420: the plate of an empty slot and the frame of a
+// used one, chosen with a gold rim.
+constexpr int kCardW = 360, kCardH = 420;
+void slotCard(cairo_t* cr, double x, double y, bool pressed, bool chosen) {
+    roundedRect(cr, x + 4, y + 4, kCardW - 8, kCardH - 8, 22);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + kCardH);
+    const double dim = pressed ? 0.75 : 1.0;
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.2 * dim, 0.24 * dim, 0.36 * dim, 0.92);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.08 * dim, 0.1 * dim, 0.18 * dim, 0.92);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    colour(cr, chosen ? Rgb{1.0, 0.82, 0.2} : Rgb{0.75, 0.62, 0.3});
+    cairo_set_line_width(cr, chosen ? 8 : 5);
+    cairo_stroke(cr);
+    roundedRect(cr, x + 16, y + 16, kCardW - 32, kCardH - 32, 14);
+    colour(cr, {0.95, 0.85, 0.5}, chosen ? 0.6 : 0.35);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+// A hero's portrait, 120 x 120, at its place in a used slot's card.
+constexpr int kPortrait = 120;
+constexpr float kPortraitX = 120, kPortraitY = 20;
+void portrait(cairo_t* cr, double x, double y, int role) {
+    static const Rgb kCloth[] = {{0.2, 0.35, 0.75}, {0.45, 0.2, 0.6}, {0.25, 0.6, 0.3}};  // as the figures
+    roundedRect(cr, x + 6, y + 6, 108, 108, 16);
+    colour(cr, {0.12, 0.14, 0.2});
+    cairo_fill_preserve(cr);
+    colour(cr, {0.45, 0.45, 0.5});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_arc(cr, x + 60, y + 112, 40, M_PI, 2 * M_PI);  // shoulders
+    colour(cr, kCloth[role]);
+    cairo_fill(cr);
+    cairo_arc(cr, x + 60, y + 50, 22, 0, 2 * M_PI);  // head
+    colour(cr, {0.95, 0.8, 0.65});
+    cairo_fill(cr);
+}
+
 }  // namespace
 
 const std::vector<std::string>& frontendUINames() {
@@ -40,23 +81,8 @@ const std::vector<std::string>& frontendUINames() {
 
 void addFrontendUI(datafmt::AniArchiveSpec& a) {
     // "ui.slot": a slot's plate, frame 0 at rest, 1 pressed.
-    addUIFrames(a, 360, 420, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        roundedRect(cr, x + 4, y + 4, 352, 412, 22);
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + 420);
-        const double dim = k == 1 ? 0.75 : 1.0;
-        cairo_pattern_add_color_stop_rgba(g, 0, 0.2 * dim, 0.24 * dim, 0.36 * dim, 0.92);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0.08 * dim, 0.1 * dim, 0.18 * dim, 0.92);
-        cairo_set_source(cr, g);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(g);
-        colour(cr, {0.75, 0.62, 0.3});
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
-        roundedRect(cr, x + 16, y + 16, 328, 388, 14);
-        colour(cr, {0.95, 0.85, 0.5}, 0.35);
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-    });
+    addUIFrames(a, kCardW, kCardH, 2, {{0, 1}, {1}}, 4,
+                [](cairo_t* cr, int k, double x, double y) { slotCard(cr, x, y, k == 1, false); });
     // "ui.slot.mark": an empty slot's plus, pulsing.
     addUIFrames(a, 96, 96, 4, {{0, 1, 2, 3}}, 3, [](cairo_t* cr, int k, double x, double y) {
         const double s = 30 + 6 * std::sin(k * M_PI / 2);
@@ -73,27 +99,31 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
         cairo_line_to(cr, cx, cy + s);
         cairo_stroke(cr);
     });
-    // "ui.portrait": action role x 2 the hero's portrait, role x 2 + 1 the
-    // same chosen (a gold frame); each with its pressed frame after it.
-    addUIFrames(a, 120, 120, 12, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {8, 9}, {10, 11}}, 4,
-                [](cairo_t* cr, int k, double x, double y) {
-                    static const Rgb kCloth[] = {{0.2, 0.35, 0.75}, {0.45, 0.2, 0.6}, {0.25, 0.6, 0.3}};  // as the figures
-                    const int role = k / 4, chosen = (k / 2) % 2, pressed = k % 2;
-                    const double dim = pressed ? 0.75 : 1.0;
-                    roundedRect(cr, x + 6, y + 6, 108, 108, 16);
-                    colour(cr, {0.12 * dim, 0.14 * dim, 0.2 * dim});
-                    cairo_fill_preserve(cr);
-                    colour(cr, chosen ? Rgb{1.0, 0.82, 0.2} : Rgb{0.45, 0.45, 0.5});
-                    cairo_set_line_width(cr, chosen ? 8 : 3);
-                    cairo_stroke(cr);
-                    const Rgb cloth = kCloth[role];
-                    cairo_arc(cr, x + 60, y + 112, 40, M_PI, 2 * M_PI);  // shoulders
-                    colour(cr, {cloth.r * dim, cloth.g * dim, cloth.b * dim});
-                    cairo_fill(cr);
-                    cairo_arc(cr, x + 60, y + 50, 22, 0, 2 * M_PI);  // head
-                    colour(cr, {0.95 * dim, 0.8 * dim, 0.65 * dim});
-                    cairo_fill(cr);
-                });
+    // "ui.portrait": a used slot's card, as large as the slot's plate, the
+    // hero's portrait at its top: action role x 2 the card, role x 2 + 1 the
+    // same chosen (a gold rim); each with its pressed frame after it. Role 3
+    // is the card without a portrait (a slot whose hero cannot be shown).
+    {
+        std::vector<UIPiece> pieces = {
+            {kCardW, kCardH, [](cairo_t* cr, double x, double y) { slotCard(cr, x, y, false, false); }},
+            {kCardW, kCardH, [](cairo_t* cr, double x, double y) { slotCard(cr, x, y, false, true); }}};
+        for (int role = 0; role < 3; ++role)
+            pieces.push_back(
+                {kPortrait, kPortrait, [role](cairo_t* cr, double x, double y) { portrait(cr, x, y, role); }});
+        std::vector<std::vector<std::vector<UIPieceShown>>> actions;
+        for (int role = 0; role < 4; ++role)
+            for (int chosen = 0; chosen < 2; ++chosen) {
+                std::vector<std::vector<UIPieceShown>> frames;
+                for (int pressed = 0; pressed < 2; ++pressed) {
+                    const uint8_t tint = pressed ? 75 : 100;
+                    std::vector<UIPieceShown> frame = {{chosen, 0, 0, tint}};
+                    if (role < 3) frame.push_back({2 + role, kPortraitX, kPortraitY, tint});
+                    frames.push_back(frame);
+                }
+                actions.push_back(frames);
+            }
+        addUIComposed(a, kCardW, kCardH, pieces, actions, 4);
+    }
     // "ui.lock": a locked slot's buy button, frame 0 at rest, 1 pressed.
     addUIFrames(a, 120, 120, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
         cairo_arc(cr, x + 60, y + 60, 54, 0, 2 * M_PI);
@@ -104,27 +134,26 @@ void addFrontendUI(datafmt::AniArchiveSpec& a) {
         cairo_stroke(cr);
         padlock(cr, x + 60, y + 58 + k, 70, false, {0.95, 0.75, 0.25});
     });
-    // "ui.unlock": a golden ring spreading from an opening lock, played
-    // once; its last frame (the open lock, faint) is held.
+    // "ui.unlock": a golden ring spreading from a lock that opens and fades,
+    // played once; its last frame, held, is empty: the slot then shows what
+    // an open empty slot shows.
     addUIFrames(a, 200, 200, 8, {{0, 1, 2, 3, 4, 5, 6, 7}}, 3, [](cairo_t* cr, int k, double x, double y) {
+        if (k == 7) return;
         const double t = k / 7.0;
         cairo_arc(cr, x + 100, y + 100, 20 + 75 * t, 0, 2 * M_PI);
         colour(cr, {1.0, 0.85, 0.3}, 1.0 - t);
         cairo_set_line_width(cr, 14 * (1.0 - t) + 2);
         cairo_stroke(cr);
+        cairo_push_group(cr);
         padlock(cr, x + 100, y + 100, 70, k >= 3, {0.95, 0.75, 0.25});
-        if (k == 7) {
-            cairo_rectangle(cr, x, y, 200, 200);
-            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-            colour(cr, {0, 0, 0}, 0.6);
-            cairo_fill(cr);
-            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        }
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 1.0 - t);
     });
-    // "ui.panel": the options, about and help boxes' panel.
+    // "ui.panel": the options, about and help boxes' panel, opaque: the
+    // menu's buttons and the box under it must not show through.
     addUIFrames(a, 720, 480, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {
         roundedRect(cr, x + 4, y + 4, 712, 472, 24);
-        colour(cr, {0.1, 0.11, 0.16}, 0.96);
+        colour(cr, {0.1, 0.11, 0.16});
         cairo_fill_preserve(cr);
         colour(cr, {0.75, 0.62, 0.3});
         cairo_set_line_width(cr, 5);

@@ -286,15 +286,19 @@ const std::vector<std::string>& heroFolders() {
     return folders;
 }
 
-float heroFeetBelowOrigin(int hero) {
-    static const float kBelow[] = {290, 310, 30};
-    return hero >= 0 && hero < 3 ? kBelow[hero] : 0.0f;
+float heroRootBelowOrigin(int hero) {
+    // The hero selection's offsets above the stand's lower edge; the feet,
+    // 4 points above the root, go on the dais's top, 38 points above that
+    // edge (FaceArt.cpp, the stand).
+    static const float kAboveStand[] = {290, 310, 30};
+    constexpr float kDaisTop = 38, kFeetAboveRoot = 4;
+    return hero >= 0 && hero < 3 ? kAboveStand[hero] - kDaisTop + kFeetAboveRoot : 0.0f;
 }
 
 SkeletonSpec heroSkeleton(int hero) {
     const float sway = hero == 1 ? 14.0f : 10.0f;
     SkeletonSpec s;
-    s.bones = {{"root", "", 0, -heroFeetBelowOrigin(hero), 0, 1, 1}, {"hip", "root", 0, 76, 0, 1, 1},   {"torso", "hip", 0, 0, 0, 1, 1},
+    s.bones = {{"root", "", 0, -heroRootBelowOrigin(hero), 0, 1, 1}, {"hip", "root", 0, 76, 0, 1, 1},   {"torso", "hip", 0, 0, 0, 1, 1},
                {"head", "torso", 0, 84, 0, 1, 1}, {"armL", "torso", -22, 70, 8, 1, 1}, {"armR", "torso", 22, 70, -8, 1, 1},
                {"legL", "hip", -12, 0, 0, 1, 1},  {"legR", "hip", 12, 0, 0, 1, 1},   {"weapon", "armR", 0, -54, -25, 1, 1}};
     s.slots = {{"armL", "armL", "c0c0c0ff", "arm"}, {"legL", "legL", "", "leg"},   {"legR", "legR", "", "leg"},

@@ -26,8 +26,10 @@ std::vector<SkeletonArtFile> skeletonArtFiles();
 datafmt::SkeletonSpec logoSkeleton();
 datafmt::SkeletonSpec heroSkeleton(int hero);  // 0 sj, 1 lh, 2 yh
 const std::vector<std::string>& heroFolders();  // "spine/sj", "spine/lh", "spine/yh"
-// How far above its feet a hero's origin lies: the hero selection places
-// the origins that far above the stand (290, 310 and 30 points).
-float heroFeetBelowOrigin(int hero);
+// How far above its root bone a hero's origin lies (the feet stand 4
+// points above the root): the hero selection places the origins 290, 310
+// and 30 points above the stand's lower edge, and these put the feet on the
+// dais's top.
+float heroRootBelowOrigin(int hero);
 
 }  // namespace tw::demoart

@@ -14,8 +14,8 @@ const char kProgram[] = "vantor2-demoart";
 const char kUsage[] =
     "usage: vantor2-demoart OUTPUT_DIR\n"
     "Writes the demo's drawn animations (ani/ani.a, ani/N.am, uires.bin), maps\n"
-    "(map/map.mapm, map/N.mapmm) and normalMap.png as loose files under\n"
-    "OUTPUT_DIR (made when missing).\n"
+    "(map/map.mapm, map/N.mapmm), normalMap.png and the save slots' restore\n"
+    "button huifu.png as loose files under OUTPUT_DIR (made when missing).\n"
     "  -h, --help  this text\n";
 
 }  // namespace

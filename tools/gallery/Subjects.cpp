@@ -541,11 +541,15 @@ const std::vector<ScreenSubject>& screenSubjects() {
              scene->addChild(popup, 100);
              return true;
          }},
-        {"store_sheet", "boxes", "the simulated store's sheet: pay point, product, price, approve or decline",
+        {"store_sheet", "boxes",
+         "the simulated store's sheet over the wait pop-up, as a purchase shows them: pay point, product, price, "
+         "approve or decline",
          [](engine::Scene* scene, std::string& error) {
+             engine::Node* wait = GamePay::makeWaitPopup();
              engine::Node* sheet = SimulatedStore::makeSheet("ChaoZhiLiBao", "demo.exp_pack_5", 5, [](bool) {});
-             if (!sheet) return error = "the sheet could not be made", false;
-             scene->addChild(sheet, 100);
+             if (!wait || !sheet) return error = "the wait pop-up or the sheet could not be made", false;
+             scene->addChild(wait, 100);
+             scene->addChild(sheet, 101);
              return true;
          }},
         {"settlement_counting", "settlement", "the settlement counting in: figures, the grade badge, the stars landing",

@@ -288,7 +288,7 @@ void SimulatedStore::abandon() {
 
 engine::Node* SimulatedStore::makeSheet(const std::string& payPoint, const std::string& product, int32_t yuan,
                                         std::function<void(bool approved)> onChoice) {
-    PopupLayer* sheet = PopupLayer::createAutoClose("k.png", 600, 360, 0);
+    PopupLayer* sheet = PopupLayer::createAutoClose(kSheetImage, 600, 360, 0);
     if (!sheet) return nullptr;
     sheet->setAutoClose(false, 0);
     const std::string text = "模拟商店（开发用替身）\n不会产生任何费用\n计费点：" + payPoint + "\n商品：" + product +

@@ -42,6 +42,9 @@ public:
     static constexpr int32_t kMaxDelayFrames = 1000000;
     // The sheet's z on the box layer (on the running scene it is 100).
     static constexpr int32_t kSheetZ = 1003;
+    // The sheet's backdrop: opaque, as the platform's own sheet is, so the
+    // wait box under it does not show through.
+    static constexpr const char* kSheetImage = "storesheet.png";
 
     // "ask", "approve", "decline", "fail" or "delay:N" (N from 0 to
     // kMaxDelayFrames); false with the reason for anything else.

@@ -152,19 +152,29 @@ void OnfileBox::initWithInfo(const StorageManager::GameSaveInfo& info) {
         });
     }
 
+    // The role's pair of actions counts from the element's own action
+    // (the data set may keep the portraits behind other pictures).
+    AniPlayerUINode* picture = portrait_ ? portrait_->getAniNode() : nullptr;
+    const int first = picture ? picture->getAction() : 0;
     if (info.damaged) {
-        // Nothing of it can be trusted: no portrait, no hero, no level; the
-        // portrait's place still takes the tap that selects it.
-        if (portrait_ && portrait_->getAniNode()) portrait_->getAniNode()->setVisible(false);
+        // Nothing of it can be trusted: no hero, no level. The pair after the
+        // heroes' shows the card without a portrait, and the choice on it;
+        // a picture without that pair shows nothing, and its place still
+        // takes the tap that selects it.
+        const int plain = first + kNoHeroPortrait * 2;
+        AniPlayer* player = picture ? picture->getPlayer() : nullptr;
+        if (player && player->getActionFrameCount(plain) > 0 && player->getActionFrameCount(plain + 1) > 0) {
+            portraitFrame_.setValue(static_cast<uint32_t>(plain));
+            picture->setAction(plain);
+        } else if (picture) {
+            picture->setVisible(false);
+        }
         levelText_ = createStringButton(kSlotsForm, kLevel, slotText(GameOnfileLayer::kDamagedString), this, kSlotsWhite,
                                         24, kSlotsCentred);
         if (levelText_) levelText_->setPosition(placeInBox(kLevel));
     } else {
-        // The role's pair of actions counts from the element's own action
-        // (the data set may keep the portraits behind other pictures).
-        const int first = portrait_ && portrait_->getAniNode() ? portrait_->getAniNode()->getAction() : 0;
         portraitFrame_.setValue(static_cast<uint32_t>(first + info.role * 2));
-        if (portrait_ && portrait_->getAniNode()) portrait_->getAniNode()->setAction(first + info.role * 2);
+        if (picture) picture->setAction(first + info.role * 2);
 
         const std::vector<int>* figure =
             GameDataManager::instance().getPairData(tables::kRole, info.role, tables::role::kFigure);

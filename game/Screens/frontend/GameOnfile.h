@@ -44,6 +44,9 @@ public:
         kPortrait = 9, kHeroPlace = 10, kFightValue = 12, kEmptyMark = 13, kTitle = 14, kLevel = 15, kLock = 16,
         kUnlockEffect = 17, kReference = 4
     };
+    // The portrait's pair of actions a slot that cannot be read shows, as
+    // a fourth hero's.
+    static constexpr int kNoHeroPortrait = 3;
     // What the box asks of its screen.
     struct Actions {
         std::function<void(int32_t slot)> newGame;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/2d/Layer.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -54,6 +55,10 @@ constexpr auto kNotOpenYet = static_cast<GameInfo::info>(33);
 constexpr int32_t kPropsPackOffer = 5;
 constexpr int32_t kOpenStoreAfterOffer = 3;
 constexpr float kReminderDelay = 1.0f;
+// Over every widget of the form and the stick; dark enough that the
+// buttons a screen leaves uncovered no longer look as if they answered.
+constexpr int kVeilZ = 100;
+constexpr uint8_t kVeilOpacity = 150;
 const engine::Size kBoxSize(400, 200);
 
 // Brackets would end the box's text item early.
@@ -178,6 +183,11 @@ void MainCityLayer::onEnter() {
     if (functionBar_) functionBar_->update(0);
     setVeskVisible(!GoodsManager::instance().getNoLimitedStorage().empty());
     initJoyStick();
+    veil_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, kVeilOpacity));
+    if (veil_) {
+        veil_->setVisible(false);
+        addChild(veil_, kVeilZ);
+    }
     runAction(engine::Sequence::create(engine::DelayTime::create(kReminderDelay),
                                        engine::CallFunc::create([this] { showUnlimitedReminder(); })));
     if (GoodsManager::instance().hasReceivableReward())
@@ -376,6 +386,8 @@ void MainCityLayer::showUnlimitedReminder() {
 // ---- every frame ----
 
 void MainCityLayer::visit(engine::Renderer* renderer, const engine::Mat4& parentTransform, uint32_t parentFlags) {
+    // The stack gives the focus to the top screen only.
+    show(veil_, !isTouchEnabled());
     TWUILayer::visit(renderer, parentTransform, parentFlags);
     if (noLimitButton_) setVeskVisible(!GoodsManager::instance().getNoLimitedStorage().empty());
     // The bar shows all it holds when it lays out or unfolds; the skill

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Label;
+class LayerColor;
 struct Creator;
 }  // namespace engine
 
@@ -31,7 +32,8 @@ class dynamicButtonManagement;
 // skill points, goods in the unlimited storage and the store. Every widget
 // comes from UI form 31. While it is on the stage the game reaches it
 // through the screen table's hub hooks. W, A, S and D steer the stick too;
-// the back key opens the exit box.
+// the back key opens the exit box. While a screen above it has the focus a
+// dark veil lies over the town and every widget of the hub.
 class MainCityLayer : public TWUILayer {
 public:
     static constexpr int kForm = 31;
@@ -139,6 +141,8 @@ public:
     engine::Label* getFightValueLabel() const { return fightValueLabel_; }
     engine::Label* getLevelLabel() const { return levelLabel_; }
     AniUIButton* getStoreMark() const { return storeMark_; }
+    // Shown while another screen has the focus.
+    engine::LayerColor* getVeil() const { return veil_; }
     AniUIButton* getAwardLight(int i) const { return awardLights_[static_cast<size_t>(i)]; }
     AniUIButton* getSkillLight(int i) const { return skillLights_[static_cast<size_t>(i)]; }
     // The percentage the experience bar is led to.
@@ -209,6 +213,7 @@ private:
     engine::Label* levelLabel_ = nullptr;
     StringUIButton* xpText_ = nullptr;
     AniUIButton* storeMark_ = nullptr;
+    engine::LayerColor* veil_ = nullptr;
     std::array<UIButton*, kWidgetCount> widgets_{};
     FightKeyboard keyboard_;
 };

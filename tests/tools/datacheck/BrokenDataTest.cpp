@@ -708,9 +708,19 @@ const BrokenSet kCases[] = {
      "uiform.bin", "form 9 widget 4", "UI animation 0 is not loaded by the loading scene, which keeps 17"},
     {"HelpWithoutText",
      [](DataSet& s) {
-         s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。]\"", "\"text\": \"\""}});
+         s = fromEditedSources({{"tables/37-help.json", "\"text\": \"[text<font-size:22>集齐碎片合成魂将，升级与进化可提升合体时的威力。][absLF ]\"", "\"text\": \"\""}});
      },
      "GameDataNew.bin", "table 37 row 2 column 0 (text)", "HelpInfo: empty text"},
+    {"HelpWithItsLastLineOpen",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/37-help.json", "提高成功率。][absLF ]", "提高成功率。]"}});
+     },
+     "GameDataNew.bin", "table 37 row 1 column 0 (text)", "its last line has no \"[absLF ]\" after it"},
+    {"HelpEndingInAnImageAfterItsBreak",
+     [](DataSet& s) {
+         s = fromEditedSources({{"tables/37-help.json", "释放技能。][absLF ]", "释放技能。][absLF ][image k.png]"}});
+     },
+     "GameDataNew.bin", "table 37 row 0 column 0 (text)", "its last line has no \"[absLF ]\" after it"},
     {"RevivePackShortOfThePrice",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/26-recharge-packs.json", "[1, \"@sundry.ingot\", 20, 0]", "[1, \"@sundry.ingot\", 10, 0]"}});

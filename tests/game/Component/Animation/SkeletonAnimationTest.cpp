@@ -305,7 +305,7 @@ TEST_F(SkeletonAnimationTest, DemoSkeletonsPlay) {
         EXPECT_EQ(hero->atlas().pages.at(0).file.substr(hero->atlas().pages[0].file.size() - 5), ".webp");
         hero->setAnimation(0, "animation", true);
         hero->setEndListener([&](int) { ADD_FAILURE() << "a looping hero ended"; });
-        hero->setPosition(340 + 300 * float(h), 60 + demoart::heroFeetBelowOrigin(int(h)));
+        hero->setPosition(340 + 300 * float(h), 60 + demoart::heroRootBelowOrigin(int(h)));
         scene->addChild(hero);
         heroes.push_back(hero);
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/GoldenCases.h"
+#include "tests/support/ScreenGolden.h"
 
 namespace {
 
@@ -27,8 +28,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {522, 300, 181, 127, 46, "the sure button at a third"},
                     {758, 300, 181, 127, 46, "the cancel button at two thirds"}}},
         PayBoxCase{"boxes/pay_wait", {{443, 360, 200, 160, 96, "the rim"}}},
-        // The 600 x 360 sheet from x 340 to 940, y 180 to 540.
+        // The 600 x 360 sheet from x 340 to 940, y 180 to 540, over the
+        // wait box.
         PayBoxCase{"boxes/store_sheet", {{343, 360, 200, 160, 96, "the rim"}}}),
     [](const auto& info) { return testsupport::goldenCaseName(info.param.golden); });
+
+// The sheet stands over the wait pop-up as the platform's own sheet would:
+// along a row of its flat backdrop, the wait box's rim under it does not
+// show.
+TEST(PayBoxes, TheSheetHidesTheWaitPopupUnderIt) {
+    testsupport::ScreenShot shot;
+    ASSERT_TRUE(testsupport::drawScreen("store_sheet", shot));
+    for (int y : {300, 360, 420}) {
+        const testsupport::RGBA beside = shot.at(400, y);
+        EXPECT_EQ(shot.at(443, y), beside) << "the wait box's left rim, y " << y;
+        EXPECT_EQ(shot.at(837, y), beside) << "its right rim, y " << y;
+    }
+}
 
 }  // namespace

@@ -40,6 +40,8 @@ int lightPixels(const testsupport::ScreenShot& shot, int x0, int y0, int x1, int
 }
 
 bool isGold(const testsupport::RGBA& p) { return p.r > 150 && p.g > 110 && p.b < 130; }
+// A chosen slot's card rim, brighter than every other card's.
+bool isChosenGold(const testsupport::RGBA& p) { return p.r > 240 && p.g > 190 && p.b < 90; }
 
 TEST(FrontendGolden, SaveSlotsOfANewInstallation) {
     testsupport::ScreenShot shot;
@@ -47,12 +49,26 @@ TEST(FrontendGolden, SaveSlotsOfANewInstallation) {
     EXPECT_TRUE(isGold(shot.at(220, 400))) << "slot 0: the empty slot's plus";
     EXPECT_TRUE(isGold(shot.at(694, 400))) << "slot 1: its lock's rim";
     EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2: its lock's rim";
+    // Restore is drawn as delete is, as large: the same plate from x 855
+    // to 995 as delete's from 700 to 840.
+    for (int left : {700, 855}) {
+        SCOPED_TRACE(left);
+        EXPECT_TRUE(testsupport::near(shot.at(left + 8, 84), 75, 137, 125, 4)) << "its plate inside its left edge";
+        EXPECT_TRUE(testsupport::near(shot.at(left + 132, 84), 75, 137, 125, 4)) << "inside its right edge";
+        EXPECT_EQ(shot.at(left - 4, 84), testsupport::kBlack);
+        EXPECT_EQ(shot.at(left + 144, 84), testsupport::kBlack);
+    }
 }
 
+// A used slot stands on a card as an empty one does, its rim gold when it
+// is the chosen one; a damaged slot's card has no portrait.
 TEST(FrontendGolden, SaveSlotsUsedDamagedAndLocked) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/save_slots_used", 2, &shot));
-    EXPECT_TRUE(isGold(shot.at(166, 530))) << "slot 0 chosen: its portrait's gold frame";
+    EXPECT_TRUE(isChosenGold(shot.at(44, 360))) << "slot 0 chosen: its card's rim";
+    EXPECT_TRUE(isGold(shot.at(464, 360))) << "slot 1: its card's rim";
+    EXPECT_FALSE(isChosenGold(shot.at(464, 360)));
+    EXPECT_LT(lightPixels(shot, 580, 470, 700, 590), 10) << "slot 1: no portrait";
     EXPECT_GT(lightPixels(shot, 560, 435, 720, 465), 100) << "slot 1: the damaged line";
     EXPECT_FALSE(isGold(shot.at(694, 400))) << "slot 1 is open";
     EXPECT_TRUE(isGold(shot.at(1114, 400))) << "slot 2 is locked";
@@ -70,10 +86,14 @@ TEST(FrontendGolden, SaveSlotsWhileASlotUnlocks) {
 TEST(FrontendGolden, TheHeroSelectionOpensOnTheSecondHero) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/hero_select", 2, &shot));
-    const testsupport::RGBA torso = shot.at(560, 300);
+    const testsupport::RGBA torso = shot.at(560, 340);
     EXPECT_GT(torso.r, 90) << "the second hero's purple coat on the stand";
     EXPECT_GT(torso.b, 120);
     EXPECT_LT(torso.g, 90);
+    // The dais's top runs through y 228; its front falls to y 194.
+    const testsupport::RGBA boot = shot.at(548, 230), front = shot.at(548, 205);
+    EXPECT_GT(boot.r, boot.b + 20) << "a brown boot on the dais's top";
+    EXPECT_GE(front.b, front.r) << "the dais's front, no boot below its top";
 }
 
 TEST(FrontendGolden, TheThirdHeroIsRefusedWithAMessage) {
@@ -91,9 +111,19 @@ TEST(FrontendGolden, TheLoginSceneShowsNothing) {
         for (int y = 0; y < 720; y += 120) EXPECT_EQ(shot.at(x, y), testsupport::kBlack) << x << "," << y;
 }
 
+// The boxes over the main menu hide its start and options buttons: their
+// panel is the same colour over them as over the menu's black.
+void expectThePanelHidesTheMenu(const testsupport::ScreenShot& shot) {
+    const testsupport::RGBA overBlack = shot.at(320, 180);
+    EXPECT_EQ(shot.at(640, 283), overBlack) << "over the start button";
+    EXPECT_EQ(shot.at(600, 283), overBlack) << "over its word";
+    EXPECT_EQ(shot.at(640, 190), overBlack) << "over the options button";
+}
+
 TEST(FrontendGolden, TheOptions) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/options", 2, &shot));
+    expectThePanelHidesTheMenu(shot);
     // The settings of a new installation: effects, music and joystick
     // follow ticked, vibration not.
     const int rowY[4] = {469, 389, 309, 229};
@@ -108,6 +138,7 @@ TEST(FrontendGolden, TheAboutBox) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/about", 2, &shot));
     EXPECT_GT(lightPixels(shot, 400, 200, 880, 520), 1000) << "the centred lines";
+    expectThePanelHidesTheMenu(shot);
 }
 
 TEST(FrontendGolden, TheQuitBox) {
@@ -121,12 +152,20 @@ TEST(FrontendGolden, TheHelp) {
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/help", 2, &shot));
     const testsupport::RGBA top = shot.at(320, 720 - 176);
     EXPECT_GT(top.r, 120) << "the top entry's highlight";
+    // The text area runs from y 520 down to 150, x 570 to 950: the text
+    // starts at its top, and nothing of it lies below the area.
+    EXPECT_GT(lightPixels(shot, 570, 464, 950, 520), 300) << "the first lines at the top";
+    EXPECT_EQ(lightPixels(shot, 570, 126, 970, 150), 0) << "below the area, above the panel's rim";
+    expectThePanelHidesTheMenu(shot);
 }
 
 TEST(FrontendGolden, TheSuitDisplay) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("frontend/suit_display", 2, &shot));
     EXPECT_GT(lightPixels(shot, 310, 180, 520, 220), 50) << "the first suit's name";
+    // The hero on the stand behind the panel does not show through.
+    const testsupport::RGBA overBlack = shot.at(320, 180);
+    EXPECT_EQ(shot.at(560, 320), overBlack) << "over the hero's coat";
 }
 
 // The program's hero selection draws the suit boxes without their figure

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ datafmt::UIFormFile slotForms(const test::DemoUIArt& art) {
     f[5] = R::make(R::kButton, 3, id("ui.button.go"), 0, 0, 0, 1040, 600, 200, 72);
     f[6] = R::make(R::kButton, 3, id("ui.button.small"), 0, 0, 0, 700, 604, 140, 64);
     f[7] = R::make(R::kButton, 3, id("ui.button.back"), 0, 0, 0, 20, 652, 120, 56);
-    f[9] = R::make(R::kButton, 3, id("ui.portrait"), 0, 0, 0, 580, 130, 120, 120);
+    f[9] = R::make(R::kButton, 3, id("ui.portrait"), 0, 0, 0, 460, 110, 360, 420);  // the card, its portrait at the top
     f[10] = R::make(R::kImage, 3, -1, 0, 0, 0, 520, 290, 240, 150);
     f[12] = R::make(R::kText, 3, -1, 0, 0, 0, 480, 480, 320, 40);
     f[13] = R::make(R::kButton, 3, id("ui.slot.mark"), 0, 0, 0, 592, 272, 96, 96);
@@ -66,17 +67,8 @@ constexpr int kSwitchStates[] = {GameStateManager::kMainMenu, GameStateManager::
 class OnfileTest : public PayFlowTest {
 protected:
     OnfileTest() {
-        UIResourceData& ui = UIResourceData::instance();
-        ui.releaseAll();
-        const test::DemoUIArt art = test::demoUIArt();
-        std::string bytes, error;
-        EXPECT_TRUE(datafmt::writeUIForm(slotForms(art), bytes, error)) << error;
-        bundle_.put(UIResourceData::kFormFile, bytes);
+        useSlotForms();
         bundle_.put("huifu.png", test::boxBackgroundPNG());
-        const int count = static_cast<int>(art.ids.size());
-        ui.loadUIForm(count, art.images, count);
-        TWVectorT<int> ids = test::idList(art.ids);
-        ui.loadUIAnimations(ids);
 
         std::map<int, std::string> strings = test::GoodsTestData::strings();
         strings[11] = "Lv";
@@ -108,6 +100,21 @@ protected:
         scene_ = testsupport::FrameStepper::director()->getRunningScene();
     }
 
+    // The demo's layout, edited.
+    void useSlotForms(const std::function<void(std::vector<R>& form7)>& edit = nullptr) {
+        UIResourceData& ui = UIResourceData::instance();
+        ui.releaseAll();
+        const test::DemoUIArt art = test::demoUIArt();
+        datafmt::UIFormFile file = slotForms(art);
+        if (edit) edit(file.forms[7]);
+        std::string bytes, error;
+        EXPECT_TRUE(datafmt::writeUIForm(file, bytes, error)) << error;
+        bundle_.put(UIResourceData::kFormFile, bytes);
+        const int count = static_cast<int>(art.ids.size());
+        ui.loadUIForm(count, art.images, count);
+        TWVectorT<int> ids = test::idList(art.ids);
+        ui.loadUIAnimations(ids);
+    }
     // A saved game in a slot: role and level as given.
     void saveGame(int slot, int role, int level) {
         game().setHeroInfo(GameManager::kSlot, slot);
@@ -243,7 +250,8 @@ TEST_F(OnfileTest, TheBackKeyRefusesAnOpenQuestionThenGoesBack) {
 }
 
 // A slot the storage cannot read is shown as used, with the damaged line in
-// place of its level and portrait; start refuses it, delete removes it.
+// place of its level, and its card without a portrait (the pair after the
+// heroes'), chosen as a hero's card is; start refuses it, delete removes it.
 TEST_F(OnfileTest, ADamagedSlotIsShownRefusedAndDeletable) {
     saveGame(1, 1, 7);
     damageSlot(0);
@@ -255,8 +263,9 @@ TEST_F(OnfileTest, ADamagedSlotIsShownRefusedAndDeletable) {
     EXPECT_FALSE(damaged->getOwnButton()->isVisible());
     EXPECT_EQ(damaged->getHeroPlayer(), nullptr);
     EXPECT_EQ(damaged->getLevelText()->getLabelNode()->getString(), "damaged");
-    EXPECT_FALSE(damaged->getPortrait()->getAniNode()->isVisible());
+    EXPECT_TRUE(damaged->getPortrait()->getAniNode()->isVisible()) << "its card";
     EXPECT_EQ(layer_->getSelectedSlot(), 0);
+    EXPECT_EQ(portraitAction(0), 2 * OnfileBox::kNoHeroPortrait + 1) << "chosen";
 
     tap(kStartButton);
     frames(2);
@@ -266,8 +275,10 @@ TEST_F(OnfileTest, ADamagedSlotIsShownRefusedAndDeletable) {
     sceneBox()->removeFromParent();
 
     tap(portraitOf(1));
+    frames(1);
+    EXPECT_EQ(portraitAction(0), 2 * OnfileBox::kNoHeroPortrait);
     tap(portraitOf(0));
-    EXPECT_EQ(layer_->getSelectedSlot(), 0) << "its place takes the tap that chooses it";
+    EXPECT_EQ(layer_->getSelectedSlot(), 0) << "its card takes the tap that chooses it";
     tap(kDeleteButton);
     frames(2);
     ASSERT_NE(sceneBox(), nullptr);
@@ -275,6 +286,26 @@ TEST_F(OnfileTest, ADamagedSlotIsShownRefusedAndDeletable) {
     frames(2);
     EXPECT_EQ(savedSlots(), (std::vector<int>{1}));
     EXPECT_FALSE(layer_->box(0)->isUsed());
+}
+
+// A portrait picture with no pair of actions after the heroes' shows
+// nothing for a damaged slot; its place still takes the tap that chooses it.
+TEST_F(OnfileTest, ADamagedSlotOnAPictureOfHeroesOnlyShowsNoPortrait) {
+    useSlotForms([](std::vector<R>& f) {
+        // "ui.checkbox": five actions, so no pair 6 and 7.
+        f[9] = R::make(R::kButton, 3, static_cast<int16_t>(demoart::uiAnimationId("ui.checkbox")), 0, 0, 0, 460, 110,
+                       360, 420);
+    });
+    saveGame(1, 0, 7);
+    damageSlot(0);
+    game().setSaveFileCount(2);
+    open();
+    EXPECT_FALSE(layer_->box(0)->getPortrait()->getAniNode()->isVisible());
+    EXPECT_TRUE(layer_->box(1)->getPortrait()->getAniNode()->isVisible());
+    tap(portraitOf(1));
+    EXPECT_EQ(layer_->getSelectedSlot(), 1);
+    tap(portraitOf(0));
+    EXPECT_EQ(layer_->getSelectedSlot(), 0);
 }
 
 TEST_F(OnfileTest, EmptySlotsStartANewGameOrTheHeroSelection) {

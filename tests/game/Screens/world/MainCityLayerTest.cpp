@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Layer.h"
 #include "engine/2d/ProgressTimer.h"
 #include "engine/label/Label.h"
 #include "engine/platform/desktop/GLViewImpl.h"
@@ -569,6 +570,41 @@ TEST_F(HubTest, TheBackKeyOpensTheExitBoxOnlyWhileTheHubIsOnTop) {
     screens_->calls.clear();
     this->key(SDLK_ESCAPE);
     EXPECT_TRUE(screens_->calls.empty());
+}
+
+// A screen above the hub veils the town and every widget of the hub, the
+// buttons it leaves uncovered too, until the hub has the focus again; a box
+// on the box layer leaves the hub the focus and no veil.
+TEST_F(HubTest, AScreenAboveVeilsTheHubUntilItCloses) {
+    setVariable(H::kChallengeVariable, 0);
+    MainCityLayer* hub = open();
+    const engine::Vec2 at = test::hubElementMiddle(H::kStore);
+    auto store = [&] {
+        render();
+        return pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    const testsupport::RGBA bare = store();
+    ASSERT_GT(bare.r + bare.g + bare.b, 300) << "the store's button is drawn there";
+    EXPECT_FALSE(hub->getVeil()->isVisible());
+
+    // A screen that draws nothing of its own.
+    TWUILayer* above = TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE);
+    stackLayer_->addUILayer(above);
+    stackLayer_->showUILayer(above);
+    frames(1);
+    EXPECT_TRUE(hub->getVeil()->isVisible());
+    const testsupport::RGBA veiled = store();
+    // Black at 150 of 255 over the button.
+    EXPECT_TRUE(testsupport::near(veiled, bare.r * 105 / 255, bare.g * 105 / 255, bare.b * 105 / 255, 3)) << veiled;
+
+    close(above);
+    EXPECT_FALSE(hub->getVeil()->isVisible());
+    EXPECT_EQ(store(), bare);
+
+    tapElement(H::kLevelChallenge);
+    ASSERT_TRUE(boxSays(kNotOpen));
+    frames(1);
+    EXPECT_FALSE(hub->getVeil()->isVisible());
 }
 
 // ---- purchases ----
