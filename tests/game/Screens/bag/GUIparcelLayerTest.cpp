@@ -4,6 +4,7 @@
 // pack.
 #include "game/Screens/bag/GUIparcelLayer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -258,6 +259,29 @@ TEST_F(BagTest, ARebuildClosesThePopupAndResolveTakesItsGood) {
     ASSERT_EQ(resolved_.size(), 2u);
     EXPECT_EQ(resolved_[1].mode, 1);
     EXPECT_EQ(resolved_[1].good, material);
+}
+
+// One back key closes one thing: the popup over the bag first, then the
+// bag; with no popup open the first press closes the bag.
+TEST_F(BagTest, TheBackKeyClosesThePopupBeforeTheBag) {
+    at(0, 0, piece(G::kSword));
+    for (bool popupOpen : {true, false}) {
+        SCOPED_TRACE(popupOpen ? "popup open" : "no popup");
+        GUIparcelLayer* bag = openBag();
+        engine::RefPtr<GUIparcelLayer> held(bag);
+        if (popupOpen) {
+            tapCell(bag, 0, 0);
+            ASSERT_NE(bag->getWikiLayer(), nullptr);
+            key(SDLK_ESCAPE);
+            frames(1);
+            EXPECT_EQ(bag->getWikiLayer(), nullptr);
+            EXPECT_EQ(popupsOn(bag), 0u);
+            EXPECT_EQ(bag->getParent(), stackLayer_.get()) << "the bag stays";
+        }
+        key(SDLK_ESCAPE);
+        frames(1);
+        EXPECT_EQ(bag->getParent(), nullptr);
+    }
 }
 
 // A sale rebuilds the grid on the next step, out of the popup's own
