@@ -106,12 +106,24 @@ void bagSlotGlyph(cairo_t* cr, int slot, double cx, double cy) {
             cairo_line_to(cr, cx + 6, cy - 20);
             cairo_close_path(cr);
             break;
-        default:  // a pendant on its cord
+        case 4:  // a pendant on its cord
             cairo_move_to(cr, cx - 14, cy - 20);
             cairo_line_to(cr, cx, cy - 4);
             cairo_line_to(cr, cx + 14, cy - 20);
             cairo_stroke(cr);
             cairo_arc(cr, cx, cy + 8, 11, 0, 2 * M_PI);
+            break;
+        case 5:  // a staff with its knob
+            cairo_move_to(cr, cx - 18, cy + 20);
+            cairo_line_to(cr, cx + 9, cy - 9);
+            cairo_stroke(cr);
+            cairo_arc(cr, cx + 13, cy - 13, 7, 0, 2 * M_PI);
+            break;
+        default:  // a strung bow
+            cairo_arc(cr, cx - 12, cy, 24, -M_PI / 2.6, M_PI / 2.6);
+            cairo_stroke(cr);
+            cairo_move_to(cr, cx - 12 + 24 * std::cos(M_PI / 2.6), cy - 24 * std::sin(M_PI / 2.6));
+            cairo_line_to(cr, cx - 12 + 24 * std::cos(M_PI / 2.6), cy + 24 * std::sin(M_PI / 2.6));
             break;
     }
     cairo_stroke(cr);
@@ -185,8 +197,10 @@ void addBagUI(datafmt::AniArchiveSpec& a) {
         }
     });
     // "ui.bag.slot": an empty worn-equipment slot, action k for slot k
-    // (weapon, helm, armour, boots, ornament).
-    addUIFrames(a, 96, 96, 5, {{0}, {1}, {2}, {3}, {4}}, 4, [](cairo_t* cr, int k, double x, double y) {
+    // (weapon, helm, armour, boots, ornament); actions 5 to 7 the weapon
+    // slot of role 0 to 2 (sword, staff, bow).
+    addUIFrames(a, 96, 96, 8, {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}}, 4, [](cairo_t* cr, int k, double x, double y) {
+        static const int kGlyphs[] = {0, 1, 2, 3, 4, 0, 5, 6};
         roundedRect(cr, x + 4, y + 4, 88, 88, 12);
         colour(cr, {0.05, 0.06, 0.09}, 0.7);
         cairo_fill_preserve(cr);
@@ -196,7 +210,7 @@ void addBagUI(datafmt::AniArchiveSpec& a) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
-        bagSlotGlyph(cr, k, x + 48, y + 48);
+        bagSlotGlyph(cr, kGlyphs[k], x + 48, y + 48);
     });
     // "ui.bag.mp": the mark before the MP value, a blue drop.
     addUIFrames(a, 36, 36, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double y) {

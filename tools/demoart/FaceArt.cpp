@@ -57,11 +57,15 @@ const Face kFaces[] = {
 struct PanelLook {
     const char* name;
     int w, h;
+    double opacity;  // of the panel's ground
 };
 // The missions' row frame: a caption plate the screen writes the
 // mission's name on.
 constexpr int kRowW = 360, kRowH = 60;
-const PanelLook kPanels[] = {{"ui.list.panel", 1000, 600}, {"ui.finish.panel", 800, 560}, {"ui.goods.panel", 500, 640}};
+// The goods popup stands over a screen's own numbers: nothing of them may
+// show through it.
+const PanelLook kPanels[] = {
+    {"ui.list.panel", 1000, 600, 0.97}, {"ui.finish.panel", 800, 560, 0.97}, {"ui.goods.panel", 500, 640, 1.0}};
 
 struct HeroAbout {
     const char* name;
@@ -142,11 +146,11 @@ void coin(cairo_t* cr, double cx, double cy) {
 
 // A pop-up's backdrop: nearly opaque, so the world or the bag behind it
 // cannot cross its texts, with a gold rim and an inner line.
-void popupPanel(cairo_t* cr, double x, double y, double w, double h) {
+void popupPanel(cairo_t* cr, double x, double y, double w, double h, double opacity = 0.97) {
     roundedRect(cr, x + 3, y + 3, w - 6, h - 6, 22);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.17, 0.24, 0.97);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.07, 0.08, 0.12, 0.97);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.16, 0.17, 0.24, opacity);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.07, 0.08, 0.12, opacity);
     cairo_set_source(cr, g);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(g);
@@ -334,7 +338,7 @@ void addFaceUI(datafmt::AniArchiveSpec& a) {
     }
     for (const PanelLook& p : kPanels)
         addUIFrames(a, p.w, p.h, 1, {{0}}, 4, [p](cairo_t* cr, int, double x, double y) {
-            popupPanel(cr, x, y, p.w, p.h);
+            popupPanel(cr, x, y, p.w, p.h, p.opacity);
         });
     addUIFrames(a, kRowW, kRowH, 2, {{0, 1}, {1}}, 4, [](cairo_t* cr, int k, double x, double y) {
         drawButtonPlate(cr, x, y, kRowW, kRowH, {0.22, 0.3, 0.45}, k == 1);

@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <vector>
@@ -1208,11 +1209,20 @@ AniRecordSpec stillsRecord(int16_t mlgId, const std::vector<int>& sizes) {
     r.slotLists = {{}};
     r.slotAlternatives = {{}};
     // The body box is a goods cell's square: a good on the ground sets its
-    // name that far under its middle, clear of the icon.
+    // name that far under its middle, clear of the icon. A still smaller
+    // than an icon (the compare arrows, set in a line of text) has a box of
+    // its own size: a text panel makes a line as high as its items' boxes.
     r.boxes1 = {{-48, -48, 48, 48}};
     r.boxes2 = {{0, 0, 0, 0}};
     for (size_t k = 0; k < sizes.size(); ++k) {
         const int16_t half = static_cast<int16_t>(sizes[k] / 2);
+        uint8_t box = 0;
+        if (sizes[k] < kIconSize) {
+            const std::array<int16_t, 4> own = {static_cast<int16_t>(-half), static_cast<int16_t>(-half), half, half};
+            auto found = std::find(r.boxes1.begin(), r.boxes1.end(), own);
+            box = static_cast<uint8_t>(found - r.boxes1.begin());
+            if (found == r.boxes1.end()) r.boxes1.push_back(own);
+        }
         r.imageRefs.push_back(imageRef(mlgId, static_cast<int>(k)));
         AniPlacement p;
         p.word = placementWord(static_cast<int>(k), 0);
@@ -1220,7 +1230,7 @@ AniRecordSpec stillsRecord(int16_t mlgId, const std::vector<int>& sizes) {
         r.framePlacementStart.push_back(static_cast<uint16_t>(r.placements.size()));
         r.framePlacementCounts.push_back(1);
         r.placements.push_back(p);
-        r.frameBoxIndices.push_back(0);
+        r.frameBoxIndices.push_back(box);
         r.frameBoxIndices.push_back(0);
         r.actionBytes.push_back(0);
         r.actionFrameCounts.push_back(1);

@@ -205,7 +205,14 @@ bool buildBootsPopup(engine::Scene* scene, std::string& error) {
     std::shared_ptr<BaseGood> boots = createGoodByType(BaseGood::eEquipment, 3, row);
     if (!boots) return error = "no equipment 3 in the tables", false;
     const CompactFrameID icon = boots->getIcon();
-    if (icon.source == 0 && !loadLevelAnimations({icon.animationId}, error)) return false;
+    // The stars and the compare arrows come with the markers' and the
+    // icons' animations, as a level loads them.
+    std::vector<int> ids = {icon.animationId};
+    if (const std::vector<int>* markers =
+            GameDataManager::instance().getPairData(tables::kConfig, tables::config::kRow, tables::config::kMarkers);
+        markers && !markers->empty())
+        ids.push_back((*markers)[0]);
+    if (icon.source == 0 && !loadLevelAnimations(ids, error)) return false;
     GalleryGoodsScreen* screen = GalleryGoodsScreen::create();
     scene->addChild(screen);
     showGoodsPopup(screen, screen->popup_, BaseGood::eBagGUI, boots, kPlaceInfo, false, true,

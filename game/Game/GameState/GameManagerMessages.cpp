@@ -32,6 +32,9 @@ namespace tw {
 namespace {
 
 constexpr int kOfferZ = 1000;
+// The fight value's change rises over every box and screen: the box an
+// action opens with it (the goods an experience pack gave) hid it.
+constexpr int kFightChangeZ = kOfferZ + 1;
 // The offer's buy button in the box buttons' form.
 constexpr int kOfferButton = 10;
 const engine::Size kTipSize(400, 200);
@@ -326,7 +329,7 @@ void GameManager::showFightChangeNumber(int32_t change) {
         icon->setCascadeOpacityEnabled(true);
         icon->setColor(colour);
         icon->setPosition(middle);
-        boxes->addChild(icon, 1);
+        boxes->addChild(icon, kFightChangeZ);
         icon->runAction(rise());
     }
     if (number) {
@@ -335,7 +338,7 @@ void GameManager::showFightChangeNumber(int32_t change) {
         number->setCascadeOpacityEnabled(true);
         number->setColor(colour);
         number->setPosition(middle);
-        boxes->addChild(number, 1);
+        boxes->addChild(number, kFightChangeZ);
         number->runAction(engine::Sequence::create(rise(), engine::CallFunc::create(done)));
     } else if (icon) {
         icon->runAction(engine::Sequence::create(engine::DelayTime::create(1.65f), engine::CallFunc::create(done)));

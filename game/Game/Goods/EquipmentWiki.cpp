@@ -80,6 +80,12 @@ constexpr GainRow kGainRows[] = {
 // Labels of the six gem sums.
 constexpr int kGemLabels[6] = {51, 44, 45, 48, 49, 50};
 
+// An attribute effect's name as plain text: the table writes it as a
+// ready text item, which this text sets in its own size and colour.
+std::string rareName(int32_t row) {
+    return wikiPlainText(textCell(tables::kRareAttribute, row, tables::rareattribute::kName));
+}
+
 int starAction(Equipment::StrengthenQuality grade) {
     switch (grade) {
         case 0: return 12;
@@ -222,10 +228,7 @@ std::string Equipment::getWiki(int32_t detail) {
         if (!rareAttributes_.empty()) {
             out << makeWikiLF(10) << wikiAbsLF() << makeWikiIndent(10) << text(S(53) + S(1001), 24, kLabelColour, true)
                 << makeWikiLF(10) << wikiAbsLF();
-            for (int32_t rare : rareAttributes_) {
-                const std::string& name = textCell(tables::kRareAttribute, rare, tables::rareattribute::kName);
-                out << makeWikiIndent(20) << text(name, 20, kRareColour, true);
-            }
+            for (int32_t rare : rareAttributes_) out << makeWikiIndent(20) << text(rareName(rare), 20, kRareColour, true);
         }
     }
 
@@ -272,9 +275,8 @@ std::string Equipment::getWiki(int32_t detail) {
             out << text(S(60 + tier), 20, reached ? kLabelColour : kGreyColour, true);
             for (int i = 0; i < data.getRowListSize(tables::kSetBonus, bonusRow); ++i) {
                 out << makeWikiIndent(20)
-                    << text(textCell(tables::kRareAttribute, data.getRowListItem1(tables::kSetBonus, bonusRow, i),
-                                     tables::rareattribute::kName),
-                            20, reached ? kGreenColour : kGreyColour, true);
+                    << text(rareName(data.getRowListItem1(tables::kSetBonus, bonusRow, i)), 20,
+                            reached ? kGreenColour : kGreyColour, true);
             }
         }
     }

@@ -1,6 +1,13 @@
-// The information texts of sundry goods, soul fighters and soul scraps:
-// a name in its quality colour, then (in the full form) the description and
-// the numbers that matter for the kind. Reading one clears the new flag.
+// The information texts of sundry goods, soul fighters and soul scraps.
+// Sundry goods and scraps open as equipment does: the name on its bar, the
+// icon in its quality frame beside the numbers that matter for the kind,
+// then the description (and, in the full form, the sell price). Reading
+// one clears the new flag.
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/Base/tools/Tools.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -44,26 +51,62 @@ std::string valueLine(int label, const std::string& value) { return valueLine(S(
 
 std::string head(const BaseGood& good) { return line(good.getName(), good.getQualityColor(), kNameSize); }
 
-std::string saleLines(const BaseGood& good) {
-    return valueLine(kCountLabel, Tools::toString(good.getProperty(BaseGood::kCount))) +
-           valueLine(kPriceLabel, Tools::toString(good.getPropertyOr(BaseGood::kPrice, 0)));
+// The quality frame behind an icon: UI animation 10, a frame per quality.
+constexpr int kQualityFrameAnimation = 10;
+constexpr int kQualityFrameAction = 19;
+constexpr int kTitleSize = 30, kSideSize = 24;
+
+std::string separator() { return makeWikiImage("xian.png", true, true, kLeft, false, false, true, 1.0f); }
+
+// The name centred on its bar, then the icon in its quality frame with
+// `rows` ("label", "value") beside it, a gap between two rows.
+std::string titleBlock(const BaseGood& good, const std::vector<std::pair<std::string, std::string>>& rows) {
+    const CompactFrameID icon = good.getIcon();
+    std::string out = makeWikiText(good.getName(), kTitleSize, good.getQualityColor(), false, kWikiCentred, false) +
+                      makeWikiImage("biaotidi.png", false, true, kWikiCentred, false, true, true, 1.0f) +
+                      makeWikiLF(10) + makeWikiIndent(10) +
+                      makeWikiAnimation(icon.animationId, static_cast<int>(icon.actionId.getValue()), false, kLeft,
+                                        true, false, icon.source, true, 1.0f, 0, 0) +
+                      makeWikiAnimation(kQualityFrameAnimation, kQualityFrameAction, false, kWikiCentred, false, true, 1,
+                                        true, 1.0f, std::max(0, good.getPropertyOr(BaseGood::kQuality, 0)), 0) +
+                      wikiRltLFO();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) out += std::string(wikiRltLFn()) + makeWikiLF(5) + wikiRltLFn();
+        out += makeWikiIndent(5) + makeWikiText(rows[i].first, kSideSize, kLabelColour, false, kLeft, false) +
+               makeWikiText(rows[i].second, kSideSize, kValueColour, false, kLeft, false);
+    }
+    if (!rows.empty()) out += wikiRltLFn();
+    return out + wikiRltLFE() + wikiAbsLF() + makeWikiLF(20);
 }
+
+// The description under a rule; the full form adds the sell price under
+// another.
+std::string footer(const BaseGood& good, bool full) {
+    std::string out = separator() + makeWikiLF(10) + makeWikiIndent(10) + line(good.getDescription(), kLabelColour);
+    if (!full) return out;
+    return out + makeWikiLF(10) + separator() + makeWikiLF(10) + makeWikiIndent(10) +
+           line(S(kPriceLabel) + Tools::toString(good.getPropertyOr(BaseGood::kPrice, 0)), kValueColour);
+}
+
+std::pair<std::string, std::string> countRow(int32_t count) { return {S(kCountLabel), Tools::toString(count)}; }
 
 }  // namespace
 
 std::string SundryGood::getWiki(int32_t detail) {
     setProperty(kNew, 0);
-    std::string out = head(*this);
-    if (detail == 0) return out;
-    return out + line(getDescription(), kValueColour) + saleLines(*this);
+    const bool full = detail != 0;
+    std::vector<std::pair<std::string, std::string>> rows;
+    if (full) rows.push_back(countRow(getProperty(kCount)));
+    return titleBlock(*this, rows) + footer(*this, full);
 }
 
 std::string SoulScrap::getWiki(int32_t detail) {
     setProperty(kNew, 0);
-    std::string out = head(*this);
-    if (detail == 0) return out;
-    return out + line(getDescription(), kValueColour) + saleLines(*this) +
-           valueLine(kCountLabel, Tools::toString(getProperty(kScrapsNeeded)));
+    const bool full = detail != 0;
+    std::vector<std::pair<std::string, std::string>> rows;
+    // What is held, then what a fighter takes.
+    if (full) rows = {countRow(getProperty(kCount)), countRow(getProperty(kScrapsNeeded))};
+    return titleBlock(*this, rows) + footer(*this, full);
 }
 
 std::string SoulFighter::getWiki(int32_t detail) {

@@ -46,7 +46,10 @@ int buttonElement(BaseGood::GoodOperationType operation) {
 }  // namespace
 
 GUIgoodWikiLayer::GUIgoodWikiLayer(engine::Touch::DispatchMode mode) : TWUILayer(mode) {
-    backKeyEnabled_ = false;
+    // The back key closes the panel alone, as its close button does: the
+    // screen under it stays for the next press.
+    backKeyEnabled_ = true;
+    backKeyCallback_ = [this](engine::Ref*) { close(); };
     touchEnabled_ = true;
     swallowTouches_ = false;
 }

@@ -60,6 +60,7 @@ protected:
 // calling screen allows. It is a child of the calling screen, not a screen
 // of the stack; a button runs the good's operation, then the screen's
 // reaction, then closes the panel (the screen hears onSubLayerClosed first).
+// The back key closes the panel alone, as its close button does.
 class GUIgoodWikiLayer : public TWUILayer {
 public:
     // Form 10 elements of the panel.

@@ -240,13 +240,16 @@ void UIWiki::layoutScrollRegion(pel::UIScrollView* region, float& y, float width
     region->setInnerContainerSize(engine::Size(size.width, scrollHeight_));
     region->setPosition(-width / 2, y - size.height);
 
-    // Rows from the top of the content down, their items top-aligned.
+    // Rows from the top of the content down, their items top-aligned. A
+    // player moves by half its box, as on every other line: without it a
+    // compare arrow drew half a box low and left, beside the next row.
     float rowTop = region->getInnerContainerSize().height;
     for (engine::Node* row : region->getChildren()) {
         float xr = 0;
         for (engine::Node* item : row->getChildren()) {
             const engine::Size& s = item->getContentSize();
             item->setPosition(xr, rowTop - s.height / 2);
+            shiftPlayer(item);
             xr = std::trunc(xr + s.width);
         }
         rowTop -= row->getContentSize().height;

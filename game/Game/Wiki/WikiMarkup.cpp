@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/Base/tools/Tools.h"
+#include "game/Game/Wiki/Wiki.h"
 
 namespace tw {
 
@@ -80,5 +81,18 @@ const char* wikiRltLFn() { return "[rltLFn ]"; }
 const char* wikiRltLFE() { return "[rltLFE ]"; }
 const char* wikiScrollO() { return "[scrollO ]"; }
 const char* wikiScrollE() { return "[scrollE ]"; }
+
+std::string wikiPlainText(const std::string& text) {
+    if (text.find('[') == std::string::npos) return text;
+    std::string plain;
+    Wiki wiki;
+    wiki.initImpl(WikiOf<WikiText>([&plain](std::shared_ptr<WikiUnitBase>& unit, WikiContext&, const char*,
+                                            const char*, const char*) {
+        plain += static_cast<WikiText&>(*unit).content_;
+    }));
+    WikiContext context;
+    doString(wiki, context, text);
+    return plain;
+}
 
 }  // namespace tw

@@ -40,4 +40,9 @@ const char* wikiRltLFE();   // "[rltLFE ]"
 const char* wikiScrollO();  // "[scrollO ]"
 const char* wikiScrollE();  // "[scrollE ]"
 
+// What the text items of a markup string say, joined; a string without
+// items is its own text. Data cells that hold a ready item give a plain
+// text to set in the caller's own size and colour.
+std::string wikiPlainText(const std::string& text);
+
 }  // namespace tw

@@ -11,6 +11,7 @@
 #include "game/Component/UI/UIButtonVariants.h"
 #include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UIManageLayer.h"
+#include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIServices.h"
 #include "game/Component/UI/UIViews.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -122,9 +123,11 @@ void GUIparcelLayer::buildButtons() {
 
 void GUIparcelLayer::buildSlots() {
     const FormID form(kForm);
+    const int32_t role = GameManager::instance().getHeroInfo(GameManager::kRole);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const int element = kSlotPlaceholders[static_cast<size_t>(slot)];
         AniUIButton* placeholder = createAniButton(form, element, this, {});
+        if (placeholder) showRoleOutline(placeholder, role);
         equipSlotButtons_[static_cast<size_t>(slot)] = placeholder;
         GoodCell* cell = GoodCell::create(kForm, kSlotCell, engine::Vec2(-1, -1), GoodsManager::kEquipmentBag, false);
         equipCells_[static_cast<size_t>(slot)] = cell;
@@ -134,6 +137,19 @@ void GUIparcelLayer::buildSlots() {
         addChild(cell, z);
         if (placeholder) placeholder->setLocalZOrder(z - 1);
     }
+}
+
+void GUIparcelLayer::showRoleOutline(AniUIButton* placeholder, int32_t role) {
+    // An element whose parameter names an action holds one outline per
+    // role from that action on (the weapon slot: a sword, a staff, a bow);
+    // a role past the art keeps the element's own.
+    const int first = placeholder->elementParam_;
+    AniPlayerUINode* node = placeholder->getAniNode();
+    if (first <= 0 || role < 0 || !node) return;
+    const int own = node->getAction();
+    node->setAction(first + role);
+    if (node->getActionFrameCount() <= 0) node->setAction(own);
+    placeholder->baseAction_ = node->getAction();
 }
 
 void GUIparcelLayer::buildHeroPanel() {
@@ -337,6 +353,8 @@ void GUIparcelLayer::visit(engine::Renderer* renderer, const engine::Mat4& paren
     if (levelLabel_ && level != shownLevel_) {
         shownLevel_ = level;
         levelLabel_->setString(std::to_string(level));
+        // A new level (the experience pack bought here) changes the values.
+        refreshHeroInfo();
     }
 }
 

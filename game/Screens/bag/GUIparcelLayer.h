@@ -107,6 +107,7 @@ protected:
 private:
     void buildButtons();
     void buildSlots();
+    static void showRoleOutline(AniUIButton* placeholder, int32_t role);
     void buildHeroPanel();
     void initPackageList();
     void fillPackageList();

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "engine/base/Create.h"
+#include "engine/base/RefPtr.h"
+#include "engine/renderer/Image.h"
 #include "tools/demoart/DemoArt.h"
 
 namespace {
@@ -33,6 +36,32 @@ TEST(FaceArt, AFaceFoundByItsNameIsDrawnAtItsOwnSize) {
             }
         EXPECT_TRUE(found) << c.name;
     }
+}
+
+// The goods popup stands over a screen's numbers: inside its rim nothing
+// of what lies under it may show through.
+TEST(FaceArt, TheGoodsPopupsPanelIsOpaqueInsideItsRim) {
+    static const tw::datafmt::AniArchiveSpec ui = tw::demoart::uiArchive();
+    const int id = tw::demoart::uiAnimationId("ui.goods.panel");
+    ASSERT_GE(id, 0);
+    const tw::datafmt::MlgSpec* panel = nullptr;
+    for (const auto& image : ui.images)
+        if (!image.frames.empty() && image.frames[0].key == 100 + id) panel = &image;
+    ASSERT_NE(panel, nullptr);
+    engine::RefPtr<engine::Image> decoded = engine::makeRef<engine::Image>([&](engine::Image* i) {
+        return i->initWithImageData(reinterpret_cast<const unsigned char*>(panel->image.data()),
+                                    static_cast<ssize_t>(panel->image.size()));
+    });
+    ASSERT_NE(decoded, nullptr);
+    ASSERT_EQ(decoded->getRenderFormat(), engine::Texture2D::PixelFormat::RGBA8888);
+    const tw::datafmt::MlgFrame& frame = panel->frames[0];
+    // Past the rounded corners (radius 22) and the rim.
+    constexpr int kInset = 24;
+    int translucent = 0;
+    for (int y = frame.y + kInset; y < frame.y + frame.height - kInset; ++y)
+        for (int x = frame.x + kInset; x < frame.x + frame.width - kInset; ++x)
+            translucent += decoded->getData()[4 * (y * decoded->getWidth() + x) + 3] != 255;
+    EXPECT_EQ(translucent, 0);
 }
 
 }  // namespace

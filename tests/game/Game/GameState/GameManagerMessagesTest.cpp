@@ -321,6 +321,27 @@ TEST_F(GameMessagesTest, AConfigurationTextWithTheGoodsUnderIt) {
     EXPECT_EQ(boxes()[0]->getGoodsListView(), nullptr);
 }
 
+// The change stands over the boxes and offers shown with it: the goods an
+// experience pack gave, a purchase offer.
+TEST_F(GameMessagesTest, TheFightValueChangeStandsOverTheBoxes) {
+    ASSERT_NE(game().showReminderBox(2, "[text goods]", nullptr, {400, 200}), nullptr);
+    game().showFightChangeNumber(94);
+    game().showMessageBoxByGameInfo(GameInfo::info(22), 0);  // the ingots offer
+    ASSERT_EQ(boxes().size(), 2u);
+    int boxesZ = 0;
+    for (GUIreminderLayer* box : boxes()) boxesZ = std::max(boxesZ, box->getLocalZOrder());
+    EXPECT_EQ(boxesZ, 1000);
+    int changes = 0;
+    for (engine::Node* child : boxLayer_->getChildren()) {
+        if (!dynamic_cast<engine::Sprite*>(child) && !dynamic_cast<engine::Label*>(child)) continue;
+        if (dynamic_cast<GUIreminderLayer*>(child)) continue;
+        ++changes;
+        EXPECT_GT(child->getLocalZOrder(), boxesZ);
+    }
+    EXPECT_EQ(changes, 2) << "the icon and the number";
+    clearBoxes();
+}
+
 TEST_F(GameMessagesTest, TheFightValueChangeRisesAndGoes) {
     game().showFightChangeNumber(0);
     EXPECT_TRUE(boxLayer_->getChildren().empty());
@@ -344,7 +365,6 @@ TEST_F(GameMessagesTest, TheFightValueChangeRisesAndGoes) {
         EXPECT_EQ(number->getColor(), c.colour);
         EXPECT_EQ(icon->getAnchorPoint(), Vec2(1, 0));
         EXPECT_EQ(number->getPosition(), Vec2(640, 360));
-        EXPECT_EQ(icon->getLocalZOrder(), 1);
         frames(60);  // 1.5 s: fading
         EXPECT_EQ(boxLayer_->getChildren().size(), 2u);
         frames(8);   // past the 1.65 s of the rise and fade

@@ -195,6 +195,28 @@ TEST_F(EquipmentWikiTest, TheRichTextParserReadsThePanelBack) {
               items.end());
 }
 
+// The demo writes an attribute effect's name as a ready text item: its
+// rare line and its set-bonus line show the name alone, in the text's own
+// size and colour, never the item's markup.
+TEST_F(EquipmentWikiTest, AttributeNamesWrittenAsMarkupShowTheirText) {
+    std::vector<tw::datafmt::DataTable> tables = GoodsTestData::tables();
+    for (int r : {1, 3})
+        tables[5].rows[size_t(r)].cells[1] =
+            tw::datafmt::DataCell::string("[text<font-color:61184>rare " + std::to_string(r) + "]");
+    GoodsTestData::load(tables);
+    auto blade = saved(GoodsTestData::kFixedBlade, {}, {}, {1, 3});
+    wear(1, piece(GoodsTestData::kHelmet));
+    wear(2, piece(GoodsTestData::kArmour));
+    const std::string markup = blade->getWiki(1);
+    EXPECT_EQ(markup.find("61184"), std::string::npos);
+    const std::string rare = "[indent<width:20> ]" + T("rare 1", 20, 16580352) + abs + "[indent<width:20> ]" +
+                             T("rare 3", 20, 16580352) + abs;
+    EXPECT_NE(markup.find(rare), std::string::npos) << markup;
+    // Two set pieces worn: the first tier's bonus (rare 1) is reached.
+    EXPECT_NE(markup.find(T("S61", 20, kLabel) + abs + line("rare 1", kGreenC)), std::string::npos) << markup;
+    EXPECT_NE(markup.find(line("rare 3", 5592405)), std::string::npos) << markup;
+}
+
 TEST_F(EquipmentWikiTest, TextsOfRoleAndSlot) {
     auto p = piece(GoodsTestData::kSword);
     for (auto [role, text] : {std::pair{0, "S6"}, {1, "S7"}, {2, "S8"}, {3, "S9"}, {-1, "S9"}}) {

@@ -129,25 +129,40 @@ TEST_F(SundryGoodTest, SellingAsksFromQualityTwo) {
     EXPECT_EQ(goods().getGoodCountInfo(rubies).count, 0);
 }
 
+// A potion's panel opens as equipment's does: its name on the bar, its
+// icon in the quality frame beside its count, the description under a
+// rule, the sell price under another. The brief form keeps the name, icon
+// and description. Count and price have labels of their own, not the
+// equipment texts' hero (41) and fight value (42): a potion once showed
+// "职业：3".
 TEST_F(SundryGoodTest, WikiBriefAndFull) {
     auto potion = sundry(GoodsTestData::kPotion, 3);
-    const std::string brief = potion->getWiki(0);
+    auto T = [](const std::string& text, int size, int colour, const char* anchor = "L") {
+        return "[text<font-size:" + std::to_string(size) + ";font-color:" + std::to_string(colour) +
+               ";anchor:" + anchor + ";isrltLF:F> " + text + "]";
+    };
+    const std::string abs = "[absLF ]";
+    const std::string separator = "[image<anchor:L;BgDown:T;isBg:F;isrltLF:F;isFill:T;scale:1> xian.png]" + abs;
+    auto titleBlock = [&](const std::string& rows) {
+        return T("potion", 30, 38655, "M") + "[image<anchor:M;BgDown:T;isBg:T;isrltLF:F;isFill:F;scale:1> biaotidi.png]" +
+               abs + "[LF<height:10> ][indent<width:10> ]" +
+               "[animationID<actionID:6;anchor:L;isrltLF:T;isBg:F;aniType:0;BgDown:T;scale:1;sqId:0;isHold:0> 20]" +
+               "[animationID<actionID:19;anchor:M;isrltLF:F;isBg:T;aniType:1;BgDown:T;scale:1;sqId:1;isHold:0> 10]" +
+               "[rltLFO ]" + rows + "[rltLFE ]" + abs + "[LF<height:20> ]";
+    };
+    const std::string description = separator + "[LF<height:10> ][indent<width:10> ]" + T("potion text", 20, 14988404) + abs;
+    EXPECT_EQ(potion->getWiki(0), titleBlock("") + description);
     EXPECT_EQ(potion->getProperty(BaseGood::kNew), 0);
-    EXPECT_NE(brief.find("potion"), std::string::npos);
-    EXPECT_EQ(brief.find("potion text"), std::string::npos);
-    const std::string full = potion->getWiki(1);
-    EXPECT_NE(full.find("potion text"), std::string::npos);
-    // Count and sell-price labels of its own, not the equipment texts' hero
-    // (41) and fight value (42): a potion showed "职业：3".
-    EXPECT_NE(full.find("S139"), std::string::npos);
-    EXPECT_NE(full.find("S33"), std::string::npos);
-    EXPECT_EQ(full.find("S41"), std::string::npos);
-    EXPECT_EQ(full.find("S42"), std::string::npos);
+    EXPECT_EQ(potion->getWiki(1),
+              titleBlock("[indent<width:5> ]" + T("S139", 24, 14988404) + T("3", 24, 16777215) + "[rltLFn ]") +
+                  description + "[LF<height:10> ]" + separator + "[LF<height:10> ][indent<width:10> ]" +
+                  T("S335", 20, 16777215) + abs);
 
     auto scrap = make(BaseGood::eSoulScrap, 1);
-    scrap->getWiki(1);
+    const std::string scrapText = scrap->getWiki(1);
     EXPECT_EQ(scrap->getProperty(BaseGood::kNew), 0);
-    EXPECT_NE(scrap->getWiki(1).find("fighter text 1"), std::string::npos);
+    EXPECT_NE(scrapText.find("fighter text 1"), std::string::npos);
+    EXPECT_NE(scrapText.find("isrltLF:T;isBg:F;aniType:1"), std::string::npos) << "its card icon, a UI animation";
     using Ops2 = std::vector<BaseGood::GoodOperationType>;
     EXPECT_EQ(scrap->getOperationTypes(BaseGood::eBagGUI), Ops2{BaseGood::eSell});
     EXPECT_EQ(scrap->getOperationTypes(BaseGood::eStrengthenGUI), Ops2{});

@@ -3,6 +3,7 @@
 // through the real view on the frame stepper.
 #include "game/Game/Scene/GUIgoodWikiLayer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -175,6 +176,24 @@ TEST_F(GoodsPopupTest, TheUnavailableButtonAndComparisonDoNothing) {
     tap(middleOf(popup->getCloseButton()));
     EXPECT_EQ(*log_, std::vector<std::string>{"closed"});
     EXPECT_EQ(openPopup(screen->popup_), nullptr);
+}
+
+// The back key is the popup's close: the screen hears it, and the key
+// goes no further down (the calling screen's own back key stays unused).
+TEST_F(GoodsPopupTest, TheBackKeyClosesThePopupAlone) {
+    test::RecordingGoodsScreen* screen = screenOf(GoodsScreenKind::kBag);
+    int screenKeys = 0;
+    screen->setBackKeyEnabled(true);
+    screen->setBackKeyCallback([&screenKeys](engine::Ref*) { ++screenKeys; });
+    GUIgoodWikiLayer* popup = open(screen, BaseGood::eBagGUI, {Op::eWear});
+    ASSERT_NE(popup, nullptr);
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(*log_, std::vector<std::string>{"closed"});
+    EXPECT_EQ(openPopup(screen->popup_), nullptr);
+    EXPECT_EQ(screenKeys, 0);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(screenKeys, 1) << "with the popup gone the key is the screen's";
 }
 
 TEST_F(GoodsPopupTest, PlacedByPlaceOrAtAPoint) {

@@ -452,6 +452,18 @@ TEST_F(UIWikiTest, AnimationItems) {
     for (int i = 0; i < 10; ++i) render();
     EXPECT_EQ(player->curFrameIndex(), 1);
 
+    // In a scroll region's row the same: top-aligned, moved by half its box,
+    // so that it stands beside its row's other items.
+    UIWiki* scrolled = panel(std::string(wikiScrollO()) + "[image ui/bar.png]" +
+                             makeWikiAnimation(0, 0, true, 0, false, false, 0, false, 1, 1, 0) + wikiScrollE());
+    pel::UIScrollView* region = static_cast<pel::UIScrollView*>(scrolled->getChildByTag(UIWiki::kTagScroll));
+    ASSERT_NE(region, nullptr);
+    ASSERT_EQ(region->getChildren().size(), 1u);
+    const engine::Node* row = region->getChildren().at(0);
+    ASSERT_EQ(row->getChildren().size(), 2u);
+    EXPECT_EQ(row->getChildren().at(0)->getPosition(), engine::Vec2(0, 80 - 4));
+    EXPECT_EQ(row->getChildren().at(1)->getPosition(), engine::Vec2(100 + 25, 80 - 40 + 40));
+
     UIWiki* playing = panel(makeWikiAnimation(0, 0, true, 0, false, false, 0, false, 0.5f, 1, 1));
     scene_->addChild(playing);
     auto* runner = static_cast<AniPlayer*>(playing->lines().at(0)->getChildren().at(0));

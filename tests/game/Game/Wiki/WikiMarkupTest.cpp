@@ -87,5 +87,20 @@ TEST(WikiMarkup, NumbersIgnoreTheGlobalLocale) {
     EXPECT_NE(text.find("font-color:16777215;"), std::string::npos) << text;
 }
 
+// A cell of ready markup gives what its text items say; a plain cell is
+// its own text.
+TEST(WikiMarkup, PlainTextIsWhatTheTextItemsSay) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"HP+200", "HP+200"},
+        {"[text<font-color:61184>\xe7\x94\x9f\xe5\x91\xbd+200]", "\xe7\x94\x9f\xe5\x91\xbd+200"},
+        {"[text<font-size:20;font-color:0xff8000> rare 3 ]", "rare 3 "},
+        {"[text<font-color:1>a][absLF ][indent<width:5> ][text b]", "ab"},
+        {"before [text<font-color:1>x] after", "x"},
+        {"[absLF ]", ""},
+    };
+    for (const auto& [cell, plain] : cases) EXPECT_EQ(wikiPlainText(cell), plain) << cell;
+}
+
 }  // namespace
 }  // namespace tw::test

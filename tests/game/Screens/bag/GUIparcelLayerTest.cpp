@@ -4,6 +4,7 @@
 // pack.
 #include "game/Screens/bag/GUIparcelLayer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -178,6 +179,27 @@ TEST_F(BagTest, WornPiecesShowInTheGridAndTheSlots) {
     EXPECT_FALSE(cellAt(bag, 0, 1)->getEquippedMark()->isVisible());
 }
 
+// The weapon slot's element names the first of its per-role outlines (the
+// demo's 5, 6, 7: sword, staff, bow): each role sees its own weapon; the
+// other slots keep their element's outline, and so does a role past the
+// art.
+TEST_F(BagTest, TheWeaponSlotOutlineFollowsTheRole) {
+    datafmt::UIFormFile forms = bagForms(art_);
+    forms.forms[10][3].fields[7] = 5;
+    useForms(forms);
+    const std::pair<int, int> cases[] = {{0, 5}, {1, 6}, {2, 7}, {3, 0}};
+    for (const auto& [role, weaponAction] : cases) {
+        SCOPED_TRACE("role " + std::to_string(role));
+        game().setHeroInfo(GameManager::kRole, role);
+        GUIparcelLayer* bag = openBag();
+        EXPECT_EQ(bag->getSlotPlaceholder(0)->getAniNode()->getAction(), weaponAction);
+        for (int slot = 1; slot < GUIparcelLayer::kSlotCount; ++slot)
+            EXPECT_EQ(bag->getSlotPlaceholder(slot)->getAniNode()->getAction(), slot) << "slot " << slot;
+        stackLayer_->removeUILayer(bag);
+        frames(1);
+    }
+}
+
 // ---- the hero panel ----
 
 struct PanelCase {
@@ -212,6 +234,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PanelCase{"Whole", 500, 1200, 250, "5%", "1200", "250"},
                       PanelCase{"Fractions", 1234, -1294967296, 1234567, "12.34%", "3000000000", "1.23457e+06"}),
     [](const auto& info) { return testsupport::paramName(info.param.name); });
+
+// A level gained while the bag is open (its experience pack) shows at once
+// with the values it brings; the values stay put while the level does.
+TEST_F(BagTest, ANewLevelRefreshesTheValues) {
+    GUIparcelLayer* bag = openBag();
+    const std::string attack = textOf(bag->getValueLabel(0));
+    hero_->setObjPropertyValue(SceneObject::kAttack, 777);
+    frames(1);
+    EXPECT_EQ(textOf(bag->getValueLabel(0)), attack) << "no level change, no refresh";
+    hero_->setObjPropertyValue(SceneObject::kLevel, hero_->getObjPropertyValue(SceneObject::kLevel) + 1);
+    frames(1);
+    EXPECT_EQ(bag->getLevelLabel()->getString(), std::to_string(hero_->getObjPropertyValue(SceneObject::kLevel)));
+    EXPECT_EQ(textOf(bag->getValueLabel(0)), "777");
+}
 
 // ---- rebuilds and the popup ----
 
@@ -258,6 +294,29 @@ TEST_F(BagTest, ARebuildClosesThePopupAndResolveTakesItsGood) {
     ASSERT_EQ(resolved_.size(), 2u);
     EXPECT_EQ(resolved_[1].mode, 1);
     EXPECT_EQ(resolved_[1].good, material);
+}
+
+// One back key closes one thing: the popup over the bag first, then the
+// bag; with no popup open the first press closes the bag.
+TEST_F(BagTest, TheBackKeyClosesThePopupBeforeTheBag) {
+    at(0, 0, piece(G::kSword));
+    for (bool popupOpen : {true, false}) {
+        SCOPED_TRACE(popupOpen ? "popup open" : "no popup");
+        GUIparcelLayer* bag = openBag();
+        engine::RefPtr<GUIparcelLayer> held(bag);
+        if (popupOpen) {
+            tapCell(bag, 0, 0);
+            ASSERT_NE(bag->getWikiLayer(), nullptr);
+            key(SDLK_ESCAPE);
+            frames(1);
+            EXPECT_EQ(bag->getWikiLayer(), nullptr);
+            EXPECT_EQ(popupsOn(bag), 0u);
+            EXPECT_EQ(bag->getParent(), stackLayer_.get()) << "the bag stays";
+        }
+        key(SDLK_ESCAPE);
+        frames(1);
+        EXPECT_EQ(bag->getParent(), nullptr);
+    }
 }
 
 // A sale rebuilds the grid on the next step, out of the popup's own

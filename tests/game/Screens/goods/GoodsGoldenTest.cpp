@@ -44,10 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {720, 84, 194, 137, 50, "the compose button in the right half"},
                    {640, 84, 20, 23, 34, "the panel between them"}}},
         // The fixed lines above and below the attributes leave their scroll
-        // region room for more than its caption.
+        // region room for more than its caption; each compare arrow stands
+        // on its own row, which keeps a text line's height.
         GoodsCase{"goods/boots_popup",
-                  {{432, 400, 255, 255, 255, "the defence row under the caption"},
-                   {432, 306, 248, 248, 248, "the dodge row under it, still in view"}}},
+                  {{432, 360, 255, 255, 255, "the defence row under the caption"},
+                   {532, 360, 76, 230, 76, "its rise arrow, on its row"},
+                   {432, 334, 248, 248, 248, "the dodge row right under it"}}},
         GoodsCase{"goods/missions",
                   {{350, 535, 63, 86, 129, "the selected row's frame (the running camp mission)"},
                    {350, 465, 41, 43, 51, "no frame on the completed road mission's row"},
