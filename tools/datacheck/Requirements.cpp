@@ -470,7 +470,7 @@ const std::vector<RequiredForm>& requiredForms() {
         {32, 37, "inlay screen"},
         {27, 45, "refine screen"},
         {49, 16, "resolve screen"},
-        {35, 15, "compose screen"},
+        {35, 19, "compose screen"},
         {42, 13, "store"},
         {43, 16, "store's list and shop cells"},
         {63, 4, "store's ingot packs' tab"},

@@ -198,8 +198,9 @@ void GameManager::resolveAllEquip() {
             for (const auto& good : result.goods) {
                 if (good) gained.push_back(good);
             }
-            GUIreminderLayer* box = game.showReminderBox(2, configText(2022, 25, kWikiYellow) + makeWikiLF(10), nullptr,
-                                                         engine::Size(400, 250));
+            GUIreminderLayer* box =
+                game.showReminderBox(2, configText(2022, 25, kWikiYellow) + makeWikiLF(10), nullptr,
+                                     engine::Size(GUIreminderLayer::widthForGoods(400, gained.size()), 250));
             game.showGoodsList(box, gained);
         });
     }, engine::Size(400, 200));

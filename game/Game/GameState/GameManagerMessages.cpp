@@ -286,9 +286,13 @@ void GameManager::showConfigTextMessage(int32_t configIndex, const std::vector<s
     const std::string text = makeWikiLF(15) + makeWikiText(GameDataManager::instance().getConfigString(configIndex),
                                                            25, kWikiWhite, true, kWikiCentred, false);
     // A box that lists goods grows by a row of cells and their counts, so
-    // that the list stands between the title and the button.
+    // that the list stands between the title and the button, and widens so
+    // that every good shows without scrolling the row.
     engine::Size boxSize = size;
-    if (!goods.empty()) boxSize.height += kGoodsRowHeight;
+    if (!goods.empty()) {
+        boxSize.height += kGoodsRowHeight;
+        boxSize.width = GUIreminderLayer::widthForGoods(size.width, goods.size());
+    }
     GUIreminderLayer* box = showReminderBox(2, text, nullptr, boxSize);
     showGoodsList(box, goods);
 }

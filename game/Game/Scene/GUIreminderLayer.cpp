@@ -1,5 +1,6 @@
 #include "game/Game/Scene/GUIreminderLayer.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -340,6 +341,15 @@ void GUIreminderLayer::showGoodsList(std::vector<std::shared_ptr<BaseGood>> good
     const engine::Size list(boxSize_.width - 3 * margin_, boxSize_.height - top - text.height);
     createGoodsScrollView(list, engine::Vec2(boxSize_.width / 2 + 10 - list.width / 2, top));
     fillGoodsList(goods);
+}
+
+float GUIreminderLayer::widthForGoods(float width, size_t count) {
+    if (count == 0) return width;
+    // fillGoodsList's step is a cell and 20; the list is the box less three margins.
+    const float cell = getUIElementSize(FormID(kGoodsForm), kGoodsCell).width;
+    const float needed = static_cast<float>(count) * (cell + 20) - 20 + 3 * kDefaultMargin;
+    const float widest = engine::Director::getInstance()->getWinSize().width - 80;
+    return std::max(width, std::min(needed, widest));
 }
 
 void GUIreminderLayer::createGoodsScrollView(const engine::Size& size, const engine::Vec2& position) {

@@ -93,6 +93,10 @@ public:
     // Moves the message to the top and lists the goods under it, above the
     // buttons (those of modes 2 to 4 exist once the box has entered).
     void showGoodsList(std::vector<std::shared_ptr<BaseGood>> goods);
+    // The width a box of the default margin needs to show `count` goods
+    // side by side without scrolling them, at least `width`, at most the
+    // screen's width less 80 (more goods than that scroll).
+    static float widthForGoods(float width, size_t count);
     // Opens the goods information panel on the box, or shows the good in
     // the open one.
     void showGoodInfo(BaseGood::GoodOperationGUIType kind, const std::shared_ptr<BaseGood>& good);
@@ -167,7 +171,8 @@ private:
     float seconds_ = 0;
     int32_t itemCount_ = 0;
     engine::Size boxSize_{400, 200};
-    float margin_ = 20;
+    static constexpr float kDefaultMargin = 20;
+    float margin_ = kDefaultMargin;
 };
 
 // One goods cell of a reminder box's list: the frame in the good's quality,

@@ -102,6 +102,9 @@ void Reward::receive() {
     if (info_->canReceive() != eReceivable) return;
     info_->receive();
     refreshMarks();
+    // The hub's light goes off with the last claim, not only when the
+    // screen closes: the 奖 badge beside the screen would still call.
+    if (!GoodsManager::instance().hasReceivableReward()) screen::setHubAwardLight(false);
 }
 
 std::vector<RewardBox*> Reward::getGoods() const {

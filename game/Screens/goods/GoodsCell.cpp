@@ -384,7 +384,7 @@ Style unlimited() {
 Style strengthen(int form, int element) {
     Style s = bag(form, element);
     s.glowRule = Style::GlowRule::kRebuilt;
-    s.hintWidth = 60;
+    s.hintWidth = kSlotHintWidth;
     s.screenTag = kTagStrengthen;
     s.guiType = BaseGood::eStrengthenGUI;
     s.recordsGood = true;

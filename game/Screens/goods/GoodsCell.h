@@ -218,6 +218,10 @@ private:
 
 // The seven sets, by the screens that use them.
 namespace goodscell {
+
+// A slot's hint is wrapped at three glyphs of 20 points a line; each CJK
+// glyph advances 22 with its outline, so 60 held only two ("请放/入物/品").
+constexpr float kSlotHintWidth = 70;
 // Bag grid (form 10 element 54) and worn-equipment cells (element 61).
 GoodsCellStyle bag(int form, int element);
 // Bag and storage grids of the storage screen (form 53 element 21).

@@ -106,7 +106,10 @@ void GUIRefineLayer::onEnter() {
     if (equipSlot_) addChild(equipSlot_, getUIElementZOrder(FormID(kForm), kEquipSlot));
     slotHintLabel_ = createStringButton(FormID(kForm), kEquipSlot, data.getConfigString(kSlotHintString), nullptr,
                                         kRefineWhite, 20, kRefineCentred);
-    if (slotHintLabel_) addChild(slotHintLabel_, slotHintLabel_->getElementZOrder() + 1);
+    if (slotHintLabel_) {
+        slotHintLabel_->getLabelNode()->setTextWidth(goodscell::kSlotHintWidth);
+        addChild(slotHintLabel_, slotHintLabel_->getElementZOrder() + 1);
+    }
     materialSlot_ = RefineCell::create(kForm, kMaterialSlot, none, GoodsManager::kEquipmentBag, false);
     if (materialSlot_) addChild(materialSlot_, getUIElementZOrder(FormID(kForm), kMaterialSlot));
 

@@ -33,7 +33,8 @@ const std::vector<int>& GUIresolverAndCompose::usedResolveElements() {
 const std::vector<int>& GUIresolverAndCompose::usedComposeElements() {
     static const std::vector<int> elements = {kComposeBackground, kSourceFrame, kResultFrame,  kComposeDecoration,
                                               kSourceName,        kResultName,  kComposeButton, kComposeTitle,
-                                              kComposeClose,      kOwnedCount,  kNeededCount};
+                                              kComposeClose,      kOwnedCount,  kNeededCount,   kFirstPriceIcon,
+                                              kFirstPrice,        kSecondPriceIcon, kSecondPrice};
     return elements;
 }
 
@@ -166,6 +167,30 @@ void GUIresolverAndCompose::createComposeItems() {
                              info.owned < info.need ? kRcRed : kRcGreen, kRcTextSize, kRcRight);
     neededLabel_ = createText(kNeededCount, std::to_string(info.need), kRcWhite, kRcTextSize, kRcLeft);
     showGood(info.result, kResultFrame, kResultName);
+    // What composing spends is shown before it is spent.
+    std::vector<std::pair<int32_t, int32_t>> prices;
+    if (info.copper > 0) prices.emplace_back(0, info.copper);
+    if (info.ingots > 0) prices.emplace_back(1, info.ingots);
+    createComposePrice(prices);
+}
+
+void GUIresolverAndCompose::createComposePrice(const std::vector<std::pair<int32_t, int32_t>>& prices) {
+    const FormID f(kComposeForm);
+    const int icons[] = {kFirstPriceIcon, kSecondPriceIcon};
+    const int amounts[] = {kFirstPrice, kSecondPrice};
+    GameManager& game = GameManager::instance();
+    for (size_t row = 0; row < prices.size() && row < 2; ++row) {
+        const auto [kind, amount] = prices[row];
+        const int32_t held = game.getHeroInfo(kind == 0 ? heroinfo::kCopper : heroinfo::kIngots);
+        const engine::Vec2 corner = getUIElementPosition(f, icons[row]);
+        const engine::Size size = getUIElementSize(f, icons[row]);
+        if (AniPlayer* icon = addIcon(game.getMoneyIcon(kind), corner + engine::Vec2(size.width / 2, size.height / 2),
+                                      getUIElementZOrder(f, icons[row])))
+            priceIcons_.push_back(icon);
+        if (StringUIButton* label = createText(amounts[row], std::to_string(amount), held < amount ? kRcRed : kRcGreen,
+                                               kRcTextSize, kRcLeft))
+            priceLabels_.push_back(label);
+    }
 }
 
 void GUIresolverAndCompose::finish() {

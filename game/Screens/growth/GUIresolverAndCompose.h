@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Component/Animation/AniPlayer.h"
@@ -48,6 +49,11 @@ public:
         kComposeClose = 12,
         kOwnedCount = 13,
         kNeededCount = 14,
+        // The price, one row per currency it takes: its icon, its amount.
+        kFirstPriceIcon = 15,
+        kFirstPrice = 16,
+        kSecondPriceIcon = 17,
+        kSecondPrice = 18,
     };
     static constexpr int kResolveTitleString = 114;
     static constexpr int kComposeTitleString = 118;
@@ -71,6 +77,10 @@ public:
     StringUIButton* getOwnedLabel() const { return ownedLabel_; }
     StringUIButton* getNeededLabel() const { return neededLabel_; }
     const std::vector<StringUIButton*>& getTexts() const { return texts_; }
+    // Compose: the price's amounts and icons, copper before ingots, each
+    // only when the recipe takes it.
+    const std::vector<StringUIButton*>& getPriceLabels() const { return priceLabels_; }
+    const std::vector<AniPlayer*>& getPriceIcons() const { return priceIcons_; }
     // The close button's step: off the stack, nothing done.
     void close();
 
@@ -83,6 +93,7 @@ private:
     void initCompose();
     void createResolveItems();
     void createComposeItems();
+    void createComposePrice(const std::vector<std::pair<int32_t, int32_t>>& prices);
     int form() const { return mode_ == 0 ? kResolveForm : kComposeForm; }
     AniUIButton* createButton(int element, bool enabled, bool swallow, bool loop, bool feedback);
     StringUIButton* createText(int element, const std::string& text, int colour, int fontSize, int alignment);
@@ -99,6 +110,8 @@ private:
     StringUIButton* neededLabel_ = nullptr;
     std::vector<AniUIButton*> frames_;
     std::vector<StringUIButton*> texts_;
+    std::vector<StringUIButton*> priceLabels_;
+    std::vector<AniPlayer*> priceIcons_;
 };
 
 }  // namespace tw

@@ -12,6 +12,7 @@
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/UI/UIBuilders.h"
 #include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UIManageLayer.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Component/UI/UIServices.h"
@@ -106,9 +107,15 @@ StringUIButton* GUIstatementLayer::text(int element, const std::string& words, i
 
 void GUIstatementLayer::onEnter() {
     TWUILayer::onEnter();
-    // The back key stays off: the settlement ends only by its finish button.
+    // The settlement itself ends only by its finish button; the back key
+    // closes the goods popup over it, one press one popup, and nothing else.
+    setBackKeyEnabled(true);
+    setBackKeyCallback([this](engine::Ref*) {
+        if (GUIgoodWikiLayer* popup = openPopup(goodInfoLayer_)) popup->close();
+    });
     ui::playSound(SoundManager::kSettlementMusic);
     if (!firstEnter()) return;
+    hideScreensUnder();
 
     dimLayer_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 204));
     // Larger than the window, so that it still covers it while it shakes.
@@ -148,6 +155,28 @@ void GUIstatementLayer::onEnter() {
     buyButton_->setClickCallback([this, price](engine::Ref*) { buyAll(price); });
 
     initLeftBar();
+}
+
+// A screen left open over the level (the mission's finish box) would be
+// drawn under the settlement at the same time: it waits hidden until the
+// settlement is gone. The level's own screen and the dialogue stay.
+void GUIstatementLayer::hideScreensUnder() {
+    auto* stack = dynamic_cast<TWUIManageLayer*>(getParent());
+    if (!stack) return;
+    for (engine::Node* child : stack->getChildren()) {
+        auto* screen = dynamic_cast<TWUILayer*>(child);
+        if (!screen || screen == this || !screen->isVisible() || screen->getLocalZOrder() >= getLocalZOrder()) continue;
+        const int tag = screen->getTag();
+        if (tag == kTagFightHUD || tag == kTagHub || tag == kTagWorldMap || tag == kTagDialogue) continue;
+        screen->setVisible(false);
+        hiddenScreens_.emplace_back(screen);
+    }
+}
+
+void GUIstatementLayer::showScreensUnder() {
+    for (const engine::WeakRef<TWUILayer>& hidden : hiddenScreens_)
+        if (TWUILayer* screen = hidden.get()) screen->setVisible(true);
+    hiddenScreens_.clear();
 }
 
 void GUIstatementLayer::onExit() {
@@ -521,6 +550,7 @@ void GUIstatementLayer::visit(engine::Renderer* renderer, const engine::Mat4& pa
     closePosted_ = true;
     engine::RefPtr<GUIstatementLayer> self(this);
     engine::Director::getInstance()->getScheduler()->performFunctionInEngineThread([self] {
+        self->showScreensUnder();
         if (auto* stack = dynamic_cast<TWUIManageLayer*>(self->getParent()))
             stack->removeUILayer(self.get());
         else

@@ -164,6 +164,8 @@ private:
     void hidePurchase();
     void displayEnded();
     void setOpeningsLeft(int32_t left);
+    void hideScreensUnder();
+    void showScreensUnder();
 
     GameManager::StatementInfo statementInfo_;
     std::optional<GameManager::StatementInfo> presetInfo_;
@@ -181,6 +183,8 @@ private:
     engine::LayerColor* dimLayer_ = nullptr;
     // The popup closes itself; the handle then reads null.
     engine::WeakRef<GUIgoodWikiLayer> goodInfoLayer_;
+    // The screens under it that it hid while it is up.
+    std::vector<engine::WeakRef<TWUILayer>> hiddenScreens_;
     int32_t starCount_ = 0;
     int32_t openingsLeft_ = 0;
     bool boxesActive_ = false;

@@ -629,12 +629,12 @@ const BrokenSet kCases[] = {
      [](DataSet& s) {
          s = fromEditedSources({{"tables/30-rewards.json", "\"kind\": 0, \"level\": 5", "\"kind\": 4, \"level\": 5"}});
      },
-     "GameDataNew.bin", "table 30 row 0 column 1 (condition)", "RewardInfo: condition 4 is not 0 to 2"},
+     "GameDataNew.bin", "table 30 row 1 column 1 (condition)", "RewardInfo: condition 4 is not 0 to 2"},
     {"RewardCountRangeReversed",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/30-rewards.json", "[1, \"@sundry.talisman\", 1, 2]", "[1, \"@sundry.talisman\", 2, 1]"}});
      },
-     "GameDataNew.bin", "table 30 row 1 list entry 0", "RewardInfo: count range 2 to 1 is below 1 or reversed"},
+     "GameDataNew.bin", "table 30 row 0 list entry 0", "RewardInfo: count range 2 to 1 is below 1 or reversed"},
     {"GodFightOfNoMoney",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/33-god-fights.json", "\"fight\": 1, \"moneyKind\": 1", "\"fight\": 1, \"moneyKind\": 3"}});

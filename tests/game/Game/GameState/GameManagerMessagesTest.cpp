@@ -3,12 +3,14 @@
 // confirmation boxes that go through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/label/Label.h"
 #include "game/Base/exit/GameLifetime.h"
@@ -340,6 +342,33 @@ TEST_F(GameMessagesTest, TheFightValueChangeStandsOverTheBoxes) {
     }
     EXPECT_EQ(changes, 2) << "the icon and the number";
     clearBoxes();
+}
+
+// The box widens so that every listed good shows without scrolling, up to
+// the screen's width less 80; a narrow list keeps the box's own width.
+TEST_F(GameMessagesTest, AGoodsBoxWidensToShowEveryGood) {
+    struct Case {
+        size_t goods;
+        bool widened, allInView;
+    };
+    for (const Case& c : {Case{2, false, true}, Case{6, true, true}, Case{12, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.goods) + " goods");
+        std::vector<std::shared_ptr<BaseGood>> goods;
+        for (size_t i = 0; i < c.goods; ++i) goods.push_back(createGoodByType(BaseGood::eSundry, GoodsTestData::kStone));
+        game().showConfigTextMessage(127, goods, {400, 200});
+        ASSERT_EQ(boxes().size(), 1u);
+        GUIreminderLayer* box = boxes()[0];
+        EXPECT_EQ(box->getBoxSize().width > 400, c.widened);
+        EXPECT_LE(box->getBoxSize().width, engine::Director::getInstance()->getWinSize().width - 80);
+        pel::UIScrollView* list = box->getGoodsListView();
+        ASSERT_NE(list, nullptr);
+        const auto& cells = list->getInnerContainer()->getChildren();
+        ASSERT_EQ(cells.size(), c.goods);
+        float right = 0;
+        for (engine::Node* cell : cells) right = std::max(right, cell->getPositionX() + cell->getContentSize().width);
+        EXPECT_EQ(right <= list->getContentSize().width, c.allInView) << right << " in " << list->getContentSize().width;
+        clearBoxes();
+    }
 }
 
 TEST_F(GameMessagesTest, TheFightValueChangeRisesAndGoes) {

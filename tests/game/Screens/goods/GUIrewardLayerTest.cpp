@@ -178,6 +178,18 @@ TEST_F(RewardScreenTest, AClaimMadeTwiceGrantsOnce) {
     EXPECT_EQ(marks(empty), "received");
 }
 
+// The light goes off with the last claim, while the screen is still open;
+// a claim that leaves another to receive keeps it.
+TEST_F(RewardScreenTest, TheLastClaimTurnsTheRewardLightOff) {
+    GUIrewardLayer* screen = open();
+    lights_.clear();
+    tap(middleOf(screen->getRows()[2]->getReceiveButton()));
+    EXPECT_TRUE(lights_.empty()) << "level 1 is still to receive";
+    tap(middleOf(screen->getRows()[0]->getReceiveButton()));
+    EXPECT_EQ(lights_, std::vector<bool>{false});
+    EXPECT_EQ(screen->getParent(), stack_);
+}
+
 // The close step, by the close button or the back key: the light goes off
 // only once nothing is left to receive, and a save is asked for.
 TEST_F(RewardScreenTest, ClosingWithNothingLeftTurnsTheRewardLightOff) {

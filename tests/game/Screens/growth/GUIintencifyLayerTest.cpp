@@ -375,5 +375,44 @@ TEST_F(StrengthenScreenTest, TheScreenTableMakesTheThreeGrowthScreens) {
         GameStateManager::setCreator(state, nullptr);
 }
 
+// The demo's hint "请放入物品" in the game's CJK font, 20 points with its
+// outline: each empty slot shows it in two lines of three and two glyphs,
+// the strengthen slots and the refine slot alike (a 60-point width broke it
+// after every second glyph).
+TEST_F(StrengthenScreenTest, TheSlotHintReadsInTwoLinesOfThreeAndTwoGlyphs) {
+    bundle_.put("fonts/msyh.ttf", testsupport::readFile("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"));
+    std::map<int, std::string> strings = test::GoodsTestData::strings();
+    strings[113] = "请放入物品";
+    GameDataManager::instance().loadStringTable(datafmt::writeStringTable(strings));
+    auto lines = [](StringUIButton* hint) {
+        engine::Label* label = hint ? hint->getLabelNode()->getLabel() : nullptr;
+        if (!label) return std::string("no label");
+        // The glyphs each line starts with, read from their places.
+        std::vector<float> ys;
+        label->getStringNumLines();  // lays the letters out
+        for (int i = 0; i < label->getStringLength(); ++i)
+            if (label->getLetterInfo(i).def.validDefinition) ys.push_back(label->getLetterInfo(i).position.y);
+        std::string shape;
+        int run = 0;
+        for (size_t i = 0; i < ys.size(); ++i) {
+            ++run;
+            if (i + 1 == ys.size() || std::abs(ys[i + 1] - ys[i]) > 10) {
+                shape += (shape.empty() ? "" : "+") + std::to_string(run);
+                run = 0;
+            }
+        }
+        return std::to_string(label->getStringNumLines()) + " lines: " + shape;
+    };
+    StrengthenUI* screen = openScreen();
+    frames(1);
+    EXPECT_EQ(lines(screen->getEquipSlot()->getHintLabel()), "2 lines: 3+2");
+    EXPECT_EQ(lines(screen->getMaterialSlot(0)->getHintLabel()), "2 lines: 3+2");
+    stackLayer_->removeUILayer(screen);
+    frames(1);
+    GUIRefineLayer* refine = open(GUIRefineLayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    frames(1);
+    EXPECT_EQ(lines(refine->getSlotHint()), "2 lines: 3+2");
+}
+
 }  // namespace
 }  // namespace tw::uitest

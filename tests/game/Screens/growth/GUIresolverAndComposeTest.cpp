@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/Component/UI/UIConstants.h"
+#include "game/Game/GameData/Tables.h"
 #include "game/Game/Goods/SundryGood.h"
 #include "tests/game/Screens/growth/GrowthTestKit.h"
 
@@ -135,6 +136,42 @@ TEST_F(ResolveComposeTest, TheOwnedCountIsRedBelowTheNeedAndGreenAtIt) {
         EXPECT_EQ(textOf(screen->getNeededLabel()), "5");
         EXPECT_EQ(colourOf(screen->getNeededLabel()), 0xffffff);
         EXPECT_EQ(screen->getFrames().size(), 2u) << "the material and the result";
+        screen->close();
+    }
+}
+
+// The price composing spends is shown, copper before ingots and only what
+// the recipe takes, in green while the hero has it and red when short.
+TEST_F(ResolveComposeTest, ThePriceShowsWhatComposingSpends) {
+    struct Case {
+        int32_t ingotPrice, copperHeld;
+        std::vector<std::string> texts;
+        std::vector<int> colours;
+    };
+    for (const Case& c : {Case{0, 1000, {"100"}, {0x0ed600}}, Case{0, 99, {"100"}, {0xff0000}},
+                          Case{150, 100, {"100", "150"}, {0x0ed600, 0xff0000}}}) {
+        SCOPED_TRACE(std::to_string(c.ingotPrice) + " ingots, " + std::to_string(c.copperHeld) + " copper held");
+        std::vector<datafmt::DataTable> tables = growthTables();
+        tables[1].rows[G::kComposeMaterial].cells[25] = datafmt::DataCell::integer(5);
+        tables[1].rows[G::kComposeMaterial].cells[tables::sundry::kComposeIngots] =
+            datafmt::DataCell::integer(c.ingotPrice);
+        test::GoodsTestData::load(tables);
+        goods().clearAllGoods(false);
+        setCopper(c.copperHeld);
+        const Good material = give(G::kComposeMaterial, 5);
+        GUIresolverAndCompose* screen = show(1, material);
+        std::vector<std::string> texts;
+        std::vector<int> colours;
+        for (StringUIButton* label : screen->getPriceLabels()) {
+            texts.push_back(textOf(label));
+            colours.push_back(colourOf(label));
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(colours, c.colours);
+        ASSERT_EQ(screen->getPriceIcons().size(), c.texts.size());
+        // Each icon stands beside its amount, on its row.
+        for (size_t k = 0; k < c.texts.size(); ++k)
+            EXPECT_NEAR(middleOf(screen->getPriceIcons()[k]).y, middleOf(screen->getPriceLabels()[k]).y, 8);
         screen->close();
     }
 }

@@ -12,6 +12,7 @@
 
 #include "engine/2d/Scene.h"
 #include "game/Component/UI/UIButtonVariants.h"
+#include "game/Component/UI/UIConstants.h"
 #include "game/Component/UI/UINodes.h"
 #include "game/Game/GameState/GameManager.h"
 #include "game/Game/GameState/GameStateManager.h"
@@ -368,12 +369,65 @@ TEST_F(StatementTest, ACellTappedShowsItsGoodInTheOnePopupUntilThePopupClosesIts
     EXPECT_EQ(sword->wikiCalls, 2);
 }
 
-TEST_F(StatementTest, TheBackKeyDoesNothing) {
+// The settlement never closes on the back key; over its goods popup the
+// key closes the popup, one press one popup.
+TEST_F(StatementTest, TheBackKeyClosesOnlyTheGoodsPopupOverIt) {
+    goods = {test::ScriptedGood::make({}, std::make_shared<std::vector<std::string>>(), 2, 1, 1, "Sword")};
     GUIstatementLayer* screen = open(1, 2);
     ASSERT_GT(activate(screen), 0);
     key(SDLK_ESCAPE);
     frames(2);
     EXPECT_EQ(screen->getParent(), stack);
+
+    tap(middleOf(screen->getSmallBoxes()[0]));
+    endOpenings(screen);
+    StatementBox* cell = nullptr;
+    for (engine::Node* child : screen->getChildren())
+        if (auto* c = dynamic_cast<StatementBox*>(child)) cell = c;
+    ASSERT_NE(cell, nullptr);
+    tap(middleOf(cell));
+    ASSERT_NE(screen->getGoodInfoLayer(), nullptr);
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(screen->getGoodInfoLayer(), nullptr);
+    EXPECT_EQ(screen->getParent(), stack);
+    key(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(screen->getParent(), stack);
+    EXPECT_EQ(screen->getOpeningsLeft(), 1) << "the key opened nothing";
+}
+
+// A screen left open over the level (the mission's finish box) is not drawn
+// under the settlement: it waits hidden and comes back, with the focus,
+// when the settlement closes. The level's own screen stays under the dim.
+TEST_F(StatementTest, AScreenLeftOpenUnderItWaitsHiddenUntilItCloses) {
+    engine::RefPtr<TWUILayer> hud(TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    hud->setTag(kTagFightHUD);
+    engine::RefPtr<TWUILayer> finishBox(TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    finishBox->setTag(kTagMissions + 100);
+    engine::RefPtr<TWUILayer> hiddenBefore(TWUILayer::create(engine::Touch::DispatchMode::ONE_BY_ONE));
+    for (TWUILayer* layer : {hud.get(), finishBox.get(), hiddenBefore.get()}) {
+        stack->addUILayer(layer);
+        stack->showUILayer(layer);
+    }
+    hiddenBefore->setVisible(false);
+    goods.clear();
+    GUIstatementLayer* screen = open(0, 1);
+    frames(1);
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_FALSE(finishBox->isVisible());
+    EXPECT_FALSE(hiddenBefore->isVisible());
+    ASSERT_GT(activate(screen), 0);
+    tap(middleOf(screen->getFinishButton()));
+    for (AniUIButton* box : opening(screen)) setFinished(box->getAniNode());
+    frames(3);
+    ASSERT_EQ(screen->getParent(), nullptr);
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_TRUE(finishBox->isVisible());
+    EXPECT_FALSE(hiddenBefore->isVisible()) << "only what the settlement hid comes back";
+    EXPECT_TRUE(hiddenBefore->isTouchEnabled()) << "the top screen has the focus again";
+    EXPECT_FALSE(finishBox->isTouchEnabled());
+    for (TWUILayer* layer : {hiddenBefore.get(), finishBox.get(), hud.get()}) stack->removeUILayer(layer);
 }
 
 }  // namespace

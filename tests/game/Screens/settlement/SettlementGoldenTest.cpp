@@ -14,8 +14,9 @@ TEST(SettlementGolden, MidCountTheFiguresAndTheBadgeAreInTheBoxesNotYet) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("settlement/settlement_counting", 2, &shot));
     EXPECT_TRUE(dimmed(shot.at(640, 20)));
-    // The grade 2 badge ("A", purple) has landed left of the middle.
-    const testsupport::RGBA badge = shot.at(240 - 50, 720 - 530);
+    // The grade 2 badge ("A", purple) has landed in the middle column,
+    // between the figures and the boxes.
+    const testsupport::RGBA badge = shot.at(590 - 50, 720 - 330);
     EXPECT_GT(badge.r, 120);
     EXPECT_GT(badge.b, 150);
     // No chest yet on the boxes' row (they slide in after the stars).

@@ -41,7 +41,7 @@ inline datafmt::UIFormFile settlementForms(const test::DemoUIArt& art) {
     file.forms[47][8] = R::make(R::kImage, 30, -1, 0, 0, 0, 40, 160, 500, 400);
     file.forms[36] = {
         img(0, nullptr, 0, 0, 1, 1),                   // 0
-        img(4, "ui.box.light", 180, 470, 120, 120),     // 1 badge light
+        img(4, "ui.box.light", 530, 270, 120, 120),     // 1 badge light
         img(0, nullptr, 0, 0, 1, 1),                   // 2
         img(2, "ui.panel.boxes", 700, 210, 560, 160),   // 3
         img(2, "ui.panel.row", 40, 240, 420, 72),       // 4
@@ -52,11 +52,11 @@ inline datafmt::UIFormFile settlementForms(const test::DemoUIArt& art) {
         img(3, "ui.box.light", 940, 430, 120, 120),     // 9
         button(4, "ui.box.big", 920, 420, 160, 140),    // 10 big box
         img(2, "ui.panel.wide", 760, 120, 480, 72),     // 11
-        img(5, "ui.badge", 160, 450, 160, 160),         // 12 badge
-        img(5, "ui.star", 80, 64, 48, 48),              // 13
-        img(5, "ui.star", 260, 64, 48, 48),             // 14
-        img(5, "ui.star", 170, 64, 48, 48),             // 15
-        img(5, "ui.star", 350, 64, 48, 48),             // 16
+        img(5, "ui.badge", 510, 250, 160, 160),         // 12 badge
+        img(5, "ui.star", 487, 430, 48, 48),            // 13
+        img(5, "ui.star", 595, 430, 48, 48),            // 14
+        img(5, "ui.star", 541, 430, 48, 48),            // 15
+        img(5, "ui.star", 649, 430, 48, 48),            // 16
         text(3, 60, 250, 220, 52),                      // 17
         text(3, 300, 250, 140, 52),                     // 18
         text(3, 780, 50, 190, 52),                      // 19
