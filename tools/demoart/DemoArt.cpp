@@ -21,6 +21,7 @@
 #include "tools/demoart/LoadingArt.h"
 #include "tools/demoart/HudArt.h"
 #include "tools/demoart/GrowthArt.h"
+#include "tools/demoart/HeroColours.h"
 #include "tools/demoart/FaceArt.h"
 #include "tools/demoart/FrontHosts.h"
 
@@ -765,8 +766,8 @@ void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
 }
 
 // The swordsman and the mage, in the fight and in the suit display.
-const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.2}, {0.8, 0.85, 0.9}},
-                           {{0.95, 0.8, 0.65}, {0.45, 0.2, 0.6}, {0.9, 0.9, 0.95}, {0.5, 0.3, 0.15}, true}};
+const Look kHeroLooks[] = {{heroColours(0).skin, heroColours(0).cloth, heroColours(0).hair, {0.8, 0.85, 0.9}},
+                           {heroColours(1).skin, heroColours(1).cloth, heroColours(1).hair, {0.5, 0.3, 0.15}, true}};
 
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
@@ -1006,7 +1007,7 @@ AniArchiveSpec levelArchive() {
     AniArchiveSpec a;
     addHumanoid(a, kHeroLooks[0], 3, true);
     addHumanoid(a, kHeroLooks[1], 5, true);
-    addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3, true);
+    addHumanoid(a, {heroColours(2).skin, heroColours(2).cloth, heroColours(2).hair, {0.55, 0.4, 0.2}}, 3, true);
     addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
     addWolf(a);
     addHumanoid(a, {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.8, 0.1, 0.1}, {0.7, 0.7, 0.75}, false, 1.4f, true}, 4);
