@@ -805,6 +805,11 @@ const BrokenSet kCases[] = {
     {"SoulCardIconPastTheCards",
      [](DataSet& s) { s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 0]", "\"cardIcon\": [7, 9]"}}); },
      "GameDataNew.bin", "table 11 row 0 column 38 (card icon)", "UI animation 7 action 9 does not exist"},
+    // A scrap on the ground is drawn from the level animation of its card's
+    // id, which here places nothing.
+    {"ScrapOnTheGroundOfAStandIn", [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), -1, 0); },
+     "GameDataNew.bin", "table 11 row 0 column 38 (card icon)",
+     "animation 7 action 0 places no image (a stand-in?): its scraps lying on the ground show no icon"},
     {"CopperPriceOfAnEmptyAction",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/00-config.json", "\"copperIcon\": [\"@ui.money\", 0]", "\"copperIcon\": [\"@ui.money\", 2]"}});
