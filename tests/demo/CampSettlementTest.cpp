@@ -29,8 +29,12 @@
 #include "game/Game/Goods/BaseGood.h"
 #include "game/Game/Goods/GoodPackage.h"
 #include "game/Game/Goods/GoodsManager.h"
+#include "game/Game/Goods/SoulScrap.h"
 #include "game/Game/SceneObject/GameObject.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/GoodObject.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/SceneObject/SceneObject.h"
 #include "game/Game/Storage/StorageManager.h"
 #include "game/Screens/frontend/StartupStages.h"
@@ -188,6 +192,49 @@ TEST_F(CampSettlementTest, TheChiefFallsTheBoxesAreOpenedAndTheSaveKeepsWhatThey
     GameManager::instance().loadSavedGame(0);
     EXPECT_EQ(GameManager::instance().getHeroInfo(heroinfo::kIngots), 18);
     EXPECT_EQ(holdings(), expected);
+}
+
+
+// The chief's goods fly out where the settlement's grey hides them; a tiger
+// scrap among them lies as the soul card's picture, a level animation the
+// camp lists, not as a bare name.
+TEST_F(CampSettlementTest, TheChiefsTigerScrapLiesOnTheGroundAsItsCard) {
+    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
+    ASSERT_NE(view_, nullptr);
+    // On this seed the chief's draw holds the tiger's scrap.
+    engine::RandomHelper::seed(1);
+    AppDelegate::setTurbo(true);
+    AppDelegate::setLevelRun({"camp", 0, ""});
+    {
+        AppDelegate app;
+        ASSERT_TRUE(app.applicationDidFinishLaunching()) << app.launchError();
+    }
+    GameManager& game = GameManager::instance();
+    ASSERT_TRUE(stepUntil([&] { return game.getLevelFlow() == Flow::kPlaying; }, 1500));
+    SceneObject* chief = nullptr;
+    for (GameObject* object : GameObjectManager::instance().getActorObjects())
+        if (object->objCategory() == GameObject::kCategoryScene &&
+            static_cast<SceneObject*>(object)->monsterRank() == SceneObject::kRankBoss)
+            chief = static_cast<SceneObject*>(object);
+    ASSERT_NE(chief, nullptr);
+    // The rewards of a kill by the hero: its copper and goods thrown out.
+    chief->giveKillRewards(game.getHeroObject());
+    GoodObject* scrap = nullptr;
+    ASSERT_TRUE(stepUntil(
+        [&] {
+            for (GameObject* o : GameObjectManager::instance().getGoodObjects())
+                if (auto* g = dynamic_cast<GoodObject*>(o); g && std::dynamic_pointer_cast<SoulScrap>(g->getLinkedGood()))
+                    scrap = g;
+            return scrap != nullptr;
+        },
+        100))
+        << "no scrap among the chief's drops";
+    const CompactFrameID card = scrap->getLinkedGood()->getIcon();
+    AniPlayer* player = scrap->getAniPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->getAniData(), nullptr) << "level animation " << card.animationId << " is not loaded";
+    EXPECT_EQ(player->curAction(), static_cast<int>(card.actionId.raw()));
+    EXPECT_FALSE(player->getAniData()->getActionMLGIds(player->curAction()).empty()) << "the action draws nothing";
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST(ProgressionRun, ANewHeroWinsTheRoadThenTheCampToItsSettlement) {
     testsupport::RunOptions guard;
     guard.hangGuardSeconds = 300;
     const testsupport::ProgramRun run = testsupport::runProgram(
-        {testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--seed", "1", "--level", "town",
+        {testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--seed", "2", "--level", "town",
          "--trace-states", "--input-script", testsupport::dataPath("demo/road-camp.txt"), "--frames", "9560",
          "--data", demoData(), "--save-dir", dir / "save"},
         {}, guard);

@@ -40,6 +40,10 @@ void checkIcons(const GameDataManager& data, const DrawnActions& level, const Dr
     // from the table.
     check(kSoulFighter, soulfighter::kCardIcon, "card icon", "the fighter and its scraps show", true,
           SoulFighter::kCardIconAnimation);
+    // A dropped good lies as the level animation of its icon's id: a scrap
+    // on the ground shows the level animation of the card's.
+    check(kSoulFighter, soulfighter::kCardIcon, "card icon", "its scraps lying on the ground show", false,
+          SoulFighter::kCardIconAnimation);
     check(kConfig, config::kCopperIcon, "copper icon", "a copper price shows", true, -1);
     check(kConfig, config::kIngotIcon, "ingot icon", "an ingot price shows", true, -1);
 }

@@ -18,8 +18,9 @@ using DrawnActions = std::vector<std::vector<bool>>;
 // tables 1 and 2, the skills' tree and HUD icons of table 6, the soul
 // skills' pictures and HUD icons of table 12 (level animations); the soul
 // fighters' card icons of table 11, which their scraps show too (UI
-// animation 7), and the price icons of table 0 columns 9 and 10 (UI
-// animations). Reports (where, what) per icon that shows nothing.
+// animation 7, and level animation 7 for a scrap lying on the ground), and
+// the price icons of table 0 columns 9 and 10 (UI animations). Reports
+// (where, what) per icon that shows nothing.
 void checkIcons(const GameDataManager& data, const DrawnActions& level, const DrawnActions& ui,
                 const std::function<void(const std::string& where, const std::string& what)>& report);
 

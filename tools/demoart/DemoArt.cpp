@@ -23,6 +23,7 @@
 #include "tools/demoart/LoadingArt.h"
 #include "tools/demoart/HudArt.h"
 #include "tools/demoart/GrowthArt.h"
+#include "tools/demoart/HeroColours.h"
 #include "tools/demoart/FaceArt.h"
 #include "tools/demoart/FrontHosts.h"
 
@@ -344,9 +345,12 @@ void addWolf(AniArchiveSpec& a) {
 }
 
 // n frames of w x h on one sheet, each shown alone and centred.
+// mlgId -1: the sheet's image id is the record's own (true while every
+// record before has one image).
 void addPlates(AniArchiveSpec& a, int n, int w, int h,
-               const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw) {
-    int16_t id = static_cast<int16_t>(a.records.size());
+               const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw, int16_t mlgId = -1) {
+    const int16_t id = static_cast<int16_t>(a.records.size());
+    const int16_t mlg = mlgId < 0 ? id : mlgId;
     Canvas c(w * n, h);
     std::vector<MlgFrame> frames;
     for (int k = 0; k < n; ++k) {
@@ -358,14 +362,15 @@ void addPlates(AniArchiveSpec& a, int n, int w, int h,
     // Plates are no fighters: five actions, as before the fight's actions.
     constexpr size_t kPlateActions = 5;
     std::vector<std::vector<std::vector<AniPlacement>>> actions(kPlateActions, shown);
-    a.records.push_back(recordOf(id, actions, std::vector<int>(kPlateActions, 2), n,
+    a.records.push_back(recordOf(mlg, actions, std::vector<int>(kPlateActions, 2), n,
                                  {int16_t(-w / 2), int16_t(-h / 2), int16_t(w / 2), int16_t(h / 2)}, -1, 254, -1));
     a.images.push_back(sheetImage(c.image(), frames));
 }
 
 // An effect: n square frames of one sheet, each shown alone.
-void addEffect(AniArchiveSpec& a, int n, int size, const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw) {
-    addPlates(a, n, size, size, draw);
+void addEffect(AniArchiveSpec& a, int n, int size, const std::function<void(cairo_t*, int frame, double cx, double cy)>& draw,
+               int16_t mlgId = -1) {
+    addPlates(a, n, size, size, draw, mlgId);
 }
 
 // A button plate of w x h centred on (cx, cy): frame 0 at rest, frame 1
@@ -769,12 +774,15 @@ void addSuitFigure(AniArchiveSpec& a, int id, const Look& look) {
 }
 
 // The swordsman and the mage, in the fight and in the suit display.
-const Look kHeroLooks[] = {{{0.95, 0.8, 0.65}, {0.2, 0.35, 0.75}, {0.75, 0.7, 0.2}, {0.8, 0.85, 0.9}},
-                           {{0.95, 0.8, 0.65}, {0.45, 0.2, 0.6}, {0.9, 0.9, 0.95}, {0.5, 0.3, 0.15}, true}};
+const Look kHeroLooks[] = {{heroColours(0).skin, heroColours(0).cloth, heroColours(0).hair, {0.8, 0.85, 0.9}},
+                           {heroColours(1).skin, heroColours(1).cloth, heroColours(1).hair, {0.5, 0.3, 0.15}, true}};
 
+// A dropped good shows the level animation of its icon's id: a soul
+// scrap's is the card's, UI animation 7, so the card pictures stand at 7
+// here too ("icons.spirits").
 const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage", 1},    {"hero.archer", 2},
                                           {"monster.bandit", 3},   {"monster.wolf", 4}, {"monster.chief", 5},
-                                          {"effect.slash", 6},     {"effect.fireball", 7}, {"effect.marks", 8},
+                                          {"effect.slash", 6},     {"icons.spirits", 7}, {"effect.marks", 8},
                                           {"ui.portraits", 9},     {"monster.guard", 12},
                                           {"world.gate", 16},
                                           {"world.portal", 17},    {"effect.markers", 18},
@@ -785,7 +793,7 @@ const std::vector<FigureInfo> kFigures = {{"hero.swordsman", 0},   {"hero.mage",
                                           {"npc.healer", 28},      {"soul.wolf", 29},
                                           {"soul.crane", 30},      {"soul.bear", 31},
                                           {"soul.fox", 32},        {"soul.snake", 33},
-                                          {"soul.eagle", 34}};
+                                          {"soul.eagle", 34},      {"effect.fireball", 35}};
 
 // The fighters' marks: action 0 the level-up light (five frames, rising),
 // action 1 the boss's ring at its feet (three frames, pulsing; its body box
@@ -1011,7 +1019,7 @@ AniArchiveSpec levelArchive() {
     AniArchiveSpec a;
     addHumanoid(a, kHeroLooks[0], 3, true);
     addHumanoid(a, kHeroLooks[1], 5, true);
-    addHumanoid(a, {{0.9, 0.75, 0.6}, {0.25, 0.5, 0.25}, {0.5, 0.35, 0.2}, {0.55, 0.4, 0.2}}, 3, true);
+    addHumanoid(a, {heroColours(2).skin, heroColours(2).cloth, heroColours(2).hair, {0.55, 0.4, 0.2}}, 3, true);
     addHumanoid(a, {{0.85, 0.65, 0.5}, {0.55, 0.35, 0.2}, {0.7, 0.15, 0.1}, {0.6, 0.6, 0.6}}, 4);
     addWolf(a);
     addHumanoid(a, {{0.8, 0.6, 0.45}, {0.3, 0.15, 0.12}, {0.8, 0.1, 0.1}, {0.7, 0.7, 0.75}, false, 1.4f, true}, 4);
@@ -1021,16 +1029,7 @@ AniArchiveSpec levelArchive() {
         cairo_arc(cr, cx - 10, cy, 24, -1.2 + k * 0.3, 0.6 + k * 0.35);
         cairo_stroke(cr);
     });
-    addEffect(a, 4, 32, [](cairo_t* cr, int k, double cx, double cy) {
-        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 1, cx, cy, 9 + k * 2);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.8, 1);
-        cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 0.55, 0.1, 0.9);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0.8, 0.1, 0, 0);
-        cairo_set_source(cr, g);
-        cairo_arc(cr, cx, cy, 9 + k * 2, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
-    });
+    addSpiritIcons(a, static_cast<int16_t>(a.images.size()));
     addMarks(a);
     addPortraits(a);
     // The tower's guard: iron-grey mail with gold trim, a head taller than
@@ -1054,6 +1053,20 @@ AniArchiveSpec levelArchive() {
     addHumanoid(a, {{0.95, 0.8, 0.65}, {0.2, 0.5, 0.42}, {0.15, 0.1, 0.08}, {0.35, 0.6, 0.25}, true}, 254);
     // The soul fighters after the tiger, each its own beast.
     for (const SpiritLook& look : spiritLooks()) addSpirit(a, figureId(look.figure), &look);
+    const int16_t fireball = placeFigure(a, figureId("effect.fireball"));
+    addEffect(
+        a, 4, 32,
+        [](cairo_t* cr, int k, double cx, double cy) {
+            cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 1, cx, cy, 9 + k * 2);
+            cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 0.8, 1);
+            cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 0.55, 0.1, 0.9);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.8, 0.1, 0, 0);
+            cairo_set_source(cr, g);
+            cairo_arc(cr, cx, cy, 9 + k * 2, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+        },
+        fireball);
     return a;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/HeroColours.h"
 #include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
@@ -179,42 +180,65 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
             strokePath(cr, {0.55, 0.45, 0.25}, 1.5);
         }
     });
-    // "ui.hud.face": a hero's face, frame = role (swordsman, mage, archer).
+    // "ui.hud.face": a hero's face, frame = role (swordsman, mage, archer),
+    // in the colours the role's figure wears.
     addUIFrames(a, 96, 96, 3, {{0, 1, 2}}, 4, [](cairo_t* cr, int k, double x, double) {
-        static const Rgb kBack[] = {{0.55, 0.16, 0.14}, {0.2, 0.26, 0.6}, {0.18, 0.45, 0.22}};
-        static const Rgb kGear[] = {{0.85, 0.15, 0.12}, {0.25, 0.35, 0.85}, {0.3, 0.6, 0.25}};
+        const HeroColours& hero = heroColours(k);
         const double cx = x + 48, cy = 48;
         disc(cr, cx, cy, 46);
-        fillLit(cr, cy - 46, cy + 46, kBack[k]);
+        fillLit(cr, cy - 46, cy + 46, scaledColour(hero.cloth, 0.55));
         cairo_new_path(cr);
+        cairo_save(cr);
+        disc(cr, cx, cy, 46);
+        cairo_clip(cr);
+        if (k == 1) {  // long hair falling behind the shoulders
+            roundedRect(cr, cx - 27, cy - 22, 54, 62, 16);
+            colour(cr, scaledColour(hero.hair, 0.85));
+            cairo_fill(cr);
+        }
         cairo_arc(cr, cx, cy + 62, 40, M_PI, 2 * M_PI);  // shoulders
-        colour(cr, scaledColour(kGear[k], 0.8));
-        cairo_fill(cr);
+        fillLit(cr, cy + 22, cy + 62, hero.cloth);
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx - 12, cy + 23);  // the collar
+        cairo_line_to(cr, cx, cy + 36);
+        cairo_line_to(cr, cx + 12, cy + 23);
+        strokePath(cr, k == 1 ? hero.hair : kGold, 3);
+        cairo_restore(cr);
         disc(cr, cx, cy - 2, 22);
-        colour(cr, {0.96, 0.82, 0.66});
+        colour(cr, hero.skin);
         cairo_fill(cr);
         colour(cr, {0.15, 0.1, 0.08});
-        disc(cr, cx - 8, cy - 4, 2.5);
+        disc(cr, cx - 8, cy - 2, 2.5);
         cairo_fill(cr);
-        disc(cr, cx + 8, cy - 4, 2.5);
+        disc(cr, cx + 8, cy - 2, 2.5);
         cairo_fill(cr);
-        if (k == 0) {  // a headband
-            cairo_rectangle(cr, cx - 23, cy - 17, 46, 7);
-            colour(cr, kGear[0]);
-            cairo_fill(cr);
-        } else if (k == 1) {  // a hood
-            cairo_arc(cr, cx, cy - 2, 27, M_PI * 1.05, M_PI * 1.95);
-            cairo_line_to(cr, cx + 20, cy - 10);
-            cairo_arc_negative(cr, cx, cy - 2, 21, M_PI * 1.9, M_PI * 1.1);
-            cairo_close_path(cr);
-            colour(cr, kGear[1]);
-            cairo_fill(cr);
-        } else {  // a cap with a feather
-            cairo_arc(cr, cx, cy - 8, 23, M_PI, 2 * M_PI);
-            colour(cr, kGear[2]);
-            cairo_fill(cr);
-            cairo_move_to(cr, cx + 14, cy - 26);
-            cairo_line_to(cr, cx + 30, cy - 40);
+        // The hair over the brow, as the figure's head shows it.
+        cairo_arc(cr, cx, cy - 6, 24, M_PI * 1.02, M_PI * 1.98);
+        if (k == 0) {  // short, with a few spikes on top
+            cairo_line_to(cr, cx + 16, cy - 14);
+            cairo_line_to(cr, cx + 6, cy - 10);
+            cairo_line_to(cr, cx - 4, cy - 15);
+            cairo_line_to(cr, cx - 14, cy - 10);
+            cairo_line_to(cr, cx - 22, cy - 13);
+        } else if (k == 1) {  // parted in the middle, down both cheeks
+            cairo_line_to(cr, cx + 24, cy + 12);
+            cairo_line_to(cr, cx + 17, cy + 12);
+            cairo_line_to(cr, cx + 15, cy - 12);
+            cairo_line_to(cr, cx, cy - 17);
+            cairo_line_to(cr, cx - 15, cy - 12);
+            cairo_line_to(cr, cx - 17, cy + 12);
+            cairo_line_to(cr, cx - 24, cy + 12);
+        } else {
+            cairo_line_to(cr, cx + 18, cy - 12);
+            cairo_line_to(cr, cx - 18, cy - 12);
+        }
+        cairo_close_path(cr);
+        colour(cr, hero.hair);
+        cairo_fill_preserve(cr);
+        strokePath(cr, scaledColour(hero.hair, 0.6), 1.2);
+        if (k == 2) {  // the archer's feather
+            cairo_move_to(cr, cx + 14, cy - 24);
+            cairo_line_to(cr, cx + 30, cy - 38);
             strokePath(cr, {0.95, 0.9, 0.6}, 3);
         }
     });
@@ -508,28 +532,31 @@ void addHudUI(datafmt::AniArchiveSpec& a) {
     beadActions.push_back({1, 2, 3, 4});
     beadActions.push_back({5, 6, 7, 8});
     beadActions.push_back({9, 10, 11, 12});
-    addUIFrames(a, 36, 36, 13, beadActions, 3, [](cairo_t* cr, int k, double x, double) {
+    // They sit in the panel's second trough, where the first hero's energy
+    // bar runs, clear of the level caption under it.
+    addUIFrames(a, 20, 20, 13, beadActions, 3, [](cairo_t* cr, int k, double x, double) {
         const Rgb c{0.45, 0.85, 1.0};
         if (k == 0) return;
-        if (k <= 4) orb(cr, x + 18, 18, 4 + 3 * k, c, 1.0);
+        if (k <= 4) orb(cr, x + 10, 10, 2 + 1.7 * k, c, 1.0);
         else if (k <= 8) {
-            orb(cr, x + 18, 18, 15, c, 1.0);
+            orb(cr, x + 10, 10, 8.5, c, 1.0);
             const double a = (k - 5) * M_PI / 2;
-            disc(cr, x + 18 + 8 * std::cos(a), 18 + 8 * std::sin(a), 2.5);
+            disc(cr, x + 10 + 4.5 * std::cos(a), 10 + 4.5 * std::sin(a), 1.5);
             colour(cr, {1, 1, 1}, 0.8);
             cairo_fill(cr);
         } else {
-            orb(cr, x + 18, 18, 15 - 3 * (k - 9), c, 1.0 - 0.22 * (k - 9));
+            orb(cr, x + 10, 10, 8.5 - 1.7 * (k - 9), c, 1.0 - 0.22 * (k - 9));
         }
     });
-    // "ui.hud.beadbase": the groove the beads sit in, five sockets.
-    addUIFrames(a, 280, 24, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
-        roundedRect(cr, x + 1, 1, 278, 22, 10);
+    // "ui.hud.beadbase": the groove the beads sit in, five sockets, over
+    // the panel's second trough.
+    addUIFrames(a, 280, 16, 1, {{0}}, 4, [](cairo_t* cr, int, double x, double) {
+        roundedRect(cr, x + 1, 1, 278, 14, 6);
         colour(cr, {0, 0, 0}, 0.65);
         cairo_fill_preserve(cr);
         strokePath(cr, {0.55, 0.45, 0.25}, 1.5);
         for (int s = 0; s < 5; ++s) {
-            disc(cr, x + 24 + 50 * s, 12, 8);
+            disc(cr, x + 24 + 50 * s, 8, 5);
             colour(cr, {0.2, 0.3, 0.4}, 0.9);
             cairo_fill(cr);
         }

@@ -1284,6 +1284,26 @@ void addIcons(AniArchiveSpec& a, int16_t mlgId) {
     a.images.push_back(std::move(m));
 }
 
+void addSpiritIcons(AniArchiveSpec& a, int16_t mlgId) {
+    using namespace iconart;
+    const int n = spiritCardCount();
+    Canvas c(kIconSize * n, kIconSize);
+    std::vector<MlgFrame> frames;
+    for (int k = 0; k < n; ++k) {
+        const double cx = kIconSize * (k + 0.5), cy = kIconSize / 2.0;
+        if (k == 0) drawTigerCard(c.cr(), cx, cy);
+        else drawSpiritCard(c.cr(), cx, cy, spiritLooks()[static_cast<size_t>(k - 1)]);
+        frames.push_back({static_cast<int16_t>(100 + a.records.size()), int16_t(kIconSize), int16_t(kIconSize),
+                          int16_t(kIconSize * k), 0});
+    }
+    a.records.push_back(stillsRecord(mlgId, std::vector<int>(static_cast<size_t>(n), kIconSize)));
+    MlgSpec m;
+    m.frames = std::move(frames);
+    m.payload = MlgSpec::Payload::WebP;
+    m.image = encodeWebP(c.image());
+    a.images.push_back(std::move(m));
+}
+
 void addCardIcons(AniArchiveSpec& a) {
     using namespace iconart;
     std::vector<std::vector<int>> actions;

@@ -18,6 +18,12 @@ const std::vector<std::string>& iconNames();
 // (the archive is padded up to the icons' record already).
 void addIcons(datafmt::AniArchiveSpec& a, int16_t mlgId);
 
+// The soul fighters' card pictures as a level animation ("icons.spirits",
+// actions as "ui.cards"): a good on the ground is drawn from the level
+// animation of its icon's id, and a scrap's icon is UI animation 7's card,
+// so level animation 7 must show the same pictures.
+void addSpiritIcons(datafmt::AniArchiveSpec& a, int16_t mlgId);
+
 // The UI icons: "ui.cards", the soul fighters' card icons (action 0 the
 // tiger, then the wolf, crane, bear, fox, snake and eagle), which the game
 // looks for at UI animation 7; "ui.money", the price

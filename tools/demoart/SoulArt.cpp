@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "tools/demoart/Canvas.h"
+#include "tools/demoart/HeroColours.h"
 #include "tools/demoart/Paint.h"
 #include "tools/demoart/FrontendArt.h"
 
@@ -230,20 +231,30 @@ void addSoulUI(datafmt::AniArchiveSpec& a) {
         cairo_set_line_width(cr, 1.5);
         cairo_stroke(cr);
     });
-    // "ui.skill.portrait": frame = hero role, the swordsman, mage, archer.
+    // "ui.skill.portrait": frame = hero role, the swordsman, mage, archer,
+    // in the colours the role's figure wears.
     addUIFrames(a, 120, 120, 3, {{0, 1, 2}}, 4, [](cairo_t* cr, int k, double x, double y) {
-        static const Rgb kCloth[] = {{0.75, 0.2, 0.18}, {0.25, 0.35, 0.8}, {0.25, 0.6, 0.3}};
+        const HeroColours& hero = heroColours(k);
         roundedRect(cr, x + 6, y + 6, 108, 108, 16);
         colour(cr, {0.12, 0.14, 0.2});
         cairo_fill_preserve(cr);
         colour(cr, kSoulGold);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
+        if (k == 1) {  // long hair behind the shoulders
+            roundedRect(cr, x + 33, y + 30, 54, 64, 16);
+            colour(cr, scaledColour(hero.hair, 0.85));
+            cairo_fill(cr);
+        }
         cairo_arc(cr, x + 60, y + 112, 40, M_PI, 2 * M_PI);
-        colour(cr, kCloth[k]);
+        colour(cr, hero.cloth);
         cairo_fill(cr);
         cairo_arc(cr, x + 60, y + 50, 22, 0, 2 * M_PI);
-        colour(cr, {0.95, 0.8, 0.65});
+        colour(cr, hero.skin);
+        cairo_fill(cr);
+        cairo_arc(cr, x + 60, y + 46, 23, M_PI * 1.05, M_PI * 1.95);  // the hair over the brow
+        cairo_close_path(cr);
+        colour(cr, hero.hair);
         cairo_fill(cr);
     });
     // "ui.skill.page": the slot pages' switch, two cards turning.

@@ -193,8 +193,13 @@ void SkillManager::resetHeroSkills() { createRoleSkills(SkillWorld::heroValue(he
 void SkillManager::learnSkillAtRow(int32_t row, int32_t slot) {
     std::shared_ptr<Skill> skill = getSkill(skilldata::intCell(tables::kSkill, row, tables::skill::kSkillID));
     if (!skill) return;
-    skill->setLevel(skilldata::intCell(tables::kSkill, row, tables::skill::kRowLevel));
-    skill->loadSkillData(row);
+    // A grant never takes away levels the hero has already learnt (and paid
+    // for): such a skill keeps its level and row and is only bound.
+    const int32_t granted = skilldata::intCell(tables::kSkill, row, tables::skill::kRowLevel);
+    if (skill->getLevel() < granted) {
+        skill->setLevel(granted);
+        skill->loadSkillData(row);
+    }
     setSlotSkill(slot, skill->getSkillID());
 }
 

@@ -59,7 +59,8 @@ public:
     // The role's skills afresh, every slot empty; the save is not read.
     void resetHeroSkills();
     // A script's grant: the skill of that row's id takes the row's level
-    // and data and is bound to the slot.
+    // and data (unless it stands at that level or above already) and is
+    // bound to the slot.
     void learnSkillAtRow(int32_t row, int32_t slot);
 
     std::map<int32_t, std::shared_ptr<Skill>>& getSkills() { return skills_; }

@@ -85,6 +85,9 @@ int32_t GUIreliveLayer::getRelivePrice() { return relivePrice; }
 void GUIreliveLayer::onEnter() {
     TWUILayer::onEnter();
     setTag(kTag);
+    // The back key refuses the offer, as 回城 does: the only other way out.
+    setBackKeyEnabled(true);
+    setBackKeyCallback([this](engine::Ref*) { onGiveUp(); });
     if (!firstEnter()) return;
     const FormID form(kForm);
     createAniButton(form, kBackground, this, {.pressFeedback = true});

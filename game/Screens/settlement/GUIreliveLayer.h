@@ -19,7 +19,7 @@ class AniUIButton;
 // price in ingots, with three bonus goods, or give up and go back to the
 // town. The price rises by one step with every box shown and starts again
 // when a dungeon, the tower, a god fight or a challenge is entered. Tag 16;
-// it swallows every touch, and the back key does nothing.
+// it swallows every touch, and the back key gives up as 回城 does.
 class GUIreliveLayer : public TWUILayer {
 public:
     static constexpr int kForm = 50;

@@ -61,14 +61,14 @@ TEST(LevelRun, TheRoadsOpeningPlaysToTheEnd) {
         EXPECT_NE(game, std::string::npos) << r.out;
         dumps[run] = testsupport::readFile(dump);
     }
-    // The hero, the road's five monsters and its cut scene's director (a
-    // scene object too). The tutorial's tap lands on the HUD's attack key:
+    // The hero, the road's five monsters, its cut scene's director and the
+    // portal home (scene objects too). The tutorial's tap lands on the HUD's attack key:
     // the hero, who started at 420, struck once and stepped 24 up the road,
     // his MP still the swordsman's starting 1500 (a strike costs none) and
     // his HP whole: no monster sees his start while the tutorial waits.
     EXPECT_TRUE(std::regex_search(dumps[0], std::regex("^actor 0 hp 1500 mp 1500 x 444.000 y 620.000\n")))
         << dumps[0];
-    EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 7) << dumps[0];
+    EXPECT_EQ(std::count(dumps[0].begin(), dumps[0].end(), '\n'), 8) << dumps[0];
     EXPECT_EQ(dumps[0], dumps[1]);
 }
 

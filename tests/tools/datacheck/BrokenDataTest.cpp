@@ -610,7 +610,7 @@ const BrokenSet kCases[] = {
      "script.bin", "scene 2 script 0 entry 0 command 22 \"op9 1 2 3\"", "opcode 9 has no step"},
     {"DialogueLineThatIsNotThere",
      [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "2, 0, \"@line.narration\"", "2, 0, 9"}}); },
-     "script.bin", "scene 2 script 0 entry 0 command 10 \"dialog 0 1 2 0 9\"", "dialogue line 9 is not one of the scene's 4"},
+     "script.bin", "scene 2 script 0 entry 0 command 10 \"dialog 0 1 2 0 9\"", "dialogue line 9 is not one of the scene's 5"},
     {"MusicRowThatIsNotThere",
      [](DataSet& s) { s = fromEditedSources({{"scenes/2-road.json", "[\"music\", \"@music.road\"]", "[\"music\", 9]"}}); },
      "GameDataNew.bin", "scene 2 script 0 entry 0 command 4 \"music 9\"", "music row 9 is not in table 22"},
@@ -850,6 +850,11 @@ const BrokenSet kCases[] = {
     {"SoulCardIconPastTheCards",
      [](DataSet& s) { s = fromEditedSources({{"tables/11-soul-fighters.json", "\"cardIcon\": [7, 0]", "\"cardIcon\": [7, 9]"}}); },
      "GameDataNew.bin", "table 11 row 0 column 38 (card icon)", "UI animation 7 action 9 does not exist"},
+    // A scrap on the ground is drawn from the level animation of its card's
+    // id, which here places nothing.
+    {"ScrapOnTheGroundOfAStandIn", [](DataSet& s) { s.files["ani/ani.a"] = archive(demoAnimationCount(), -1, 0); },
+     "GameDataNew.bin", "table 11 row 0 column 38 (card icon)",
+     "animation 7 action 0 places no image (a stand-in?): its scraps lying on the ground show no icon"},
     {"CopperPriceOfAnEmptyAction",
      [](DataSet& s) {
          s = fromEditedSources({{"tables/00-config.json", "\"copperIcon\": [\"@ui.money\", 0]", "\"copperIcon\": [\"@ui.money\", 2]"}});
@@ -860,7 +865,7 @@ const BrokenSet kCases[] = {
      [](DataSet& s) {
          s = fromEditedSources({{"scenes/0-town.json", "[\"transform\", \"@scene.worldmap\"", "[\"transform\", 9"}});
      },
-     "script.bin", "scene 0 script 0 entry 0 command 0", "scene 9 does not exist (6 scenes)"},
+     "script.bin", "scene 0 script 1 entry 0 command 0", "scene 9 does not exist (6 scenes)"},
     {"GateToASceneThatIsNotThere",
      [](DataSet& s) { s = fromEditedSources({{"tables/19-dungeons.json", "\"scene\": \"@scene.camp\"", "\"scene\": 9"}}); },
      "GameDataNew.bin", "table 19 row 2 column 2 (scene), an entry of map item", "scene 9 does not exist (6 scenes)"},
@@ -894,9 +899,9 @@ const BrokenSet kCases[] = {
     {"HudFormWithoutAWidgetTheHudReads",
      [](DataSet& s) {
          s = fromEditedSources({{"uiforms.json",
-                                 "\"rect\": [336, 44, 36, 36]},  // 7 bead 5\n      {\"kind\": \"image\", \"z\": 3, "
-                                 "\"animation\": \"ui.hud.bead\", \"action\": 31, \"rect\": [236, 44, 36, 36]}  // 8 bead 3",
-                                 "\"rect\": [336, 44, 36, 36]}  // 7 bead 5"}});
+                                 "\"rect\": [344, 50, 20, 20]},  // 7 bead 5\n      {\"kind\": \"image\", \"z\": 3, "
+                                 "\"animation\": \"ui.hud.bead\", \"action\": 31, \"rect\": [244, 50, 20, 20]}  // 8 bead 3",
+                                 "\"rect\": [344, 50, 20, 20]}  // 7 bead 5"}});
      },
      "uiform.bin", "form 30 widget 8", "missing, while the fight HUD (the second hero's controls) reads it (the form has 8 widgets)"},
     // ---- equipment growth ----

@@ -94,7 +94,8 @@ TEST(GalleryArena, TheSoulCompanionReadyAndMerged) {
         ASSERT_TRUE(testsupport::readPNG(out, w, h, rgba));
         ASSERT_EQ(w, 1280);
         const bool ready = state == "ready";
-        // The companion stands 110 points behind the hero at x 420.
+        // The companion stands behind the hero at x 420 (its AI steps it
+        // to 90 points behind him).
         EXPECT_EQ(anyPixel(rgba, w, 250, 540, 370, 630, orange), ready) << state << ": the tiger behind the hero";
         EXPECT_EQ(anyPixel(rgba, w, 240, 520, 380, 640, auraBlue), ready) << state << ": the ready aura";
         EXPECT_EQ(anyPixel(rgba, w, 395, 530, 445, 625, orange), !ready) << state << ": the hero striped in tiger fur";

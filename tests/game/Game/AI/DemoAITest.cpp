@@ -48,7 +48,7 @@ protected:
     }
     static std::vector<int> figures() {
         std::vector<int> ids;
-        for (const char* name : {"hero.swordsman", "monster.bandit", "monster.chief"}) ids.push_back(demoart::figureId(name));
+        for (const char* name : {"hero.swordsman", "monster.bandit", "monster.chief", "monster.wolf"}) ids.push_back(demoart::figureId(name));
         return ids;
     }
     static AIID aiNamed(const std::string& name) {
@@ -125,6 +125,32 @@ TEST_F(DemoAITest, TheArcherBacksAwayFromAHeroTooCloseAndTheBossRoarsOnce) {
     path = runUntil(boss, 600, [&] { return boss->getCurAIMachine().getCurGroupName() == "attack"; });
     EXPECT_EQ(std::count(path.begin(), path.end(), "roar"), 0) << "it roars once";
     EXPECT_EQ(path.back(), "attack");
+}
+
+TEST_F(DemoAITest, TheTigerStepsBehindTheHeroItWasPutOnAndFollowsAtADistance) {
+    world_.hero = hero_;
+    for (int facing : {1, 0}) {
+        SCOPED_TRACE(facing ? "the hero faces right" : "the hero faces left");
+        moveTo(hero_, {1000, 400});
+        hero_->setFaceDirection(facing);
+        // A scene puts the companion where the hero stands (the wolf's
+        // figure stands in for the tiger's: the tables here hold eight).
+        Striker* tiger = monster("monster.wolf", {1000, 400}, "虎魂");
+        step();
+        EXPECT_EQ(mapPointOf(tiger), engine::Vec2(facing ? 910.f : 1090.f, 400)) << "behind him";
+        EXPECT_EQ(facesLeft(tiger), !facing) << "facing the way he does";
+        EXPECT_EQ(tiger->getCurAIMachine().getCurGroupName(), "stand");
+        runUntil(tiger, 20, [] { return false; });
+        EXPECT_EQ(mapPointOf(tiger), engine::Vec2(facing ? 910.f : 1090.f, 400)) << "it stays where it went";
+
+        // He walks off; it follows until it is near, not onto him.
+        moveTo(hero_, {facing ? 1600.f : 400.f, 400});
+        runUntil(tiger, 300, [] { return false; });
+        EXPECT_LE(distance(tiger, hero_), 150 + 8);
+        EXPECT_GE(distance(tiger, hero_), 100) << "it stops short of him";
+        EXPECT_EQ(tiger->getCurAIMachine().getCurGroupName(), "stand");
+        manager().removeObject(tiger);
+    }
 }
 
 TEST_F(DemoAITest, TheNetWalkerWalksToItsTarget) {

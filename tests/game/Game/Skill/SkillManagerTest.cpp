@@ -421,6 +421,35 @@ TEST_F(SkillTest, AScriptGrantTakesTheRowItsLevelAndTheSlot) {
     EXPECT_TRUE(skills().getSkills().empty());
 }
 
+// A grant of a level the skill has reached already takes nothing away:
+// the level and row learnt (and paid for) stay, and the slot is bound.
+TEST_F(SkillTest, AScriptGrantNeverLowersALearntSkill) {
+    struct Case {
+        int32_t levelBefore, rowBefore, granted;
+        int32_t level, row;
+    };
+    const Case cases[] = {
+        {0, R::kPlain, R::kPlain, 1, R::kPlain},              // not learnt: the grant teaches it
+        {1, R::kPlain, R::kPlain, 1, R::kPlain},              // learnt at the granted level
+        {2, R::kPlainNext, R::kPlain, 2, R::kPlainNext},      // above it: kept
+        {4, R::kPlain, R::kPlainNext, 5, R::kPlainNext},      // below the granted row's level 5
+        {5, R::kPlainNext, R::kPlainNext, 5, R::kPlainNext},  // exactly at it
+        {6, R::kPlainNext, R::kPlainNext, 6, R::kPlainNext},  // above it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.levelBefore << " on row " << c.rowBefore << ", row "
+                                        << c.granted << " granted");
+        buildSkills();
+        std::shared_ptr<Skill> plain = skill(R::kPlainID);
+        plain->loadSkillData(c.rowBefore);
+        plain->setLevel(c.levelBefore);
+        skills().learnSkillAtRow(c.granted, 3);
+        EXPECT_EQ(plain->getLevel(), c.level);
+        EXPECT_EQ(plain->getRowID(), c.row);
+        EXPECT_EQ(skills().getSlotSkill(3), plain);
+    }
+}
+
 TEST_F(SkillTest, ResettingTheHeroSkillsEmptiesEverySlot) {
     world.hero[heroinfo::kRole] = 0;
     buildSkills();

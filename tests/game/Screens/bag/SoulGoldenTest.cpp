@@ -25,8 +25,7 @@ TEST(SoulGolden, TheSkillScreen) {
     EXPECT_TRUE(gold(at(shot, 233, 101))) << "the cleave's slot mark";
     EXPECT_TRUE(white(at(shot, 198, 187))) << "the cleave's \"满\"";
     const RGBA cloth = at(shot, 750, 140);
-    EXPECT_GT(cloth.r, 150);
-    EXPECT_LT(cloth.g, 100) << "the swordsman's portrait";
+    EXPECT_GT(cloth.b, cloth.r + 80) << "the swordsman's portrait, in his figure's blue";
     const RGBA hint = at(shot, 1160, 486);
     EXPECT_GT(hint.r, 150);
     EXPECT_LT(hint.b, 90) << "the hint stands in for level-up at the maximum";

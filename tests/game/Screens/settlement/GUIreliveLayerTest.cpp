@@ -203,13 +203,18 @@ TEST_F(ReviveIngotPackTest, AnAnswerAfterTheOfferClosedDoesNothing) {
     EXPECT_EQ(game().getReviveOfferStage(), 2);
 }
 
-TEST_F(ReviveTest, GivingUpPopsTheBoxGoesToTownAndAsksForThePowerUpHub) {
+// 回城 and the back key: the back key is the box's refusal, as on every
+// box, and the only refusal here is giving up.
+enum class GiveUpBy { kButton, kBackKey };
+void PrintTo(GiveUpBy way, std::ostream* os) { *os << (way == GiveUpBy::kButton ? "button" : "back_key"); }
+
+class ReviveGiveUpTest : public ReviveTest, public testing::WithParamInterface<GiveUpBy> {};
+
+TEST_P(ReviveGiveUpTest, PopsTheBoxGoesToTownAndAsksForThePowerUpHub) {
     game().setPendingAction(2);
     GUIreliveLayer* box = offer();
-    key(SDLK_ESCAPE);  // the back key does nothing
-    frames(1);
-    EXPECT_EQ(box->getParent(), stackLayer_.get());
-    tap(middleOf(box->getGiveUpButton()));
+    if (GetParam() == GiveUpBy::kButton) tap(middleOf(box->getGiveUpButton()));
+    else key(SDLK_ESCAPE);
     EXPECT_EQ(box->getParent(), nullptr);
     EXPECT_EQ(game().getReviveOfferStage(), 0);
     EXPECT_EQ(game().getPendingAction(), 0);
@@ -217,6 +222,29 @@ TEST_F(ReviveTest, GivingUpPopsTheBoxGoesToTownAndAsksForThePowerUpHub) {
     EXPECT_EQ(game().getLevelFlow(), GameManager::LevelFlow::kHub);
     frames(2);
     EXPECT_EQ(loadingScenes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReviveGiveUpTest, testing::Values(GiveUpBy::kButton, GiveUpBy::kBackKey),
+                         [](const auto& info) { return testing::PrintToString(info.param); });
+
+TEST_F(ReviveTest, TheBackKeyClosesTheShortOfIngotsMessageFirstAndGivesUpOnlyOnTheNextPress) {
+    GUIreliveLayer* box = offer();
+    tap(middleOf(box->getReliveButton()));
+    auto message = [this]() -> GUIreminderLayer* {
+        for (engine::Node* child : boxes_->getChildren())
+            if (auto* b = dynamic_cast<GUIreminderLayer*>(child)) return b;
+        return nullptr;
+    };
+    ASSERT_NE(message(), nullptr);
+    frames(10);
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(message(), nullptr) << "one press closes the message";
+    EXPECT_EQ(box->getParent(), stackLayer_.get()) << "and only the message";
+    EXPECT_EQ(game().getReviveOfferStage(), 2);
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(box->getParent(), nullptr);
+    EXPECT_EQ(game().getLevelFlow(), GameManager::LevelFlow::kHub);
 }
 
 }  // namespace

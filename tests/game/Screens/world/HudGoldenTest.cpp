@@ -29,10 +29,17 @@ TEST(HudGolden, TheSwordsmansPadPanelBossBarAndCombo) {
     const RGBA energy = shot.at(154, 720 - 60);
     EXPECT_GT(energy.b, 150);
     EXPECT_LT(energy.r, 60);
+    // His portrait as his figure: blond hair, a blue coat.
+    const RGBA hair = shot.at(68, 720 - 40);
+    EXPECT_GT(hair.r, 150);
+    EXPECT_GT(hair.g, 150);
+    EXPECT_LT(hair.b, 100);
+    const RGBA coat = shot.at(60, 720 - 110);
+    EXPECT_GT(coat.b, coat.r + 80);
 }
 
-// The mage with 4 MP: four beads lit and the fifth socket empty, her purple
-// special button, no boss bar.
+// The mage with 4 MP: four beads lit and the fifth socket empty, all in the
+// panel's second trough, her purple special button, no boss bar.
 TEST(HudGolden, TheMagesBeadsAndSpecialButton) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::matchesScreenGolden("world/hud_mage", 2, &shot));
@@ -48,6 +55,14 @@ TEST(HudGolden, TheMagesBeadsAndSpecialButton) {
     EXPECT_GT(special.b, special.g);
     const RGBA noBoss = shot.at(600, 720 - 46);
     EXPECT_LT(noBoss.r, 80);
+    // Her portrait as her figure: white hair, a purple robe.
+    const RGBA hair = shot.at(68, 720 - 40);
+    EXPECT_GT(hair.r, 200);
+    EXPECT_GT(hair.g, 200);
+    EXPECT_GT(hair.b, 200);
+    const RGBA robe = shot.at(60, 720 - 110);
+    EXPECT_GT(robe.r, robe.g + 40);
+    EXPECT_GT(robe.b, robe.g + 60);
 }
 
 }  // namespace
