@@ -92,25 +92,33 @@ protected:
         return done();
     }
 
+    // The camp entered as `--level camp --seed 1` enters it, up to its
+    // first playing frame.
+    ::testing::AssertionResult enterTheCampOnSeedOne() {
+        if (!fs::exists(fs::path(demoData()) / "encode.bin")) return ::testing::AssertionFailure() << "the demo data set is not built";
+        if (!view_) return ::testing::AssertionFailure() << "no headless view";
+        engine::RandomHelper::seed(1);
+        AppDelegate::setTurbo(true);
+        AppDelegate::setLevelRun({"camp", 0, ""});
+        {
+            AppDelegate app;
+            if (!app.applicationDidFinishLaunching()) return ::testing::AssertionFailure() << app.launchError();
+        }
+        GameManager& game = GameManager::instance();
+        if (!stepUntil([&] { return game.getLevelFlow() == Flow::kPlaying; }, 1500))
+            return ::testing::AssertionFailure() << "flow " << GameManager::levelFlowName(game.getLevelFlow());
+        return ::testing::AssertionSuccess();
+    }
+
     testsupport::TempDir save_;
     engine::GLViewImpl* view_ = nullptr;
     std::unique_ptr<testsupport::FrameStepper> stepper_;
 };
 
 TEST_F(CampSettlementTest, TheChiefFallsTheBoxesAreOpenedAndTheSaveKeepsWhatTheyGave) {
-    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
-    ASSERT_NE(view_, nullptr);
     // The draws on a fixed seed, as the program's --seed gives.
-    engine::RandomHelper::seed(1);
-    AppDelegate::setTurbo(true);
-    AppDelegate::setLevelRun({"camp", 0, ""});
-    {
-        AppDelegate app;
-        ASSERT_TRUE(app.applicationDidFinishLaunching()) << app.launchError();
-    }
+    ASSERT_TRUE(enterTheCampOnSeedOne());
     GameManager& game = GameManager::instance();
-    ASSERT_TRUE(stepUntil([&] { return game.getLevelFlow() == Flow::kPlaying; }, 1500))
-        << "flow " << GameManager::levelFlowName(game.getLevelFlow());
     // The camp's entry sets the boxes' price: 12 ingots.
     EXPECT_EQ(game.getLevelBoxPrice().kind, 1);
     EXPECT_EQ(game.getLevelBoxPrice().amount, 12);
@@ -199,18 +207,9 @@ TEST_F(CampSettlementTest, TheChiefFallsTheBoxesAreOpenedAndTheSaveKeepsWhatThey
 // scrap among them lies as the soul card's picture, a level animation the
 // camp lists, not as a bare name.
 TEST_F(CampSettlementTest, TheChiefsTigerScrapLiesOnTheGroundAsItsCard) {
-    ASSERT_TRUE(fs::exists(fs::path(demoData()) / "encode.bin")) << "the demo data set is not built";
-    ASSERT_NE(view_, nullptr);
     // On this seed the chief's draw holds the tiger's scrap.
-    engine::RandomHelper::seed(1);
-    AppDelegate::setTurbo(true);
-    AppDelegate::setLevelRun({"camp", 0, ""});
-    {
-        AppDelegate app;
-        ASSERT_TRUE(app.applicationDidFinishLaunching()) << app.launchError();
-    }
+    ASSERT_TRUE(enterTheCampOnSeedOne());
     GameManager& game = GameManager::instance();
-    ASSERT_TRUE(stepUntil([&] { return game.getLevelFlow() == Flow::kPlaying; }, 1500));
     SceneObject* chief = nullptr;
     for (GameObject* object : GameObjectManager::instance().getActorObjects())
         if (object->objCategory() == GameObject::kCategoryScene &&

@@ -62,6 +62,16 @@ protected:
             if (auto* layer = dynamic_cast<GamePreLoadLayer*>(child)) layer_ = layer;
         return layer_;
     }
+    // The screen opened on the logo the bundle holds; null unless it plays.
+    SkeletonAnimation* openOnItsLogo() {
+        if (!open()) return nullptr;
+        SkeletonAnimation* logo = nullptr;
+        for (engine::Node* child : layer_->getChildren())
+            if (auto* s = dynamic_cast<SkeletonAnimation*>(child)) logo = s;
+        EXPECT_NE(logo, nullptr);
+        if (logo) EXPECT_FALSE(logo->isBroken()) << logo->failure();
+        return logo && !logo->isBroken() ? logo : nullptr;
+    }
     std::string status() const { return layer_->getLoadingLabel()->getString(); }
 
     testsupport::BundleDir bundle_;
@@ -72,12 +82,8 @@ protected:
 
 TEST_F(PreLoadTest, NothingLoadsWhileTheLogoPlaysThenTheStagesRunOnTheirCalls) {
     putDemoLogo();
-    ASSERT_NE(open(), nullptr);
-    SkeletonAnimation* logo = nullptr;
-    for (engine::Node* child : layer_->getChildren())
-        if (auto* s = dynamic_cast<SkeletonAnimation*>(child)) logo = s;
+    SkeletonAnimation* logo = openOnItsLogo();
     ASSERT_NE(logo, nullptr);
-    ASSERT_FALSE(logo->isBroken()) << logo->failure();
 
     // The logo takes about two seconds: nothing loads in that time.
     int frames = 0;
@@ -141,12 +147,8 @@ TEST_F(PreLoadTest, ALogoThatNeverEndsIsCutShortByTheWatchdog) {
     ASSERT_NE(at, std::string::npos) << "the demo logo's last key";
     json.replace(at, last.size(), "\"time\": 200,");
     bundle_.put("spine/logo/logo.json", json);
-    ASSERT_NE(open(), nullptr);
-    SkeletonAnimation* logo = nullptr;
-    for (engine::Node* child : layer_->getChildren())
-        if (auto* s = dynamic_cast<SkeletonAnimation*>(child)) logo = s;
+    SkeletonAnimation* logo = openOnItsLogo();
     ASSERT_NE(logo, nullptr);
-    ASSERT_FALSE(logo->isBroken()) << logo->failure();
 
     int frames = 0;
     while (!layer_->isLoading() && frames < GamePreLoadLayer::kLogoFrameLimit + 10) {
