@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : events) {
         if (e.frame < frame || e.frame < 1) __builtin_trap();
         frame = e.frame;
-        if (e.kind == engine::InputScriptEvent::kKey || e.kind == engine::InputScriptEvent::kShot) continue;
+        if (e.kind == engine::InputScriptEvent::kKey || e.kind == engine::InputScriptEvent::kShot ||
+            e.kind == engine::InputScriptEvent::kClose)
+            continue;
         if (e.finger < 0 || e.finger >= engine::InputScriptLimits::kFingers) __builtin_trap();
         if (e.x < 0 || e.x > 1280 || e.y < 0 || e.y > 720) __builtin_trap();
         if ((e.kind == engine::InputScriptEvent::kTouch) == down[e.finger]) __builtin_trap();

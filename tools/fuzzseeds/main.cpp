@@ -690,7 +690,7 @@ int main(int argc, char** argv) {
     }
     put("input_script", {"# main menu, then back\n30 touch 640 360\n31 move 650.5 362\n32 release 650.5 362\n"
                          "40 key escape\n40 key f7\n41 touch 10 10 3\n41 touch 20 20 4\n42 release 10 10 3\n"
-                         "43 release 20 20 4\n50 key 6\n",
+                         "43 release 20 20 4\n50 key 6\n60 shot end\n61 close\n",
                          "1 key a\r\n2 touch 0 0 # corner\r\n2 release 1280 720\r\n"});
 
     return g_ok ? 0 : 1;
