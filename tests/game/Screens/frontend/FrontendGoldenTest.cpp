@@ -168,8 +168,8 @@ TEST(FrontendGolden, TheSuitDisplay) {
     EXPECT_EQ(shot.at(560, 320), overBlack) << "over the hero's coat";
 }
 
-// The program's hero selection draws the suit boxes without their figure
-// (NOTES.md): drawn through the program's own scene, the box stands empty.
+// Drawn through the program's own scene, the first suit's box holds its
+// figure.
 TEST(FrontendGolden, TheSuitDisplaysFigure) {
     testsupport::ScreenShot shot;
     ASSERT_TRUE(testsupport::drawScreen("suit_display", shot));

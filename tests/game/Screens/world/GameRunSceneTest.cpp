@@ -126,8 +126,7 @@ TEST_F(GameRunSceneTest, EachModeBuildsItsTreeItsOneScreenAndItsCamera) {
         EXPECT_EQ(KeyStateManager::instance().getKeyCount(), 10);
         EXPECT_EQ(JoyStateManager::instance().getJoyCount(), 1);
 
-        // The fade ends before the next row leaves (a plain scene that
-        // replaces a running transition is never entered: NOTES.md).
+        // The fade ends before the next row leaves.
         ASSERT_TRUE(framesUntil([] { return gameScene() != nullptr; }, 30));
         EXPECT_EQ(layer->getGameRootNode()->getContentSize(), engine::Size(1280, 720));
     }
