@@ -620,6 +620,12 @@ private:
                 if (ai >= 0) users.emplace(ai, "monster " + std::to_string(r));
                 if (ai >= 0) enemies.insert(ai);
             }
+            // The hero merged with a soul fighter runs its merged AI and is
+            // hit as the hero is.
+            for (int r = 0; r < facts_.data.getRowCount(tables::kSoulFighter); ++r) {
+                const int ai = facts_.data.getIntData(tables::kSoulFighter, r, kMergedAIColumn, -1);
+                if (ai >= 0) users.emplace(ai, "soul fighter row " + std::to_string(r) + "'s merged form");
+            }
         }
         for (const auto& [ai, user] : users) {
             if (ai < 0 || ai >= int(facts_.aiGroups.size())) continue;  // reported by the references
@@ -776,7 +782,7 @@ private:
 
     static constexpr int kSpawnXWord = 8, kSpawnYWord = 9;
     static constexpr int kStickForm = 14, kStickWidget = 43;
-    static constexpr int kSoulAIColumn = 3;
+    static constexpr int kSoulAIColumn = 3, kMergedAIColumn = 31;
 
     LevelScene& levelAt(int scene) {
         if (size_t(scene) >= facts_.levels.size()) facts_.levels.resize(size_t(scene) + 1);

@@ -288,6 +288,9 @@ const BrokenSet kCases[] = {
     {"FighterAIWithoutHurt1",
      [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "{\"name\": \"hurt1\"", "{\"name\": \"ouch\""}}); },
      "AIData.bin", "state \"hurt1\"", "missing (a fighter of actor type"},
+    {"MergedFormWithoutHurt1",
+     [](DataSet& s) { s = fromEditedSources({{"ai/soul_merged.json", "{\"name\": \"hurt1\"", "{\"name\": \"ouch\""}}); },
+     "AIData.bin", "state \"hurt1\"", "missing (a fighter of soul fighter row 0's merged form changes to it)"},
     // Bullets aim by their owner's group: heroes in 1, enemies in 2.
     {"EnemyInTheHeroesGroup",
      [](DataSet& s) { s = fromEditedSources({{"ai/grunt.json", "0], 0], [\"setGroupId\", 2]", "0], 0], [\"setGroupId\", 1]"}}); },

@@ -153,6 +153,25 @@ TEST_F(DemoAITest, TheTigerStepsBehindTheHeroItWasPutOnAndFollowsAtADistance) {
     }
 }
 
+// A blow changes its victim to a hurt group, a throw to the floating one
+// and the ground to "land" (a machine without them stops the game): the
+// hero merged with the tiger reels in his merged form and stands again.
+TEST_F(DemoAITest, TheMergedHeroReelsFromABlowAndStandsAgain) {
+    const std::vector<std::vector<std::string>> roads = {
+        {"hurt1", "stand"}, {"hurt2", "stand"}, {"land", "stand"}, {"hurt_floating"}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.front());
+        // The swordsman's figure stands in for the merged form's, whose
+        // actions are numbered as his.
+        Striker* merged = monster("hero.swordsman", {1000, 400}, "虎魂附体");
+        step();
+        ASSERT_EQ(merged->getCurAIMachine().getCurGroupName(), "stand");
+        merged->getCurAIMachine().changeGroup(road.front());
+        EXPECT_EQ(runUntil(merged, 120, [] { return false; }), road) << "thrown, he stays airborne till the ground";
+        manager().removeObject(merged);
+    }
+}
+
 TEST_F(DemoAITest, TheNetWalkerWalksToItsTarget) {
     bundle_.put("fonts/msyh.ttf", testsupport::readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     LevelData level({{static_cast<int16_t>(demoart::figureId("hero.swordsman")), 110, 0}},
