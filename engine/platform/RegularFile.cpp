@@ -166,4 +166,48 @@ bool RegularFile::read(const std::string& path, std::string& bytes, std::string&
     return true;
 }
 
+bool RegularFile::write(const std::string& path, const std::string& bytes, std::string& error) {
+    if (path.empty()) {
+        error = "no file name given";
+        return false;
+    }
+    auto notAFile = [&](const struct stat& st) {
+        error = path + (S_ISDIR(st.st_mode) ? ": a folder, not a file" : ": not a regular file (a pipe or a device)");
+        return false;
+    };
+    // Non-blocking: a pipe with no reader fails at once (ENXIO) instead of
+    // waiting for one; not truncated until it is known to be a file.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        struct stat st {};
+        if ((err == ENXIO || err == EISDIR) && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return notAFile(st);
+        error = path + ": cannot be written: " + std::strerror(err);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notAFile(st);
+    }
+    const int flags = ok ? ::fcntl(fd, F_GETFL) : -1;
+    ok = flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ::ftruncate(fd, 0) == 0;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    if (!ok) error = path + ": cannot be written: " + std::strerror(errno);
+    if (::close(fd) != 0 && ok) {
+        error = path + ": cannot be written: " + std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
 }  // namespace engine

@@ -49,6 +49,12 @@ public:
     static bool read(const std::string& path, std::string& bytes, std::string& error, size_t maxSize = SIZE_MAX,
                      bool followLinks = true);
 
+    // Writes bytes as the whole content of a regular file, made with mode
+    // 0644 when missing. A pipe or a device in its place is refused without
+    // waiting (nothing opens it for a blocking write), and so is a folder;
+    // false with error naming the path and the reason.
+    static bool write(const std::string& path, const std::string& bytes, std::string& error);
+
 private:
     int fd_ = -1;
     uint64_t size_ = 0;

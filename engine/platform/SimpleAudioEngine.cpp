@@ -9,10 +9,13 @@ namespace audio {
 
 namespace {
 
+// A name that resolves nowhere goes on as given, so that the player's
+// message names the file that was asked for.
 std::string fullPath(const char* filePath) {
     if (!filePath) return {};
     engine::FileUtils* fu = engine::FileUtils::getInstance();
-    return fu ? fu->fullPathForFilename(filePath) : std::string(filePath);
+    std::string path = fu ? fu->fullPathForFilename(filePath) : std::string();
+    return path.empty() ? std::string(filePath) : path;
 }
 
 float clampVolume(float volume) {

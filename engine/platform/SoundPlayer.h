@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,8 +13,22 @@ namespace audio {
 // decoding, mixing and sound ids. Main thread only: the mixer's own
 // callbacks just queue notices, drained on the main thread through the
 // director's scheduler.
+//
+// Every sound is read as any file from outside is (engine::RegularFile:
+// regular files only, never a wait on a pipe or a device, a size cap) and
+// decoded from memory. A file that is refused or does not decode logs one
+// line naming it and why, and is not read again (until an effect is
+// unloaded, or the player is made again); the game goes on without it.
 class SoundPlayer {
 public:
+    // An effect is decoded whole into memory: 8 MiB holds 45 s of CD-quality
+    // WAV, far beyond any effect (the demo's longest is 4 KB of MP3).
+    static constexpr size_t kMaxEffectFileBytes = size_t(8) << 20;
+    // Music streams from its file's bytes, held while it plays: 32 MiB holds
+    // three minutes of CD-quality WAV or half an hour of 128 kbps MP3 (the
+    // demo's main menu music is 50 KB).
+    static constexpr size_t kMaxMusicFileBytes = size_t(32) << 20;
+
     // Opens the audio device on first use; a player whose device failed to
     // open accepts every call and plays nothing.
     static SoundPlayer* getInstance();
@@ -50,6 +65,8 @@ public:
     void stopEffect(uint32_t soundId);
     void stopAllEffects();
     bool preloadEffect(const std::string& fullPath);
+    // Frees the sound and forgets a failed load of it: the next play reads
+    // the file again.
     void unloadEffect(const std::string& fullPath);
     float getEffectsVolume() const;
     void setEffectsVolume(float volume);

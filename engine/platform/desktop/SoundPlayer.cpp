@@ -4,16 +4,19 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Console.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
+#include "engine/platform/RegularFile.h"
 
 namespace audio {
 
@@ -102,6 +105,31 @@ float clamp01(float v) {
 
 int toMixVolume(float v) { return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME)); }
 
+// The whole file, or false with one line logged that names it and why. A
+// name the file utilities did not resolve comes as given: never looked for
+// in the working folder.
+bool readSoundFile(const char* what, const std::string& path, size_t maxBytes, std::string& bytes) {
+    std::string error;
+    if (path.empty() || path[0] != '/') error = (path.empty() ? std::string("(no name)") : path) + ": missing";
+    else if (engine::RegularFile::read(path, bytes, error, maxBytes)) return true;
+    engine::log("audio: cannot load %s %s", what, error.c_str());
+    return false;
+}
+
+// The music type its name tells, for a stream the mixer cannot tell by its
+// first bytes.
+Mix_MusicType musicTypeOfName(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "mp3") return MUS_MP3;
+    if (ext == "ogg") return MUS_OGG;
+    if (ext == "wav") return MUS_WAV;
+    if (ext == "flac") return MUS_FLAC;
+    if (ext == "opus") return MUS_OPUS;
+    return MUS_NONE;
+}
+
 SoundPlayer* s_instance = nullptr;
 
 void drainOnMainThread() {
@@ -116,6 +144,8 @@ struct SoundPlayer::Impl {
 
     Mix_Music* music = nullptr;
     std::string musicPath;
+    // The music's file: the mixer streams from these bytes while it plays.
+    std::string musicBytes;
     bool musicLoop = false;
     float musicVolume = 1.0f;
 
@@ -139,6 +169,9 @@ struct SoundPlayer::Impl {
         }
     };
     std::unordered_map<std::string, Sound> sounds;
+    // Files that were refused or did not decode, as effects and as music
+    // (decoded apart): logged once, not read again.
+    std::unordered_set<std::string> failedEffects, failedMusic;
     struct Effect {
         int channel;
         float gain;
@@ -150,9 +183,17 @@ struct SoundPlayer::Impl {
     Sound* soundFor(const std::string& path) {
         auto it = sounds.find(path);
         if (it != sounds.end()) return &it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (failedEffects.count(path)) return nullptr;
+        std::string bytes;
+        if (!readSoundFile("the effect", path, SoundPlayer::kMaxEffectFileBytes, bytes)) {
+            failedEffects.insert(path);
+            return nullptr;
+        }
+        // Decoded whole: the file's bytes are not needed afterwards.
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
         if (!chunk) {
-            engine::log("audio: cannot load %s: %s", path.c_str(), Mix_GetError());
+            engine::log("audio: cannot load the effect %s: %s", path.c_str(), Mix_GetError());
+            failedEffects.insert(path);
             return nullptr;
         }
         Sound& sound = sounds[path];
@@ -185,9 +226,25 @@ struct SoundPlayer::Impl {
             music = nullptr;
             musicPath.clear();
         }
-        music = Mix_LoadMUS(path.c_str());
+        // Only once the music that streamed from them is gone.
+        musicBytes.clear();
+        musicBytes.shrink_to_fit();
+        if (failedMusic.count(path)) return false;
+        if (!readSoundFile("the music", path, SoundPlayer::kMaxMusicFileBytes, musicBytes)) {
+            failedMusic.insert(path);
+            return false;
+        }
+        auto stream = [this] { return SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size())); };
+        music = Mix_LoadMUS_RW(stream(), 1);
+        // A stream without a header the mixer knows (an MP3 without its tag
+        // and with a damaged first frame) still plays as its name says.
+        const Mix_MusicType named = musicTypeOfName(path);
+        if (!music && named != MUS_NONE) music = Mix_LoadMUSType_RW(stream(), named, 1);
         if (!music) {
-            engine::log("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+            engine::log("audio: cannot load the music %s: %s", path.c_str(), Mix_GetError());
+            musicBytes.clear();
+            musicBytes.shrink_to_fit();
+            failedMusic.insert(path);
             return false;
         }
         musicPath = path;
@@ -272,6 +329,7 @@ SoundPlayer::~SoundPlayer() {
     Mix_HaltMusic();
     for (auto& entry : impl_->sounds) entry.second.free();
     if (impl_->music) Mix_FreeMusic(impl_->music);
+    impl_->music = nullptr;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -415,6 +473,7 @@ bool SoundPlayer::preloadEffect(const std::string& fullPath) {
 
 void SoundPlayer::unloadEffect(const std::string& fullPath) {
     processNotices();
+    impl_->failedEffects.erase(fullPath);
     auto it = impl_->sounds.find(fullPath);
     if (it == impl_->sounds.end()) return;
     // Every pitch of the sound stops before its samples go.

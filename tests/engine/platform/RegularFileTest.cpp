@@ -120,3 +120,50 @@ TEST(RegularFile, ReadIntoABufferEndsWithAZeroAndHoldsTheCap) {
 }
 
 }  // namespace
+
+// Written whole into a regular file only: a pipe (with a reader or
+// without), a device or a folder in its place is refused at once and left
+// as it was.
+TEST(RegularFile, WritesOnlyIntoARegularFileAndNeverWaits) {
+    testsupport::TempDir dir;
+    dir.write("longer.txt", "an old content longer than the new");
+    const std::string pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(pipe.c_str(), (dir / "link-to-pipe").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0700), 0);
+    const Case cases[] = {
+        {"new.txt", true, ""},
+        {"longer.txt", true, ""},
+        {"pipe", true, "not a regular file (a pipe or a device)"},
+        {"link-to-pipe", true, "not a regular file (a pipe or a device)"},
+        {"/dev/null", true, "not a regular file (a pipe or a device)"},
+        {"folder", true, "a folder, not a file"},
+        {"no-folder/new.txt", true, "cannot be written: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = c.name[0] == '/' ? std::string(c.name) : dir / c.name;
+        std::string error;
+        bool written = false;
+        EXPECT_TRUE(hostile::returnsWithoutWaiting(pipe, [&] { written = engine::RegularFile::write(path, "new", error); }))
+            << path;
+        if (*c.message == 0) {
+            EXPECT_TRUE(written) << error;
+            EXPECT_EQ(testsupport::readFile(path), "new");
+        } else {
+            EXPECT_FALSE(written) << path;
+            EXPECT_EQ(error, path + ": " + c.message);
+        }
+    }
+    // With a reader the open succeeds; what was opened is still no file.
+    const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string error;
+    EXPECT_FALSE(engine::RegularFile::write(pipe, "new", error));
+    EXPECT_EQ(error, pipe + ": not a regular file (a pipe or a device)");
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing reached the reader";
+    ::close(reader);
+    struct stat st {};
+    ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is not replaced";
+}

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <SDL_audio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
@@ -18,6 +20,8 @@
 #include "engine/platform/SimpleAudioEngine.h"
 #include "engine/platform/SoundPlayer.h"
 #include "tests/support/Files.h"
+#include "tests/support/HostileInputs.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -54,6 +58,18 @@ std::string makeWav(int milliseconds, double sineHz = 0) {
         const double v = sineHz > 0 ? 12000 * std::sin(2 * M_PI * sineHz * i / rate) : (i / 50) % 2 ? 8000 : -8000;
         u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))));
     }
+    return out;
+}
+
+// A silent WAV file (the header above, then zeros) of exactly `bytes` bytes.
+std::string silentWavOfSize(size_t bytes) {
+    std::string out = makeWav(0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put32(4, static_cast<uint32_t>(bytes - 8));
+    put32(40, static_cast<uint32_t>(bytes - out.size()));
+    out.resize(bytes, '\0');
     return out;
 }
 
@@ -202,6 +218,82 @@ TEST_F(AudioTest, UnplayableEffectsAnswerZero) {
     EXPECT_EQ(engine_->playEffect("sfx/missing.wav"), 0u);
     EXPECT_EQ(engine_->playEffect("sfx/broken.wav"), 0u);
     EXPECT_EQ(engine_->playEffect(nullptr), 0u);
+}
+
+// Every sound is read as any file from outside is: what is not a regular
+// file, or is larger than a sound may be, is refused without waiting and
+// named in one line, however often it is asked for; a file at its cap loads.
+TEST_F(AudioTest, SoundFilesAreReadOnlyWhenRegularAndWithinTheirCap) {
+    const size_t effectCap = SoundPlayer::kMaxEffectFileBytes, musicCap = SoundPlayer::kMaxMusicFileBytes;
+    const std::string pipe = root / "sfx/pipe.mp3";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (root / "sfx/zero.mp3").c_str()), 0);
+    ASSERT_EQ(::symlink(pipe.c_str(), (root / "music/pipe.mp3").c_str()), 0);
+    root.write("sfx/at-cap.wav", silentWavOfSize(effectCap));
+    root.write("music/at-cap.wav", silentWavOfSize(musicCap));
+    // Sparse: a size on the disk's books only.
+    for (const auto& [name, size] : {std::pair<const char*, size_t>{"sfx/over-cap.wav", effectCap + 1},
+                                     {"music/over-cap.wav", musicCap + 1}})
+        ASSERT_EQ(::truncate(root.write(name, "").c_str(), off_t(size)), 0) << name;
+
+    const std::string notAFile = "not a regular file (a pipe or a device)";
+    struct Case {
+        bool music;
+        const char* name;
+        std::string why;  // after "<file>: "; empty: it loads
+    };
+    const Case cases[] = {
+        {false, "sfx/blip.wav", ""},
+        {false, "sfx/at-cap.wav", ""},
+        {false, "sfx/over-cap.wav", "larger than " + std::to_string(effectCap) + " bytes"},
+        {false, "sfx/pipe.mp3", notAFile},
+        {false, "sfx/zero.mp3", notAFile},
+        {false, "sfx/missing.wav", "missing"},
+        {false, "sfx/broken.wav", "?"},  // the mixer's reason
+        {true, "music/theme.wav", ""},
+        {true, "music/at-cap.wav", ""},
+        {true, "music/over-cap.wav", "larger than " + std::to_string(musicCap) + " bytes"},
+        {true, "music/pipe.mp3", notAFile},
+        {true, "music/missing.mp3", "missing"},
+        {true, "sfx/broken.wav", "?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string resolved = engine::FileUtils::getInstance()->fullPathForFilename(c.name);
+        const std::string line =
+            std::string("audio: cannot load ") + (c.music ? "the music " : "the effect ") +
+            (resolved.empty() ? std::string(c.name) : resolved) + ": " + (c.why == "?" ? "" : c.why);
+        bool played = false;
+        testsupport::LogCapture log;
+        EXPECT_TRUE(hostile::returnsWithoutWaiting(pipe, [&] {
+            // Twice, as the game asks: music is preloaded, then played.
+            if (c.music) {
+                engine_->preloadBackgroundMusic(c.name);
+                engine_->playBackgroundMusic(c.name, true);
+                played = engine_->isBackgroundMusicPlaying();
+                engine_->stopBackgroundMusic();
+            } else {
+                played = engine_->playEffect(c.name) != 0;
+                played = engine_->playEffect(c.name) != 0 && played;
+                engine_->stopAllEffects();
+            }
+        }));
+        EXPECT_EQ(played, c.why.empty());
+        if (c.why.empty()) EXPECT_EQ(log.linesWith("audio:"), 0) << log.text();
+        else EXPECT_EQ(log.linesWith(line), 1) << "one line, once: " << log.text();
+    }
+}
+
+// A refused effect is not read again on every play; once unloaded it is.
+TEST_F(AudioTest, ARefusedEffectIsReadAgainOnceUnloaded) {
+    const std::string path = root / "sfx/later.wav";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(engine_->playEffect("sfx/later.wav"), 0u);
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    root.write("sfx/later.wav", makeWav(20));
+    EXPECT_EQ(engine_->playEffect("sfx/later.wav"), 0u);
+    engine_->unloadEffect("sfx/later.wav");
+    EXPECT_NE(engine_->playEffect("sfx/later.wav"), 0u);
 }
 
 TEST_F(AudioTest, UnloadingAnEffectStopsItsSounds) {
