@@ -276,38 +276,39 @@ bool checkDisplay(std::string& error) {
     return true;
 }
 
-// The screenshot is written after the run: a place it cannot go is told
-// before the first frame. An existing file is opened for writing without
-// being changed; a new one is made and taken away again.
-bool checkScreenshot(const std::string& path, std::string& error) {
+// The screenshot and the fighters' dump are written after the run: a place
+// one cannot go is told before the first frame. An existing file is opened
+// for writing without being changed; a new one is made and taken away again.
+bool checkOutputFile(const std::string& what, const std::string& path, std::string& error) {
+    const std::string cannot = "cannot write " + what + " " + path + ": ";
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
-            error = "cannot write the screenshot " + path + ": it is a folder";
+            error = cannot + "it is a folder";
             return false;
         }
-        // A pipe or a device would take the frame somewhere else, or wait.
+        // A pipe or a device would take the output somewhere else, or wait.
         if (!S_ISREG(st.st_mode)) {
-            error = "cannot write the screenshot " + path + ": not a regular file";
+            error = cannot + "not a regular file";
             return false;
         }
         const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
-            error = "cannot write the screenshot " + path + ": " + std::strerror(errno);
+            error = cannot + std::strerror(errno);
             return false;
         }
         ::close(fd);
         return true;
     }
     if (errno != ENOENT) {
-        error = "cannot write the screenshot " + path + ": " + std::strerror(errno);
+        error = cannot + std::strerror(errno);
         return false;
     }
     struct stat link {};
     if (::lstat(path.c_str(), &link) == 0) return true;  // a link to a file still to be made
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = "cannot write the screenshot " + path + ": " + std::strerror(errno);
+        error = cannot + std::strerror(errno);
         return false;
     }
     ::close(fd);
@@ -381,7 +382,8 @@ int main(int argc, char** argv) {
     }
     const std::string saveDir = options.saveDir.empty() ? files->getWritablePath() : options.saveDir;
     const std::string dataDir = options.dataDir.empty() ? files->getResourceRoot() : options.dataDir;
-    if ((!options.screenshot.empty() && !checkScreenshot(options.screenshot, error)) ||
+    if ((!options.screenshot.empty() && !checkOutputFile("the screenshot", options.screenshot, error)) ||
+        (!options.dumpFighters.empty() && !checkOutputFile("the fighters' dump", options.dumpFighters, error)) ||
         !checkDataFolder(dataDir, error) || !checkSaveFolder(saveDir, error) ||
         (!options.shotsDir.empty() && !checkSaveFolder(options.shotsDir, error)) ||
         (!options.headless && !checkDisplay(error))) {

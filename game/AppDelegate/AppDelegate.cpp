@@ -12,6 +12,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/label/FontFreeType.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "game/AppDelegate/AppExit.h"
 #include "game/AppDelegate/FPSDelay.h"
@@ -254,13 +255,11 @@ bool AppDelegate::beforeTick() {
     if (!g_quitRequested.exchange(false)) return false;
     // The fighters as the run leaves them, before the game goes down.
     if (g_levelRun && !g_levelRun->dumpFile.empty()) {
-        const std::string dump = describeFighters();
-        if (std::FILE* out = std::fopen(g_levelRun->dumpFile.c_str(), "wb")) {
-            std::fwrite(dump.data(), 1, dump.size(), out);
-            std::fclose(out);
-        } else {
-            std::fprintf(stderr, "vantor2: cannot write %s\n", g_levelRun->dumpFile.c_str());
-        }
+        // Only into a regular file: a pipe put there during the run would
+        // otherwise hold the exit until someone reads it.
+        std::string error;
+        if (!engine::RegularFile::write(g_levelRun->dumpFile, describeFighters(), error))
+            std::fprintf(stderr, "vantor2: cannot write the fighters' dump %s\n", error.c_str());
     }
     // One order whatever the way out: the scenes leave while the managers
     // their screens save through are still there, then the managers go, then

@@ -3,7 +3,8 @@
 // loose in the data folder) missing, empty, cut, with a byte flipped, or
 // replaced by a pipe, a link or a folder. However it ends, it ends: exit 0,
 // or exit 1 with one line that names the file; never a signal, never a
-// wait, and nothing written outside the save folder.
+// wait, and nothing written outside the save folder. Sounds and the
+// fighters' dump likewise.
 //
 // By default a share of the table runs (about a minute of CPU), a different
 // share on each seed; VANTOR_HOSTILE_FULL=1 runs all of it.
@@ -31,9 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Damage { Missing, Empty, Cut, Flipped, Pipe, Link, Folder };
+// Device: a link to /dev/zero, which reads for ever.
+enum class Damage { Missing, Empty, Cut, Flipped, Pipe, Link, Folder, Device };
 const char* nameOf(Damage d) {
-    static const char* const kNames[] = {"missing", "empty", "cut", "flipped", "pipe", "link", "folder"};
+    static const char* const kNames[] = {"missing", "empty", "cut", "flipped", "pipe", "link", "folder", "device"};
     return kNames[static_cast<int>(d)];
 }
 
@@ -117,6 +119,7 @@ protected:
                 case Damage::Missing: break;
                 case Damage::Pipe: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
                 case Damage::Link: fs::create_symlink(outside_.path() + "/nothing-here", path); break;
+                case Damage::Device: fs::create_symlink("/dev/zero", path); break;
                 case Damage::Folder: fs::create_directories(path); break;
                 default: std::ofstream(path, std::ios::binary) << damaged(bytes, c.damage);
             }
@@ -246,6 +249,66 @@ TEST_F(HostileRun, TheLineNamesTheDatabaseThatGaveTheFile) {
                                file + ": "),
                   std::string::npos)
             << run.err;
+    }
+}
+
+// A sound file that is a pipe or a link to a device: the game reaches the
+// main menu (its music) and taps a button (its effect) without that sound,
+// and says once which file it went without.
+TEST_F(HostileRun, SoundsThatAreNotFilesAreLeftOutNamingThem) {
+    struct SoundCase {
+        const char* file;
+        Damage damage;
+        const char* kind;
+        const char* script;  // empty: no input
+    };
+    // Options (the main menu's second button) and its close: two taps.
+    const char* const taps = "200 tap 640 532\n+30 tap 964 152\n";
+    const SoundCase cases[] = {
+        {"mainmenu.mp3", Damage::Pipe, "the music", ""},
+        {"mainmenu.mp3", Damage::Device, "the music", ""},
+        {"button.mp3", Damage::Pipe, "the effect", taps},
+        {"button.mp3", Damage::Device, "the effect", taps},
+    };
+    for (const SoundCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + nameOf(c.damage));
+        testsupport::TempDir dir;
+        const std::string data = dir / "data", save = dir / "save";
+        fs::create_directories(save);
+        arrange({c.file, Place::Loose, c.damage}, data, save);
+        if (HasFatalFailure()) return;
+        std::vector<std::string> argv = {testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--frames",
+                                         "260", "--trace-states", "--data", data, "--save-dir", save};
+        if (*c.script) {
+            argv.push_back("--input-script");
+            argv.push_back(dir.write("taps.txt", c.script));
+        }
+        const testsupport::ProgramRun run = testsupport::runProgram(argv, {}, {"", 120});
+        ASSERT_EQ(run.status, 0) << "ended by a signal or a hang, or failed: " << run.err;
+        EXPECT_TRUE(testsupport::contains(run.out, "state 5 frame ")) << "the main menu was reached";
+        const std::string line = std::string("engine: audio: cannot load ") + c.kind + " " + data + "/" + c.file +
+                                 ": not a regular file (a pipe or a device)\n";
+        size_t count = 0;
+        for (size_t at = run.out.find(line); at != std::string::npos; at = run.out.find(line, at + 1)) ++count;
+        EXPECT_EQ(count, 1u) << "named once: " << run.out;
+    }
+}
+
+// The fighters' dump is written at the exit: onto a pipe or a device it is
+// refused before the first frame, never waited on at the end.
+TEST_F(HostileRun, AFighterDumpOntoAPipeIsRefusedAtTheStart) {
+    testsupport::TempDir dir;
+    const std::string save = dir / "save", pipe = dir / "dump.pipe";
+    fs::create_directories(save);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& dump : {pipe, std::string("/dev/zero")}) {
+        SCOPED_TRACE(dump);
+        const testsupport::ProgramRun run = testsupport::runProgram(
+            {testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--frames", "40", "--level", "road",
+             "--dump-fighters", dump, "--data", data_, "--save-dir", save},
+            {}, {"", 120});
+        EXPECT_EQ(run.status, 1) << "a hang or a signal is -1: " << run.err;
+        EXPECT_EQ(run.err, "vantor2: cannot write the fighters' dump " + dump + ": not a regular file\n");
     }
 }
 

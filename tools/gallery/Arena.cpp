@@ -1,7 +1,6 @@
 #include "tools/gallery/Arena.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "engine/2d/Node.h"
 #include "engine/2d/NodeGrid.h"
@@ -9,6 +8,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
+#include "engine/platform/RegularFile.h"
 #include "engine/renderer/Renderer.h"
 #include "game/Base/exit/GameLifetime.h"
 #include "game/Base/file/TWInputStream.h"
@@ -227,9 +227,10 @@ bool renderArena(int scene, int frames, uint32_t seed, float viewX, const std::s
     for (int i = 0; i < frames; ++i) arena.frame();
     runPosted();
     if (!dumpFile.empty()) {
-        std::ofstream dump(dumpFile, std::ios::binary);
-        dump << arena.dumpFighters();
-        if (!dump) return error = "cannot write " + dumpFile, false;
+        // Never opened for a blocking write: a pipe there would hold the tool.
+        std::string failed;
+        if (!engine::RegularFile::write(dumpFile, arena.dumpFighters(), failed))
+            return error = "cannot write " + failed, false;
     }
     out = drawAndRead(arena.root(), 1280, 720);
     return true;

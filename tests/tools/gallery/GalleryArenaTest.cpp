@@ -1,6 +1,7 @@
 // The gallery's arena: a level's fighters under their own AI, the same
 // seed giving the same fight.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -114,6 +115,19 @@ TEST(GalleryArena, NoFramesDrawsTheStart) {
                                                            dir / "start.png"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(testsupport::readFile(dump).find("actor 4 hp 600 "), std::string::npos);
+}
+
+// A pipe in the dump's place is refused, never waited on.
+TEST(GalleryArena, ADumpOntoAPipeIsRefused) {
+    testsupport::TempDir dir;
+    const std::string pipe = dir / "dump.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const testsupport::ProgramRun run = testsupport::runProgram(
+        {testsupport::builtProgram("vantor2-gallery"), "--arena", "3", "--frames", "0", "--dump-fighters", pipe,
+         "--out", dir / "start.png"},
+        {}, {"", 120});
+    EXPECT_EQ(run.status, 1) << "a hang or a signal is -1: " << run.err;
+    EXPECT_TRUE(testsupport::contains(run.err, pipe + ": not a regular file (a pipe or a device)")) << run.err;
 }
 
 TEST(GalleryArena, OptionsAreChecked) {
