@@ -87,6 +87,8 @@ protected:
         std::string error;
         ASSERT_TRUE(tw::KeySettings::loadFile(data_ + "/vantor2.keys", keys_, error, true)) << error;
         ASSERT_TRUE(keys_.applyToCodec());
+        // Once per run of the suite: a repeated run starts from no rows.
+        rows_.clear();
         std::vector<std::pair<std::string, size_t>> names;
         ASSERT_TRUE(tw::datafmt::listResourceDatabase(data_ + "/encode.bin", keys_.passphrase, names, error)) << error;
         for (const auto& [name, size] : names) {
