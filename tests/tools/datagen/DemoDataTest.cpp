@@ -189,6 +189,10 @@ TEST(DemoData, SoundsDecodeWithTheMixer) {
         player->unloadEffect(path);
     }
     EXPECT_TRUE(player->preloadMusic((dir / "mainmenu.mp3")));
+    // Bytes ahead of the first frame hide the stream from the mixer's guess;
+    // the name still tells it.
+    const std::string shifted = dir.write("shifted.mp3", std::string(4, '\0') + outputs.at("mainmenu.mp3").bytes);
+    EXPECT_TRUE(player->preloadMusic(shifted));
     audio::SoundPlayer::destroyInstance();
 }
 
