@@ -4,8 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -236,8 +236,8 @@ struct SoundPlayer::Impl {
         }
         auto stream = [this] { return SDL_RWFromConstMem(musicBytes.data(), static_cast<int>(musicBytes.size())); };
         music = Mix_LoadMUS_RW(stream(), 1);
-        // A stream without a header the mixer knows (an MP3 without its tag
-        // and with a damaged first frame) still plays as its name says.
+        // A stream the mixer cannot tell by its first bytes (an MP3 with
+        // bytes ahead of its first frame) still plays as its name says.
         const Mix_MusicType named = musicTypeOfName(path);
         if (!music && named != MUS_NONE) music = Mix_LoadMUSType_RW(stream(), named, 1);
         if (!music) {
