@@ -88,7 +88,7 @@ bool readSkeletonAtlas(const std::string& text, SkeletonAtlasData& out, std::str
             SkeletonAtlasPageData page;
             page.file = w[1];
             if (!relativeFileName(page.file))
-                return refuse(error, where + ": page file \"" + w[1].substr(0, 64) + "\" is not a name under the atlas's folder");
+                return refuse(error, where + ": page file \"" + engine::StringUtils::printable(w[1]) + "\" is not a name under the atlas's folder");
             if (!parseInt(w[2], 1, SkeletonLimits::kMaxPageSide, page.width) ||
                 !parseInt(w[3], 1, SkeletonLimits::kMaxPageSide, page.height))
                 return refuse(error, where + ": page size must be 1 to " + std::to_string(SkeletonLimits::kMaxPageSide));
@@ -110,7 +110,7 @@ bool readSkeletonAtlas(const std::string& text, SkeletonAtlasData& out, std::str
                 return refuse(error, where + ": region \"" + r.name + "\": X and Y must be 0 to " +
                                          std::to_string(side) + ", WIDTH and HEIGHT 1 to " + std::to_string(side));
             if (w.size() == 7) {
-                if (w[6] != "rotate") return refuse(error, where + ": region \"" + r.name + "\": unknown flag \"" + w[6].substr(0, 32) + "\"");
+                if (w[6] != "rotate") return refuse(error, where + ": region \"" + r.name + "\": unknown flag \"" + engine::StringUtils::printable(w[6], 32) + "\"");
                 r.rotate = true;
             }
             int spanX = r.rotate ? r.height : r.width, spanY = r.rotate ? r.width : r.height;
@@ -122,7 +122,7 @@ bool readSkeletonAtlas(const std::string& text, SkeletonAtlasData& out, std::str
                 return refuse(error, where + ": more than " + std::to_string(SkeletonLimits::kMaxRegions) + " regions");
             atlas.regions.push_back(std::move(r));
         } else {
-            return refuse(error, where + ": unknown record \"" + w[0].substr(0, 32) + "\"");
+            return refuse(error, where + ": unknown record \"" + engine::StringUtils::printable(w[0], 32) + "\"");
         }
     }
     if (atlas.pages.empty()) return refuse(error, "no page");
@@ -245,7 +245,7 @@ private:
         return false;
     }
 
-    static std::string shown(const std::string& s) { return "\"" + s.substr(0, 48) + (s.size() > 48 ? "...\"" : "\""); }
+    static std::string shown(const std::string& s) { return "\"" + engine::StringUtils::printable(s, 48) + "\""; }
 
     bool onlyKeys(const Json& obj, const std::string& where, std::initializer_list<const char*> keys) {
         for (auto it = obj.begin(); it != obj.end(); ++it) {

@@ -212,7 +212,9 @@ TEST_F(FileManagerTest, ABadDatabaseStopsTheStartNamingTheFileAndLeavesNothingBe
              fs::create_symlink(outside, gameFolder_ + "asserts.bin");
          },
          gameFolder_ + "asserts.bin: a symbolic link, not opened"},
-        {"truncated shipped database", [&] { fs::resize_file(b + "/encode.bin", 10000); },
+        {"shipped database cut inside a page", [&] { fs::resize_file(b + "/encode.bin", 10000); },
+         b + "/encode.bin: cut: 10000 bytes, not a whole number of its 4096-byte pages"},
+        {"shipped database cut at a page's end", [&] { fs::resize_file(b + "/encode.bin", 8192); },
          b + "/encode.bin: database disk image is malformed"},
         {"shipped database of other keys",
          [&] {
@@ -510,7 +512,24 @@ TEST_F(FileManagerTest, TheShippedCopyIsMadeOnlyWhenTheBundleChangedOrTheCopyIsD
         f.write(std::string(64, '\x5a').data(), 64);
     }
     EXPECT_EQ(startLog(log), "a20000");
-    EXPECT_NE(log.find("the copy is damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("the copy " + copy + " differs from " + bundle_ + "/encode.bin (damaged); making it again"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(testsupport::readFile(copy), testsupport::readFile(bundle_ + "/encode.bin"));
+
+    // One bit flipped inside a stored file passes the library's check; the
+    // copy is made again all the same, and the file reads whole.
+    {
+        std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(fs::file_size(copy) - 100));
+        char byte = 0;
+        f.read(&byte, 1);
+        f.seekp(static_cast<std::streamoff>(fs::file_size(copy) - 100));
+        byte = char(byte ^ 0x08);
+        f.write(&byte, 1);
+    }
+    EXPECT_EQ(startLog(log), "a20000");
+    EXPECT_NE(log.find("differs from"), std::string::npos) << log;
     EXPECT_EQ(testsupport::readFile(copy), testsupport::readFile(bundle_ + "/encode.bin"));
 
     // Changed bundle: copied.
@@ -599,12 +618,11 @@ TEST_F(FileManagerTest, ASaveOrDatabaseThatFailsTheCheckIsNamedAndNotWritten) {
     }
     EXPECT_EQ(testsupport::readFile(writable_ + "/archives.bin"), saved);
 
-    // The shipped database cut by one byte is named as damaged.
+    // The shipped database cut by one byte is named as cut.
     fs::remove(writable_ + "/archives.bin");
     fs::resize_file(bundle_ + "/encode.bin", fs::file_size(bundle_ + "/encode.bin") - 1);
     FileManager fm(keys_, platform_);
     std::string error;
     EXPECT_FALSE(start(fm, error));
-    EXPECT_EQ(error.rfind(bundle_ + "/encode.bin: ", 0), 0u) << error;
-    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(bundle_ + "/encode.bin: cut: ", 0), 0u) << error;
 }
