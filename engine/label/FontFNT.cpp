@@ -220,13 +220,14 @@ std::set<unsigned int>* BMFontConfiguration::parseTextConfigFile(const char* dat
             BMFontDef def;
             ++lines;
             for (const char* key : {"id=", "x=", "y=", "width=", "height=", "xoffset=", "yoffset=", "xadvance="}) {
+                // A key left out reads as 0; one given must be a number.
                 const size_t at = line.find(key);
-                const size_t from = at == std::string::npos ? at : at + std::strlen(key);
-                const size_t end = from == std::string::npos ? from : line.find_first_of(" \r", from);
-                const std::string value = from == std::string::npos ? std::string() : line.substr(from, end - from);
+                if (at == std::string::npos) continue;
+                const size_t from = at + std::strlen(key);
+                const std::string value = line.substr(from, line.find_first_of(" \r", from) - from);
                 if (value.find_first_of("0123456789") == std::string::npos ||
                     value.find_first_not_of("-.0123456789") != std::string::npos || value.find('-', 1) != std::string::npos)
-                    damaged(std::string("a character whose \"") + key + "\" is missing or not a number");
+                    damaged(std::string("a character whose \"") + key + "\" is not a number");
             }
             parseCharacterDefinition(line, def);
             addFontDef(def);

@@ -962,12 +962,12 @@ const BrokenSet kCases[] = {
          fnt.resize(fnt.rfind("\nchar ") + 1);
      },
      "fonts/NumDamage.fnt", "", "cut or damaged: its count line declares 14 characters, it holds 13 (cut?)"},
-    {"BitmapFontCutInALine",
+    {"BitmapFontCutInANumber",
      [](DataSet& s) {
          std::string& fnt = s.files["fonts/NumDamage.fnt"];
-         fnt.resize(fnt.rfind(" xadvance="));
+         fnt.resize(fnt.rfind(" yoffset=") + 9);
      },
-     "fonts/NumDamage.fnt", "", "cut or damaged: line 18: a character whose \"xadvance=\" is missing or not a number"},
+     "fonts/NumDamage.fnt", "", "cut or damaged: line 18: a character whose \"yoffset=\" is not a number"},
     {"BitmapFontWithAFlippedBit",
      [](DataSet& s) {
          std::string& fnt = s.files["fonts/NumDamage.fnt"];
