@@ -10,7 +10,9 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <linux/capability.h>
 #include <functional>
 #include <map>
 
@@ -463,6 +465,16 @@ int inChildWithFileLimit(rlim_t limit, bool ignoreLimit, const std::function<int
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Files are read as an ordinary user reads them from here on: the overrides
+// a root test run has are given up (this process only; run in a child).
+bool dropFileOverrides() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 std::vector<std::string> temporariesIn(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -538,6 +550,39 @@ TEST_F(FileManagerTest, TheShippedCopyIsMadeOnlyWhenTheBundleChangedOrTheCopyIsD
     EXPECT_EQ(startLog(log), "b30000");
     EXPECT_NE(log.find("copy encode.bin"), std::string::npos);
     EXPECT_EQ(temporariesIn(writable_), std::vector<std::string>());
+}
+
+// The save folder's copy that cannot be read is named as the copy, never as
+// the data folder's file: made again when there is room, else the start
+// stops naming it.
+TEST_F(FileManagerTest, AnUnreadableCopyIsNamedAsTheCopy) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "first"}});
+    const std::string copy = writable_ + "/encode.bin";
+    std::string error;
+    {
+        FileManager fm(keys_, platform_);
+        ASSERT_TRUE(start(fm, error)) << error;
+    }
+    for (bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room for a new copy" : "no room");
+        ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
+        const int ended = inChildWithFileLimit(room ? RLIM_INFINITY : 0, true, [&] {
+            if (!dropFileOverrides()) return 90;
+            if (std::ifstream(copy).is_open()) return 91;
+            FileManager fm(keys_, platform_);
+            testing::internal::CaptureStdout();
+            std::string why;
+            const bool ok = fm.init("gameVantor2", why);
+            const std::string log = testing::internal::GetCapturedStdout();
+            // (Without room the log cannot be captured either: it goes to a file.)
+            const bool named = log.find("encode.bin: the copy " + copy + " cannot be read (") != std::string::npos &&
+                               log.find("Permission denied") != std::string::npos;
+            if (room) return ok && named && fm.readFile("a.bin") && fm.readFile("a.bin")->bytes == "first" ? 0 : 1;
+            return !ok && why.rfind(copy + ": ", 0) == 0 ? 0 : 2;
+        });
+        EXPECT_EQ(ended, 0);
+    }
+    EXPECT_EQ(testsupport::readFile(copy), testsupport::readFile(bundle_ + "/encode.bin")) << "made again";
 }
 
 // No room on the disk: an unchanged bundle needs no write at all, and a
