@@ -1485,10 +1485,12 @@ bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& o
     std::set<fs::path> walked = {fs::canonical(root, ec)};
     ec.clear();
     const auto options = fs::directory_options::follow_directory_symlink;
-    for (fs::recursive_directory_iterator it(root, options, ec), end; !ec && it != end; it.increment(ec)) {
+    fs::path base(root);
+    if (!base.has_filename()) base = base.parent_path();  // "data/" walks as "data"
+    for (fs::recursive_directory_iterator it(base, options, ec), end; !ec && it != end; it.increment(ec)) {
         // The name the game asks for: the path under the root as written,
         // whatever a link on the way resolves to.
-        std::string name = it->path().lexically_relative(root).generic_string();
+        std::string name = it->path().lexically_relative(base).generic_string();
         std::error_code kind;
         if (it->is_directory(kind)) {
             if (!walked.insert(fs::canonical(it->path(), kind)).second) it.disable_recursion_pending();

@@ -35,6 +35,9 @@ TEST(DataCheckFolder, LinksAreFollowedAsTheGameFollowsThemUnderTheNameAskedFor) 
     EXPECT_EQ(*set.find("sound/hit.mp3"), hit);
     EXPECT_EQ(set.files.size(), 3u) << "nothing read twice through the loop";
     EXPECT_TRUE(set.withStagedFiles);
+    DataSet slashed;
+    ASSERT_TRUE(loadDataSet(root.path() + "/", "", slashed, error)) << error;
+    EXPECT_EQ(slashed.files, set.files) << "a root given with its trailing slash";
 
     bool named = false;
     for (const Problem& p : checkQuietly(set)) {
