@@ -1,5 +1,6 @@
 #include "engine/base/StringUtils.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,53 @@ std::vector<std::string> splitWords(const std::string& line) {
         if (i > start) words.push_back(line.substr(start, i - start));
     }
     return words;
+}
+
+std::string printable(std::string_view bytes, size_t limit) {
+    std::string out;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t shown = std::min(bytes.size(), limit);
+    auto escape = [&out](unsigned char c) {
+        static const char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    };
+    for (size_t i = 0; i < shown;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) {
+            if (c == '\\' || c == '"') {
+                out += '\\';
+                out += char(c);
+            } else if (c < 0x20 || c == 0x7f) {
+                escape(c);
+            } else {
+                out += char(c);
+            }
+            ++i;
+            continue;
+        }
+        // One whole, shortest-form sequence of a character outside the C1
+        // controls and the surrogates is kept; anything else is escaped.
+        const size_t length = c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+        bool whole = length != 0 && c <= 0xf4 && i + length <= shown;
+        char32_t code = length ? c & (0x7f >> length) : 0;
+        for (size_t k = 1; whole && k < length; ++k) {
+            whole = (b[i + k] & 0xc0) == 0x80;
+            code = code << 6 | (b[i + k] & 0x3f);
+        }
+        whole = whole && !(length == 3 && code < 0x800) && !(length == 4 && (code < 0x10000 || code > 0x10ffff)) &&
+                !(code >= 0xd800 && code <= 0xdfff) && !(code >= 0x80 && code < 0xa0);
+        if (!whole) {
+            escape(c);
+            ++i;
+            continue;
+        }
+        out.append(bytes.data() + i, length);
+        i += length;
+    }
+    if (shown < bytes.size()) out += "... (" + std::to_string(bytes.size()) + " bytes)";
+    return out;
 }
 
 }  // namespace engine::StringUtils

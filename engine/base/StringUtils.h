@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::StringUtils {
@@ -22,6 +23,12 @@ void trimUTF16Vector(std::vector<char16_t>& str);
 // Index of the last unit different from c, -1 when there is none.
 int getIndexOfLastNotChar16(const std::vector<char16_t>& str, char16_t c);
 std::vector<char16_t> getChar16VectorFromUTF16String(const std::u16string& utf16);
+
+// Bytes read from a file, fit for a message: valid UTF-8 printable text as
+// it is, every other byte (control codes, broken sequences) and the
+// backslash and double quote as escapes ("\x1b", "\\", "\""). Longer
+// texts keep their first `limit` bytes and say how many there were.
+std::string printable(std::string_view bytes, size_t limit = 64);
 
 // The words of a line, split at spaces and tabs.
 std::vector<std::string> splitWords(const std::string& line);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/base/Console.h"
+#include "engine/base/StringUtils.h"
 #include "engine/base/Create.h"
 #include "engine/base/Director.h"
 #include "engine/label/FontAtlas.h"
@@ -76,7 +77,7 @@ FontCharMap* FontCharMap::create(const std::string& plistFile) {
             log("FontCharMap: \"%s\" names no texture", plistFile.c_str());
         else
             log("FontCharMap: \"%s\" names the texture \"%s\" outside the resource root, refused",
-                plistFile.c_str(), name.c_str());
+                plistFile.c_str(), StringUtils::printable(name).c_str());
         return nullptr;
     }
     Texture2D* texture = loadImage(description.textureFile);

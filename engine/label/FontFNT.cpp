@@ -79,7 +79,11 @@ BMFontConfiguration* BMFontConfiguration::create(const std::string& fntFile) {
         log("BMFontConfiguration: cannot read \"%s\"", fntFile.c_str());
         return nullptr;
     }
-    return createWithData(data.getBytes(), static_cast<size_t>(data.getSize()), fullPath);
+    BMFontConfiguration* config = createWithData(data.getBytes(), static_cast<size_t>(data.getSize()), fullPath);
+    if (config && !config->damage_.empty())
+        log("BMFontConfiguration: \"%s\" is damaged: %s; drawn with what it holds", fntFile.c_str(),
+            config->damage_.c_str());
+    return config;
 }
 
 BMFontConfiguration* BMFontConfiguration::createWithData(const unsigned char* data, size_t size,
@@ -169,8 +173,24 @@ std::set<unsigned int>* BMFontConfiguration::parseTextConfigFile(const char* dat
                                                                  const std::string& fntFile) {
     auto* validCharsString = new (std::nothrow) std::set<unsigned int>();
     if (!validCharsString) return nullptr;
+    // A text font is printable text: a control code or a broken UTF-8
+    // sequence is a damaged byte.
+    for (size_t i = 0; i < size && damage_.empty(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t')
+            damage_ = StringUtils::format("byte %zu is the control code 0x%02x", i, c);
+    }
+    std::u32string ignored;
+    if (damage_.empty() && !StringUtils::UTF8ToUTF32(std::string(data, size), ignored))
+        damage_ = "it is not UTF-8 text";
+    long declared = -1, lines = 0;
+    size_t lineNo = 0;
+    auto damaged = [this, &lineNo](const std::string& what) {
+        if (damage_.empty()) damage_ = "line " + std::to_string(lineNo) + ": " + what;
+    };
     size_t pos = 0;
     while (pos < size) {
+        ++lineNo;
         const void* newline = std::memchr(data + pos, '\n', size - pos);
         const size_t end = newline ? size_t(static_cast<const char*>(newline) - data) : size;
         const std::string line(data + pos, end - pos);
@@ -186,9 +206,29 @@ std::set<unsigned int>* BMFontConfiguration::parseTextConfigFile(const char* dat
                 return nullptr;
             }
         } else if (startsWith(line, "chars c")) {
-            // The character count: every "char" line is read anyway.
+            // The character count: every "char" line is read anyway; the
+            // count only tells a cut file.
+            unsigned long count = 0;
+            char more = 0;
+            const size_t at = line.find("count=");
+            if (at == std::string::npos || std::sscanf(line.c_str() + at, "count=%lu%c", &count, &more) < 1 ||
+                (more && more != ' ' && more != '\r'))
+                damaged("the character count is not a number");
+            else if (declared < 0)
+                declared = static_cast<long>(std::min(count, 1ul << 30));
         } else if (startsWith(line, "char")) {
             BMFontDef def;
+            ++lines;
+            for (const char* key : {"id=", "x=", "y=", "width=", "height=", "xoffset=", "yoffset=", "xadvance="}) {
+                // A key left out reads as 0; one given must be a number.
+                const size_t at = line.find(key);
+                if (at == std::string::npos) continue;
+                const size_t from = at + std::strlen(key);
+                const std::string value = line.substr(from, line.find_first_of(" \r", from) - from);
+                if (value.find_first_of("0123456789") == std::string::npos ||
+                    value.find_first_not_of("-.0123456789") != std::string::npos || value.find('-', 1) != std::string::npos)
+                    damaged(std::string("a character whose \"") + key + "\" is not a number");
+            }
             parseCharacterDefinition(line, def);
             addFontDef(def);
             validCharsString->insert(def.charID);
@@ -196,6 +236,8 @@ std::set<unsigned int>* BMFontConfiguration::parseTextConfigFile(const char* dat
             parseKerningEntry(line);
         }
     }
+    if (declared >= 0 && lines != declared && damage_.empty())
+        damage_ = StringUtils::format("its count line declares %ld characters, it holds %ld (cut?)", declared, lines);
     return validCharsString;
 }
 
@@ -211,7 +253,10 @@ std::set<unsigned int>* BMFontConfiguration::parseBinaryConfigFile(const unsigne
         const uint32_t blockSize = le32(p + 1);
         p += 5;
         remains -= 5;
-        if (blockSize > remains) break;  // runs past the end: the blocks read so far stay
+        if (blockSize > remains) {  // runs past the end: the blocks read so far stay
+            damage_ = StringUtils::format("block %u runs past the end of the file (cut?)", type);
+            break;
+        }
 
         switch (type) {
             case 1:
@@ -285,7 +330,7 @@ bool BMFontConfiguration::setPageName(const std::string& name, const std::string
     // wherever a damaged or hostile file points.
     if (!FileUtils::isResourceRelativePath(name)) {
         log("BMFontConfiguration: \"%s\" names the page \"%s\" outside the resource root, refused", fntFile.c_str(),
-            name.c_str());
+            StringUtils::printable(name).c_str());
         return false;
     }
     if (FileUtils* fileUtils = FileUtils::getInstance()) atlasName_ = fileUtils->fullPathFromRelativeFile(name, fntFile);

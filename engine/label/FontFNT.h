@@ -50,6 +50,11 @@ public:
     int getCommonHeight() const { return commonHeight_; }
     const BMFontPadding& getPadding() const { return padding_; }
     const std::set<unsigned int>* getCharacterSet() const { return characterSet_; }
+    // What shows the file cut or damaged although it parsed (a character
+    // count its lines do not reach, a value that is not a number, a byte no
+    // text font holds, a block past the end); empty for a sound file. The
+    // font is still made from what was read.
+    const std::string& getDamage() const { return damage_; }
 
     // Null when the id has no definition.
     const BMFontDef* findFontDef(unsigned int charID) const;
@@ -87,6 +92,7 @@ protected:
     std::string atlasName_;
     KerningHashElement* kerningDictionary_ = nullptr;
     std::set<unsigned int>* characterSet_ = nullptr;
+    std::string damage_;
 };
 
 // The configuration of a file, parsed once and kept in a process-wide

@@ -13,6 +13,7 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/base/Console.h"
 #include "engine/base/Data.h"
@@ -348,6 +349,41 @@ bool FontFreeType::sfntTablesFit(const unsigned char* bytes, size_t size, std::s
     return directoryFits(0);
 }
 
+bool FontFreeType::sfntTablesMatchSums(const unsigned char* bytes, size_t size, std::string& why) {
+    auto be32 = [bytes](size_t at) {
+        return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    if (size < 12) return true;
+    std::vector<size_t> directories;
+    const uint32_t tag = be32(0);
+    if (tag == 0x74746366u /* ttcf */) {
+        for (uint32_t i = 0, n = be32(8); i < n; ++i) directories.push_back(be32(12 + size_t(i) * 4));
+    } else if (tag == 0x00010000u || tag == 0x4F54544Fu /* OTTO */ || tag == 0x74727565u /* true */) {
+        directories.push_back(0);
+    }
+    for (size_t at : directories) {
+        const size_t tables = size_t(bytes[at + 4]) << 8 | bytes[at + 5];
+        for (size_t i = 0; i < tables; ++i) {
+            const size_t entry = at + 12 + i * 16;
+            const std::string name(reinterpret_cast<const char*>(bytes + entry), 4);
+            if (name == "head") continue;
+            const size_t offset = be32(entry + 8), length = be32(entry + 12);
+            uint32_t sum = 0;
+            for (size_t p = 0; p < length; p += 4) {
+                uint32_t word = 0;
+                for (size_t k = 0; k < 4; ++k)
+                    word = word << 8 | (p + k < length && offset + p + k < size ? bytes[offset + p + k] : 0);
+                sum += word;
+            }
+            if (sum != be32(entry + 4)) {
+                why = "its table \"" + StringUtils::printable(name) + "\" does not match its checksum (damaged)";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool FontFreeType::checkFont(const std::string& fontName, const std::string& text, std::string& error) {
     FileUtils* fileUtils = FileUtils::getInstance();
     std::string path = fileUtils ? fileUtils->fullPathForFilename(fontName) : std::string();
@@ -369,7 +405,8 @@ bool FontFreeType::checkFont(const std::string& fontName, const std::string& tex
     FT_Face face = nullptr;
     bool ok = false;
     std::string why;
-    if (!sfntTablesFit(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), why)) {
+    if (!sfntTablesFit(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), why) ||
+        !sfntTablesMatchSums(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), why)) {
         error = path + ": " + why;
     } else if (const FT_Error e = FT_New_Memory_Face(library, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &face)) {
         error = path + ": not a font FreeType reads (error " + std::to_string(e) + ")";
@@ -415,6 +452,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
     fontName_ = fontName;
     auto& cache = fontDataCache();
     auto it = cache.find(fontName);
+    bool firstRead = false;
     if (it == cache.end()) {
         it = cache.emplace(fontName, FontData{}).first;
         it->second.users = 1;
@@ -424,6 +462,7 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
             log("FontFreeType: cannot read the font \"%s\"", fontName.c_str());
             return false;
         }
+        firstRead = true;
     } else {
         ++it->second.users;
         holdsFontData_ = true;
@@ -436,6 +475,14 @@ bool FontFreeType::createFontObject(const std::string& fontName, int fontSize) {
             FT_New_Memory_Face(s_library, bytes.getBytes(), static_cast<FT_Long>(bytes.getSize()), 0, &face)) {
         log("FontFreeType: \"%s\" is not a font FreeType reads (error %d)", fontName.c_str(), error);
         return false;
+    }
+    // Said once per file, when it is read: drawn as FreeType reads it, and
+    // the glyphs it then fails to draw are not named again.
+    std::string why;
+    if (firstRead && (!sfntTablesFit(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), why) ||
+                      !sfntTablesMatchSums(bytes.getBytes(), static_cast<size_t>(bytes.getSize()), why))) {
+        log("FontFreeType: \"%s\" is damaged: %s", fontName.c_str(), why.c_str());
+        glyphFailureLogged_ = true;
     }
     const float scale = Director::getInstance()->getContentScaleFactor();
     const auto size = static_cast<FT_F26Dot6>(static_cast<float>(fontSize) * 64.0f * scale);

@@ -38,6 +38,11 @@ public:
     // Whether every table a TrueType or OpenType file lists lies inside it
     // (FreeType reads tables only when asked, so a cut file opens).
     static bool sfntTablesFit(const unsigned char* bytes, size_t size, std::string& why);
+    // Whether every table but "head" adds up to the sum its directory gives
+    // (a flipped byte shows there; FreeType itself never looks). The head
+    // table is left out: its sum is often wrong in fonts that work, as the
+    // whole file's adjustment lies inside it. The tables must fit.
+    static bool sfntTablesMatchSums(const unsigned char* bytes, size_t size, std::string& why);
 
     ~FontFreeType() override;
 

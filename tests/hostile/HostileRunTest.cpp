@@ -314,4 +314,42 @@ TEST_F(HostileRun, AFighterDumpOntoAPipeIsRefusedAtTheStart) {
     }
 }
 
+// A bit flipped in a file the game reads whole, where no check of the
+// library or the loaders sees it. The save folder's copy of the shipped
+// database is compared with the data folder's and made again, naming the
+// copy; the start-up font is refused, naming it.
+TEST_F(HostileRun, AFlippedBitIsFoundWhereNoLoaderLooks) {
+    auto flipBit = [](const std::string& path, size_t fromEnd) {
+        std::string bytes = testsupport::readFile(path);
+        bytes[bytes.size() - fromEnd] = static_cast<char>(bytes[bytes.size() - fromEnd] ^ 0x08);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    testsupport::TempDir dir;
+    const std::string data = dir / "data", save = dir / "save";
+    fs::create_directories(save);
+    fs::copy(data_, data, fs::copy_options::recursive);
+    auto run = [&] {
+        return testsupport::runProgram({testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--frames",
+                                        "40", "--data", data, "--save-dir", save},
+                                       {}, {"", 120});
+    };
+    ASSERT_EQ(run().status, 0);
+    flipBit(save + "/encode.bin", 3000);  // inside the last page's stored bytes
+    testsupport::ProgramRun again = run();
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("encode.bin: the copy " + save + "/encode.bin differs from " + data +
+                             "/encode.bin (damaged); making it again"),
+              std::string::npos)
+        << again.out;
+    EXPECT_EQ(testsupport::readFile(save + "/encode.bin"), testsupport::readFile(data + "/encode.bin"));
+
+    flipBit(data + "/fonts/msyh.ttf", testsupport::readFile(data + "/fonts/msyh.ttf").size() / 2);
+    testsupport::ProgramRun refused = run();
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("vantor2: cannot start the game: " + data + "/fonts/msyh.ttf: its table \"glyf\" does "
+                               "not match its checksum (damaged)"),
+              std::string::npos)
+        << refused.err;
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -42,7 +43,21 @@ struct Journey {
     bool everyFrameDrawn = false;
     // The script's name under tests/data/play/, when not the journey's.
     const char* script = nullptr;
+    // Done to the save folder before the run (after the copy it starts from).
+    void (*arrange)(const std::string& save) = nullptr;
+    // A line the run's log must hold.
+    const char* says = nullptr;
 };
+
+// One bit flipped near the end of the save folder's copy of encode.bin,
+// inside a stored file's bytes, where the library's own check never looks.
+void flipABitOfTheShippedCopy(const std::string& save) {
+    const std::string path = save + "/encode.bin";
+    std::string bytes = testsupport::readFile(path);
+    ASSERT_GT(bytes.size(), 3000u);
+    bytes[bytes.size() - 3000] = static_cast<char>(bytes[bytes.size() - 3000] ^ 0x08);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 const std::vector<Journey>& journeys() {
     static const std::vector<Journey> table = {
@@ -65,6 +80,8 @@ const std::vector<Journey>& journeys() {
         {"store_delay", {"--store", "delay:40"}, nullptr, false, "store"},
         {"store_ask", {"--store", "ask"}},
         {"tower", {"--store", "approve"}},
+        {"copy_remade", {}, "frontend", false, nullptr, flipABitOfTheShippedCopy,
+         "/encode.bin (damaged); making it again"},
     };
     return table;
 }
@@ -100,6 +117,8 @@ const std::vector<Stop>& stops() {
         {"frontend", "hub", kGame},
         {"frontend", "exit_box", kGame},
         {"frontend", "main_menu_saved", kMainMenu},
+        {"copy_remade", "save_slots", kSaveSlots},
+        {"copy_remade", "hub_loaded", kGame},
         {"reload", "save_slots_used", kSaveSlots},
         {"reload", "delete_box", kSaveSlots},
         {"reload", "hub_loaded", kGame},
@@ -350,6 +369,7 @@ const JourneyRun& journeyRun(const std::string& name) {
         const JourneyRun& before = journeyRun(j.startsFrom);
         fs::copy(before.save->path(), slot->save->path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
+    if (j.arrange) j.arrange(slot->save->path());
     testsupport::RunOptions options;
     options.hangGuardSeconds = kHangGuardSeconds;
     std::vector<std::string> argv = commandOf(j, slot->save->path(), slot->shots->path(), j.everyFrameDrawn);
@@ -392,6 +412,7 @@ TEST_P(PlayJourneyTest, EndsByItsScript) {
     const uint64_t frames = framesRun(r.run.out);
     EXPECT_GT(frames, 0u) << "no stats line";
     EXPECT_LT(frames, kFrameCap) << "the script's way out was not taken";
+    if (GetParam().says) EXPECT_NE(r.run.out.find(GetParam().says), std::string::npos) << r.run.out;
     // The table of the journey's screens: the script's frame that reaches
     // each, and its golden.
     const Journey& j = GetParam();
@@ -421,6 +442,7 @@ TEST_P(PlayExitTest, EndsWithTheScreenOpen) {
     if (j.startsFrom)
         fs::copy(journeyRun(j.startsFrom).save->path(), save.path(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    if (j.arrange) j.arrange(save.path());
     std::vector<std::string> argv = commandOf(j, save.path(), shots.path(), false);
     testsupport::RunOptions options;
     options.hangGuardSeconds = kHangGuardSeconds;

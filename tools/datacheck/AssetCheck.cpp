@@ -23,48 +23,11 @@ bool endsWith(const std::string& name, const char* suffix) {
     return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
 }
 
-uint32_t be32(const unsigned char* b, size_t at) {
-    return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
-// The first table of the directory at `at` whose bytes do not add up to the
-// sum the directory gives; empty when all match. The head table is left
-// out: its sum is often wrong in fonts that work (the whole file's
-// adjustment lies inside it). The tables are known to fit.
-std::string tableWithWrongSum(const unsigned char* b, size_t size, size_t at) {
-    const size_t tables = size_t(b[at + 4]) << 8 | b[at + 5];
-    for (size_t i = 0; i < tables; ++i) {
-        const size_t entry = at + 12 + i * 16;
-        const std::string tag(reinterpret_cast<const char*>(b + entry), 4);
-        if (tag == "head") continue;
-        const size_t offset = be32(b, entry + 8), length = be32(b, entry + 12);
-        uint32_t sum = 0;
-        for (size_t p = 0; p < length; p += 4) {
-            uint32_t word = 0;
-            for (size_t k = 0; k < 4; ++k)
-                word = word << 8 | (p + k < length && offset + p + k < size ? b[offset + p + k] : 0);
-            sum += word;
-        }
-        if (sum != be32(b, entry + 4)) return tag;
-    }
-    return std::string();
-}
-
 std::string fontProblem(const std::string& bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     std::string why;
     if (!engine::FontFreeType::sfntTablesFit(b, bytes.size(), why)) return why;
-    std::vector<size_t> directories;
-    const uint32_t tag = be32(b, 0);
-    if (tag == 0x74746366u) {
-        for (uint32_t i = 0, n = be32(b, 8); i < n; ++i) directories.push_back(be32(b, 12 + size_t(i) * 4));
-    } else {
-        directories.push_back(0);
-    }
-    for (size_t at : directories) {
-        const std::string wrong = tableWithWrongSum(b, bytes.size(), at);
-        if (!wrong.empty()) return "its table \"" + wrong + "\" does not match its checksum (damaged)";
-    }
+    if (!engine::FontFreeType::sfntTablesMatchSums(b, bytes.size(), why)) return why;
     // Drawn as the start draws it.
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return "FreeType did not start";
@@ -115,6 +78,7 @@ void checkAssets(const DataSet& set,
                 report(name, "", "refused by the game's bitmap font reader");
                 continue;
             }
+            if (!config->getDamage().empty()) report(name, "", "cut or damaged: " + config->getDamage());
             const std::string& page = config->getAtlasName();
             if (page.empty() || !set.find(page) || set.find(page)->empty())
                 report(name, "", "its page \"" + page + "\" is not in the data folder");

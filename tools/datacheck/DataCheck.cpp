@@ -15,6 +15,7 @@
 
 #include "game/Base/file/KeySettings.h"
 #include "game/Base/file/TWInputStream.h"
+#include "game/Base/storage/SQLite.h"
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Animation/AniData.h"
 #include "game/Component/Animation/ContractionMLG.h"
@@ -43,6 +44,7 @@
 #include "tools/datacheck/PayCheck.h"
 #include "tools/datacheck/FaceCheck.h"
 #include "tools/datacheck/SceneUICheck.h"
+#include "tools/datacheck/ShaderCheck.h"
 #include "tools/datacheck/Requirements.h"
 #include "tools/datafmt/FileBytes.h"
 #include "tools/datafmt/ResourceDatabase.h"
@@ -182,6 +184,12 @@ private:
     void requiredFiles() {
         for (const RequiredFile& f : datacheck::requiredFiles()) {
             const std::string* bytes = set_.find(f.name);
+            if (!bytes && f.staged && !set_.withStagedFiles) continue;
+            auto unreadable = set_.unreadable.find(f.name);
+            if (!bytes && unreadable != set_.unreadable.end()) {
+                report(f.name, "", unreadable->second + " (read by the " + f.reader + ")");
+                continue;
+            }
             if (!bytes) {
                 report(f.name, "", std::string("missing") + (f.inDatabase ? " from the resource database" : "") +
                                        " (read by the " + f.reader + ")");
@@ -204,6 +212,8 @@ private:
                                                          bytes->compare(0, 4, "ttcf") == 0 || bytes->compare(0, 4, "OTTO") == 0 ||
                                                          bytes->compare(0, 4, "true") == 0)))
                 report(f.name, "", "not a TrueType font");
+            std::string why;
+            if (ends(".fsh") && !buildsAsTheGameBuildsIt(*bytes, why)) report(f.name, "", why);
         }
     }
 
@@ -1434,6 +1444,7 @@ bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& o
         return false;
     }
     out = DataSet();
+    out.withStagedFiles = true;
     fs::path database = fs::path(root) / "encode.bin";
     if (fs::exists(database, ec)) {
         KeySettings keys;
@@ -1448,6 +1459,13 @@ bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& o
             error = keys_path + ": the codec settings differ from those already in use";
             return false;
         }
+        // The game refuses it too, before reading a row (the name given is
+        // the database's, whatever row a cut end would garble).
+        const std::string cut = SQLite::cutProblem(database.string());
+        if (!cut.empty()) {
+            error = database.string() + ": " + cut;
+            return false;
+        }
         std::vector<std::pair<std::string, size_t>> names;
         if (!datafmt::listResourceDatabase(database.string(), keys.passphrase, names, error)) return false;
         for (const auto& [name, size] : names) {
@@ -1458,15 +1476,43 @@ bool loadDataSet(const std::string& root, const std::string& keyFile, DataSet& o
             out.fromDatabase.insert(name);
         }
     }
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        std::string name = fs::relative(it->path(), root, ec).generic_string();
+    // Links are followed as the game follows them, into folders outside the
+    // root too; a folder reached twice (a loop) is walked once, and a walk
+    // past the caps (a link to a large folder) stops with a message.
+    constexpr size_t kMaxFiles = 100000;
+    constexpr uint64_t kMaxBytes = uint64_t(4) << 30;
+    uint64_t bytesRead = 0;
+    std::set<fs::path> walked = {fs::canonical(root, ec)};
+    ec.clear();
+    const auto options = fs::directory_options::follow_directory_symlink;
+    fs::path base(root);
+    if (!base.has_filename()) base = base.parent_path();  // "data/" walks as "data"
+    for (fs::recursive_directory_iterator it(base, options, ec), end; !ec && it != end; it.increment(ec)) {
+        // The name the game asks for: the path under the root as written,
+        // whatever a link on the way resolves to.
+        std::string name = it->path().lexically_relative(base).generic_string();
+        std::error_code kind;
+        if (it->is_directory(kind)) {
+            if (!walked.insert(fs::canonical(it->path(), kind)).second) it.disable_recursion_pending();
+            continue;
+        }
+        if (!it->is_regular_file(kind)) {
+            if (it->is_symlink(kind) && !fs::exists(it->path(), kind))
+                out.unreadable[name] = "a symbolic link to " + fs::read_symlink(it->path(), kind).string() +
+                                       ", which does not exist";
+            continue;
+        }
         if (out.files.count(name)) continue;
+        if (out.files.size() >= kMaxFiles || bytesRead > kMaxBytes) {
+            error = root + ": more than " + std::to_string(kMaxFiles) + " files or 4 GB under it (a link to a large folder?)";
+            return false;
+        }
         std::string bytes;
         if (name != "encode.bin" && !datafmt::readFileBytes(it->path().string(), bytes)) {
             error = it->path().string() + ": cannot read";
             return false;
         }
+        bytesRead += bytes.size();
         out.files.emplace(name, std::move(bytes));
     }
     if (ec) {

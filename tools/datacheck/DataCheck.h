@@ -12,6 +12,12 @@ namespace tw::datacheck {
 struct DataSet {
     std::map<std::string, std::string> files;
     std::set<std::string> fromDatabase;
+    // A whole data folder as the game reads it, the program's own files
+    // (data/files) included; a set fresh from the generator has only its own.
+    bool withStagedFiles = false;
+    // Names under the folder the game cannot read, and why (a link that
+    // leads nowhere).
+    std::map<std::string, std::string> unreadable;
 
     const std::string* find(const std::string& name) const {
         auto it = files.find(name);

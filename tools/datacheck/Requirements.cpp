@@ -3,12 +3,15 @@
 #include "game/Base/file/KeySettings.h"
 #include "game/Component/AI/AIDataLoader.h"
 #include "game/Component/Animation/AniData.h"
+#include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Map/MapData.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Component/UI/UIResourceData.h"
 #include "game/Game/GameData/GameDataManager.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/GameData/ScriptData.h"
+#include "game/Game/Pay/PayManager.h"
+#include "game/Game/SceneObject/Effect.h"
 #include "game/Game/Sound/SoundManager.h"
 #include "game/Screens/world/GUIfightLayer.h"
 
@@ -550,6 +553,7 @@ std::vector<RequiredFile> requiredFiles() {
         {"uires.bin", true, "UI resources"},
         {UIResourceData::kFormFile, true, "UI forms"},
         {MapData::kFileName, true, "map loader"},
+        {GamePay::kFileName, true, "store (every purchase's pay point and product)"},
         {"encode.bin", false, "file manager (the shipped resource database)"},
         {KeySettings::kFileName, false, "file manager and tools (database keys)"},
         {"fonts/msyh.ttf", false, "labels (CJK)"},
@@ -564,6 +568,10 @@ std::vector<RequiredFile> requiredFiles() {
         {"fonts/NumDamage.png", false, "damage numbers (the font's page)"},
         {"xiaoguaixuetiao.png", false, "monster HP bar"},
         {"xiaoguaixuetiaok.png", false, "monster HP bar (background)"},
+        {"joy_back.png", false, "on-screen stick of the hub and the fight HUD (its ring)"},
+        {"joy_mid.png", false, "on-screen stick of the hub and the fight HUD (its knob)"},
+        {engine::EffectOutline::kShader, false, "outline effect", true},
+        {AniPlayer::kLightShader, false, "equipment glow", true},
     };
     for (const std::string& name : soundTable()) files.push_back({"sound/" + name + ".mp3", false, "sound table"});
     for (const FixedSound& s : fixedSounds()) files.push_back({s.file, false, "interface sound " + std::to_string(s.id)});

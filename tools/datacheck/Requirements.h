@@ -54,6 +54,9 @@ struct RequiredFile {
     std::string name;
     bool inDatabase;  // read through the file manager (else a loose bundle file)
     std::string reader;
+    // Shipped from the program's own files (data/files), not made by the
+    // data generator: asked for only of a whole data folder.
+    bool staged = false;
 };
 
 // The actions every fighter's animation holds: 2 and 3 while a hit keeps

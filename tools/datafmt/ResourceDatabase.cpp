@@ -48,6 +48,14 @@ bool checkDatabaseFile(const std::string& path, std::string& error) {
         error = path + ": " + refusal;
         return false;
     }
+    // A write killed in the middle may leave a torn last page that its
+    // journal takes away again; otherwise a cut file is refused before the
+    // library reads zeros past its end.
+    const std::string cut = hasHotJournal(path) ? std::string() : SQLite::cutProblem(path);
+    if (!cut.empty()) {
+        error = path + ": " + cut;
+        return false;
+    }
     return true;
 }
 

@@ -116,7 +116,7 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
             if (w.size() != 3) return refuse("expected \"FRAME key NAME\"");
             e.kind = InputScriptEvent::kKey;
             e.keyCode = keyCodeOf(w[2]);
-            if (e.keyCode < 0) return refuse("unknown key \"" + w[2].substr(0, 32) + "\"");
+            if (e.keyCode < 0) return refuse("unknown key \"" + StringUtils::printable(w[2], 32) + "\"");
         } else if (kind == "touch" || kind == "move" || kind == "release" || kind == "tap") {
             if (w.size() != 4 && w.size() != 5) return refuse("expected \"FRAME " + kind + " X Y [FINGER]\"");
             tap = kind == "tap";
@@ -136,7 +136,7 @@ bool parseInputScript(const std::string& text, std::vector<InputScriptEvent>& ou
                 return refuse("finger " + std::to_string(e.finger) + " is not down");
             isDown = e.kind != InputScriptEvent::kRelease && !tap;
         } else {
-            return refuse("unknown event \"" + kind.substr(0, 32) + "\"");
+            return refuse("unknown event \"" + StringUtils::printable(kind, 32) + "\"");
         }
         if (events.size() + (tap ? 2 : 1) * repeat > InputScriptLimits::kMaxEvents)
             return refuse("more than " + std::to_string(InputScriptLimits::kMaxEvents) + " events");

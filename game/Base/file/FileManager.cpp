@@ -239,13 +239,32 @@ bool FileManager::copyShippedDatabase(const std::string& destination, bool force
         error = shippedSource() + ": cannot be read, or is empty";
         return false;
     }
+    const std::string cut =
+        SQLite::cutProblem(bytes.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (!cut.empty()) {
+        error = shippedSource() + ": " + cut;
+        return false;
+    }
     const std::string sumPath = destination + ".sum";
     const std::string sum = sumOf(bytes);
     struct stat st {};
     const bool copyThere = ::lstat(destination.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (!force && copyThere && static_cast<size_t>(st.st_size) == bytes.size()) {
         std::string kept, why;
-        if (engine::RegularFile::read(sumPath, kept, why, 256, false) && kept == sum) return true;
+        if (engine::RegularFile::read(sumPath, kept, why, 256, false) && kept == sum) {
+            // The sum tells what the copy was made from, not what it holds
+            // now: a copy damaged since, or one that cannot be read, is made
+            // again from the data folder's.
+            std::string copy;
+            if (!engine::RegularFile::read(destination, copy, why, bytes.size(), false))
+                engine::log("encode.bin: the copy %s cannot be read (%s); making it again", destination.c_str(),
+                            why.c_str());
+            else if (copy != bytes)
+                engine::log("encode.bin: the copy %s differs from %s (damaged); making it again",
+                            destination.c_str(), shippedSource().c_str());
+            else
+                return copyMatches_ = true;
+        }
     }
     engine::log("copy encode.bin");
     // The old sum goes first: it must never vouch for a copy it was not made
@@ -266,7 +285,7 @@ bool FileManager::copyShippedDatabase(const std::string& destination, bool force
     }
     // A copy: nothing is lost when a failed start takes it away again.
     madeFiles_.push_back(destination);
-    copiedShipped_ = true;
+    copiedShipped_ = copyMatches_ = true;
     err = replaceFile(sumPath, sum);
     if (err) engine::log("copy encode.bin: %s not written: %s", sumPath.c_str(), std::strerror(err));
     else madeFiles_.push_back(sumPath);
@@ -304,10 +323,11 @@ bool FileManager::openDatabase(Database which, const std::string& path, bool fol
     std::shared_ptr<SQLite>& ptr = slot(which);
     if (!ptr) ptr = std::make_shared<SQLite>();
     ptr->open(path, keys_.passphrase, followLinks);
-    // The copy of the shipped database is made from the data folder's file:
-    // that is the file to mend (unless something in the save folder refused
-    // the copy).
-    const std::string shown = which == ShippedDatabase && !ptr->refused() ? shippedSource() : path;
+    // A copy of the shipped database that holds the data folder's bytes
+    // fails as that file does: it is the one to mend. A copy that may differ
+    // (kept from an earlier start on a full disk) or that something in the
+    // save folder refused is named itself.
+    const std::string shown = which == ShippedDatabase && !ptr->refused() && copyMatches_ ? shippedSource() : path;
     std::string problem;
     if (ptr->good() && ptr->quickCheck(problem)) return true;
     if (ptr->handle() && !problem.empty()) {
@@ -360,7 +380,7 @@ std::unique_ptr<FileBuffer> FileManager::readFrom(Database which, const std::str
     // has nothing; a damaged one is worth naming.
     const int code = db->resultCode();
     if (isDamage(code)) {
-        const std::string shown = which == ShippedDatabase ? shippedSource() : db->path();
+        const std::string shown = which == ShippedDatabase && copyMatches_ ? shippedSource() : db->path();
         readFailure_ = shown + ": damaged (" + sqlite3_errstr(code) + "), reading " + name;
         engine::log("%s", readFailure_.c_str());
     }

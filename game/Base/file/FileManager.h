@@ -113,6 +113,7 @@ private:
     std::string gameFolder_;
     std::string readFailure_;
     bool copiedShipped_ = false;  // this start wrote the copy
+    bool copyMatches_ = false;    // the copy holds the data folder's bytes
     std::string folderError_;  // why a game folder is unusable; empty when sound
     // Made by this start, newest last: removed again when it fails.
     std::vector<std::string> madeFiles_;

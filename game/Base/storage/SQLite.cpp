@@ -1,7 +1,9 @@
 #include "game/Base/storage/SQLite.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +35,30 @@ std::string SQLite::refusalFor(const std::string& path, bool followLinks) {
         if (!S_ISREG(st.st_mode)) return "its journal " + journal + " is not a regular file, not opened";
     }
     return std::string();
+}
+
+std::string SQLite::cutProblem(uint64_t size, const unsigned char* first, size_t firstBytes) {
+    // Without the header's clear format bytes it is no database at all,
+    // which opening it says.
+    if (firstBytes < 24 || size < 24 || first[21] != 64 || first[22] != 32 || first[23] != 32) return std::string();
+    const size_t page = size_t(first[16]) * 256 + size_t(first[17]) * 65536;
+    if (!codec::isPageSize(page)) return std::string();
+    if (size % page != 0)
+        return "cut: " + std::to_string(size) + " bytes, not a whole number of its " + std::to_string(page) +
+               "-byte pages";
+    return std::string();
+}
+
+std::string SQLite::cutProblem(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string();
+    struct stat st {};
+    unsigned char first[24] = {};
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) got = ::pread(fd, first, sizeof first, 0);
+    ::close(fd);
+    if (!S_ISREG(st.st_mode) || got < 0) return std::string();
+    return cutProblem(static_cast<uint64_t>(st.st_size), first, static_cast<size_t>(got));
 }
 
 namespace {

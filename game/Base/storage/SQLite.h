@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +64,15 @@ public:
     // What open() refuses at path before the library sees it (empty when
     // the place is fine); the tools hold their databases to it as well.
     static std::string refusalFor(const std::string& path, bool followLinks);
+    // Whether a database file ends on a page boundary, from its size and its
+    // first 24 bytes (the page size lies in clear there): past a cut end the
+    // library reads zeros, which the codec turns into a garbled page that
+    // may pass every check. Empty when whole, empty, or no database at all
+    // (opening it says so); else what is wrong.
+    static std::string cutProblem(uint64_t size, const unsigned char* first, size_t firstBytes);
+    // The same for the file at path (empty when it cannot be read: opening
+    // it says why).
+    static std::string cutProblem(const std::string& path);
 
     // Compiles and runs the statement; a statement that does not compile is
     // a fatal check (the system's SQL texts are fixed). A busy or unreadable

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Console.h"
+#include "engine/base/StringUtils.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/GLProgram.h"
@@ -84,7 +85,7 @@ bool SkeletonAnimation::loadFiles(const std::string& skeletonFile, const std::st
         for (const SkeletonRegionData& a : data_.slots[s].attachments) {
             int region = atlas_.findRegion(a.region);
             if (region < 0) {
-                breakWith(skeletonFile, "attachments." + data_.slots[s].name + "." + a.name + ".region: \"" + a.region +
+                breakWith(skeletonFile, "attachments." + data_.slots[s].name + "." + a.name + ".region: \"" + engine::StringUtils::printable(a.region) +
                                             "\" is no region of " + atlasFile);
                 return false;
             }
@@ -127,7 +128,7 @@ void SkeletonAnimation::setAnimation(int trackIndex, const std::string& name, bo
     }
     const SkeletonAnimationData* animation = data_.findAnimation(name);
     if (!animation) {
-        breakWith(skeletonFile_, "animations: no animation \"" + name.substr(0, 64) + "\"");
+        breakWith(skeletonFile_, "animations: no animation \"" + engine::StringUtils::printable(name) + "\"");
         return;
     }
     animation_ = animation;

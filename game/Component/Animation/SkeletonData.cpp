@@ -88,7 +88,7 @@ bool readSkeletonAtlas(const std::string& text, SkeletonAtlasData& out, std::str
             SkeletonAtlasPageData page;
             page.file = w[1];
             if (!relativeFileName(page.file))
-                return refuse(error, where + ": page file \"" + w[1].substr(0, 64) + "\" is not a name under the atlas's folder");
+                return refuse(error, where + ": page file \"" + engine::StringUtils::printable(w[1]) + "\" is not a name under the atlas's folder");
             if (!parseInt(w[2], 1, SkeletonLimits::kMaxPageSide, page.width) ||
                 !parseInt(w[3], 1, SkeletonLimits::kMaxPageSide, page.height))
                 return refuse(error, where + ": page size must be 1 to " + std::to_string(SkeletonLimits::kMaxPageSide));
@@ -110,7 +110,7 @@ bool readSkeletonAtlas(const std::string& text, SkeletonAtlasData& out, std::str
                 return refuse(error, where + ": region \"" + r.name + "\": X and Y must be 0 to " +
                                          std::to_string(side) + ", WIDTH and HEIGHT 1 to " + std::to_string(side));
             if (w.size() == 7) {
-                if (w[6] != "rotate") return refuse(error, where + ": region \"" + r.name + "\": unknown flag \"" + w[6].substr(0, 32) + "\"");
+                if (w[6] != "rotate") return refuse(error, where + ": region \"" + r.name + "\": unknown flag \"" + engine::StringUtils::printable(w[6], 32) + "\"");
                 r.rotate = true;
             }
             int spanX = r.rotate ? r.height : r.width, spanY = r.rotate ? r.width : r.height;
@@ -122,7 +122,7 @@ bool readSkeletonAtlas(const std::string& text, SkeletonAtlasData& out, std::str
                 return refuse(error, where + ": more than " + std::to_string(SkeletonLimits::kMaxRegions) + " regions");
             atlas.regions.push_back(std::move(r));
         } else {
-            return refuse(error, where + ": unknown record \"" + w[0].substr(0, 32) + "\"");
+            return refuse(error, where + ": unknown record \"" + engine::StringUtils::printable(w[0], 32) + "\"");
         }
     }
     if (atlas.pages.empty()) return refuse(error, "no page");
@@ -245,13 +245,13 @@ private:
         return false;
     }
 
-    static std::string shown(const std::string& s) { return "\"" + s.substr(0, 48) + (s.size() > 48 ? "...\"" : "\""); }
+    static std::string shown(const std::string& s) { return "\"" + engine::StringUtils::printable(s, 48) + "\""; }
 
     bool onlyKeys(const Json& obj, const std::string& where, std::initializer_list<const char*> keys) {
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             bool known = false;
             for (const char* k : keys) known = known || it.key() == k;
-            if (!known) return fail(where.empty() ? it.key().substr(0, 48) : where + "." + it.key().substr(0, 48), "unknown key");
+            if (!known) return fail(where.empty() ? engine::StringUtils::printable(it.key(), 48) : where + "." + engine::StringUtils::printable(it.key(), 48), "unknown key");
         }
         return true;
     }
@@ -401,12 +401,12 @@ private:
         if (!all) return false;
         int total = 0;
         for (auto it = all->begin(); it != all->end(); ++it) {
-            std::string where = "attachments." + it.key().substr(0, 48);
+            std::string where = "attachments." + engine::StringUtils::printable(it.key(), 48);
             int slot = findSlot(out, it.key());
             if (slot < 0) return fail(where, "no slot of that name");
             if (!it->is_object()) return fail(where, "must be an object");
             for (auto a = it->begin(); a != it->end(); ++a) {
-                std::string w = where + "." + a.key().substr(0, 48);
+                std::string w = where + "." + engine::StringUtils::printable(a.key(), 48);
                 if (++total > SkeletonLimits::kMaxAttachments)
                     return fail(w, "more than " + std::to_string(SkeletonLimits::kMaxAttachments) + " attachments");
                 if (!a->is_object()) return fail(w, "must be an object");
@@ -509,7 +509,7 @@ private:
         if (all->size() > size_t(SkeletonLimits::kMaxAnimations))
             return fail("animations", "more than " + std::to_string(SkeletonLimits::kMaxAnimations) + " animations");
         for (auto it = all->begin(); it != all->end(); ++it) {
-            std::string where = "animations." + it.key().substr(0, 48);
+            std::string where = "animations." + engine::StringUtils::printable(it.key(), 48);
             if (!it->is_object()) return fail(where, "must be an object");
             if (!plainName(it.key())) return fail(where, "an animation name must be printable without spaces");
             if (!onlyKeys(*it, where, {"bones", "slots"})) return false;
@@ -526,7 +526,7 @@ private:
         const Json* bonesObj = object(anim, "bones", where);
         if (!bonesObj) return false;
         for (auto b = bonesObj->begin(); b != bonesObj->end(); ++b) {
-            std::string w = where + ".bones." + b.key().substr(0, 48);
+            std::string w = where + ".bones." + engine::StringUtils::printable(b.key(), 48);
             int bone = findBone(d, b.key());
             if (bone < 0) return fail(w, "no bone of that name");
             if (!b->is_object()) return fail(w, "must be an object");
@@ -563,7 +563,7 @@ private:
         const Json* slotsObj = object(anim, "slots", where);
         if (!slotsObj) return false;
         for (auto s = slotsObj->begin(); s != slotsObj->end(); ++s) {
-            std::string w = where + ".slots." + s.key().substr(0, 48);
+            std::string w = where + ".slots." + engine::StringUtils::printable(s.key(), 48);
             int slot = findSlot(d, s.key());
             if (slot < 0) return fail(w, "no slot of that name");
             if (!s->is_object()) return fail(w, "must be an object");

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/StringUtils.h"
+
 namespace tw {
 
 namespace {
@@ -84,7 +86,7 @@ bool PayKeyValues::parse(const std::string& text, std::string& error) {
             continue;
         }
         std::string key = line.substr(0, eq);
-        if (!values.emplace(key, line.substr(eq + 1)).second) skip("repeats the key '" + key + "'; the first kept");
+        if (!values.emplace(key, line.substr(eq + 1)).second) skip("repeats the key '" + engine::StringUtils::printable(key) + "'; the first kept");
     }
     values_ = std::move(values);
     problems_ = std::move(problems);

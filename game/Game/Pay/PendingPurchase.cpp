@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/base/StringUtils.h"
+
 namespace tw {
 
 namespace {
@@ -55,7 +57,7 @@ bool PendingPurchase::parse(const std::string& text, PendingPurchase& out, std::
         const std::string prefix = std::string(kFields[i].name) + "=";
         if (part.rfind(prefix, 0) != 0 || !parseInt(part.substr(prefix.size()), values[i]) ||
             values[i] < kFields[i].low || values[i] > kFields[i].high) {
-            error = "purchase note: bad " + std::string(kFields[i].name) + " in \"" + part + "\"";
+            error = "purchase note: bad " + std::string(kFields[i].name) + " in \"" + engine::StringUtils::printable(part) + "\"";
             return false;
         }
         start = end + 1;
@@ -68,7 +70,7 @@ bool PendingPurchase::parse(const std::string& text, PendingPurchase& out, std::
     p.soulCell = values[4];
     // Only what format() writes: "-0" or "01" would read back differently.
     if (p.format() != text) {
-        error = "purchase note: not in its written form: \"" + text + "\"";
+        error = "purchase note: not in its written form: \"" + engine::StringUtils::printable(text) + "\"";
         return false;
     }
     out = p;

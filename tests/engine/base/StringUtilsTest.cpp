@@ -185,3 +185,26 @@ TEST(StringUtilsText, TrimAndLastNotChar) {
     EXPECT_EQ(su::getIndexOfLastNotChar16({}, u'\n'), -1);
     EXPECT_EQ(su::getIndexOfLastNotChar16({u'x'}, u'\n'), 0);
 }
+
+TEST(StringUtilsText, PrintableEscapesWhatATerminalWouldTakeAsCommands) {
+    const struct {
+        std::string bytes;
+        size_t limit;
+        std::string shown;
+    } cases[] = {
+        {"pay.nopopFreq", 64, "pay.nopopFreq"},
+        {"任务", 64, "任务"},  // whole UTF-8 stays
+        {"a\x1b[2Jb", 64, "a\\x1b[2Jb"},
+        {std::string("z\0y", 3), 64, "z\\x00y"},
+        {"\"q\"\\", 64, "\\\"q\\\"\\\\"},
+        {"\xe4\xbb", 64, "\\xe4\\xbb"},          // a cut sequence
+        {"\xc0\xaf", 64, "\\xc0\\xaf"},          // an overlong one
+        {"\xed\xa0\x80", 64, "\\xed\\xa0\\x80"},  // a surrogate
+        {"\xc2\x9b", 64, "\\xc2\\x9b"},          // a C1 control
+        {"\x7f\xff", 64, "\\x7f\\xff"},
+        {"abcdef", 3, "abc... (6 bytes)"},
+        {"ab任", 3, "ab\\xe4... (5 bytes)"},     // the limit cuts a character
+        {"abc", 3, "abc"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(su::printable(c.bytes, c.limit), c.shown) << c.shown;
+}

@@ -187,6 +187,49 @@ TEST_F(BitmapFontTest, FilesParseOnceAndFailuresGiveNoFont) {
     EXPECT_EQ(a->getFontAtlas()->getLetterDefinitionCount(), 12u);
 }
 
+// A cut or damaged description still parses (its letters are drawn as read)
+// but says what shows it damaged; the game names it once, when it is read.
+TEST_F(BitmapFontTest, ADamagedDescriptionSaysWhatIsWrongAndIsNamedOnceWhenRead) {
+    const std::string text = kTextFnt;
+    auto replaced = [&text](const std::string& from, const std::string& to) {
+        std::string out = text;
+        out.replace(out.find(from), from.size(), to);
+        return out;
+    };
+    const std::string binary = tw::datafmt::writeFntBinary(gridFont("grid.png"));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* damage;  // empty: sound
+    } cases[] = {
+        {"sound text", text, ""},
+        {"sound binary", binary, ""},
+        {"last character cut away", text.substr(0, text.find("char xadvance")), "its count line declares 3 characters, it holds 2 (cut?)"},
+        {"cut inside a number", text.substr(0, text.find("yoffset=5") + 8), "line 5: a character whose \"yoffset=\" is not a number"},
+        {"a digit flipped to a letter", replaced("x=10", "x=1p"), "line 5: a character whose \"x=\" is not a number"},
+        {"a count that is no number", replaced("count=3", "count=3x"), "line 4: the character count is not a number"},
+        {"a control code", replaced("width=12", "width=1\x02"), "is the control code 0x02"},
+        {"a top bit flipped", replaced("height=30", "height=\xb3" "0"), "it is not UTF-8 text"},
+        {"binary cut", binary.substr(0, binary.size() - 3), "runs past the end of the file (cut?)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BMFontConfiguration* config = parse(c.bytes, "/fonts/num.fnt");
+        ASSERT_NE(config, nullptr);
+        EXPECT_NE(config->getDamage().find(c.damage), std::string::npos) << config->getDamage();
+        EXPECT_EQ(config->getDamage().empty(), *c.damage == 0) << config->getDamage();
+    }
+
+    writeGridFont();
+    const std::string whole = tw::datafmt::writeFntText(gridFont("grid.png"));
+    const std::string fnt = dir_.write("cut.fnt", whole.substr(0, whole.rfind("\nchar ") + 1));
+    testsupport::LogCapture log;
+    EXPECT_NE(Label::createWithBMFont(fnt, "a"), nullptr) << "drawn with what it holds";
+    EXPECT_NE(Label::createWithBMFont(fnt, "b"), nullptr);
+    EXPECT_EQ(log.linesWith(fnt), 1) << log.text();
+    EXPECT_EQ(log.linesWith("is damaged: "), 1) << log.text();
+}
+
 // A description is a data file: a page it names outside the resource root is
 // refused with one line naming the description and the page, even with a
 // readable image there, and nothing of it is loaded.

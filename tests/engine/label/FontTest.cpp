@@ -128,6 +128,9 @@ TEST_F(FontTest, CheckFontRefusesAFontTheLabelsCouldNotUse) {
     bundle.put("fonts/whole.ttc", cjk);
     bundle.put("fonts/cut.ttf", latin.substr(0, latin.size() * 9 / 10));
     bundle.put("fonts/cut.ttc", cjk.substr(0, cjk.size() * 9 / 10));
+    std::string flipped = latin;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x10);  // one bit, inside "glyf"
+    bundle.put("fonts/flipped.ttf", flipped);
     bundle.put("fonts/empty.ttf", "");
     bundle.put("fonts/junk.ttf", "not a font at all");
     const std::string pipe = bundle / "fonts/pipe.ttf";
@@ -142,6 +145,7 @@ TEST_F(FontTest, CheckFontRefusesAFontTheLabelsCouldNotUse) {
         {"fonts/whole.ttf", "\xe4\xb8\xad", "draws none of the game's characters"},
         {"fonts/cut.ttf", "Start", "runs past the end of the file (cut?)"},
         {"fonts/cut.ttc", "Start", "runs past the end of the file (cut?)"},
+        {"fonts/flipped.ttf", "Start", "its table \"glyf\" does not match its checksum (damaged)"},
         {"fonts/empty.ttf", "Start", "cannot be read, or is empty"},
         {"fonts/pipe.ttf", "Start", "cannot be read, or is empty"},
         {"fonts/junk.ttf", "Start", "not a font FreeType reads"},
@@ -187,8 +191,8 @@ TEST_F(FontTest, ACheckedFontsFirstFaceNeedsNoSecondRead) {
 }
 
 // A font whose glyph data is damaged opens, then fails glyph after glyph:
-// the failure is said once, naming the font.
-TEST_F(FontTest, AGlyphThatCannotBeDrawnIsLoggedOncePerFont) {
+// the damage is said once, naming the font, when its file is read.
+TEST_F(FontTest, ADamagedFontIsNamedOnceWhenRead) {
     std::string bytes = testsupport::readFile(kLatinFont);
     ASSERT_GT(bytes.size(), 12u);
     auto be32 = [&](size_t at) {
@@ -216,7 +220,7 @@ TEST_F(FontTest, AGlyphThatCannotBeDrawnIsLoggedOncePerFont) {
         if (face->getGlyphBitmap(c, width, height, rect, advance)) ++drawn;
     }
     EXPECT_EQ(drawn, 0);
-    EXPECT_EQ(log.linesWith("cannot draw the character"), 1) << log.text();
+    EXPECT_EQ(log.linesWith("its table \"glyf\" does not match its checksum"), 1) << log.text();
     EXPECT_EQ(log.linesWith(font), 1) << log.text();
 }
 

@@ -934,6 +934,54 @@ const BrokenSet kCases[] = {
      "GameDataNew.bin", "table 1 row 10 column 26 (compose result)", "good 3/5 is no good the factory makes"},
     {"RefineFlashMissing", [](DataSet& s) { s.files.erase("partical/silverflash.plist"); },
      "partical/silverflash.plist", "the refine screen's flash", "does not exist"},
+    // What the game reads beside the tables: without the stick's pictures
+    // there is no stick, without the pay keys every purchase is invalid.
+    {"StickRingMissing", [](DataSet& s) { s.files.erase("joy_back.png"); },
+     "joy_back.png", "", "missing (read by the on-screen stick"},
+    {"StickKnobMissing", [](DataSet& s) { s.files.erase("joy_mid.png"); },
+     "joy_mid.png", "", "missing (read by the on-screen stick"},
+    {"PayKeysMissing",
+     [](DataSet& s) {
+         s.files.erase("pay.kv.txt");
+         s.fromDatabase.erase("pay.kv.txt");
+     },
+     "pay.kv.txt", "", "missing from the resource database (read by the store"},
+    {"ShaderMissingFromAWholeFolder", [](DataSet& s) { s.withStagedFiles = true; },
+     "shader/example_outline.fsh", "", "missing (read by the outline effect)"},
+    // Compiled on GL ES 2.0 as the game builds its effects.
+    {"ShaderThatDoesNotCompile",
+     [](DataSet& s) {
+         s.files["shader/example_outline.fsh"] = "precision mediump float;\nvoid main() { gl_FragColor = vec4(1.0) }\n";
+     },
+     "shader/example_outline.fsh", "", "does not compile or link as the game builds its effects"},
+    // Parsed by the game's bitmap font reader, which tells what it could
+    // not take.
+    {"BitmapFontCut",
+     [](DataSet& s) {
+         std::string& fnt = s.files["fonts/NumDamage.fnt"];
+         fnt.resize(fnt.rfind("\nchar ") + 1);
+     },
+     "fonts/NumDamage.fnt", "", "cut or damaged: its count line declares 14 characters, it holds 13 (cut?)"},
+    {"BitmapFontCutInANumber",
+     [](DataSet& s) {
+         std::string& fnt = s.files["fonts/NumDamage.fnt"];
+         fnt.resize(fnt.rfind(" yoffset=") + 9);
+     },
+     "fonts/NumDamage.fnt", "", "cut or damaged: line 18: a character whose \"yoffset=\" is not a number"},
+    {"BitmapFontWithAFlippedBit",
+     [](DataSet& s) {
+         std::string& fnt = s.files["fonts/NumDamage.fnt"];
+         const size_t at = fnt.find("char id=50");
+         fnt[at + 2] = char(fnt[at + 2] ^ 0x02);  // "chcr"
+     },
+     "fonts/NumDamage.fnt", "", "its count line declares 14 characters, it holds 13"},
+    {"BitmapFontWithAFlippedTopBit",
+     [](DataSet& s) {
+         std::string& fnt = s.files["fonts/NumDamage.fnt"];
+         const size_t at = fnt.find("xadvance=");
+         fnt[at] = char(fnt[at] ^ 0x80);
+     },
+     "fonts/NumDamage.fnt", "", "cut or damaged: it is not UTF-8 text"},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataCheck, BrokenData, ::testing::ValuesIn(kCases),

@@ -48,6 +48,16 @@ TEST(DemoData, TwoBuildsInSeparateRunsAreByteIdentical) {
     }
 }
 
+// The program's own files the build stages beside a generated set (its
+// shaders; the keys are the set's own), without which the checker refuses
+// a data folder.
+void stageProgramFiles(const std::string& root) {
+    std::error_code ec;
+    fs::copy(testsupport::dataPath("../../data/files/shader"), root + "/shader",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << ec.message();
+}
+
 // The builder checks what it built before writing; the checker finds the
 // same problem in a set written anyway.
 TEST(DemoData, TheToolsRefuseASetTheGameCannotUse) {
@@ -67,6 +77,7 @@ TEST(DemoData, TheToolsRefuseASetTheGameCannotUse) {
 
     auto written = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, "--no-check", sources, out});
     ASSERT_EQ(written.status, 0) << written.err;
+    stageProgramFiles(out);
     auto checked = runProgram({builtProgram("vantor2-datacheck"), out});
     EXPECT_EQ(checked.status, 1);
     EXPECT_NE(checked.err.find(problem), std::string::npos) << checked.err;
@@ -83,6 +94,7 @@ TEST(DemoData, ABuiltSetCarriesItsKeys) {
     const testsupport::RunOptions guarded{"", 600};
     auto built = runProgram({builtProgram("vantor2-datagen"), "--keys", keys, demoSourceDir(), out});
     ASSERT_EQ(built.status, 0) << built.err;
+    stageProgramFiles(out);
     tw::KeySettings carried;
     std::string error;
     ASSERT_TRUE(tw::KeySettings::loadFile(out + "/vantor2.keys", carried, error, true)) << error;

@@ -302,6 +302,32 @@ TEST_F(ResourceDbTest, WhatIsNotADatabaseFileIsNamedAndNeverWaitedOn) {
     EXPECT_TRUE(contains(given.err, expected)) << given.err;
 }
 
+// A database cut inside a page reads as zeros past its end, which the codec
+// turns into a garbled page; every command refuses it, naming it, and
+// writes nothing.
+TEST_F(ResourceDbTest, ACutDatabaseIsRefusedByEveryCommand) {
+    const std::string db = dir_ / "encode.bin";
+    ASSERT_EQ(resdb(keyFile_, {"build", db, dir_ / "src"}).status, 0);
+    const auto size = fs::file_size(db);
+    for (uintmax_t cut : {uintmax_t(1), uintmax_t(100), uintmax_t(4095)}) {
+        SCOPED_TRACE(cut);
+        fs::resize_file(db, size - cut);
+        const std::string message =
+            db + ": cut: " + std::to_string(size - cut) + " bytes, not a whole number of its 4096-byte pages";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"list", db}, std::vector<std::string>{"extract", db, "GameDataNew.bin"},
+              std::vector<std::string>{"export-plain", db, dir_ / "plain.db"}}) {
+            testsupport::ProgramRun r = resdb(keyFile_, args);
+            EXPECT_EQ(r.status, 1) << args[0];
+            EXPECT_TRUE(contains(r.err, message)) << r.err;
+            EXPECT_TRUE(r.out.empty()) << args[0];
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "plain.db"));
+        fs::remove(db);
+        ASSERT_EQ(resdb(keyFile_, {"build", db, dir_ / "src"}).status, 0);
+    }
+}
+
 TEST_F(ResourceDbTest, CommandLineMistakesSayWhatWasWrong) {
     testsupport::ProgramRun help = runProgram({toolPath(), "--help"});
     EXPECT_EQ(help.status, 0);

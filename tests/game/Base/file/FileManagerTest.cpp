@@ -10,7 +10,9 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <linux/capability.h>
 #include <functional>
 #include <map>
 
@@ -212,7 +214,9 @@ TEST_F(FileManagerTest, ABadDatabaseStopsTheStartNamingTheFileAndLeavesNothingBe
              fs::create_symlink(outside, gameFolder_ + "asserts.bin");
          },
          gameFolder_ + "asserts.bin: a symbolic link, not opened"},
-        {"truncated shipped database", [&] { fs::resize_file(b + "/encode.bin", 10000); },
+        {"shipped database cut inside a page", [&] { fs::resize_file(b + "/encode.bin", 10000); },
+         b + "/encode.bin: cut: 10000 bytes, not a whole number of its 4096-byte pages"},
+        {"shipped database cut at a page's end", [&] { fs::resize_file(b + "/encode.bin", 8192); },
          b + "/encode.bin: database disk image is malformed"},
         {"shipped database of other keys",
          [&] {
@@ -461,6 +465,16 @@ int inChildWithFileLimit(rlim_t limit, bool ignoreLimit, const std::function<int
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Files are read as an ordinary user reads them from here on: the overrides
+// a root test run has are given up (this process only; run in a child).
+bool dropFileOverrides() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) return false;
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 std::vector<std::string> temporariesIn(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -510,7 +524,24 @@ TEST_F(FileManagerTest, TheShippedCopyIsMadeOnlyWhenTheBundleChangedOrTheCopyIsD
         f.write(std::string(64, '\x5a').data(), 64);
     }
     EXPECT_EQ(startLog(log), "a20000");
-    EXPECT_NE(log.find("the copy is damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find("the copy " + copy + " differs from " + bundle_ + "/encode.bin (damaged); making it again"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(testsupport::readFile(copy), testsupport::readFile(bundle_ + "/encode.bin"));
+
+    // One bit flipped inside a stored file passes the library's check; the
+    // copy is made again all the same, and the file reads whole.
+    {
+        std::fstream f(copy, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekg(static_cast<std::streamoff>(fs::file_size(copy) - 100));
+        char byte = 0;
+        f.read(&byte, 1);
+        f.seekp(static_cast<std::streamoff>(fs::file_size(copy) - 100));
+        byte = char(byte ^ 0x08);
+        f.write(&byte, 1);
+    }
+    EXPECT_EQ(startLog(log), "a20000");
+    EXPECT_NE(log.find("differs from"), std::string::npos) << log;
     EXPECT_EQ(testsupport::readFile(copy), testsupport::readFile(bundle_ + "/encode.bin"));
 
     // Changed bundle: copied.
@@ -519,6 +550,39 @@ TEST_F(FileManagerTest, TheShippedCopyIsMadeOnlyWhenTheBundleChangedOrTheCopyIsD
     EXPECT_EQ(startLog(log), "b30000");
     EXPECT_NE(log.find("copy encode.bin"), std::string::npos);
     EXPECT_EQ(temporariesIn(writable_), std::vector<std::string>());
+}
+
+// The save folder's copy that cannot be read is named as the copy, never as
+// the data folder's file: made again when there is room, else the start
+// stops naming it.
+TEST_F(FileManagerTest, AnUnreadableCopyIsNamedAsTheCopy) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "first"}});
+    const std::string copy = writable_ + "/encode.bin";
+    std::string error;
+    {
+        FileManager fm(keys_, platform_);
+        ASSERT_TRUE(start(fm, error)) << error;
+    }
+    for (bool room : {true, false}) {
+        SCOPED_TRACE(room ? "room for a new copy" : "no room");
+        ASSERT_EQ(::chmod(copy.c_str(), 0), 0);
+        const int ended = inChildWithFileLimit(room ? RLIM_INFINITY : 0, true, [&] {
+            if (!dropFileOverrides()) return 90;
+            if (std::ifstream(copy).is_open()) return 91;
+            FileManager fm(keys_, platform_);
+            testing::internal::CaptureStdout();
+            std::string why;
+            const bool ok = fm.init("gameVantor2", why);
+            const std::string log = testing::internal::GetCapturedStdout();
+            // (Without room the log cannot be captured either: it goes to a file.)
+            const bool named = log.find("encode.bin: the copy " + copy + " cannot be read (") != std::string::npos &&
+                               log.find("Permission denied") != std::string::npos;
+            if (room) return ok && named && fm.readFile("a.bin") && fm.readFile("a.bin")->bytes == "first" ? 0 : 1;
+            return !ok && why.rfind(copy + ": ", 0) == 0 ? 0 : 2;
+        });
+        EXPECT_EQ(ended, 0);
+    }
+    EXPECT_EQ(testsupport::readFile(copy), testsupport::readFile(bundle_ + "/encode.bin")) << "made again";
 }
 
 // No room on the disk: an unchanged bundle needs no write at all, and a
@@ -599,12 +663,11 @@ TEST_F(FileManagerTest, ASaveOrDatabaseThatFailsTheCheckIsNamedAndNotWritten) {
     }
     EXPECT_EQ(testsupport::readFile(writable_ + "/archives.bin"), saved);
 
-    // The shipped database cut by one byte is named as damaged.
+    // The shipped database cut by one byte is named as cut.
     fs::remove(writable_ + "/archives.bin");
     fs::resize_file(bundle_ + "/encode.bin", fs::file_size(bundle_ + "/encode.bin") - 1);
     FileManager fm(keys_, platform_);
     std::string error;
     EXPECT_FALSE(start(fm, error));
-    EXPECT_EQ(error.rfind(bundle_ + "/encode.bin: ", 0), 0u) << error;
-    EXPECT_NE(error.find("malformed"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(bundle_ + "/encode.bin: cut: ", 0), 0u) << error;
 }

@@ -60,6 +60,12 @@ TEST(PayKeyValues, MalformedLinesAreSkippedWithTheirNumbers) {
     for (const auto& p : keys.problems()) lines.push_back(p.line);
     EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 7}));
     EXPECT_EQ(keys.values().size(), 3u);
+
+    // A key is quoted in its message escaped: a damaged byte reaches no
+    // terminal as a command.
+    ASSERT_TRUE(keys.parse("k\x1b]0;x=1\nk\x1b]0;x=2\n", error)) << error;
+    ASSERT_EQ(keys.problems().size(), 1u);
+    EXPECT_EQ(keys.problems()[0].what, "repeats the key 'k\\x1b]0;x'; the first kept");
 }
 
 TEST(PayKeyValues, TheWholeFileHasALimit) {
