@@ -16,6 +16,7 @@
 #include "engine/base/Console.h"
 #include "engine/platform/RegularFile.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/file/Temporaries.h"
 #include "game/Base/storage/SQLite.h"
 
 namespace tw {
@@ -211,7 +212,7 @@ bool noRoom(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 // new (never through a link someone left in the folder), and the rename
 // replaces the name itself, a link included. Answers 0 or the errno.
 int FileManager::replaceFile(const std::string& destination, const std::string& bytes) {
-    std::string temporary = destination + ".XXXXXX";
+    std::string temporary = temporaries::templateFor(destination);
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
     if (fd < 0) return errno;
     int err = 0;
@@ -273,8 +274,9 @@ bool FileManager::copyShippedDatabase(const std::string& destination, bool force
     return true;
 }
 
-// What a writer killed in the middle leaves: its "name.XXXXXX" beside the
-// file it replaces. Only regular files of exactly that form are removed.
+// What a writer killed in the middle leaves: its temporary beside the file
+// it replaces. Only regular files of exactly the writers' own form are
+// removed; a player's "encode.bin.backup" is not one.
 void FileManager::removeStaleTemporaries() {
     static const char* const kWritten[] = {"encode.bin", "encode.bin.sum", "store-ledger.txt"};
     DIR* folder = ::opendir(writablePath_.c_str());
@@ -282,14 +284,8 @@ void FileManager::removeStaleTemporaries() {
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
-        for (const char* written : kWritten) {
-            const size_t length = std::strlen(written);
-            if (name.size() != length + 7 || name.compare(0, length, written) != 0 || name[length] != '.') continue;
-            bool suffix = true;
-            for (size_t i = length + 1; i < name.size(); ++i)
-                suffix = suffix && std::isalnum(static_cast<unsigned char>(name[i]));
-            if (suffix) stale.push_back(name);
-        }
+        for (const char* written : kWritten)
+            if (temporaries::isTemporaryOf(name, written)) stale.push_back(name);
     }
     ::closedir(folder);
     for (const std::string& name : stale) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/platform/RegularFile.h"
+#include "game/Base/file/Temporaries.h"
 
 namespace tw {
 
@@ -188,7 +189,7 @@ bool StoreLedger::writeAll(const std::string& path, const Contents& contents, st
         return false;
     }
     const std::string bytes = formatAll(contents);
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = temporaries::templateFor(path);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, mode 0600
     if (fd < 0) {
         error = path + ": cannot be written: " + std::strerror(errno);

@@ -465,7 +465,7 @@ std::vector<std::string> temporariesIn(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 7 && name[name.size() - 7] == '.' && name != "encode.bin.sum") found.push_back(name);
+        if (name.find(".vantor2-tmp-") != std::string::npos) found.push_back(name);
     }
     return found;
 }
@@ -550,7 +550,8 @@ TEST_F(FileManagerTest, AFullDiskStartsOnTheCopyThere) {
 
 // A start killed in the middle of the copy (here by the file size limit, at
 // a write) leaves its temporary file; the next start removes it, as it
-// removes any writer's "name.XXXXXX", and keeps everything else.
+// removes every writer's own "name.vantor2-tmp-XXXXXX", and keeps everything
+// else: the player's "encode.bin.backup" looks like mkostemp's six letters.
 TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps) {
     makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", std::string(40000, 'k')}});
     const int ended = inChildWithFileLimit(8192, false, [&] {
@@ -560,13 +561,16 @@ TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps)
     });
     EXPECT_EQ(ended, 128 + SIGXFSZ);
     ASSERT_EQ(temporariesIn(writable_).size(), 1u);
-    EXPECT_EQ(temporariesIn(writable_)[0].rfind("encode.bin.", 0), 0u);
-    writeFile(writable_ + "/store-ledger.txt.Q1w2E3", "half a ledger");
-    writeFile(writable_ + "/encode.bin.sum.Zz9Yy8", "half a sum");
-    const std::vector<std::string> kept = {"encode.bin.keep", "notes.txt.Ab12Cd", "store-ledger.txt.Ab12Cd7"};
+    EXPECT_EQ(temporariesIn(writable_)[0].rfind("encode.bin.vantor2-tmp-", 0), 0u);
+    writeFile(writable_ + "/store-ledger.txt.vantor2-tmp-Q1w2E3", "half a ledger");
+    writeFile(writable_ + "/encode.bin.sum.vantor2-tmp-Zz9Yy8", "half a sum");
+    const std::vector<std::string> kept = {"encode.bin.backup",          "store-ledger.txt.backup",
+                                           "encode.bin.Q1w2E3",          "encode.bin.keep",
+                                           "notes.txt.vantor2-tmp-Ab12Cd", "store-ledger.txt.vantor2-tmp-Ab12Cd7",
+                                           "encode.bin.vantor2-tmp-Ab-2Cd"};
     for (const std::string& name : kept) writeFile(writable_ + "/" + name, "mine");
     writeFile(dir_ / "elsewhere", "precious");
-    fs::create_symlink(dir_ / "elsewhere", writable_ + "/encode.bin.Lk12Mn");
+    fs::create_symlink(dir_ / "elsewhere", writable_ + "/encode.bin.vantor2-tmp-Lk12Mn");
 
     FileManager fm(keys_, platform_);
     std::string error;
@@ -574,8 +578,12 @@ TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps)
     EXPECT_EQ(fm.readFile("a.bin")->bytes.size(), 40000u);
     std::vector<std::string> left = temporariesIn(writable_);
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"encode.bin.Lk12Mn", "notes.txt.Ab12Cd"}));
-    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(writable_ + "/" + name)) << name;
+    EXPECT_EQ(left, (std::vector<std::string>{"encode.bin.vantor2-tmp-Ab-2Cd", "encode.bin.vantor2-tmp-Lk12Mn",
+                                              "notes.txt.vantor2-tmp-Ab12Cd", "store-ledger.txt.vantor2-tmp-Ab12Cd7"}));
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(writable_ + "/" + name)) << name;
+        EXPECT_EQ(testsupport::readFile(writable_ + "/" + name), "mine") << name;
+    }
     EXPECT_EQ(testsupport::readFile(dir_ / "elsewhere"), "precious");
 }
 
