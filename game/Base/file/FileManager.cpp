@@ -93,6 +93,8 @@ const std::shared_ptr<SQLite>& FileManager::database(Database which) const {
     return const_cast<FileManager*>(this)->slot(which);
 }
 
+bool FileManager::saveWentBack() const { return save_ && save_->wentBack(); }
+
 void FileManager::initGameFolder() {
     std::string path = platform_.writablePath();
     if (!path.empty()) path.pop_back();
@@ -278,7 +280,8 @@ bool FileManager::copyShippedDatabase(const std::string& destination, bool force
 // it replaces. Only regular files of exactly the writers' own form are
 // removed; a player's "encode.bin.backup" is not one.
 void FileManager::removeStaleTemporaries() {
-    static const char* const kWritten[] = {"encode.bin", "encode.bin.sum", "store-ledger.txt"};
+    static const char* const kWritten[] = {"encode.bin", "encode.bin.sum", "store-ledger.txt",
+                                           "archives.bin.before-save"};
     DIR* folder = ::opendir(writablePath_.c_str());
     if (!folder) return;
     std::vector<std::string> stale;
@@ -299,7 +302,8 @@ void FileManager::removeStaleTemporaries() {
 bool FileManager::openDatabase(Database which, const std::string& path, bool followLinks, std::string& error) {
     std::shared_ptr<SQLite>& ptr = slot(which);
     if (!ptr) ptr = std::make_shared<SQLite>();
-    ptr->open(path, keys_.passphrase, followLinks);
+    // The save keeps its last committed state beside it while it is written.
+    ptr->open(path, keys_.passphrase, followLinks, which == SaveDatabase);
     // The copy of the shipped database is made from the data folder's file:
     // that is the file to mend (unless something in the save folder refused
     // the copy).

@@ -1,8 +1,12 @@
 #include "game/Base/storage/SQLite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,11 +90,12 @@ int SQLite::open(const char* path, const char* key) {
     return open(std::string(path ? path : ""), std::string(key ? key : ""));
 }
 
-int SQLite::open(const std::string& path, const std::string& keyBytes, bool followLinks) {
+int SQLite::open(const std::string& path, const std::string& keyBytes, bool followLinks, bool keepLastSave) {
     close();
     path_ = path;
     refusal_.clear();
     queryOnly_ = false;
+    wentBack_ = false;
     std::string key = keyBytes.substr(0, std::strlen(keyBytes.c_str()));
     if (key.empty()) {
         // No passphrase must never mean "no encryption".
@@ -105,6 +110,10 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
     std::string target = path;
     refusal_ = refusalFor(path, followLinks);
     if (!refusal_.empty()) {
+        engine::log("database %s: %s", path.c_str(), refusal_.c_str());
+        return resultCode_ = SQLITE_CANTOPEN;
+    }
+    if (keepLastSave && !putBackCopy(path)) {
         engine::log("database %s: %s", path.c_str(), refusal_.c_str());
         return resultCode_ = SQLITE_CANTOPEN;
     }
@@ -126,8 +135,43 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
         return resultCode_;
     }
     sqlite3_set_authorizer(db_, enciphered, nullptr);
+    if (keepLastSave && !codec::keepCopyBeforeWrites(db_)) {
+        engine::log("database %s: its writes cannot be guarded", path.c_str());
+        return resultCode_ = SQLITE_ERROR;
+    }
     probe();
     return resultCode_;
+}
+
+bool SQLite::putBackCopy(const std::string& path) {
+    const std::string copy = path + codec::kBeforeWriteSuffix;
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) != 0) return true;
+    if (!S_ISREG(st.st_mode)) {
+        refusal_ = "the copy before its last write, " + copy + ", is not a regular file, not opened";
+        return false;
+    }
+    // The journal goes first: put back over a journal, the copy would get
+    // the journal's pages replayed onto it.
+    const std::string journal = path + "-journal";
+    if (::unlink(journal.c_str()) != 0 && errno != ENOENT) {
+        refusal_ = "its journal " + journal + " cannot be removed: " + std::strerror(errno);
+        return false;
+    }
+    if (std::rename(copy.c_str(), path.c_str()) != 0) {
+        refusal_ = "the copy before its last write, " + copy + ", cannot be put back: " + std::strerror(errno);
+        return false;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    engine::log("database %s: its last write did not finish; the save before it is back", path.c_str());
+    wentBack_ = true;
+    return true;
 }
 
 int SQLite::openPlain(const std::string& path) {
