@@ -41,6 +41,19 @@ std::string SQLite::refusalFor(const std::string& path, bool followLinks) {
 
 namespace {
 
+// Why the regular file at path cannot be read ("" when it can, or is not
+// there); shown, when not empty, names it in the reason. Never waits: refusalFor has
+// refused anything but a regular file already.
+std::string unreadable(const std::string& path, const std::string& shown) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::string();
+    }
+    if (errno == ENOENT) return std::string();
+    return shown + (shown.empty() ? "" : " ") + "cannot be read: " + std::strerror(errno);
+}
+
 // The path with its folder resolved (links followed); as given when the
 // folder cannot be resolved.
 std::string withRealFolder(const std::string& path) {
@@ -114,6 +127,14 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
         return resultCode_ = SQLITE_CANTOPEN;
     }
     if (keepLastSave && !putBackCopy(path)) {
+        engine::log("database %s: %s", path.c_str(), refusal_.c_str());
+        return resultCode_ = SQLITE_CANTOPEN;
+    }
+    // The library says only "unable to open database file", and names the
+    // database for its journal too: the file at fault and why, instead.
+    refusal_ = unreadable(path, "");
+    if (refusal_.empty()) refusal_ = unreadable(path + "-journal", "its journal " + path + "-journal");
+    if (!refusal_.empty()) {
         engine::log("database %s: %s", path.c_str(), refusal_.c_str());
         return resultCode_ = SQLITE_CANTOPEN;
     }

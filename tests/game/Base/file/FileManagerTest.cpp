@@ -587,6 +587,60 @@ TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps)
     EXPECT_EQ(testsupport::readFile(dir_ / "elsewhere"), "precious");
 }
 
+// A file the player cannot read is named with the system's reason, the
+// journal by its own name. Run as another user (root reads everything):
+// the test folder is handed to that user first.
+TEST_F(FileManagerTest, AnUnreadableSaveOrJournalIsNamedWithItsReason) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "x"}});
+    const std::string w = writable_;
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"save", w + "/archives.bin", w + "/archives.bin: cannot be read: Permission denied"},
+        {"journal", w + "/archives.bin-journal",
+         w + "/archives.bin: its journal " + w + "/archives.bin-journal cannot be read: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(w);
+        fs::create_directories(w);
+        makeResourceDb(w + "/archives.bin", keys_.passphrase, {{"x", "y"}});
+        if (c.file != w + "/archives.bin") writeFile(c.file, std::string(512, 'j'));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            if (::geteuid() == 0) {
+                for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+                    if (::lchown(entry.path().c_str(), 65534, 65534) != 0) ::_exit(3);
+                if (::chown(dir_.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(4);
+            }
+            if (::chmod(c.file.c_str(), 0) != 0) ::_exit(5);
+            FileManager fm(keys_, platform_);
+            std::string error;
+            const bool ok = fm.init("gameVantor2", error);
+            if (::write(pipeFds[1], error.data(), error.size()) < 0) ::_exit(6);
+            ::_exit(ok ? 1 : 0);
+        }
+        ::close(pipeFds[1]);
+        std::string error;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, size_t(n));
+        ::close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "start refused: " << status;
+        EXPECT_EQ(error, c.message);
+        fs::permissions(c.file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 // A save that fails SQLite's check is opened only to be read: nothing is
 // written over it. A data database that fails it stops the start, named.
 TEST_F(FileManagerTest, ASaveOrDatabaseThatFailsTheCheckIsNamedAndNotWritten) {
