@@ -16,7 +16,7 @@
 #include "engine/base/Console.h"
 #include "engine/platform/RegularFile.h"
 #include "game/Base/exit/FatalCheck.h"
-#include "game/Base/file/Temporaries.h"
+#include "game/Base/tools/Temporaries.h"
 #include "game/Base/storage/SQLite.h"
 
 namespace tw {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/base/Console.h"
-#include "game/Base/file/Temporaries.h"
+#include "game/Base/tools/Temporaries.h"
 #include "game/Base/storage/PageCodec.h"
 #include "game/Base/tools/ProgressProbe.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/platform/RegularFile.h"
-#include "game/Base/file/Temporaries.h"
+#include "game/Base/tools/Temporaries.h"
 
 namespace tw {
 

@@ -1,4 +1,4 @@
-#include "game/Base/file/Temporaries.h"
+#include "game/Base/tools/Temporaries.h"
 
 #include <cctype>
 #include <cstring>
