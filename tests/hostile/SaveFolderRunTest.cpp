@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -70,10 +71,16 @@ protected:
     }
 
     // The program from the main menu to the save slots, with the rest of
-    // the script after that.
+    // the script after that. VANTOR_SAVE_FOLDER_OUT=DIR keeps a copy of each prepared folder as
+    // DIR/<test name>, to play it by hand (vantor2 --save-dir DIR/...).
     testsupport::ProgramRun play(const std::string& save, const std::string& shots, const std::string& rest) {
+        if (const char* out = std::getenv("VANTOR_SAVE_FOLDER_OUT"); out && *out) {
+            const fs::path kept = fs::path(out) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            fs::remove_all(kept);
+            fs::create_directories(kept);
+            fs::copy(save, kept, fs::copy_options::recursive);
+        }
         const std::string script = shots + "/script.txt";
-        testsupport::TempDir unused;
         std::FILE* f = std::fopen(script.c_str(), "w");
         EXPECT_NE(f, nullptr);
         const std::string text = "200 tap 640 440\n+40 shot slots\n" + rest;
