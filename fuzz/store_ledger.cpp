@@ -1,5 +1,5 @@
 // The simulated store's ledger: header, then pay point TAB product lines and,
-// in version 2, its open transactions.
+// from version 2, its open transactions; version 3 checks every line.
 #include <string>
 #include <vector>
 
@@ -19,13 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (whole != ok) __builtin_trap();
     if (!ok) return 0;
     if (contents.entries != entries) __builtin_trap();
-    // What was read writes back to what reads the same, and a version 1
+    // What was read writes back to what reads the same, and a version 3
     // ledger to the same bytes.
     const std::string written = tw::StoreLedger::formatAll(contents);
     tw::StoreLedger::Contents again;
     if (!tw::StoreLedger::parseAll(written, again, why) || !(again == contents)) __builtin_trap();
-    if (contents.open.empty() && bytes.rfind(tw::StoreLedger::kHeader, 0) == 0 &&
-        tw::StoreLedger::format(entries) != bytes)
+    if (bytes.rfind(std::string(tw::StoreLedger::kHeaderChecked) + "\n", 0) == 0 && written != bytes)
         __builtin_trap();
     for (const tw::StoreLedger::Open& o : contents.open)
         if (!tw::StoreLedger::isValidId(o.id)) __builtin_trap();

@@ -16,6 +16,7 @@
 #include "engine/base/Console.h"
 #include "engine/platform/RegularFile.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/tools/Temporaries.h"
 #include "game/Base/storage/SQLite.h"
 
 namespace tw {
@@ -91,6 +92,8 @@ std::shared_ptr<SQLite>& FileManager::slot(Database which) {
 const std::shared_ptr<SQLite>& FileManager::database(Database which) const {
     return const_cast<FileManager*>(this)->slot(which);
 }
+
+bool FileManager::saveWentBack() const { return save_ && save_->wentBack(); }
 
 void FileManager::initGameFolder() {
     std::string path = platform_.writablePath();
@@ -211,7 +214,7 @@ bool noRoom(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 // new (never through a link someone left in the folder), and the rename
 // replaces the name itself, a link included. Answers 0 or the errno.
 int FileManager::replaceFile(const std::string& destination, const std::string& bytes) {
-    std::string temporary = destination + ".XXXXXX";
+    std::string temporary = temporaries::templateFor(destination);
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
     if (fd < 0) return errno;
     int err = 0;
@@ -292,23 +295,19 @@ bool FileManager::copyShippedDatabase(const std::string& destination, bool force
     return true;
 }
 
-// What a writer killed in the middle leaves: its "name.XXXXXX" beside the
-// file it replaces. Only regular files of exactly that form are removed.
+// What a writer killed in the middle leaves: its temporary beside the file
+// it replaces. Only regular files of exactly the writers' own form are
+// removed; a player's "encode.bin.backup" is not one.
 void FileManager::removeStaleTemporaries() {
-    static const char* const kWritten[] = {"encode.bin", "encode.bin.sum", "store-ledger.txt"};
+    static const char* const kWritten[] = {"encode.bin", "encode.bin.sum", "store-ledger.txt",
+                                           "archives.bin.before-save"};
     DIR* folder = ::opendir(writablePath_.c_str());
     if (!folder) return;
     std::vector<std::string> stale;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
-        for (const char* written : kWritten) {
-            const size_t length = std::strlen(written);
-            if (name.size() != length + 7 || name.compare(0, length, written) != 0 || name[length] != '.') continue;
-            bool suffix = true;
-            for (size_t i = length + 1; i < name.size(); ++i)
-                suffix = suffix && std::isalnum(static_cast<unsigned char>(name[i]));
-            if (suffix) stale.push_back(name);
-        }
+        for (const char* written : kWritten)
+            if (temporaries::isTemporaryOf(name, written)) stale.push_back(name);
     }
     ::closedir(folder);
     for (const std::string& name : stale) {
@@ -322,7 +321,8 @@ void FileManager::removeStaleTemporaries() {
 bool FileManager::openDatabase(Database which, const std::string& path, bool followLinks, std::string& error) {
     std::shared_ptr<SQLite>& ptr = slot(which);
     if (!ptr) ptr = std::make_shared<SQLite>();
-    ptr->open(path, keys_.passphrase, followLinks);
+    // The save keeps its last committed state beside it while it is written.
+    ptr->open(path, keys_.passphrase, followLinks, which == SaveDatabase);
     // A copy of the shipped database that holds the data folder's bytes
     // fails as that file does: it is the one to mend. A copy that may differ
     // (kept from an earlier start on a full disk) or that something in the

@@ -83,6 +83,9 @@ public:
     static std::unique_ptr<FileBuffer> sqliteRead(const std::shared_ptr<SQLite>& db, const std::string& name);
 
     const std::shared_ptr<SQLite>& database(Database which) const;
+    // The save's last write had not finished: the save before it was put
+    // back at the open (the player is to be told once).
+    bool saveWentBack() const;
     const std::string& writablePath() const { return writablePath_; }
     const std::string& gameFolder() const { return gameFolder_; }
     const std::string& gameName() const { return gameName_; }

@@ -2,16 +2,22 @@
 // journal are enciphered page by page below the pager, so the pager only ever
 // sees clear pages and no page lies on disk in clear.
 
-#include <sqlite3.h>
+#include <fcntl.h>
 #include <nettle/sha2.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <set>
 #include <vector>
 
 #include "engine/base/Console.h"
+#include "game/Base/tools/Temporaries.h"
 #include "game/Base/storage/PageCodec.h"
 #include "game/Base/tools/ProgressProbe.h"
 
@@ -33,6 +39,9 @@ struct Codec {
     bool rekeying = false;
     std::set<uint32_t> rekeyed;
     size_t pageSize = 0;
+    // A copy of the file is kept while a write transaction is under way.
+    bool keepCopy = false;
+    bool copyKept = false;
     // Pages read under the read key keep their derived deciphering state.
     PageKeyCache readPages;
     uint8_t buffer[kMaxPageSize];
@@ -177,6 +186,55 @@ Codec* activeCodec(CodecFile* f) {
     if (f->kind == Kind::MainDb) c = f->codec;
     else if (f->kind == Kind::MainJournal && f->mainFile) c = f->mainFile->codec;
     return c && c->encrypted ? c : nullptr;
+}
+
+// ---- the copy before a write ----
+
+int syncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    const int err = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    return err;
+}
+
+// The file's bytes as they lie on disk (enciphered), written beside it and
+// renamed into place whole: the name only ever holds a complete copy.
+int keepCopyOf(CodecFile* m) {
+    const std::string copy = std::string(m->name) + kBeforeWriteSuffix;
+    sqlite3_int64 size = 0;
+    int rc = m->real->pMethods->xFileSize(m->real, &size);
+    if (rc != SQLITE_OK) return rc;
+    std::string temporary = tw::temporaries::templateFor(copy);
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // mode 0600
+    if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? SQLITE_FULL : SQLITE_IOERR;
+    std::vector<uint8_t> chunk(kMaxPageSize);
+    int err = 0;
+    for (sqlite3_int64 at = 0; !err && rc == SQLITE_OK && at < size;) {
+        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(chunk.size()), size - at));
+        rc = m->real->pMethods->xRead(m->real, chunk.data(), n, at);
+        for (int done = 0; rc == SQLITE_OK && !err && done < n;) {
+            const ssize_t w = ::write(fd, chunk.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) err = w < 0 ? errno : EIO;
+            else done += int(w);
+        }
+        at += n;
+    }
+    if (!err && rc == SQLITE_OK && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && rc == SQLITE_OK && std::rename(temporary.c_str(), copy.c_str()) != 0) err = errno;
+    if (!err && rc == SQLITE_OK) err = syncFolderOf(copy);
+    if (err || rc != SQLITE_OK) {
+        ::unlink(temporary.c_str());
+        engine::log("database %s: no copy before the write: %s", m->name,
+                    err ? std::strerror(err) : sqlite3_errstr(rc));
+        if (rc != SQLITE_OK) return rc;
+        return err == ENOSPC || err == EDQUOT || err == EFBIG ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    }
+    return SQLITE_OK;
 }
 
 // ---- io methods ----
@@ -384,6 +442,25 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
         return SQLITE_CANTOPEN;
     }
     sqlite3_vfs* real = realVfs();
+    // A new journal starts a write transaction: the file is still as last
+    // committed, and is copied before a page of it changes.
+    if ((flags & SQLITE_OPEN_MAIN_JOURNAL) && (flags & SQLITE_OPEN_CREATE) && name) {
+        const char* dbName = sqlite3_filename_database(name);
+        CodecFile* guarded = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(registryMutex());
+            for (CodecFile* m : openMainFiles())
+                if (m->name == dbName && m->codec && m->codec->keepCopy) guarded = m;
+        }
+        if (guarded) {
+            const int copied = keepCopyOf(guarded);
+            if (copied != SQLITE_OK) {
+                f->base.pMethods = nullptr;
+                return copied;
+            }
+            guarded->codec->copyKept = true;
+        }
+    }
     int rc = real->xOpen(real, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         if (f->real->pMethods) f->real->pMethods->xClose(f->real);
@@ -409,7 +486,23 @@ int vfsOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int fla
     return SQLITE_OK;
 }
 
-int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) { return realVfs()->xDelete(realVfs(), name, syncDir); }
+// The journal gone is the commit (or the rollback) done: the file is whole
+// again, and its copy is no longer needed.
+int vfsDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    const int rc = realVfs()->xDelete(realVfs(), name, syncDir);
+    if (rc != SQLITE_OK || !name) return rc;
+    std::string copy;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        for (CodecFile* m : openMainFiles()) {
+            if (!m->codec || !m->codec->copyKept || std::string(m->name) + "-journal" != name) continue;
+            m->codec->copyKept = false;
+            copy = std::string(m->name) + kBeforeWriteSuffix;
+        }
+    }
+    if (!copy.empty() && ::unlink(copy.c_str()) == 0) syncFolderOf(copy);
+    return rc;
+}
 int vfsAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     return realVfs()->xAccess(realVfs(), name, flags, out);
 }
@@ -515,6 +608,16 @@ int restoreRekeyedPages(CodecFile* f, Codec* c) {
 }  // namespace
 
 const char* vfsName() { return "vantor-codec"; }
+
+bool keepCopyBeforeWrites(sqlite3* db) {
+    if (!db) return false;
+    sqlite3_mutex_enter(sqlite3_db_mutex(db));
+    CodecFile* f = dbFile(db, "main");
+    const bool ok = f && f->codec && f->codec->encrypted;
+    if (ok) f->codec->keepCopy = true;
+    sqlite3_mutex_leave(sqlite3_db_mutex(db));
+    return ok;
+}
 
 bool registerVfs() {
     static std::once_flag once;

@@ -86,6 +86,15 @@ bool registerVfs();
 // Name of the enciphering VFS ("vantor-codec"); "unix" bypasses it.
 const char* vfsName();
 
+// The copy of a guarded database as last committed, beside it while one of
+// its write transactions is under way: made before the transaction's journal
+// (and so before any page of the file changes), removed once the journal is
+// gone. Found at an open, it is the save before a write that never finished.
+constexpr const char* kBeforeWriteSuffix = ".before-save";
+// Guards the main database of the connection from now on; false when it was
+// not opened and keyed through the codec.
+bool keepCopyBeforeWrites(sqlite3* db);
+
 }  // namespace tw::codec
 
 // The codec entry points, with their usual signatures.

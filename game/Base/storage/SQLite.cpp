@@ -1,10 +1,13 @@
 #include "game/Base/storage/SQLite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +66,19 @@ std::string SQLite::cutProblem(const std::string& path) {
 
 namespace {
 
+// Why the regular file at path cannot be read ("" when it can, or is not
+// there); shown, when not empty, names it in the reason. Never waits: refusalFor has
+// refused anything but a regular file already.
+std::string unreadable(const std::string& path, const std::string& shown) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return std::string();
+    }
+    if (errno == ENOENT) return std::string();
+    return shown + (shown.empty() ? "" : " ") + "cannot be read: " + std::strerror(errno);
+}
+
 // The path with its folder resolved (links followed); as given when the
 // folder cannot be resolved.
 std::string withRealFolder(const std::string& path) {
@@ -112,11 +128,12 @@ int SQLite::open(const char* path, const char* key) {
     return open(std::string(path ? path : ""), std::string(key ? key : ""));
 }
 
-int SQLite::open(const std::string& path, const std::string& keyBytes, bool followLinks) {
+int SQLite::open(const std::string& path, const std::string& keyBytes, bool followLinks, bool keepLastSave) {
     close();
     path_ = path;
     refusal_.clear();
     queryOnly_ = false;
+    wentBack_ = false;
     std::string key = keyBytes.substr(0, std::strlen(keyBytes.c_str()));
     if (key.empty()) {
         // No passphrase must never mean "no encryption".
@@ -130,6 +147,18 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     std::string target = path;
     refusal_ = refusalFor(path, followLinks);
+    if (!refusal_.empty()) {
+        engine::log("database %s: %s", path.c_str(), refusal_.c_str());
+        return resultCode_ = SQLITE_CANTOPEN;
+    }
+    if (keepLastSave && !putBackCopy(path)) {
+        engine::log("database %s: %s", path.c_str(), refusal_.c_str());
+        return resultCode_ = SQLITE_CANTOPEN;
+    }
+    // The library says only "unable to open database file", and names the
+    // database for its journal too: the file at fault and why, instead.
+    refusal_ = unreadable(path, "");
+    if (refusal_.empty()) refusal_ = unreadable(path + "-journal", "its journal " + path + "-journal");
     if (!refusal_.empty()) {
         engine::log("database %s: %s", path.c_str(), refusal_.c_str());
         return resultCode_ = SQLITE_CANTOPEN;
@@ -152,8 +181,43 @@ int SQLite::open(const std::string& path, const std::string& keyBytes, bool foll
         return resultCode_;
     }
     sqlite3_set_authorizer(db_, enciphered, nullptr);
+    if (keepLastSave && !codec::keepCopyBeforeWrites(db_)) {
+        engine::log("database %s: its writes cannot be guarded", path.c_str());
+        return resultCode_ = SQLITE_ERROR;
+    }
     probe();
     return resultCode_;
+}
+
+bool SQLite::putBackCopy(const std::string& path) {
+    const std::string copy = path + codec::kBeforeWriteSuffix;
+    struct stat st {};
+    if (::lstat(copy.c_str(), &st) != 0) return true;
+    if (!S_ISREG(st.st_mode)) {
+        refusal_ = "the copy before its last write, " + copy + ", is not a regular file, not opened";
+        return false;
+    }
+    // The journal goes first: put back over a journal, the copy would get
+    // the journal's pages replayed onto it.
+    const std::string journal = path + "-journal";
+    if (::unlink(journal.c_str()) != 0 && errno != ENOENT) {
+        refusal_ = "its journal " + journal + " cannot be removed: " + std::strerror(errno);
+        return false;
+    }
+    if (std::rename(copy.c_str(), path.c_str()) != 0) {
+        refusal_ = "the copy before its last write, " + copy + ", cannot be put back: " + std::strerror(errno);
+        return false;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    engine::log("database %s: its last write did not finish; the save before it is back", path.c_str());
+    wentBack_ = true;
+    return true;
 }
 
 int SQLite::openPlain(const std::string& path) {

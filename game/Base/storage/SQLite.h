@@ -33,8 +33,16 @@ public:
     // a link at the journal's name, are refused always (errorMessage() says
     // which). The connection refuses SQL that would put pages on disk
     // outside the codec: ATTACH of a URI and file-backed temporary storage.
+    //
+    // keepLastSave guards the file as a save: every write transaction keeps
+    // a copy of the file as last committed beside it (path + ".before-save")
+    // until its journal is gone, and an open that finds such a copy (the
+    // last write never finished) puts it back over the file first, its
+    // journal removed unread: a journal a kill or a hand damaged is never
+    // replayed over the save. wentBack() then says so.
     int open(const char* path, const char* key);
-    int open(const std::string& path, const std::string& key, bool followLinks = true);
+    int open(const std::string& path, const std::string& key, bool followLinks = true, bool keepLastSave = false);
+    bool wentBack() const { return wentBack_; }
     // Opens a database in clear, bypassing the codec (tools and benchmarks).
     int openPlain(const std::string& path);
     void close();
@@ -99,6 +107,9 @@ private:
     // Keeps the library's message of a failure that just happened.
     void noteFailure();
     bool probe();
+    // Puts back the copy an interrupted write left; false (refusal_ set)
+    // when it is there but cannot be.
+    bool putBackCopy(const std::string& path);
 
     int resultCode_ = 0;
     sqlite3* db_ = nullptr;  // SQLite's handle, closed by the destructor
@@ -108,6 +119,7 @@ private:
     std::string failureMessage_;  // sqlite3_errmsg when failureCode_ was set
     std::string refusal_;  // why open() refused before the library saw the file
     bool queryOnly_ = false;
+    bool wentBack_ = false;
 };
 
 // One compiled statement; finalized with the object.

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/platform/RegularFile.h"
+#include "game/Base/tools/Temporaries.h"
 
 namespace tw {
 
@@ -50,11 +52,25 @@ bool StoreLedger::isValidId(const std::string& id) {
 
 std::string StoreLedger::format(const std::vector<Entry>& entries) { return formatAll(Contents{entries, {}}); }
 
+std::string StoreLedger::checkOf(const std::string& text) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : text) {
+        crc ^= c;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    static const char kHex[] = "0123456789abcdef";
+    std::string out(8, '0');
+    for (int i = 7; i >= 0; --i, crc >>= 4) out[size_t(i)] = kHex[crc & 15u];
+    return out;
+}
+
 std::string StoreLedger::formatAll(const Contents& contents) {
-    std::string out = std::string(contents.open.empty() ? kHeader : kHeaderOpen) + "\n";
-    for (const Entry& e : contents.entries) out += e.payPoint + "\t" + e.product + "\n";
+    std::string out = std::string(kHeaderChecked) + "\n";
+    auto line = [&out](const std::string& text) { out += text + "\t" + checkOf(text) + "\n"; };
+    for (const Entry& e : contents.entries) line(e.payPoint + "\t" + e.product);
     for (const Open& o : contents.open)
-        out += std::string(kOpenTag) + "\t" + o.id + "\t" + o.payPoint + "\t" + o.product + "\t" + o.note + "\n";
+        line(std::string(kOpenTag) + "\t" + o.id + "\t" + o.payPoint + "\t" + o.product + "\t" + o.note);
     return out;
 }
 
@@ -76,6 +92,7 @@ bool StoreLedger::parseAll(const std::string& bytes, Contents& contents, std::st
     }
     Contents out;
     bool version2 = false;
+    bool checked = false;
     size_t start = 0;
     int number = 0;
     while (start < bytes.size()) {
@@ -85,14 +102,24 @@ bool StoreLedger::parseAll(const std::string& bytes, Contents& contents, std::st
         ++number;
         const std::string where = "line " + std::to_string(number) + ": ";
         if (number == 1) {
-            version2 = line == kHeaderOpen;
+            checked = line == kHeaderChecked;
+            version2 = line == kHeaderOpen || checked;
             if (line != kHeader && !version2) {
-                error = where + "not a store ledger of version 1 or 2";
+                error = where + "not a store ledger of version 1, 2 or 3";
                 return false;
             }
             continue;
         }
-        const std::vector<std::string> parts = splitTabs(line);
+        std::string text = line;
+        if (checked) {
+            const size_t tab = line.rfind('\t');
+            if (tab == std::string::npos || line.compare(tab + 1, std::string::npos, checkOf(line.substr(0, tab))) != 0) {
+                error = where + "damaged (its check does not match)";
+                return false;
+            }
+            text = line.substr(0, tab);
+        }
+        const std::vector<std::string> parts = splitTabs(text);
         if (parts.size() == 1) {
             error = where + "no tab";
             return false;
@@ -188,7 +215,7 @@ bool StoreLedger::writeAll(const std::string& path, const Contents& contents, st
         return false;
     }
     const std::string bytes = formatAll(contents);
-    std::string temporary = path + ".XXXXXX";
+    std::string temporary = temporaries::templateFor(path);
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // O_EXCL, mode 0600
     if (fd < 0) {
         error = path + ": cannot be written: " + std::strerror(errno);

@@ -9,18 +9,23 @@ namespace tw {
 // The simulated store's record of restorable purchases and of the
 // transactions it has approved but the game has not yet finished, a small
 // text file in the save folder:
-//   vantor2-store-ledger 1                  (2 while a transaction is open)
-//   <pay point> <TAB> <product code>        one line per restorable purchase
-//   open <TAB> <id> <TAB> <pay point> <TAB> <product> <TAB> <note>
+//   vantor2-store-ledger 3
+//   <pay point> <TAB> <product code> <TAB> <check>
+//                                           one line per restorable purchase
+//   open <TAB> <id> <TAB> <pay point> <TAB> <product> <TAB> <note> <TAB> <check>
 //                                           one line per open transaction
-// A ledger without open transactions is written as version 1, which older
-// readers know. Rewritten whole through an exclusive temporary file, synced,
-// then renamed over the old one and the folder synced; never read or
-// written through a symbolic link.
+// The check is the CRC-32 of the line before its last tab, in 8 lowercase
+// hex digits: a bit flipped anywhere in a line makes the ledger damaged
+// rather than a purchase of another name. Versions 1 (purchases only) and 2
+// (open transactions too), without checks, are still read. Rewritten whole
+// through an exclusive temporary file, synced, then renamed over the old
+// one and the folder synced; never read or written through a symbolic link.
 class StoreLedger {
 public:
     static constexpr const char* kHeader = "vantor2-store-ledger 1";
     static constexpr const char* kHeaderOpen = "vantor2-store-ledger 2";
+    // What the writer writes.
+    static constexpr const char* kHeaderChecked = "vantor2-store-ledger 3";
     static constexpr const char* kFileName = "store-ledger.txt";
     static constexpr size_t kMaxBytes = 16 * 1024;
     static constexpr size_t kMaxEntries = 64;
@@ -55,7 +60,9 @@ public:
         kUnreadable,  // an error of the system while opening or reading
     };
 
-    // The bytes of a ledger (also the fixtures' writer).
+    // The check of a line's text: its CRC-32 in 8 lowercase hex digits.
+    static std::string checkOf(const std::string& text);
+    // The bytes of a ledger.
     static std::string format(const std::vector<Entry>& entries);
     static std::string formatAll(const Contents& contents);
     // False, with the reason, for anything but a whole ledger.

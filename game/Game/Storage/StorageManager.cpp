@@ -54,6 +54,28 @@ void rewriteRows(KVStorage2D& kv, std::initializer_list<unsigned> rows) {
     for (unsigned row : rows) kv.remove(row);
 }
 
+// Every entry of the save's slot sections is a 4-byte key and a 4-byte
+// value; a good also needs its kind (1) and id (4).
+bool rowReadable(const KVStorage2D::Row& row, bool isGood) {
+    for (const auto& [key, value] : row)
+        if (key.size() != 4 || value.size() != 4) return false;
+    return !isGood || (row.count(IntCode::encode(1)) && row.count(IntCode::encode(4)));
+}
+
+// A damaged row in the table (or, with onlyRow, that row damaged).
+bool tableDamaged(KVStorage2D& kv, bool isGood, const std::string* onlyRow = nullptr) {
+    kv.load();
+    if (onlyRow) {
+        if (kv.damagedRows().count(*onlyRow)) return true;
+        auto row = kv.rows().find(*onlyRow);
+        return row != kv.rows().end() && !rowReadable(row->second, isGood);
+    }
+    if (!kv.damagedRows().empty()) return true;
+    for (const auto& [key, row] : kv.rows())
+        if (!rowReadable(row, isGood)) return true;
+    return false;
+}
+
 bool getInt(const KVStorage2D::Row& row, int32_t key, int32_t& out) {
     auto found = row.find(encode(key));
     return found != row.end() && decode(found->second, out);
@@ -105,6 +127,7 @@ bool StorageManager::inTransaction(const char* what, Steps steps) {
 // ---- whole slots ----
 
 void StorageManager::loadAll() {
+    slotDamage_.erase(currentSlot());
     loadRoleData();
     loadPackageData();
     loadCommonGameData();
@@ -115,6 +138,47 @@ void StorageManager::loadAll() {
 }
 
 bool StorageManager::saveAll() { return saveWhole("full save", false); }
+
+bool StorageManager::isSlotDamaged(int32_t slot) {
+    if (slot < 0 || slot > kMaxSlot || !db_ || !db_->handle()) return false;
+    auto known = slotDamage_.find(slot);
+    if (known != slotDamage_.end()) return known->second;
+    const std::string row = IntCode::encode(static_cast<uint32_t>(slot));
+    bool damaged = false;
+    for (const char* shared : {kRoleData, kPayData}) {
+        KVStorage2D kv(db_, shared);
+        if (!damaged && tableDamaged(kv, false, &row)) {
+            engine::log("save: slot %d: its row of %s cannot be read", slot, shared);
+            damaged = true;
+        }
+    }
+    for (const char* section : {kPackageData, kCommonGameData, kUnlimitedStorage, kSkillData, kRewardData}) {
+        if (damaged) break;
+        const std::string name = KVStorage2D::slotTableName(section, slot, kMaxSlot);
+        KVStorage2D kv(db_, name);
+        const bool goods = section == kPackageData || section == kUnlimitedStorage;
+        if (tableDamaged(kv, goods)) {
+            engine::log("save: slot %d: a row of %s cannot be read", slot, name.c_str());
+            damaged = true;
+        }
+    }
+    slotDamage_[slot] = damaged;
+    return damaged;
+}
+
+bool StorageManager::slotWritable(const char* what) {
+    const int32_t slot = currentSlot();
+    if (!isSlotDamaged(slot)) return true;
+    engine::log("save: %s refused: slot %d is damaged and is kept as it is", what, slot);
+    return false;
+}
+
+bool StorageManager::takeWentBackNotice() {
+    if (wentBackTold_ || !db_ || !db_->wentBack()) return false;
+    wentBackTold_ = true;
+    engine::log("save: told the player: %s", kWentBackText);
+    return true;
+}
 
 bool StorageManager::saveWhole(const char* what, bool skillsToo) {
     // A grant whose purchase save failed rides with the next full save,
@@ -149,11 +213,14 @@ bool StorageManager::trySaveAll() {
     return saveAllIfAllowed();
 }
 
+// The way out of a damaged slot: its rows go, damaged ones included.
 bool StorageManager::deleteSaveSlot() {
-    return inTransaction("deleting the slot", [this] {
+    const bool ok = inTransaction("deleting the slot", [this] {
         return removeRoleData() && clearPackageData() && clearSkillData() && clearCommonGameData() &&
                clearRewardData() && clearNoLSData() && removePayData();
     });
+    slotDamage_.erase(currentSlot());
+    return ok;
 }
 
 bool StorageManager::removeSlotRow(const char* table) {
@@ -206,6 +273,7 @@ void StorageManager::loadRoleData() {
 }
 
 bool StorageManager::saveRoleData() {
+    if (!slotWritable("role data")) return false;
     const int32_t slot = currentSlot();
     if (slot < 0 || slot > kMaxSlot) {
         engine::log("save: no role data for slot %d", slot);
@@ -224,6 +292,7 @@ bool StorageManager::removeRoleData() { return removeSlotRow(kRoleData); }
 bool StorageManager::saveGoods(const char* section, bool perSlot, void (SaveOwners::*write)(KVStorage2D&)) {
     const std::string name = perSlot ? slotTable(section) : std::string(section);
     if (name.empty()) return false;
+    if (perSlot && !slotWritable(section)) return false;
     // Emptied and written again in one transaction: a failure or a kill
     // leaves the goods as they were.
     return inTransaction(section, [&] {
@@ -308,6 +377,7 @@ void StorageManager::loadCommonGameData() {
 }
 
 bool StorageManager::saveCommonGameData() {
+    if (!slotWritable("system variables and missions")) return false;
     const std::string name = slotTable(kCommonGameData);
     if (name.empty()) return false;
     KVStorage2D kv(db_, name);
@@ -342,6 +412,7 @@ void StorageManager::loadPayData() {
 }
 
 bool StorageManager::savePayData() {
+    if (!slotWritable("purchase flags")) return false;
     const int32_t slot = currentSlot();
     if (slot < 0 || slot > kMaxSlot) {
         engine::log("save: no purchase data for slot %d", slot);
@@ -376,6 +447,7 @@ void StorageManager::loadSkillData() {
 }
 
 bool StorageManager::saveSkillData() {
+    if (!slotWritable("skills")) return false;
     const std::string name = slotTable(kSkillData);
     if (name.empty()) return false;
     KVStorage2D kv(db_, name);
@@ -407,6 +479,7 @@ void StorageManager::loadRewardData() {
 }
 
 bool StorageManager::saveRewardData() {
+    if (!slotWritable("rewards")) return false;
     const std::string name = slotTable(kRewardData);
     if (name.empty()) return false;
     KVStorage2D kv(db_, name);
@@ -554,6 +627,8 @@ bool StorageManager::saveGameConfigData() {
 // ---- slot summaries ----
 
 std::vector<StorageManager::GameSaveInfo> StorageManager::getGameSaveInfoBeforeRoleSelect() {
+    // The list is the disk's as it is now.
+    slotDamage_.clear();
     KVStorage2D kv(db_, kRoleData);
     kv.load();
     // Rows and damaged rows together, in row-key (slot) order.
@@ -582,10 +657,12 @@ std::vector<StorageManager::GameSaveInfo> StorageManager::getGameSaveInfoBeforeR
         // A save database that failed its check is only read: its slots
         // are offered for nothing but to be seen as damaged.
         const bool readOnly = db_ && db_->queryOnly();
-        if (ok && !readOnly) {
+        const bool rowsSound = ok && !readOnly && !isSlotDamaged(info.slot);
+        if (rowsSound) {
             getInt(*row, heroinfo::kFightValue, info.fightValue);
         } else {
             if (readOnly) engine::log("save: the save database is damaged; slot %d is listed as damaged", info.slot);
+            else if (ok) engine::log("save: slot %d has a row that cannot be read; it is listed as damaged", info.slot);
             else engine::log("save: the role data of slot %d is damaged; the slot is listed as damaged", info.slot);
             info = GameSaveInfo{info.slot, -1, -1, 0, {}, {}, {}, true};
         }

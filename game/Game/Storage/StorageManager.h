@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <memory>
 #include <string>
@@ -186,6 +187,19 @@ public:
 
     std::vector<GameSaveInfo> getGameSaveInfoBeforeRoleSelect();
 
+    // A slot with a row of its own that cannot be read (its role data or
+    // purchase row, or any row of its packages, system variables and
+    // missions, unlimited storage, skills or rewards: a blob that does not
+    // decode, an entry that is not 4 bytes, a good without its kind or id)
+    // is damaged: listed so, never loaded to play, and no save writes any
+    // of its sections until it is deleted (the slot screen's delete).
+    bool isSlotDamaged(int32_t slot);
+
+    // The save's last write had not finished and the save before it was put
+    // back at the start: true once, for the player to be told.
+    bool takeWentBackNotice();
+    static constexpr const char* kWentBackText = "上次存档没有完成\n已恢复到它之前的存档";
+
     // Table names.
     static constexpr const char* kRoleData = "roleData";
     static constexpr const char* kPackageData = "packageData";
@@ -229,6 +243,12 @@ private:
     std::function<void(const std::string&)> transactionsCommitted_;
     std::function<void(const std::string&)> notice_;
     bool failing_ = false;
+    bool wentBackTold_ = false;
+    // Slots found damaged or sound in this run (only a delete changes that:
+    // the game's own writes never damage a row).
+    std::map<int32_t, bool> slotDamage_;
+    // False, logged, when the current slot is damaged.
+    bool slotWritable(const char* what);
     bool retrySlotToo_ = false;
     int32_t holdOff_ = 0;  // trySaveAll calls left before a failed save is tried again
     bool retryPosted_ = false;

@@ -344,6 +344,15 @@ void GameOnfileLayer::onEnter() {
     if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene())
         if (GUIMLGScanLayer* viewer = GUIMLGScanLayer::create(engine::Touch::DispatchMode::ALL_AT_ONCE))
             scene->addChild(viewer, kSlotsViewerZ);
+
+    // The save's last write never finished and the save before it is back:
+    // the player is told once, where the slots are.
+    if (StorageManager::instance().takeWentBackNotice() && getParent()) {
+        if (GUIreminderLayer* box = GUIreminderLayer::createWithCloseButton(
+                makeWikiText(StorageManager::kWentBackText, 25, kWikiWhite, true, kWikiCentred, false),
+                kSlotsQuestionSize, kSlotsBoxImage))
+            getParent()->addChild(box, kSlotsBoxZ);
+    }
 }
 
 void GameOnfileLayer::onExit() {

@@ -479,7 +479,7 @@ std::vector<std::string> temporariesIn(const std::string& folder) {
     std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 7 && name[name.size() - 7] == '.' && name != "encode.bin.sum") found.push_back(name);
+        if (name.find(".vantor2-tmp-") != std::string::npos) found.push_back(name);
     }
     return found;
 }
@@ -614,7 +614,8 @@ TEST_F(FileManagerTest, AFullDiskStartsOnTheCopyThere) {
 
 // A start killed in the middle of the copy (here by the file size limit, at
 // a write) leaves its temporary file; the next start removes it, as it
-// removes any writer's "name.XXXXXX", and keeps everything else.
+// removes every writer's own "name.vantor2-tmp-XXXXXX", and keeps everything
+// else: the player's "encode.bin.backup" looks like mkostemp's six letters.
 TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps) {
     makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", std::string(40000, 'k')}});
     const int ended = inChildWithFileLimit(8192, false, [&] {
@@ -624,13 +625,16 @@ TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps)
     });
     EXPECT_EQ(ended, 128 + SIGXFSZ);
     ASSERT_EQ(temporariesIn(writable_).size(), 1u);
-    EXPECT_EQ(temporariesIn(writable_)[0].rfind("encode.bin.", 0), 0u);
-    writeFile(writable_ + "/store-ledger.txt.Q1w2E3", "half a ledger");
-    writeFile(writable_ + "/encode.bin.sum.Zz9Yy8", "half a sum");
-    const std::vector<std::string> kept = {"encode.bin.keep", "notes.txt.Ab12Cd", "store-ledger.txt.Ab12Cd7"};
+    EXPECT_EQ(temporariesIn(writable_)[0].rfind("encode.bin.vantor2-tmp-", 0), 0u);
+    writeFile(writable_ + "/store-ledger.txt.vantor2-tmp-Q1w2E3", "half a ledger");
+    writeFile(writable_ + "/encode.bin.sum.vantor2-tmp-Zz9Yy8", "half a sum");
+    const std::vector<std::string> kept = {"encode.bin.backup",          "store-ledger.txt.backup",
+                                           "encode.bin.Q1w2E3",          "encode.bin.keep",
+                                           "notes.txt.vantor2-tmp-Ab12Cd", "store-ledger.txt.vantor2-tmp-Ab12Cd7",
+                                           "encode.bin.vantor2-tmp-Ab-2Cd"};
     for (const std::string& name : kept) writeFile(writable_ + "/" + name, "mine");
     writeFile(dir_ / "elsewhere", "precious");
-    fs::create_symlink(dir_ / "elsewhere", writable_ + "/encode.bin.Lk12Mn");
+    fs::create_symlink(dir_ / "elsewhere", writable_ + "/encode.bin.vantor2-tmp-Lk12Mn");
 
     FileManager fm(keys_, platform_);
     std::string error;
@@ -638,9 +642,67 @@ TEST_F(FileManagerTest, AStartKilledDuringTheCopyLeavesNothingTheNextStartKeeps)
     EXPECT_EQ(fm.readFile("a.bin")->bytes.size(), 40000u);
     std::vector<std::string> left = temporariesIn(writable_);
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"encode.bin.Lk12Mn", "notes.txt.Ab12Cd"}));
-    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(writable_ + "/" + name)) << name;
+    EXPECT_EQ(left, (std::vector<std::string>{"encode.bin.vantor2-tmp-Ab-2Cd", "encode.bin.vantor2-tmp-Lk12Mn",
+                                              "notes.txt.vantor2-tmp-Ab12Cd", "store-ledger.txt.vantor2-tmp-Ab12Cd7"}));
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(writable_ + "/" + name)) << name;
+        EXPECT_EQ(testsupport::readFile(writable_ + "/" + name), "mine") << name;
+    }
     EXPECT_EQ(testsupport::readFile(dir_ / "elsewhere"), "precious");
+}
+
+// A file the player cannot read is named with the system's reason, the
+// journal by its own name. Run as another user (root reads everything):
+// the test folder is handed to that user first.
+TEST_F(FileManagerTest, AnUnreadableSaveOrJournalIsNamedWithItsReason) {
+    makeResourceDb(bundle_ + "/encode.bin", keys_.passphrase, {{"a.bin", "x"}});
+    const std::string w = writable_;
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"save", w + "/archives.bin", w + "/archives.bin: cannot be read: Permission denied"},
+        {"journal", w + "/archives.bin-journal",
+         w + "/archives.bin: its journal " + w + "/archives.bin-journal cannot be read: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(w);
+        fs::create_directories(w);
+        makeResourceDb(w + "/archives.bin", keys_.passphrase, {{"x", "y"}});
+        if (c.file != w + "/archives.bin") writeFile(c.file, std::string(512, 'j'));
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        std::fflush(stdout);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            if (::geteuid() == 0) {
+                for (const auto& entry : fs::recursive_directory_iterator(dir_.path()))
+                    if (::lchown(entry.path().c_str(), 65534, 65534) != 0) ::_exit(3);
+                if (::chown(dir_.path().c_str(), 65534, 65534) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    ::_exit(4);
+            }
+            if (::chmod(c.file.c_str(), 0) != 0) ::_exit(5);
+            FileManager fm(keys_, platform_);
+            std::string error;
+            const bool ok = fm.init("gameVantor2", error);
+            if (::write(pipeFds[1], error.data(), error.size()) < 0) ::_exit(6);
+            ::_exit(ok ? 1 : 0);
+        }
+        ::close(pipeFds[1]);
+        std::string error;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) error.append(buffer, size_t(n));
+        ::close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "start refused: " << status;
+        EXPECT_EQ(error, c.message);
+        fs::permissions(c.file, fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 // A save that fails SQLite's check is opened only to be read: nothing is

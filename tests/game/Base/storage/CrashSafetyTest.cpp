@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "game/Base/storage/IntCode.h"
 #include "game/Base/storage/KVStorage2D.h"
@@ -58,8 +61,9 @@ int readState(const std::shared_ptr<SQLite>& db) {
 }
 
 // After each commit the saver reports the state it committed.
-[[noreturn]] void saverChild(const std::string& path, const std::string& pass, int writeFd, int round) {
-    auto db = testsupport::openWriterDatabase(path, pass, round);
+[[noreturn]] void saverChild(const std::string& path, const std::string& pass, int writeFd, int round,
+                             bool guarded = false) {
+    auto db = testsupport::openWriterDatabase(path, pass, round, guarded);
     int state = readState(db);
     if (state < -1) _exit(4);
     testsupport::KillRounds::report(writeFd, testsupport::KillRounds::kSaving);
@@ -85,4 +89,90 @@ TEST(CrashSafety, KilledSaverLeavesTheLastOrTheNextCommittedState) {
                 summary.rounds, summary.committed, summary.hotJournals, summary.meanCycleMs);
 }
 
+namespace fs = std::filesystem;
+
+// What a kill, a disk or a hand can do to the journal of an interrupted
+// write, applied to a copy of the folder the kill left.
+struct JournalDamage {
+    enum Kind { kFlip, kRemove, kCut } kind;
+    uintmax_t at;  // the bit flipped, or the length the journal is cut to
+};
+
+std::string describe(const JournalDamage& d) {
+    if (d.kind == JournalDamage::kRemove) return "journal removed";
+    return (d.kind == JournalDamage::kFlip ? "bit flipped: " : "cut to ") + std::to_string(d.at);
+}
+
+// A seeded sample for one round: flips in the header sector (counts, nonce,
+// sizes) and anywhere, the journal removed, and cut at two lengths.
+std::vector<JournalDamage> damagesFor(uintmax_t journalBytes, std::mt19937& rng) {
+    std::vector<JournalDamage> out{{JournalDamage::kRemove, 0}};
+    std::uniform_int_distribution<uintmax_t> header(0, std::min<uintmax_t>(journalBytes, 512) * 8 - 1);
+    std::uniform_int_distribution<uintmax_t> anywhere(0, journalBytes * 8 - 1);
+    std::uniform_int_distribution<uintmax_t> length(0, journalBytes - 1);
+    for (int i = 0; i < 3; ++i) out.push_back({JournalDamage::kFlip, header(rng)});
+    for (int i = 0; i < 6; ++i) out.push_back({JournalDamage::kFlip, anywhere(rng)});
+    for (int i = 0; i < 2; ++i) out.push_back({JournalDamage::kCut, length(rng)});
+    return out;
+}
+
+void damage(const std::string& journal, const JournalDamage& d) {
+    if (d.kind == JournalDamage::kRemove) {
+        fs::remove(journal);
+    } else if (d.kind == JournalDamage::kCut) {
+        fs::resize_file(journal, d.at);
+    } else {
+        std::FILE* f = std::fopen(journal.c_str(), "r+b");
+        ASSERT_NE(f, nullptr);
+        std::fseek(f, long(d.at / 8), SEEK_SET);
+        const int byte = std::fgetc(f);
+        std::fseek(f, long(d.at / 8), SEEK_SET);
+        std::fputc(byte ^ (1 << (d.at % 8)), f);
+        std::fclose(f);
+    }
+}
+
 }  // namespace
+
+// A kill inside a commit leaves a journal. However that journal is damaged
+// afterwards (a bit flipped, removed, cut), the save opens as the one state
+// the undamaged journal gives back: the copy kept before the write is put
+// back and the journal is never replayed. Unguarded, some flips replay a
+// garbled page (the save then fails to open) or leave a mix of two states.
+TEST(CrashSafety, ADamagedOrMissingJournalOfAKilledSaveGivesTheSaveBeforeIt) {
+    const std::string pass = testsupport::testKeys().passphrase;
+    testsupport::TempDir dir;
+    const std::string path = dir / "archives.bin";
+    std::mt19937 rng(20261226);
+    int damaged = 0;
+    const testsupport::KillRounds::Summary summary = testsupport::KillRounds::run(
+        20261225, path, [&](int round, int fd) { saverChild(path, pass, fd, round, true); },
+        [&](int round) {
+            const std::string journal = path + "-journal";
+            std::error_code ec;
+            std::vector<std::pair<JournalDamage, int>> found;
+            if (fs::exists(journal, ec) && fs::file_size(journal, ec) > 0) {
+                for (const JournalDamage& d : damagesFor(fs::file_size(journal), rng)) {
+                    testsupport::TempDir scratch;
+                    for (const char* suffix : {"", "-journal", ".before-save"})
+                        if (fs::exists(path + suffix, ec)) fs::copy_file(path + suffix, scratch / ("archives.bin" + std::string(suffix)));
+                    damage(scratch / "archives.bin-journal", d);
+                    auto db = testsupport::openKilledDatabase(scratch / "archives.bin", pass, round, true);
+                    EXPECT_TRUE(db->wentBack()) << "round " << round << ", " << describe(d);
+                    found.emplace_back(d, readState(db));
+                    ++damaged;
+                    if (::testing::Test::HasFailure()) return -2;
+                }
+            }
+            auto db = testsupport::openKilledDatabase(path, pass, round, true);
+            const int state = readState(db);
+            EXPECT_NE(state, -2) << "round " << round << ": a mix of two states";
+            EXPECT_FALSE(fs::exists(path + ".before-save", ec)) << "round " << round;
+            for (const auto& [d, other] : found)
+                EXPECT_EQ(other, state) << "round " << round << ", " << describe(d);
+            return state;
+        });
+    std::printf("crash rounds: %d, damaged journals opened: %d, rounds with a journal left: %d\n", summary.rounds,
+                damaged, summary.hotJournals);
+    EXPECT_GT(damaged, 0);
+}

@@ -19,6 +19,7 @@
 #include "game/Game/Pay/SimulatedStore.h"
 #include "game/Game/Pay/StoreLedger.h"
 #include "tests/game/Game/Pay/PayFlowFixture.h"
+#include "tests/support/LogCapture.h"
 #include "tools/datafmt/PayFormats.h"
 
 namespace tw::uitest {
@@ -303,6 +304,27 @@ TEST_F(PayFlowTest, AnOpenTransactionIsDeliveredOnceToItsOwnSlot) {
     pay().deliverOpenTransactions(2);
     EXPECT_GT(game().getSaveFileCount(), slots);
     EXPECT_TRUE(ledgerNow(ledger).open.empty());
+}
+
+// A ledger line with one bit flipped (a pay point of another name) is not
+// taken as a purchase: the ledger is refused, logged with its line, and
+// kept aside as any damaged ledger.
+TEST_F(PayFlowTest, ALedgerLineWithAFlippedBitIsRefusedAndLogged) {
+    std::string error;
+    ASSERT_TRUE(GamePay::instance().initFromText(test::PayTestData::keys(false), error));
+    setStore("approve");
+    const std::string ledger = dir_ / "store-ledger.txt";
+    ASSERT_TRUE(StoreLedger::write(ledger, {{"CunDangJieSuo", "p.slots"}, {"XinShouLiBao", "p.newbie"}}, error));
+    std::string flipped = testsupport::readFile(ledger);
+    flipped[flipped.find("XinShou")] ^= 0x02;  // 'X' -> 'Z'
+    std::ofstream(ledger, std::ios::binary | std::ios::trunc) << flipped;
+    testsupport::LogCapture log;
+    ASSERT_TRUE(pay().startPurchase("CunDangJieSuo"));
+    answerConfirmation(true);
+    frames(5);
+    EXPECT_EQ(log.linesWith("line 3: damaged (its check does not match)"), 1) << log.text();
+    EXPECT_EQ(testsupport::readFile(ledger + ".damaged-1"), flipped);
+    EXPECT_EQ(ledgerNow(ledger).entries, (std::vector<StoreLedger::Entry>{{"CunDangJieSuo", "p.slots"}}));
 }
 
 // A damaged ledger is kept aside, not cleared, and the player told; a link

@@ -19,9 +19,10 @@ namespace {
 
 // Written by hand: the header line, then one purchase per line.
 const std::string kLedgerFixture =
-    "vantor2-store-ledger 1\n"          // what the file is, and its version
-    "CunDangJieSuo\tdemo.slot_unlock\n"  // pay point TAB product
-    "CunDangJieSuo\tdemo.slot_unlock\n";  // bought twice
+    "vantor2-store-ledger 3\n"  // what the file is, and its version
+    // pay point TAB product TAB CRC-32 of "CunDangJieSuo\tdemo.slot_unlock"
+    "CunDangJieSuo\tdemo.slot_unlock\t07ff0f26\n"
+    "CunDangJieSuo\tdemo.slot_unlock\t07ff0f26\n";  // bought twice
 
 TEST(StoreLedger, ReadsTheFixtureAndBothWritersReproduceIt) {
     std::vector<StoreLedger::Entry> entries;
@@ -43,7 +44,7 @@ TEST(StoreLedger, EveryPrefixAndDamageIsRefused) {
         std::string error;
         EXPECT_FALSE(StoreLedger::parse(kLedgerFixture.substr(0, n), entries, error)) << n;
     }
-    for (const std::string& bad : {std::string("vantor2-store-ledger 3\n"), std::string("vantor2-store-ledger 1\nnotab\n"),
+    for (const std::string& bad : {std::string("vantor2-store-ledger 4\n"), std::string("vantor2-store-ledger 1\nnotab\n"),
                                   std::string("vantor2-store-ledger 1\n\tproduct\n"),
                                   std::string("vantor2-store-ledger 1\nA\t\n"),
                                   std::string("vantor2-store-ledger 1\nA\tb\x01\n")}) {
@@ -52,6 +53,24 @@ TEST(StoreLedger, EveryPrefixAndDamageIsRefused) {
         EXPECT_FALSE(StoreLedger::parse(bad, entries, error)) << bad;
         EXPECT_FALSE(error.empty());
     }
+}
+
+// One bit flipped anywhere, a line's text, its check, a tab, a line end or
+// the version, and the ledger is refused rather than read as another
+// purchase.
+TEST(StoreLedger, EveryFlippedBitIsRefused) {
+    for (size_t bit = 0; bit < kLedgerFixture.size() * 8; ++bit) {
+        std::string flipped = kLedgerFixture;
+        flipped[bit / 8] = char(flipped[bit / 8] ^ (1 << (bit % 8)));
+        std::vector<StoreLedger::Entry> entries;
+        std::string error;
+        EXPECT_FALSE(StoreLedger::parse(flipped, entries, error)) << "bit " << bit << ": " << flipped;
+    }
+    // Versions 1 and 2 carry no check, and are read as they were written.
+    std::vector<StoreLedger::Entry> entries;
+    std::string error;
+    EXPECT_TRUE(StoreLedger::parse("vantor2-store-ledger 1\nCunDangJieSuo\tdemo.slot_unlock\n", entries, error)) << error;
+    EXPECT_EQ(entries, (std::vector<StoreLedger::Entry>{{"CunDangJieSuo", "demo.slot_unlock"}}));
 }
 
 TEST(StoreLedger, WritesWholeAndNeverThroughALink) {
@@ -101,14 +120,15 @@ TEST(StoreLedger, PipeOrFolderInItsPlaceIsRefusedWithoutWaiting) {
     }
 }
 
-// Version 2: a ledger with transactions the game has not finished.
+// Version 2, as earlier games wrote it: a ledger with transactions the game
+// has not finished, read as it is and written again as version 3.
 const std::string kOpenFixture =
     "vantor2-store-ledger 2\n"
     "CunDangJieSuo\tdemo.slot_unlock\n"  // a restorable purchase, as in version 1
     // open TAB id TAB pay point TAB product TAB the game's note
     "open\t0123456789abcdef\tXinShouLiBao\tdemo.newbie_pack\tslot=0 pack=0 mode=0 bag=0 soul=-1\n";
 
-TEST(StoreLedger, OpenTransactionsAreVersion2AndAFinishedLedgerIsVersion1Again) {
+TEST(StoreLedger, OpenTransactionsOfVersion2AreReadAndWrittenWithTheirChecks) {
     StoreLedger::Contents contents;
     std::string error;
     ASSERT_TRUE(StoreLedger::parseAll(kOpenFixture, contents, error)) << error;
@@ -116,9 +136,12 @@ TEST(StoreLedger, OpenTransactionsAreVersion2AndAFinishedLedgerIsVersion1Again) 
         {{"CunDangJieSuo", "demo.slot_unlock"}},
         {{"0123456789abcdef", "XinShouLiBao", "demo.newbie_pack", "slot=0 pack=0 mode=0 bag=0 soul=-1"}}};
     EXPECT_EQ(contents, expected);
-    EXPECT_EQ(StoreLedger::formatAll(contents), kOpenFixture);
+    EXPECT_EQ(StoreLedger::formatAll(contents),
+              "vantor2-store-ledger 3\n"
+              "CunDangJieSuo\tdemo.slot_unlock\t07ff0f26\n"
+              "open\t0123456789abcdef\tXinShouLiBao\tdemo.newbie_pack\tslot=0 pack=0 mode=0 bag=0 soul=-1\tfc1cd967\n");
     contents.open.clear();
-    EXPECT_EQ(StoreLedger::formatAll(contents), "vantor2-store-ledger 1\nCunDangJieSuo\tdemo.slot_unlock\n");
+    EXPECT_EQ(StoreLedger::formatAll(contents), "vantor2-store-ledger 3\nCunDangJieSuo\tdemo.slot_unlock\t07ff0f26\n");
 
     const std::string open = "open\t0123456789abcdef\tA\tb\tnote\n";
     for (const std::string& bad : std::vector<std::string>{"vantor2-store-ledger 1\n" + open,                        // not in version 1

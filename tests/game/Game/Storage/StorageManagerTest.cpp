@@ -19,6 +19,7 @@
 #include "tests/game/Game/Storage/SaveOwnersFake.h"
 #include "tests/support/Files.h"
 #include "tests/support/GameKeys.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -300,6 +301,89 @@ TEST_F(StorageManagerTest, DamagedSlotsAreListedAndCanBeDeleted) {
     EXPECT_EQ(slots[0].slot, 0);
     EXPECT_EQ(slots[1].slot, 2);
 }
+
+// One row of a slot that cannot be read, in each of the slot's sections.
+struct DamagedRow {
+    const char* label;
+    const char* table;
+    uint32_t row;
+    std::string blob;
+};
+void PrintTo(const DamagedRow& d, std::ostream* os) { *os << d.label; }
+
+std::string entry(const std::string& key, const std::string& value) {
+    auto length = [](size_t n) { return std::string{char(n >> 8), char(n & 0xFF)}; };
+    return length(key.size()) + key + length(value.size()) + value;
+}
+
+const DamagedRow kDamagedRows[] = {
+    // The flipped length byte of a bag row: the blob does not decode.
+    {"bag row", "packageData1", (1u << 24) | (2u << 12) | 3u, entry(be(1), be(2)) + std::string("\x00\x09\x01", 3)},
+    {"purchase row with a short value", "payData", 1, entry(be(0), std::string("\x00\x01", 2))},
+    {"system variables", "CommonGameData1", 0, std::string("\x00\x04\x00\x00", 4)},
+    {"stored good without its id", "noLSData1", 0, entry(be(1), be(4))},
+    {"skill row with a 5-byte key", "skill1", 3, entry(be(0) + "x", be(7))},
+    {"reward row", "reward1", 0, std::string("\xff", 1)},
+};
+
+class DamagedSlotRows : public StorageManagerTest, public ::testing::WithParamInterface<DamagedRow> {};
+
+// A slot with a row that cannot be read shows as damaged, and no save of
+// it (the full save, the exit save, a purchase, a section of its own)
+// writes a byte of it; the other slots save as before, and deleting it is
+// the way out.
+TEST_P(DamagedSlotRows, ShowTheSlotDamagedAndNothingWritesOverIt) {
+    const DamagedRow& d = GetParam();
+    fill(0, 2);
+    ASSERT_TRUE(saveEverything());
+    fill(1, 1);
+    ASSERT_TRUE(saveEverything());
+    tw::SQLiteQuery damage(db_, std::string("INSERT OR REPLACE INTO ") + d.table + "(key, value) VALUES(:1, :2);");
+    damage.bindBlob(1, be(int32_t(d.row)));
+    damage.bindBlob(2, d.blob);
+    db_->execute(damage);
+    ASSERT_TRUE(db_->good());
+    const char* slotTables[] = {"packageData1", "CommonGameData1", "noLSData1", "skill1", "reward1"};
+    auto slotRows = [&] {
+        std::map<std::string, std::map<std::string, std::string>> rows;
+        for (const char* t : slotTables) rows[t] = stored(t);
+        for (const char* t : {"roleData", "payData"}) rows[t] = {{be(1), stored(t)[be(1)]}};
+        return rows;
+    };
+    const auto before = slotRows();
+
+    auto slots = storage().getGameSaveInfoBeforeRoleSelect();
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_FALSE(slots[0].damaged);
+    EXPECT_EQ(slots[1].slot, 1);
+    EXPECT_TRUE(slots[1].damaged);
+
+    fill(1, 5);
+    EXPECT_FALSE(storage().saveAll());
+    EXPECT_FALSE(storage().saveAtExit());
+    EXPECT_FALSE(storage().savePurchase(true));
+    EXPECT_FALSE(storage().saveSkillData());
+    EXPECT_FALSE(storage().saveRewardData());
+    EXPECT_FALSE(storage().savePayData());
+    EXPECT_EQ(slotRows(), before);
+
+    const std::string slot0 = stored("roleData").at(be(0));
+    fill(0, 6);
+    EXPECT_TRUE(storage().saveAll());
+    EXPECT_NE(stored("roleData").at(be(0)), slot0) << "slot 0 saves as before";
+
+    owners_.hero = {{0, 1}};
+    ASSERT_TRUE(storage().deleteSaveSlot());
+    for (const char* t : slotTables) EXPECT_TRUE(stored(t).empty()) << t;
+    fill(1, 7);
+    EXPECT_TRUE(saveEverything());
+    slots = storage().getGameSaveInfoBeforeRoleSelect();
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_FALSE(slots[1].damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSection, DamagedSlotRows, ::testing::ValuesIn(kDamagedRows),
+                         [](const auto& info) { return testsupport::paramName(info.param.label); });
 
 // A save database that failed its check at the start is only read: every
 // slot it lists shows as damaged, and deleting one writes nothing.
