@@ -43,10 +43,13 @@ public:
     void setFreeRunning(bool on) { freeRunning_ = on; }
     bool isFreeRunning() const { return freeRunning_; }
     // Back to back, ticks queue GL work faster than a software rasteriser
-    // draws it: the queued frames pile up (long stalls, hundreds of MB of
-    // pending scenes). A free-running loop drains the queue after every
-    // this many ticks; a paced loop's sleeps do that by themselves.
-    static constexpr uint64_t FREE_RUNNING_FINISH_EVERY = 4;
+    // draws it: the queued frames pile up (ticks of seconds, GBs of pending
+    // scenes). A free-running loop drains the queue after every this many
+    // ticks; a paced loop's sleeps do that by themselves. Each drain stops
+    // the CPU and the rasteriser overlapping for a frame: every 4 ticks
+    // made 2,000 turbo frames a third slower on two cores, every 32 costs
+    // about 2 % and still holds the peak below a paced run's.
+    static constexpr uint64_t FREE_RUNNING_FINISH_EVERY = 32;
 
     struct Stats {
         uint64_t ticks = 0;
