@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -192,6 +193,43 @@ PageCosts measurePageCosts(const tw::KeySettings& keys) {
     return c;
 }
 
+// The floor of an enciphered read: what the page format makes every page
+// read cost, measured alone. `pages` 4 KB pages (pages 2 on, under the
+// database's key) deciphered from one buffer to another as the codec does
+// it, on the wall clock: with their state kept (a repeated read) or derived
+// for each (a read with no state kept yet: two digests and a key schedule).
+class DecipherFloor {
+public:
+    explicit DecipherFloor(const tw::KeySettings& keys) : in_(kPage), out_(kPage) {
+        tw::codec::deriveKey(keys.passphrase.data(), keys.passphrase.size(), key_);
+        std::mt19937 rng(5);
+        for (auto& b : in_) b = uint8_t(rng());
+    }
+    double seconds(int64_t pages, bool kept) {
+        const uint32_t last = uint32_t(std::min<int64_t>(pages, tw::codec::PageKeyCache::kMaxPages - 1)) + 1;
+        if (kept && warmedTo_ < last) {
+            for (int pass = 0; pass < 2; ++pass)  // seen, then kept
+                for (uint32_t pgno = 2; pgno <= last; ++pgno) decipher(pgno, true);
+            warmedTo_ = last;
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int64_t i = 0; i < pages; ++i) decipher(uint32_t(2 + i % (last - 1)), kept);
+        benchmark::DoNotOptimize(out_.data());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+
+private:
+    static constexpr size_t kPage = 4096;
+    void decipher(uint32_t pgno, bool kept) {
+        if (kept) cache_.decipherPage(in_.data(), out_.data(), kPage, pgno, key_);
+        else tw::codec::decipherPage(in_.data(), out_.data(), kPage, pgno, key_);
+    }
+    uint8_t key_[tw::codec::kKeySize];
+    std::vector<uint8_t> in_, out_;
+    tw::codec::PageKeyCache cache_;
+    uint32_t warmedTo_ = 0;
+};
+
 // Both in each iteration; the counter "ratio" is enciphered time / clear time
 // on the wall clock, "cpu_ratio" the same on the thread's CPU clock. The
 // codec keeps what it derives for a page from the page's second read on, so
@@ -216,7 +254,7 @@ void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     }
     pagesRead(encipheredDb());
     pagesRead(db->handle());
-    double enc = 0, clr = 0, encCpu = 0, clrCpu = 0;
+    double enc = 0, clr = 0, encCpu = 0, clrCpu = 0, alone = 0;
     int64_t encPages = 0, clrPages = 0;
     const tw::codec::PageKeyCounts before = tw::codec::pageKeyCounts();
     using clock = std::chrono::steady_clock;
@@ -243,6 +281,15 @@ void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     }
     const tw::codec::PageKeyCounts after = tw::codec::pageKeyCounts();
     const double rounds = double(state.iterations());
+    // After the rounds, so that its own kept state neither pushes the
+    // database's out of the caches nor counts with it: a round's pages,
+    // with their state kept for repeated reads, derived after a reopen.
+    {
+        DecipherFloor floor(f.keys);
+        const int64_t roundPages = int64_t(double(encPages) / rounds + 0.5);
+        constexpr int kFloorRuns = 3;
+        for (int run = 0; run < kFloorRuns; ++run) alone += floor.seconds(roundPages, !reopen) / kFloorRuns;
+    }
     state.counters["enciphered_ms"] = 1000.0 * enc / rounds;
     state.counters["clear_ms"] = 1000.0 * clr / rounds;
     state.counters["ratio"] = clr > 0 ? enc / clr : 0;
@@ -257,6 +304,14 @@ void encipheredToClearRatio(benchmark::State& state, bool reopen) {
     state.counters["first_reads"] = double(after.firstReads - before.firstReads) / rounds;
     state.counters["uncached"] = double(after.uncached - before.uncached) / rounds;
     state.counters["extra_ns_per_page"] = encPages > 0 ? 1e9 * (enc - clr) / double(encPages) : 0;
+    // The floor: the clear read plus deciphering its pages alone, over the
+    // clear read; `above_floor` is what the enciphered read costs beyond it
+    // (enciphered over clear plus decipher), the part the codec's own code
+    // could still take off.
+    state.counters["decipher_alone_ms"] = 1000.0 * alone;
+    const double clrRound = clr / rounds, encRound = enc / rounds;
+    state.counters["floor_ratio"] = clrRound > 0 ? (clrRound + alone) / clrRound : 0;
+    state.counters["above_floor"] = clrRound + alone > 0 ? encRound / (clrRound + alone) : 0;
     static const PageCosts costs = measurePageCosts(f.keys);
     state.counters["decipher_ns"] = costs.decipherNs;
     state.counters["derive_ns"] = costs.deriveNs;

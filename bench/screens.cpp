@@ -77,6 +77,36 @@ const std::string& ready() {
     return error;
 }
 
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// What a subject's screen costs, in seconds on the wall clock: made, or
+// made and its first frame drawn and read back. A front-end screen runs on
+// the program's own scene, made, opened and drawn by the director as the
+// player meets it, and is timed from its start (its state set, or its
+// opening's tap) to its first frame finished (glFinish), whether made or
+// shown: its scene is entered, and mostly built, in that frame. The save
+// and the loads before its start, and the frames after its first, are not
+// in it. Any other screen is built on a fresh stage, its teardown left out.
+// `madeMs` gets a front-end screen's part before its first frame: its
+// opening, or its state switch, returned.
+bool screenTime(const tw::gallery::ScreenSubject& subject, bool firstFrame, double& time, double& madeMs,
+                std::string& error) {
+    if (subject.program.state >= 0) {
+        tw::gallery::ProgramScreenTimes times;
+        if (!tw::gallery::timeProgramScreen(subject, times, error)) return false;
+        time = times.firstFrameMs / 1000.0;
+        madeMs += times.createdMs;
+        return true;
+    }
+    tw::gallery::ScreenStage stage;
+    const Clock::time_point start = Clock::now();
+    if (!subject.build(stage.scene(), error)) return false;
+    if (firstFrame) benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+    time = seconds(Clock::now() - start);
+    return true;
+}
+
 void BM_CreateScreen(benchmark::State& state, const tw::gallery::ScreenSubject* subject) {
     if (!ready().empty()) {
         state.SkipWithError(ready().c_str());
@@ -84,23 +114,16 @@ void BM_CreateScreen(benchmark::State& state, const tw::gallery::ScreenSubject* 
     }
     std::string error;
     QuietStdout quiet;  // a pop-up logs its leaving
+    double madeMs = 0;
     for (auto _ : state) {
-        // A front-end screen runs on the program's own scene: made, opened
-        // and drawn by the director, as the player meets it.
-        if (subject->program.state >= 0) {
-            tw::datafmt::RgbaImage image;
-            if (!tw::gallery::renderScreen(*subject, image, error)) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            continue;
-        }
-        tw::gallery::ScreenStage stage;
-        if (!subject->build(stage.scene(), error)) {
+        double time = 0;
+        if (!screenTime(*subject, false, time, madeMs, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
+        state.SetIterationTime(time);
     }
+    if (subject->program.state >= 0) state.counters["made_ms"] = benchmark::Counter(madeMs, benchmark::Counter::kAvgIterations);
 }
 
 // One frame of the settlement in its box phase (every box open, the goods'
@@ -233,7 +256,8 @@ void BM_DungeonSelection12Entries(benchmark::State& state) {
 BENCHMARK(BM_DungeonSelection12Entries)->Unit(benchmark::kMillisecond);
 
 // A screen's subject created (a growth screen on its slot, whose strengthen
-// list holds a full equipment bag) and its first frame drawn and read back.
+// list holds a full equipment bag) and its first frame drawn and read back
+// (a front-end screen: from its start to its first frame, finished).
 void BM_ScreenFirstFrame(benchmark::State& state, const tw::gallery::ScreenSubject* subject) {
     if (!ready().empty()) {
         state.SkipWithError(ready().c_str());
@@ -241,22 +265,14 @@ void BM_ScreenFirstFrame(benchmark::State& state, const tw::gallery::ScreenSubje
     }
     std::string error;
     QuietStdout quiet;
+    double madeMs = 0;
     for (auto _ : state) {
-        if (subject->program.state >= 0) {
-            tw::datafmt::RgbaImage image;
-            if (!tw::gallery::renderScreen(*subject, image, error)) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            benchmark::DoNotOptimize(image);
-            continue;
-        }
-        tw::gallery::ScreenStage stage;
-        if (!subject->build(stage.scene(), error)) {
+        double time = 0;
+        if (!screenTime(*subject, true, time, madeMs, error)) {
             state.SkipWithError(error.c_str());
             return;
         }
-        benchmark::DoNotOptimize(tw::gallery::drawAndRead(stage.scene(), 1280, 720));
+        state.SetIterationTime(time);
     }
 }
 
@@ -377,6 +393,7 @@ BENCHMARK_CAPTURE(BM_FrontSceneUI, save_slots_with_forms, 2, true)->Unit(benchma
 const bool registered = [] {
     for (const auto& subject : tw::gallery::screenSubjects()) {
         benchmark::RegisterBenchmark(("BM_CreateScreen/" + subject.name).c_str(), BM_CreateScreen, &subject)
+            ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
         // The growth screens and the screens on the road from the menu into
         // a level and back.
@@ -385,6 +402,7 @@ const bool registered = [] {
                                                    "revive_box"};
         if (subject.area == "growth" || road.count(subject.name))
             benchmark::RegisterBenchmark(("BM_ScreenFirstFrame/" + subject.name).c_str(), BM_ScreenFirstFrame, &subject)
+                ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);
     }
     return true;

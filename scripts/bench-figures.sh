@@ -2,7 +2,10 @@
 # Runs every benchmark once, on the same cores, and writes what they printed
 # into bench/README.md between its "figures" markers, with the commit, the
 # cores and the load, so that every figure there comes from one run of one
-# commit. Takes a few minutes.
+# commit, and before them every figure that has a goal beside its goal,
+# each one that misses it flagged (with why, where that is known). Takes
+# about ten minutes on four cores of a loaded machine; one command, after a
+# build:
 #   scripts/bench-figures.sh [BUILD_DIR]     (default: build)
 # CORES (default 0,1) are the cores the programs are pinned to.
 set -euo pipefail
@@ -11,7 +14,7 @@ bin=${1:-build}/bin
 cores=${CORES:-0,1}
 readme=bench/README.md
 out=$(mktemp)
-trap 'rm -f "$out" "$out.new" "$out.script"' EXIT
+trap 'rm -f "$out" "$out.new" "$out.script" "$out.head" "$out.goals"' EXIT
 
 [ -x "$bin/bench_level" ] || { echo "bench-figures: no benchmarks in $bin (build first)" >&2; exit 1; }
 grep -q '^<!-- figures: begin -->$' "$readme" || { echo "bench-figures: $readme has no figures markers" >&2; exit 1; }
@@ -47,9 +50,11 @@ gbench() {  # gbench NAME MIN_TIME [ARGS...]
   echo "Written by \`scripts/bench-figures.sh\` from one run of commit $commit on $(date -u +%Y-%m-%d):"
   echo "$(nproc --all) cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), the programs pinned to"
   echo "cores $cores, load average $(load) at the start. Google Benchmark's *Time* is the wall clock, *CPU* the"
-  echo "main thread's (the rasteriser's threads are not in it)."
+  echo "main thread's (the rasteriser's threads are not in it); a name ending in \`manual_time\` is timed by"
+  echo "the benchmark itself, and then only its *Time* is the figure."
   echo
-} >"$out"
+} >"$out.head"
+: >"$out"
 
 run "bench_sprites" "$bin/bench_sprites" --sprites 5000 --headless --frames 300
 run "bench_sprites, engine CPU per sprite" "$bin/bench_sprites" --sprites 10000 --cpu --headless --filter nearest --frames 150
@@ -78,6 +83,30 @@ startup() {  # startup ARGS...: one launch to the menu, its CPU and wall time
   echo "drawn whole: $(startup)"
   printf '```\n\n'
 } >>"$out"
+# Turbo against pacing: the same 2,000 frames of a level (the camp) and of
+# the hub (the town), paced and under --turbo, each with its longest tick
+# and the process's peak RSS.
+levelrun() {  # levelrun LABEL ARGS...: "LABEL: longest T ms, peak RSS M MB (...)"
+  local label=$1 err saves stats
+  shift
+  err=$(mktemp)
+  saves=$(mktemp -d)
+  stats=$(taskset -c "$cores" /usr/bin/time -v "$bin/vantor2" --headless --stats --data "$data" --save-dir "$saves" "$@" \
+    2>"$err" | sed -n 's/^stats: //p')
+  awk -v label="$label" -v stats="$stats" '/Maximum resident set size/ { rss = $NF / 1024 }
+    END { longest = stats; sub(/.*longest /, "", longest); sub(/ ms.*/, "", longest)
+          printf "%s: longest tick %s ms, peak RSS %.0f MB (%s)\n", label, longest, rss, stats }' "$err"
+  rm -rf "$err" "$saves"
+}
+echo "running vantor2 paced and under --turbo" >&2
+{
+  printf '### vantor2 paced and under --turbo\n\n`vantor2 --headless [--turbo] --level L --frames 2000 --stats` under `/usr/bin/time -v` (load %s)\n\n```\n' "$(load)"
+  for level in camp town; do
+    levelrun "$level, paced" --level "$level" --frames 2000
+    levelrun "$level, turbo" --turbo --level "$level" --frames 2000
+  done
+  printf '```\n\n'
+} >>"$out"
 gbench scheduler 0.5
 gbench nodes 0.5
 gbench actions 0.5
@@ -98,6 +127,29 @@ gbench level 2
 
 echo "load average $(load) at the end." >>"$out"
 echo '<!-- figures: end -->' >>"$out"
+
+# The goals, as bench/README.md and the sources give them: section ;;
+# figure ;; measure ;; at most ;; unit ;; why (scripts/bench-goals.awk).
+cat >"$out.goals" <<'GOALS'
+start-up work;;.;;startup;;0.3;;s;;most of it is Mesa's (the driver and LLVM loaded, the 21 built-in programs compiled, the first frames' draw states JIT-compiled) and the kernel's (page faults, file reads, the fresh save database's syncs); the game's and engine's own functions are a few per cent of the samples
+vantor2 paced and under --turbo;;.;;rss;;1.1;;x;;
+vantor2 paced and under --turbo;;.;;tick;;1.5;;x;;
+bench_resdb;;^BM_EncipheredToClearRatio_mean$;;ratio;;1.3;;x;;
+bench_resdb;;^BM_EncipheredToClearRatio_FirstReads_mean$;;ratio;;1.3;;x;;
+bench_demodata;;^BM_(LoadDemoTablesFromMemory|ReadAndLoadDemoTablesFromTheDatabase)$;;time;;100;;ms;;
+bench_demodata;;^BM_BuildDemoRecordLists$;;time;;5;;ms;;
+bench_goodsrecords;;^BM_GoodsLoadTablesDemo$;;time;;5;;ms;;
+bench_skeleton;;^BM_Skeleton30Frame/draw:1$;;time;;0.2;;ms;;
+bench_frame_logic;;^BM_IdleFrame$;;allocations;;0;;;;
+bench_screens;;^BM_(GoodsScreenFirstFrame|GoodsCountFirstFrame|DungeonSelection12Entries|ScreenFirstFrame|Store30GiftPacks)([/]|$);;time;;100;;ms;;most of a first frame is drawing and reading back the whole 1280 x 720 frame
+bench_screens;;^BM_StoreTabSwitch$;;time;;30;;ms;;
+bench_level;;^BM_Level;;time;;5;;ms;;
+bench_level;;^BM_LevelFrameFight/kills:0/;;allocs/frame;;0;;;;
+bench_level;;^BM_LevelFrameFight/kills:1/;;allocs/kill;;0;;;;a kill makes its drops, marks, effects and body parts as it comes (NOTES.md)
+GOALS
+awk -f scripts/bench-goals.awk "$out.goals" "$out" >"$out.new"
+cat "$out.head" "$out.new" "$out" >"$out.goals"
+mv "$out.goals" "$out"
 
 awk -v figures="$out" '
   /^<!-- figures: begin -->$/ { while ((getline line < figures) > 0) print line; skip = 1; next }

@@ -80,6 +80,7 @@ TESTSUPPORT_RECORD(glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr 
                    (target, offset, size, data), target, size)
 TESTSUPPORT_RECORD(glDrawElements, (GLenum mode, GLsizei count, GLenum type, const void* indices),
                    (mode, count, type, indices), count, reinterpret_cast<long>(indices))
+TESTSUPPORT_RECORD(glFinish, (void), (), 0, 0)
 TESTSUPPORT_RECORD(glPixelStorei, (GLenum name, GLint param), (name, param), name, param)
 TESTSUPPORT_RECORD(glTexParameteri, (GLenum target, GLenum name, GLint param), (target, name, param), name, param)
 TESTSUPPORT_RECORD(glTexImage2D,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 #include "engine/platform/desktop/InputScript.h"
 #include "engine/renderer/Renderer.h"
@@ -163,7 +165,8 @@ using Frames = ScreenSubject::ProgramScreen::Frames;
 
 void keepPreparedSave(std::string folder) { keptSaveFolder = std::move(folder); }
 
-bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error) {
+bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error,
+                         ProgramScreenTimes* times) {
     engine::Director* director = engine::Director::getInstance();
     auto* view = dynamic_cast<engine::GLViewImpl*>(director->getOpenGLView());
     if (!view) return error = "no view to draw into", false;
@@ -177,6 +180,11 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
     director->setProjection(engine::Director::Projection::_3D);
     director->setGLDefaultValues();
 
+    // The screen starts with its state set, or with the last step of its
+    // opening (the frames an opening steps through come before it).
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point started{};
+    bool opening = false;
     // The program's frame on its turbo clock: one animation interval a tick.
     double clock = 1000.0;
     engine::Director::setTimeSource([&clock] { return clock; });
@@ -184,6 +192,29 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
         for (int i = 0; i < n; ++i) {
             clock += AppDelegate::kAnimationInterval;
             director->mainLoop();
+        }
+        if (opening) started = Clock::now();
+    };
+    // Frames after the start: the first one drawn that shows the screen
+    // (with the scene it switches to, when it switches) is drained with
+    // glFinish, and that is when the player sees it.
+    engine::Scene* awaited = nullptr;
+    bool shown = false;
+    auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    int stepped = 0;
+    const auto step = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const unsigned drawn = director->getTotalFrames();
+            frames(1);
+            ++stepped;
+            if (shown || director->getTotalFrames() == drawn || (awaited && director->getRunningScene() != awaited))
+                continue;
+            glFinish();
+            shown = true;
+            if (times) {
+                times->firstFrameMs = ms(Clock::now() - started);
+                times->frames = stepped;
+            }
         }
     };
     const ScreenSubject::ProgramScreen& program = subject.program;
@@ -197,19 +228,36 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
     // The menu's motes draw from the one random engine: the same picture on
     // every run.
     engine::RandomHelper::seed(1);
+    started = Clock::now();
     ok = ok && GameStateManager::instance().setGameState(program.state, director->getRunningScene() == nullptr);
+    if (ok && times && !program.open) times->createdMs = ms(Clock::now() - started);
     // The first tick after a start passes no time and enters nothing.
     engine::Scene* wanted = director->getNextScene();
-    for (int tick = 0; ok && director->getRunningScene() != wanted && tick < 3; ++tick) frames(1);
+    awaited = program.open ? nullptr : wanted;
+    for (int tick = 0; ok && director->getRunningScene() != wanted && tick < 3; ++tick) {
+        if (program.open) frames(1);
+        else step(1);
+    }
     if (ok && (!wanted || director->getRunningScene() != wanted))
         ok = (error = "the scene of state " + std::to_string(program.state) + " was not entered", false);
     engine::Scene* scene = director->getRunningScene();
-    if (ok) {
+    if (ok && program.open) {
         frames(program.openAfter);
-        ok = !program.open || program.open(scene, frames, error);
+        started = Clock::now();
+        opening = true;
+        ok = program.open(scene, frames, error);
+        opening = false;
+        if (times) times->createdMs = ms(Clock::now() - started);
+        awaited = director->getNextScene();
+    } else if (ok) {
+        step(program.openAfter);
     }
-    if (ok) {
-        frames(std::max(program.drawAfter - 1, 0));
+    if (ok && times) {
+        // Timed, the frames after the screen's first are of no use.
+        for (int tick = 0; !shown && tick < 3; ++tick) step(1);
+        if (!shown) ok = (error = "the screen was never drawn after its start", false);
+    } else if (ok) {
+        step(std::max(program.drawAfter - 1, 0));
         bool drawn = false;
         view->setFrameCapture([&](int w, int h, const std::vector<uint8_t>& bottomUp) {
             out = datafmt::RgbaImage(w, h);
@@ -218,9 +266,10 @@ bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, 
             for (size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
             drawn = true;
         });
-        frames(1);
+        step(1);
         view->setFrameCapture(nullptr);
         if (!drawn) ok = (error = "nothing was drawn", false);
+        else if (!shown) ok = (error = "the screen was never drawn after its start", false);
     }
     director->purgeScenes();
     engine::PoolManager::getInstance()->getCurrentPool()->clear();

@@ -21,7 +21,8 @@ bool buildHud(engine::Scene* scene, int role, std::string& error);
 
 // A subject with a program screen drawn through the director
 // (FrontendSubjects.cpp).
-bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error);
+bool renderProgramScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error,
+                         ProgramScreenTimes* times);
 // The front end's subjects (FrontendSubjects.cpp).
 std::vector<ScreenSubject> frontendSubjects();
 // The world map (WorldSubjects.cpp).

@@ -735,7 +735,7 @@ void ScreenStage::frames(int n) {
 }
 
 bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error) {
-    if (subject.program.state >= 0) return renderProgramScreen(subject, out, error);
+    if (subject.program.state >= 0) return renderProgramScreen(subject, out, error, nullptr);
     ScreenStage stage;
     if (!subject.build(stage.scene(), error)) return false;
     stage.frames(kSettleFrames);
@@ -745,6 +745,12 @@ bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::st
     drawAndRead(stage.scene(), 1280, 720);
     out = drawAndRead(stage.scene(), 1280, 720);
     return true;
+}
+
+bool timeProgramScreen(const ScreenSubject& subject, ProgramScreenTimes& times, std::string& error) {
+    if (subject.program.state < 0) return error = subject.name + " is not a program screen", false;
+    datafmt::RgbaImage unused;
+    return renderProgramScreen(subject, unused, error, &times);
 }
 
 }  // namespace tw::gallery

@@ -92,4 +92,21 @@ void keepPreparedSave(std::string folder);
 // loadScreenResources.
 bool renderScreen(const ScreenSubject& subject, datafmt::RgbaImage& out, std::string& error);
 
+// What a program screen costs a player, in ms, from its start (its state
+// set, or the last step of its opening: a tap's callback) to the screen
+// made (`createdMs`: the opening or the state switch returned) and to its
+// first frame that shows it drawn and finished (`firstFrameMs`: glFinish).
+// The save, the start-up's loads and the frames before the start are not
+// in them, nor the frames after the first.
+struct ProgramScreenTimes {
+    double createdMs = 0;
+    double firstFrameMs = 0;
+    // Director frames stepped from the start to that first frame (a scene
+    // run first skips the first tick after its start).
+    int frames = 0;
+};
+// A subject with a program screen run to its first frame, with its times;
+// no picture is kept.
+bool timeProgramScreen(const ScreenSubject& subject, ProgramScreenTimes& times, std::string& error);
+
 }  // namespace tw::gallery

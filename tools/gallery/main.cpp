@@ -38,6 +38,10 @@ std::string usage() {
         "  --data DIR       resource root (default: <program dir>/../data)\n"
         "  --keep-save DIR  with --screen: the save the screen starts from is also\n"
         "                   written to DIR, as the program's --save-dir\n"
+        "  --first-frame    with a front-end --screen, in place of --out: print the\n"
+        "                   frames and the time from the screen's start (its state\n"
+        "                   set, or its opening's last step) to its first frame,\n"
+        "                   drawn and finished\n"
         "  --verbose        keep the loaders' log lines (standard output)\n"
         "  -h, --help       this text\n";
     return text;
@@ -50,13 +54,16 @@ std::string programDir(const char* argv0) {
 }
 
 // The loaders log every file they read on standard output; the picture is
-// what matters here.
-void silenceStandardOutput() {
+// what matters here. The real standard output, for what the gallery itself
+// prints (-1 when it could not be kept).
+int silenceStandardOutput() {
     std::fflush(stdout);
+    const int kept = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0) return;
+    if (null < 0) return kept;
     dup2(null, STDOUT_FILENO);
     close(null);
+    return kept;
 }
 
 int fail(const std::string& what) {
@@ -76,7 +83,7 @@ int main(int argc, char** argv) {
             if (std::find(withValue.begin(), withValue.end(), option) == withValue.end()) withValue.push_back(option);
     }
     tw::tools::CommandLine line =
-        tw::tools::parseCommandLine(argc, argv, kProgram, help.c_str(), withValue, {"--verbose"});
+        tw::tools::parseCommandLine(argc, argv, kProgram, help.c_str(), withValue, {"--verbose", "--first-frame"});
     if (line.exitCode >= 0) return line.exitCode;
     if (!line.args.empty()) return tw::tools::misuse(kProgram, "unexpected argument " + line.args[0]);
 
@@ -103,10 +110,14 @@ int main(int argc, char** argv) {
                 return tw::tools::misuse(kProgram, option + " goes with " + s.flag);
     if (line.values.count("--keep-save") && !screen)
         return tw::tools::misuse(kProgram, "--keep-save goes with --screen");
-    if (!line.values.count("--out")) return tw::tools::misuse(kProgram, "no --out file given");
+    const bool firstFrame = line.has("--first-frame");
+    if (firstFrame && (!screen || screen->program.state < 0))
+        return tw::tools::misuse(kProgram, "--first-frame goes with a front-end --screen");
+    if (firstFrame && line.values.count("--out")) return tw::tools::misuse(kProgram, "--first-frame draws no --out");
+    if (!firstFrame && !line.values.count("--out")) return tw::tools::misuse(kProgram, "no --out file given");
 
     const std::string data = line.values.count("--data") ? line.values["--data"] : programDir(argv[0]) + "/../data";
-    if (!line.has("--verbose")) silenceStandardOutput();
+    const int output = line.has("--verbose") ? -1 : silenceStandardOutput();
     std::string error;
     if (!tw::gallery::useDataSet(data, error)) return fail(error);
 
@@ -121,6 +132,23 @@ int main(int argc, char** argv) {
     director->setAnimationInterval(static_cast<double>(tw::AppDelegate::kAnimationInterval));
 
     tw::datafmt::RgbaImage image;
+    if (firstFrame) {
+        if (!tw::gallery::loadScreenResources(error)) return fail(error);
+        tw::gallery::ProgramScreenTimes times;
+        const bool timed = tw::gallery::timeProgramScreen(*screen, times, error);
+        tw::gallery::releaseScreenResources();
+        if (!timed) return fail(screen->name + ": " + error);
+        char text[256];
+        std::snprintf(text, sizeof text, "%s: first frame %d %s after its start, made in %.1f ms, drawn and finished in %.1f ms\n",
+                      screen->name.c_str(), times.frames, times.frames == 1 ? "frame" : "frames", times.createdMs,
+                      times.firstFrameMs);
+        std::fflush(stdout);
+        if (output >= 0) dup2(output, STDOUT_FILENO);
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+        director->end();
+        return 0;
+    }
     if (screen) {
         if (!tw::gallery::loadScreenResources(error)) return fail(error);
         if (line.values.count("--keep-save")) tw::gallery::keepPreparedSave(line.values["--keep-save"]);

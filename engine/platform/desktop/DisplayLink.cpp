@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/base/Director.h"
+#include "engine/platform/GLHeaders.h"
 #include "engine/platform/desktop/GLViewImpl.h"
 
 namespace engine {
@@ -76,6 +77,13 @@ void DisplayLink::tickDirector() {
     director->mainLoop();
 }
 
+void DisplayLink::finishDirectorView() {
+    auto* view = dynamic_cast<GLViewImpl*>(Director::getInstance()->getOpenGLView());
+    if (!view || !view->isOpenGLReady()) return;
+    view->makeContextCurrent();
+    glFinish();
+}
+
 void DisplayLink::runUntilStopped() {
     inLoop_ = true;
     const auto refresh = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / REFRESH_RATE));
@@ -102,6 +110,10 @@ void DisplayLink::runUntilStopped() {
             lastTickStart = start;
 
             if (tick_) tick_(); else tickDirector();
+            // The drain is the tick's own work: it counts in its busy time.
+            if (freeRunning_ && (stats_.ticks + 1) % FREE_RUNNING_FINISH_EVERY == 0) {
+                if (finish_) finish_(); else finishDirectorView();
+            }
 
             stats_.totalBusyMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             ++stats_.ticks;

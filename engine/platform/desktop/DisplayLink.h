@@ -42,6 +42,14 @@ public:
     // Ticks back to back, waiting for no refresh (scripted runs).
     void setFreeRunning(bool on) { freeRunning_ = on; }
     bool isFreeRunning() const { return freeRunning_; }
+    // Back to back, ticks queue GL work faster than a software rasteriser
+    // draws it: the queued frames pile up (ticks of seconds, GBs of pending
+    // scenes). A free-running loop drains the queue after every this many
+    // ticks; a paced loop's sleeps do that by themselves. Each drain stops
+    // the CPU and the rasteriser overlapping for a frame: every 4 ticks
+    // made 2,000 turbo frames a third slower on two cores, every 32 costs
+    // about 2 % and still holds the peak below a paced run's.
+    static constexpr uint64_t FREE_RUNNING_FINISH_EVERY = 32;
 
     struct Stats {
         uint64_t ticks = 0;
@@ -67,10 +75,14 @@ public:
     void setTickFunction(std::function<void()> tick) { tick_ = std::move(tick); }
     // What a refresh pumps; by default the director's GL view's events.
     void setPollFunction(std::function<void()> poll) { poll_ = std::move(poll); }
+    // How a free-running loop drains the GL queue; by default glFinish on
+    // the director's GL view.
+    void setFinishFunction(std::function<void()> finish) { finish_ = std::move(finish); }
 
-    // The default tick and poll, for callers that wrap them.
+    // The default tick, poll and finish, for callers that wrap them.
     static void tickDirector();
     static void pollDirectorView();
+    static void finishDirectorView();
 
 private:
     DisplayLink() = default;
@@ -85,6 +97,7 @@ private:
     Stats stats_;
     std::function<void()> tick_;
     std::function<void()> poll_;
+    std::function<void()> finish_;
 };
 
 }  // namespace engine

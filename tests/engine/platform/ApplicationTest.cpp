@@ -11,6 +11,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/desktop/DisplayLink.h"
 #include "engine/platform/desktop/PlatformSettings.h"
+#include "tests/support/GLCallRecorder.h"
+#include "tests/support/GLTest.h"
 
 using namespace engine;
 
@@ -196,6 +198,54 @@ TEST(DisplayLink, MaxTicksAndDestroyFromInsideATickEndTheLoop) {
     EXPECT_EQ(ticks, 5);
     EXPECT_EQ(DisplayLink::getLastRunStats().ticks, 1u) << "the stats outlive the instance";
     EXPECT_NE(DisplayLink::getInstance(), nullptr);
+    DisplayLink::destroyInstance();
+}
+
+// Back to back, ticks would queue frames faster than a software rasteriser
+// draws them: a free-running loop drains the queue every few ticks, a paced
+// one leaves it to its sleeps.
+TEST(DisplayLink, AFreeRunningLoopDrainsTheGLQueueEveryFewTicksAndAPacedOneNever) {
+    constexpr uint64_t every = DisplayLink::FREE_RUNNING_FINISH_EVERY;
+    static_assert(every > 1, "a drain every tick would stall the CPU on every frame");
+    DisplayLink* link = DisplayLink::getInstance();
+    uint64_t ticks = 0;
+    std::vector<uint64_t> drainedAfter;
+    link->setPollFunction([] {});
+    link->setTickFunction([&] { ++ticks; });
+    link->setFinishFunction([&] { drainedAfter.push_back(ticks); });
+    link->setFreeRunning(true);
+    link->setMaxTicks(3 * every + 1);
+    link->startMainLoop();
+    link->runUntilStopped();
+    EXPECT_EQ(drainedAfter, (std::vector<uint64_t>{every, 2 * every, 3 * every}));
+
+    drainedAfter.clear();
+    ticks = 0;
+    link->setFreeRunning(false);
+    link->setAnimationInterval(1.0 / 60);
+    link->setMaxTicks(2 * every);
+    link->startMainLoop();
+    link->runUntilStopped();
+    EXPECT_EQ(ticks, 2 * every);
+    EXPECT_TRUE(drainedAfter.empty());
+    DisplayLink::destroyInstance();
+}
+
+// The default drain: glFinish on the director's view.
+class DisplayLinkGLTest : public testsupport::GLTest {};
+
+TEST_F(DisplayLinkGLTest, TheDefaultDrainIsAGLFinishOnTheDirectorsView) {
+    ASSERT_NE(testsupport::HeadlessGL::viewOnDirector(), nullptr);
+    DisplayLink* link = DisplayLink::getInstance();
+    link->setPollFunction([] {});
+    link->setTickFunction([] {});
+    link->setFreeRunning(true);
+    link->setMaxTicks(2 * DisplayLink::FREE_RUNNING_FINISH_EVERY);
+    testsupport::GLCallLog::start();
+    link->startMainLoop();
+    link->runUntilStopped();
+    testsupport::GLCallLog::stop();
+    EXPECT_EQ(testsupport::GLCallLog::count("glFinish"), 2);
     DisplayLink::destroyInstance();
 }
 

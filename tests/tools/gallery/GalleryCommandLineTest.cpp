@@ -27,7 +27,8 @@ TEST(GalleryCommandLine, HelpListsEverySubject) {
         EXPECT_EQ(run.err, "") << flag;
         for (const auto& subject : tw::gallery::screenSubjects())
             EXPECT_TRUE(contains(run.out, "      " + subject.name + " ")) << subject.name << " in\n" << run.out;
-        for (const char* other : {"--anim", "--map", "--form", "--out", "--data", "--keep-save", "--verbose"})
+        for (const char* other : {"--anim", "--map", "--form", "--out", "--data", "--keep-save", "--first-frame",
+                                  "--verbose"})
             EXPECT_TRUE(contains(run.out, other)) << other;
     }
 }
@@ -52,6 +53,9 @@ TEST(GalleryCommandLine, WrongUseEndsWithStatusTwo) {
         {{"--anim", "0:1", "--frames", "11", "--out", out}, "--frames takes 1 to 10"},
         {{"--map", "two", "--out", out}, "--map takes a scene number"},
         {{"--form", "90", "--percent", "150", "--out", out}, "--percent takes 0 to 100"},
+        {{"--screen", "box_timed", "--first-frame"}, "--first-frame goes with a front-end --screen"},
+        {{"--anim", "0:1", "--first-frame"}, "--first-frame goes with a front-end --screen"},
+        {{"--screen", "main_menu", "--first-frame", "--out", out}, "--first-frame draws no --out"},
     };
     for (const auto& c : cases) {
         const testsupport::ProgramRun run = gallery(c.args);
@@ -79,6 +83,29 @@ TEST(GalleryCommandLine, MissingDataIsNamed) {
         EXPECT_EQ(run.status, 1) << c.message;
         EXPECT_TRUE(contains(run.err, c.message)) << run.err;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.message;
+    }
+}
+
+// A front-end screen's first frame is the first one drawn after its start:
+// the frame that enters its scene (two after a first scene is run: the
+// first tick passes no time), or the next one after a tap opens it over
+// the menu. Counted in frames, as a timing would hide 50 frames in it.
+TEST(GalleryCommandLine, FirstFrameIsTheFirstDrawnAfterTheStart) {
+    const struct {
+        const char* screen;
+        const char* frames;
+    } cases[] = {
+        {"main_menu", "2 frames"},    // the state run first
+        {"hero_select", "1 frame"},   // the menu's start: a scene replaced
+        {"options", "1 frame"},       // a box over the menu
+        {"help", "1 frame"},          // its opening's last step: the options' help
+    };
+    for (const auto& c : cases) {
+        const testsupport::ProgramRun run = gallery({"--screen", c.screen, "--first-frame"});
+        ASSERT_EQ(run.status, 0) << c.screen << ": " << run.err;
+        const std::string line = std::string(c.screen) + ": first frame " + c.frames + " after its start, made in ";
+        EXPECT_EQ(run.out.rfind(line, 0), 0u) << run.out;
+        EXPECT_TRUE(contains(run.out, " ms, drawn and finished in ")) << run.out;
     }
 }
 
