@@ -9,7 +9,6 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <functional>
 #include <cstdio>
 #include <mutex>
@@ -22,7 +21,9 @@
 
 namespace {
 
-std::atomic<bool> g_recording{false};
+// Only the writing thread's calls count: a driver thread of a test before
+// this one (Mesa's shader cache writes its files by rename) may still run.
+thread_local bool t_recording = false;
 std::mutex g_callsMutex;
 std::vector<std::string> g_calls;
 
@@ -47,13 +48,13 @@ Fn next(const char* name) {
 
 extern "C" int fsync(int fd) {
     static const auto real = next<int (*)(int)>("fsync");
-    if (g_recording.load()) record("fsync " + pathOfDescriptor(fd));
+    if (t_recording) record("fsync " + pathOfDescriptor(fd));
     return real(fd);
 }
 
 extern "C" int rename(const char* from, const char* to) {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
-    if (g_recording.load()) record(std::string("rename ") + to);
+    if (t_recording) record(std::string("rename ") + to);
     return real(from, to);
 }
 
@@ -64,9 +65,9 @@ std::vector<std::string> callsDuring(const std::function<void()>& write) {
         std::lock_guard<std::mutex> lock(g_callsMutex);
         g_calls.clear();
     }
-    g_recording.store(true);
+    t_recording = true;
     write();
-    g_recording.store(false);
+    t_recording = false;
     std::lock_guard<std::mutex> lock(g_callsMutex);
     return g_calls;
 }
