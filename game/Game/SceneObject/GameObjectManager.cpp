@@ -154,6 +154,7 @@ AniPlayer::BodyPieceHooks bodyPieceHooks() {
         asBodyPiece(piece)->initFloatingMotion(mode != 0, up, dx, dy);
     };
     hooks.gameRoot = [] { return GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr; };
+    hooks.hold = [](engine::Node* piece) { asBodyPiece(piece)->holdBriefly(); };
     return hooks;
 }
 

@@ -1,0 +1,97 @@
+// What a kill allocates, counted by this program's operator new: the first
+// kill of a kind may make what kills of that kind reuse (body parts, their
+// actions); a later kill of the kind, once the first one's parts have gone,
+// makes nothing new.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/WeakRef.h"
+#include "game/Game/SceneObject/DismemberedBodyObject.h"
+#include "tests/game/Game/SceneObject/DropTestSupport.h"
+
+namespace {
+
+// Every allocation of this test program through operator new.
+std::atomic<int64_t> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(std::size_t(align), sizeof(void*)), size ? size : 1) == 0) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace tw::test {
+namespace {
+
+class KillAllocationTest : public DropTest {
+protected:
+    // A monster of the grunt's kind at 0 HP, its figure at a frame of two
+    // parts, dropping nothing: made outside the counted kill.
+    SceneObject* doomed(engine::Vec2 at) {
+        SceneObject* m = fighter(kMonster, FighterTestData::kGrunt, at);
+        m->setObjPropertyValue(SceneObject::kGoodsDropChance, 0);
+        m->setObjPropertyValue(SceneObject::kCopperDropChance, 0);
+        m->setObjPropertyValue(SceneObject::kExperienceReward, 20);
+        m->getAniPlayer()->setActionAtFrame(0, 1, 0);
+        m->setObjPropertyValue(SceneObject::kHP, 0);
+        return m;
+    }
+    // The kill as the fighter's tick runs it after a killing blow: the
+    // rewards, then the figure cut apart and the death's end. Its
+    // allocations.
+    int64_t kill(SceneObject* killed, SceneObject* by) {
+        const int64_t before = g_allocations.load();
+        killed->giveKillRewards(by);
+        killed->dismemberOnDeath(-12, 6);
+        runPosted();
+        return g_allocations.load() - before;
+    }
+    // The frames until every body part has faded and gone.
+    void untilThePartsHaveGone() {
+        for (int frames = 0; frames < 600 && partsInPlay() > 0; ++frames) step(1);
+        ASSERT_EQ(partsInPlay(), 0);
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    int partsInPlay() const {
+        int n = 0;
+        for (engine::Node* child : root_->getChildren()) n += dynamic_cast<DismemberedBodyObject*>(child) != nullptr;
+        return n;
+    }
+};
+
+TEST_F(KillAllocationTest, ALaterKillOfAKindAllocatesNothing) {
+    SceneObject* h = hero({300, 500});
+    SceneObject* first = doomed({600, 500});
+    kill(first, h);
+    EXPECT_EQ(partsInPlay(), 2) << "the figure's two parts thrown";
+    untilThePartsHaveGone();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SceneObject* next = doomed({500.0f + 50.0f * float(round), 520});
+        EXPECT_EQ(kill(next, h), 0);
+        EXPECT_EQ(partsInPlay(), 2) << "thrown all the same";
+        untilThePartsHaveGone();
+    }
+}
+
+}  // namespace
+}  // namespace tw::test
