@@ -496,7 +496,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
         std::vector<tw::GameObject*> gone;
         std::vector<tw::GoodObject*> heaps;
         engine::WeakRef<tw::SceneObject> victim;
-        int victimKind = -1;
+        int victimKind = -1;  // its figure: the bandit's or the archer's
         int nextVictim = 0;
         int64_t merges = 0, casts = 0, kills = 0, mergedFrames = 0;
         int frameNo = 0;
@@ -579,7 +579,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
                         auto* m = static_cast<tw::SceneObject*>(o);
                         if (m->getObjPropertyValue(tw::SceneObject::kHP) < 1) continue;
                         victim = m;
-                        victimKind = m->actorKind();
+                        victimKind = m->animationID();
                         m->changeObjProperty(tw::SceneObject::kHP, 1 - m->getObjPropertyValue(tw::SceneObject::kHP));
                         nextVictim = frameNo + 45;
                         break;

@@ -16,6 +16,9 @@ namespace tw {
 
 using BodyPartPool = ObjectPool<DismemberedBodyObject>;
 
+DismemberedBodyObject::DismemberedBodyObject() = default;
+DismemberedBodyObject::~DismemberedBodyObject() = default;
+
 DismemberedBodyObject* DismemberedBodyObject::create() {
     if (DismemberedBodyObject* kept = BodyPartPool::instance().take()) {
         if (kept->init()) {

@@ -53,7 +53,9 @@ public:
 
 protected:
     friend struct engine::Creator;
-    DismemberedBodyObject() = default;
+    // Out of line: the held label and actions are complete only there.
+    DismemberedBodyObject();
+    ~DismemberedBodyObject() override;
 
     void doFloatingLogic();
     // The fixed 6 x 6 box around the part, lifted by its height.

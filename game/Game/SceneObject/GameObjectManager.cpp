@@ -8,6 +8,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/Goods/BaseGood.h"
@@ -215,6 +216,10 @@ GameObject* GameObjectManager::createLevelObject(int32_t levelIndex) {
 }
 
 void GameObjectManager::createLevelObjects() {
+    // What kills throw, made ahead with the level: the pieces of a few cut
+    // figures and the heaps and goods of a few drops at once.
+    ObjectPool<DismemberedBodyObject>::instance().reserve(kBodyPartsAhead);
+    ObjectPool<GoodObject>::instance().reserve(kGroundGoodsAhead);
     const int32_t count = std::max(ResourceLoader::scene().sceneActorCount, 0);
     levelObjects_.clear();
     levelObjects_.init(static_cast<uint32_t>(count));

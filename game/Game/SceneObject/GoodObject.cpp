@@ -39,6 +39,8 @@ constexpr int kGlowZ = 100;
 
 using GroundGoodsPool = ObjectPool<GoodObject>;
 
+GoodObject::GoodObject() = default;
+
 GoodObject* GoodObject::create() {
     if (GoodObject* kept = GroundGoodsPool::instance().take()) {
         if (kept->init()) {

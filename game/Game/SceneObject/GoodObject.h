@@ -76,7 +76,8 @@ public:
 
 protected:
     friend struct engine::Creator;
-    GoodObject() = default;
+    // Out of line: the held label and actions are complete only there.
+    GoodObject();
     ~GoodObject() override;
 
     void doFloatingLogic();
