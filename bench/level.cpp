@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,7 @@
 #include "game/Game/SceneObject/Bullet.h"
 #include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
+#include "game/Game/SceneObject/GoodObject.h"
 #include "game/Game/SceneObject/MapHolder.h"
 #include "game/Base/tools/ObjectPool.h"
 #include "engine/2d/particles/ParticleSystemQuad.h"
@@ -133,6 +135,9 @@ tw::SceneObject* spawnMonster(const MonsterModel& model, engine::Vec2 at) {
     o->getCurAIMachine().setFirstGroup();
     o->setHpBarTimer(0);
     tw::GameObjectManager::instance().addObject(o);
+    // Its HP bar now, as a level's monsters have theirs from their first
+    // frame: a copy made between frames is not the kill's.
+    o->createHpBar();
     return o;
 }
 
@@ -422,7 +427,11 @@ struct Bucket {
 // the scheduler step, the skills' and keys' update of the game's frame, the
 // objects' ticks by the visit and the render into the 1 x 1 viewport. What
 // the benchmark itself does between frames (the arrows, the replacements,
-// the refills, the keys) is outside the time and the count.
+// the refills, the keys) is outside the time and the count. Besides the
+// allocations a kill (what the hits do not explain), those of a kill's own
+// frames (from the blow to the end of its death) are counted apart for
+// the first kill of each kind in the run, which fills the pools, and for
+// the kills after it.
 void BM_LevelFrameFight(benchmark::State& state) {
     if (!bench::headlessView(true)) return state.SkipWithError("no headless OpenGL ES 2.0 context");
     std::string error;
@@ -485,7 +494,9 @@ void BM_LevelFrameFight(benchmark::State& state) {
         std::vector<engine::RefPtr<tw::Bullet>> arrows;
         arrows.reserve(kArrows * 2);
         std::vector<tw::GameObject*> gone;
+        std::vector<tw::GoodObject*> heaps;
         engine::WeakRef<tw::SceneObject> victim;
+        int victimKind = -1;  // its figure: the bandit's or the archer's
         int nextVictim = 0;
         int64_t merges = 0, casts = 0, kills = 0, mergedFrames = 0;
         int frameNo = 0;
@@ -568,14 +579,20 @@ void BM_LevelFrameFight(benchmark::State& state) {
                         auto* m = static_cast<tw::SceneObject*>(o);
                         if (m->getObjPropertyValue(tw::SceneObject::kHP) < 1) continue;
                         victim = m;
+                        victimKind = m->animationID();
                         m->changeObjProperty(tw::SceneObject::kHP, 1 - m->getObjPropertyValue(tw::SceneObject::kHP));
                         nextVictim = frameNo + 45;
                         break;
                     }
             }
-            // The goods on the ground no more than 12: the oldest go (the
-            // hero standing picks up none far off).
+            // The goods on the ground no more than 12, and the copper heaps
+            // (which no list holds) no more than 12: the oldest go, as the
+            // hero would take them (standing, it picks up none far off).
             while (manager.getGoodObjects().size() > 12) manager.removeGoodObject(manager.getGoodObjects().front());
+            heaps.clear();
+            for (engine::Node* child : arena.root()->getChildren())
+                if (auto* g = dynamic_cast<tw::GoodObject*>(child); g && g->getMoney() != 0) heaps.push_back(g);
+            for (size_t k = 0; k + 12 < heaps.size(); ++k) heaps[k]->removeFromParent();
             for (int i = alive; i < kMonsters; ++i)
                 spawnMonster(i % 3 == 0 ? archer : bandit, engine::Vec2(x(random), y(random)));
             tw::gallery::runPosted();
@@ -653,6 +670,12 @@ void BM_LevelFrameFight(benchmark::State& state) {
         // drops, pieces) or objects coming or going (drops and goods,
         // pick-ups, bullets of attacks, arrows ending).
         Bucket quiet, hitFrames, busyFrames;
+        // The frames of a kill (from the blow to the end of its death: the
+        // rewards, the drops, the pieces), by whether it was the first kill
+        // of its kind in this run.
+        Bucket firstKills, laterKills;
+        Bucket* killBucket = &firstKills;
+        std::set<int> killedKinds;
         Bucket* previous = nullptr;
         int64_t allFrames = 0, allAllocations = 0, arrowsInFlight = 0, allHits = 0;
         double frameSeconds = 0;
@@ -681,6 +704,11 @@ void BM_LevelFrameFight(benchmark::State& state) {
             const int died = std::max(0, aliveBefore - aliveMonsters());
             const bool changed =
                 objectCount() != objectsBefore || dyingBefore || anyDying() || flying() < flyingBefore;
+            if (died) {
+                killBucket = killedKinds.insert(victimKind).second ? &firstKills : &laterKills;
+                killBucket->events += died;
+            }
+            if (died || dyingBefore || anyDying()) killBucket->allocations += allocations;
             casts += !skillBefore && hero->isSkillRunning();
             mergedFrames += soul->getState() == tw::SoulObject::kMerged;
             kills += died;
@@ -709,6 +737,10 @@ void BM_LevelFrameFight(benchmark::State& state) {
         if (withKills && kills > 0)
             state.counters["allocs/kill"] =
                 (double(allAllocations) - hitFrames.perEvent() * double(allHits)) / double(kills);
+        if (withKills) {
+            state.counters["allocs/first kill"] = firstKills.perEvent();
+            state.counters["allocs/later kill"] = laterKills.perEvent();
+        }
         state.counters["hits/frame"] = double(allHits) / frames;
         state.counters["kills"] = double(kills);
         state.counters["casts"] = double(casts);

@@ -85,7 +85,11 @@ void TimerTargetSelector::cancel() { scheduler_->unschedule(selector_, target_);
 
 // ---------------------------------------------------------------- Scheduler
 
-Scheduler::Scheduler() { functionsToPerform_.reserve(30); }
+// Both lists have room from the start: they trade places at every step.
+Scheduler::Scheduler() {
+    functionsToPerform_.reserve(30);
+    performing_.reserve(30);
+}
 
 Scheduler::~Scheduler() { unscheduleAll(); }
 

@@ -621,15 +621,18 @@ void AniPlayer::createDismemberedBody(int x, int y, int vx, int vy, int z) {
         engine::Vec2 p = sprite->getPosition();
         sprite->setPosition(0, 0);
         if (g_bodyPieces.place) g_bodyPieces.place(piece, float(x) + p.x, float(y), float(z) - p.y);
-        piece->runAction(engine::DelayTime::create(0.1f));
+        if (g_bodyPieces.hold) g_bodyPieces.hold(piece.get());
+        else piece->runAction(engine::DelayTime::create(0.1f));
         // The draws in the order of the values: up, sideways, depth.
         const int up = -Tools::Random(a, a + 8);
         const int v1 = sign != 0 ? Tools::Random(b, b + 8) * sign : Tools::Random(b, b + 8) - (b + 8) / 2;
         const int v2 = static_cast<int>(Tools::randomFraction() * 5.0f) - 2;
         if (g_bodyPieces.startFloating) g_bodyPieces.startFloating(piece, 1, up, v1, v2);
-        engine::RefPtr<engine::Node> root = g_bodyPieces.gameRoot ? g_bodyPieces.gameRoot() : nullptr;
-        Tools::pushFunctionToEngineThread([piece, root] {
-            if (root && !piece->getParent()) root->addChild(piece.get());
+        // The post holds the piece; the root is the one in play when it runs.
+        engine::Node* made = piece.get();
+        Tools::pushFunctionToEngineThread(made, [made] {
+            engine::Node* root = g_bodyPieces.gameRoot ? g_bodyPieces.gameRoot() : nullptr;
+            if (root && !made->getParent()) root->addChild(made);
         });
     }
 }

@@ -137,7 +137,11 @@ public:
         std::function<engine::Node*(int animationId, int action, engine::Sprite** partSprite)> create;
         std::function<void(engine::Node* piece, float x, float y, float z)> place;
         std::function<void(engine::Node* piece, int mode, int v0, int v1, int v2)> startFloating;
+        // The root the pieces go under, asked when they are added.
         std::function<engine::Node*()> gameRoot;
+        // The piece's short hold after its throw; without it a new delay
+        // action.
+        std::function<void(engine::Node* piece)> hold;
     };
     static void setBodyPieceHooks(BodyPieceHooks hooks);
 

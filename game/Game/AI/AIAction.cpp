@@ -294,7 +294,8 @@ Ret ActionMoveGameObjectByJoy::operator()(Machine&, AINameContext& c) const {
 
 Ret ActionMoveGameObjectToGoods::operator()(Machine&, AINameContext& c) const {
     GameObject* owner = c.owner;
-    const std::vector<GameObject*> goods = GameObjectManager::instance().getGoodObjects();
+    // Read in place: nothing below changes the list.
+    const std::vector<GameObject*>& goods = GameObjectManager::instance().getGoodObjects();
     const float limit = static_cast<float>(range) * static_cast<float>(range);
     GameObject* nearest = nullptr;
     float nearestDistance = 0;

@@ -146,7 +146,8 @@ bool CondCheckNearestGoodByDistance::operator()(Machine&, AINameContext& c) cons
         if (fighter && fighter->pickupCooldown() > 0) return false;
     }
     const float limit = static_cast<float>(distance) * static_cast<float>(distance);
-    const std::vector<GameObject*> goods = GameObjectManager::instance().getGoodObjects();
+    // Read in place: nothing below changes the list.
+    const std::vector<GameObject*>& goods = GameObjectManager::instance().getGoodObjects();
     for (GameObject* good : goods)
         if (squaredDistance(good, c.owner) < limit) return true;
     return false;

@@ -1,32 +1,82 @@
 #include "game/Game/SceneObject/DismemberedBodyObject.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/2d/sprites/Sprite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 
 namespace tw {
 
+using BodyPartPool = ObjectPool<DismemberedBodyObject>;
+
+DismemberedBodyObject::DismemberedBodyObject() = default;
+DismemberedBodyObject::~DismemberedBodyObject() = default;
+
 DismemberedBodyObject* DismemberedBodyObject::create() {
+    if (DismemberedBodyObject* kept = BodyPartPool::instance().take()) {
+        if (kept->init()) {
+            kept->autorelease();
+            return kept;
+        }
+        kept->release();  // back to the pool
+        return nullptr;
+    }
     return engine::createWith<DismemberedBodyObject>([](DismemberedBodyObject* o) { return o->init(); });
 }
 
-void DismemberedBodyObject::onExit() { engine::Node::onExit(); }
+bool DismemberedBodyObject::keptForReuse() {
+    // A subclass would be handed out as a plain part.
+    if (typeid(*this) != typeid(DismemberedBodyObject) || !BodyPartPool::exists()) return false;
+    makeParts();
+    // It keeps no level image alive, and its next throw starts upright.
+    partSprite_->setTexture(nullptr);
+    holder_->stopAllActions();
+    holder_->setRotation(0);
+    holder_->setPosition(engine::Vec2::ZERO);
+    resetToNew();
+    flying_ = false;
+    floatSpeedY_ = floatAccelY_ = hitSpeedX_ = hitSpeedY_ = 0;
+    return BodyPartPool::instance().keep(this);
+}
 
-void DismemberedBodyObject::initAfterCreate() {
+void DismemberedBodyObject::makeParts() {
     if (!partSprite_) partSprite_ = engine::Sprite::create();
     if (!holder_) {
         holder_ = engine::Node::create();
         holder_->setCascadeOpacityEnabled(true);
         holder_->setCascadeColorEnabled(true);
     }
-    if (!partSprite_->getParent()) holder_->addChild(partSprite_);
-    if (!holder_->getParent()) addChild(holder_);
+    if (!fadeAway_) {
+        // The removal waits for the queue so that no action step takes the
+        // part out of the tree; the post holds the part until it runs.
+        fadeAway_ = engine::Sequence::create(
+            engine::Spawn::create(engine::FadeOut::create(1.5f), engine::TintTo::create(1.5f, 0, 0, 0)),
+            engine::CallFunc::create([this] {
+                Tools::pushFunctionToEngineThread(this, [this] { removeFromParentAndCleanup(true); });
+            }));
+    }
+    if (!hold_) hold_ = engine::DelayTime::create(0.1f);
+}
+
+void DismemberedBodyObject::holdBriefly() {
+    makeParts();
+    stopAction(hold_.get());  // one run at a time
+    runAction(hold_.get());
+}
+
+void DismemberedBodyObject::onExit() { engine::Node::onExit(); }
+
+void DismemberedBodyObject::initAfterCreate() {
+    makeParts();
+    if (!partSprite_->getParent()) holder_->addChild(partSprite_.get());
+    if (!holder_->getParent()) addChild(holder_.get());
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);
     objCategory_ = kCategoryBodyPart;
@@ -59,14 +109,8 @@ void DismemberedBodyObject::doFloatingLogic() {
             flying_ = false;
             heightOffset_ = 0;
             floatSpeedY_ = floatAccelY_ = hitSpeedX_ = hitSpeedY_ = 0;
-            // The removal waits for the queue so that no action step takes
-            // the part out of the tree; the queued call keeps it alive.
-            runAction(engine::Sequence::create(
-                engine::Spawn::create(engine::FadeOut::create(1.5f), engine::TintTo::create(1.5f, 0, 0, 0)),
-                engine::CallFunc::create([this] {
-                    engine::RefPtr<DismemberedBodyObject> self(this);
-                    Tools::pushFunctionToEngineThread([self] { self->removeFromParentAndCleanup(true); });
-                })));
+            stopAction(fadeAway_.get());
+            runAction(fadeAway_.get());
         } else {
             heightOffset_ = 0;
             floatSpeedY_ /= -7.0f;

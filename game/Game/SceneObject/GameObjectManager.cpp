@@ -8,6 +8,7 @@
 #include "engine/base/Console.h"
 #include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Component/Resource/ResourceLoader.h"
 #include "game/Game/Goods/BaseGood.h"
@@ -154,6 +155,7 @@ AniPlayer::BodyPieceHooks bodyPieceHooks() {
         asBodyPiece(piece)->initFloatingMotion(mode != 0, up, dx, dy);
     };
     hooks.gameRoot = [] { return GameObjectManager::exists() ? GameObjectManager::instance().getActorsNode() : nullptr; };
+    hooks.hold = [](engine::Node* piece) { asBodyPiece(piece)->holdBriefly(); };
     return hooks;
 }
 
@@ -214,6 +216,10 @@ GameObject* GameObjectManager::createLevelObject(int32_t levelIndex) {
 }
 
 void GameObjectManager::createLevelObjects() {
+    // What kills throw, made ahead with the level: the pieces of a few cut
+    // figures and the heaps and goods of a few drops at once.
+    ObjectPool<DismemberedBodyObject>::instance().reserve(kBodyPartsAhead);
+    ObjectPool<GoodObject>::instance().reserve(kGroundGoodsAhead);
     const int32_t count = std::max(ResourceLoader::scene().sceneActorCount, 0);
     levelObjects_.clear();
     levelObjects_.init(static_cast<uint32_t>(count));

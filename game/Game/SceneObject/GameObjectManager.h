@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -41,6 +42,9 @@ int32_t goodsDetailType(GameObject* goods);
 // an object that is destroyed leaves the lists.
 class GameObjectManager : public engine::Node, public Singleton<GameObjectManager> {
 public:
+    // Body parts and goods objects a level makes ahead for its kills.
+    static constexpr size_t kBodyPartsAhead = 32;
+    static constexpr size_t kGroundGoodsAhead = 16;
     // The first two fields of an animation reference: its source (not used
     // here) and its animation id.
     struct AniRef {

@@ -1,6 +1,7 @@
 #include "game/Game/SceneObject/GoodObject.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/WeakRef.h"
 #include "engine/label/Label.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Base/tools/Tools.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/GameDataManager.h"
@@ -35,8 +37,44 @@ constexpr int kGlowZ = 100;
 }  // namespace groundgoods
 
 
+using GroundGoodsPool = ObjectPool<GoodObject>;
+
+GoodObject::GoodObject() = default;
+
 GoodObject* GoodObject::create() {
+    if (GoodObject* kept = GroundGoodsPool::instance().take()) {
+        if (kept->init()) {
+            kept->autorelease();
+            return kept;
+        }
+        kept->release();  // back to the pool
+        return nullptr;
+    }
     return engine::createWith<GoodObject>([](GoodObject* o) { return o->init(); });
+}
+
+bool GoodObject::keptForReuse() {
+    // A subclass would be handed out as a plain goods object.
+    if (typeid(*this) != typeid(GoodObject) || !GroundGoodsPool::exists()) return false;
+    // What the destructors would do: out of the lists, no schedules,
+    // listeners or children left.
+    if (GameObjectManager::exists()) GameObjectManager::instance().forgetObject(this);
+    resetToNew();
+    linkedGood_.reset();
+    flying_ = false;
+    floatSpeedY_ = floatAccelY_ = hitSpeedX_ = hitSpeedY_ = 0;
+    liftOffset_ = labelOffset_ = 0;
+    money_ = 0;
+    shadow_ = nullptr;  // was a child
+    glow_ = nullptr;    // was a child
+    if (nameLabel_) nameLabel_->setPosition(engine::Vec2::ZERO);
+    return GroundGoodsPool::instance().keep(this);
+}
+
+void GoodObject::growIn() {
+    if (!grow_) grow_ = engine::ScaleTo::create(0.1f, 1.0f);
+    stopAction(grow_.get());  // one run at a time
+    runAction(grow_.get());
 }
 
 GoodObject::~GoodObject() = default;
@@ -72,12 +110,12 @@ void GoodObject::setLinkedGood(std::shared_ptr<BaseGood> good) {
     if (!nameLabel_) {
         nameLabel_ = engine::Label::createWithTTF("", kLabelFont, groundgoods::kLabelSize, engine::Size::ZERO,
                                                   engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-        if (nameLabel_) {
-            nameLabel_->enableOutline(engine::Color4B(0, 0, 0, 255), 1);
-            // Shown from the next tick on, once it stands under the icon.
-            nameLabel_->setVisible(false);
-            addChild(nameLabel_);
-        }
+        if (nameLabel_) nameLabel_->enableOutline(engine::Color4B(0, 0, 0, 255), 1);
+    }
+    if (nameLabel_ && !nameLabel_->getParent()) {
+        // Shown from the next tick on, once it stands under the icon.
+        nameLabel_->setVisible(false);
+        addChild(nameLabel_.get());
     }
     if (nameLabel_ && linkedGood_) {
         const int rgb = linkedGood_->getQualityColor();
@@ -224,11 +262,10 @@ void GoodObject::doCheckHeroAndAddMoneyLogic() {
         return;
     const int32_t amount = money_;
     world.changeHeroInfo(heroinfo::kCopper, amount, true);
-    engine::RefPtr<GoodObject> self(this);
-    engine::WeakRef<GameObject> heroRef(hero);
-    Tools::pushFunctionToEngineThread([self, heroRef, amount] {
-        self->removeFromParent();
-        auto* fighter = dynamic_cast<SceneObject*>(heroRef.get());
+    // The post holds the heap; the text goes over the hero in play then.
+    Tools::pushFunctionToEngineThread(this, [this, amount] {
+        removeFromParent();
+        auto* fighter = ObjectWorld::installed() ? dynamic_cast<SceneObject*>(ObjectWorld::get().getHero()) : nullptr;
         if (!fighter) return;
         const std::string text =
             GameDataManager::instance().getConfigString(groundgoods::kCopperCollectedText) + Tools::toString(amount);

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/RefPtr.h"
 #include "game/Game/SceneObject/GameObject.h"
 
 namespace engine {
+class Action;
 class Label;
 class ParticleSystemQuad;
 }  // namespace engine
@@ -21,6 +23,8 @@ class SceneObject;
 // lifted over its shadow, with the good's name under it. A copper heap
 // glides to a hero who comes near and credits itself on contact; a good is
 // taken by the pick-up action, which finds it in the manager's goods list.
+// One that has gone is kept, with its name label and its grow-in, for the
+// next drop.
 class GoodObject : public GameObject {
 public:
     static constexpr int32_t kObjectType = 102;
@@ -41,6 +45,8 @@ public:
     // Throws the object; ignored while it flies. An up of 1 or more throws
     // it down at ten times that; sideways and depth speeds add up.
     void initFloatingMotion(bool flying, int32_t up, int32_t dx, int32_t dy);
+    // Grows from its size to 1.0 in 0.1 s, as a drop enters.
+    void growIn();
     // Leaves the goods list at once, so that nothing picks it up twice; the
     // scene-graph removal waits for the end of the scheduler step.
     void removeFromGameObjManager();
@@ -50,7 +56,7 @@ public:
 
     bool isFlying() const { return flying_; }
     float getLiftOffset() const { return liftOffset_; }
-    engine::Label* getNameLabel() const { return nameLabel_; }
+    engine::Label* getNameLabel() const { return nameLabel_.get(); }
     AniPlayer* getShadow() const { return shadow_; }
     engine::ParticleSystemQuad* getGlow() const { return glow_; }
 
@@ -60,6 +66,7 @@ public:
     void initAfterCreate() override;
     void updateScreenPosition() override;
     void initObjectData() override {}
+    bool keptForReuse() override;
 
     // The throw, in map points per tick.
     float floatSpeedY_ = 0;  // added to the height; negative is upwards
@@ -69,7 +76,8 @@ public:
 
 protected:
     friend struct engine::Creator;
-    GoodObject() = default;
+    // Out of line: the held label and actions are complete only there.
+    GoodObject();
     ~GoodObject() override;
 
     void doFloatingLogic();
@@ -78,8 +86,9 @@ protected:
     void doCheckHeroAndAddMoneyLogic();
     void updateAniSpeed();
 
-    // The children below are owned by this node.
-    engine::Label* nameLabel_ = nullptr;
+    // The children below are owned by this node; the label is held here
+    // too, so that a kept object keeps it for its next good.
+    engine::RefPtr<engine::Label> nameLabel_;
     std::shared_ptr<BaseGood> linkedGood_;
     bool flying_ = false;
     float liftOffset_ = 0;   // how far the icon rests above the ground line
@@ -87,6 +96,7 @@ protected:
     AniPlayer* shadow_ = nullptr;
     int32_t money_ = 0;
     engine::ParticleSystemQuad* glow_ = nullptr;
+    engine::RefPtr<engine::Action> grow_;
 };
 
 }  // namespace tw

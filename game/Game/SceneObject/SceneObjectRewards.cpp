@@ -73,24 +73,23 @@ void placeDrop(GoodObject* drop, SceneObject& from) {
     drop->setPosition(Tools::ConvertPointToGL(from.getPosition()));
     drop->setMapPos(from.mapPos());
     drop->setHeightOffset(from.heightOffset());
-    drop->runAction(engine::ScaleTo::create(0.1f, 1.0f));
+    drop->growIn();
 }
 
 // The drop enters the level at the end of the scheduler step. The posted
 // call holds it; when the level's root has gone by then, the drop is
 // dropped with its actions, which would otherwise keep it alive.
 void postAddDrop(GoodObject* drop, bool listed) {
-    engine::RefPtr<GoodObject> keep(drop);
-    Tools::pushFunctionToEngineThread([keep, listed] {
+    Tools::pushFunctionToEngineThread(drop, [drop, listed] {
         GameObjectManager& manager = GameObjectManager::instance();
         engine::Node* root = manager.getActorsNode();
         if (!root) {
             engine::log("a drop is not added: the level has ended");
-            keep->stopAllActions();
+            drop->stopAllActions();
             return;
         }
-        if (listed) manager.addGoodObject(keep.get());
-        else if (keep->getParent() != root) root->addChild(keep.get());
+        if (listed) manager.addGoodObject(drop);
+        else if (drop->getParent() != root) root->addChild(drop);
     });
 }
 

@@ -1,12 +1,15 @@
 #include "game/Game/SceneObject/SoulBullet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/RefPtr.h"
 #include "game/Base/exit/FatalCheck.h"
+#include "game/Base/tools/ObjectPool.h"
 #include "game/Game/GameData/Tables.h"
 #include "game/Game/SceneObject/FighterData.h"
 #include "game/Game/SceneObject/GameObjectManager.h"
@@ -52,9 +55,42 @@ float bodyHeight(const GameObject* o) {
 
 }  // namespace
 
+using OrbPool = ObjectPool<SoulBullet>;
+
 SoulBullet::SoulBullet(uint32_t orbObjectID) { objDataID_ = IDBase<unsigned int>(orbObjectID); }
 
 SoulBullet::~SoulBullet() = default;
+
+SoulBullet* SoulBullet::create(uint32_t orbObjectID) {
+    SoulBullet* kept = OrbPool::instance().take();
+    if (!kept) return CreateT<SoulBullet, GameObject>::create(orbObjectID);
+    kept->objDataID_ = IDBase<unsigned int>(orbObjectID);
+    if (!kept->init()) {
+        std::fprintf(stderr, "%s:%d:%s\n", "game/Game/SceneObject/SoulBullet.cpp", __LINE__, "init failed");
+        std::fflush(stderr);
+        std::abort();
+    }
+    kept->autorelease();
+    return kept;
+}
+
+bool SoulBullet::keptForReuse() {
+    // A subclass would be handed out as a plain orb.
+    if (typeid(*this) != typeid(SoulBullet) || !OrbPool::exists()) return false;
+    // What the destructors would do: out of the lists, no schedules,
+    // listeners or children left.
+    if (GameObjectManager::exists()) GameObjectManager::instance().forgetObject(this);
+    resetToNew();
+    state_ = 0;
+    speed_ = launchAngle_ = speedX_ = speedY_ = heightLimit_ = 0;
+    heading_ = 0;
+    depthBand_ = kDefaultDepthBand;
+    owner_.reset();
+    aniGroupIDs_.clear();  // its room kept
+    shadow_ = nullptr;     // was a child
+    removalPosted_ = false;
+    return OrbPool::instance().keep(this);
+}
 
 bool SoulBullet::init() { return GameObject::init(); }
 
@@ -118,10 +154,13 @@ void SoulBullet::initObjectData(GameObject* owner) {
 
     GameObjectManager::instance().postAddObject(this);
     setObjPropertyValue(kEnergyProperty, owner->getObjPropertyValue(kEnergyProperty));
-    runAction(engine::RepeatForever::create(engine::Sequence::create(
-        engine::DelayTime::create(0),
-        engine::CallFuncN::create([](engine::Node* node) { static_cast<SoulBullet*>(node)->checkArrival(); }),
-        nullptr)));
+    if (!arrivalCheck_)
+        arrivalCheck_ = engine::RepeatForever::create(engine::Sequence::create(
+            engine::DelayTime::create(0),
+            engine::CallFuncN::create([](engine::Node* node) { static_cast<SoulBullet*>(node)->checkArrival(); }),
+            nullptr));
+    stopAction(arrivalCheck_.get());  // one run at a time
+    runAction(arrivalCheck_.get());
     if (figureless) {
         setVisible(false);
         postRemoval(false);
@@ -145,14 +184,14 @@ void SoulBullet::checkArrival() {
 void SoulBullet::postRemoval(bool credit) {
     if (removalPosted_) return;
     removalPosted_ = true;
-    engine::RefPtr<SoulBullet> held(this);
-    Tools::pushFunctionToEngineThread([held, credit] {
+    // The post holds the orb until it runs.
+    Tools::pushFunctionToEngineThread(this, [this, credit] {
         if (credit && ObjectWorld::installed()) {
             SoulObject* soul = ObjectWorld::get().getSoulObject();
             if (soul && soul->isVisible() && soul->getCharge() < soul->getFullCharge())
-                soul->addCharge(held->getObjPropertyValue(kEnergyProperty));
+                soul->addCharge(getObjPropertyValue(kEnergyProperty));
         }
-        GameObjectManager::instance().removeObject(held.get());
+        GameObjectManager::instance().removeObject(this);
     });
 }
 

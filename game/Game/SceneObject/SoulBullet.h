@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/RefPtr.h"
 #include "engine/base/WeakRef.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/SceneObject/GameObject.h"
@@ -11,7 +12,8 @@ namespace tw {
 
 // A soul orb: released by a fighter the hero killed, it flies in a homing
 // curve to the nearest object of its target groups and, on touching one,
-// hands the fighter's soul energy to the companion's charge.
+// hands the fighter's soul energy to the companion's charge. An orb that
+// has gone is kept, with its check, for the next kill's orb.
 //
 //   SoulBullet* orb = SoulBullet::create(soul->getOrbObjectID());
 //   orb->initObjectData(killed);  // joins the acting objects by a post
@@ -23,6 +25,10 @@ public:
     static constexpr int32_t kDefaultDepthBand = 50;
 
     ~SoulBullet() override;
+
+    // A kept orb when there is one, else a new one; "init failed" stops the
+    // program as every made object's failure does.
+    static SoulBullet* create(uint32_t orbObjectID);
 
     bool init() override;
 
@@ -37,6 +43,7 @@ public:
     // ---- overrides ----
     void doLogic() override;
     bool isInAttackDepth(GameObject* target) override;
+    bool keptForReuse() override;
 
     // ---- what it shows ----
     int32_t getState() const { return state_; }
@@ -79,6 +86,7 @@ protected:
     std::vector<CompactFrameID> aniGroupIDs_;
     AniPlayer* shadow_ = nullptr;  // a child: lives as long as the orb
     bool removalPosted_ = false;
+    engine::RefPtr<engine::Action> arrivalCheck_;  // made once, run by every use
 };
 
 }  // namespace tw

@@ -179,6 +179,48 @@ TEST_F(DismemberedBodyObjectTest, APartAtRestFadesToBlackAndLeaves) {
     EXPECT_EQ(lastColour, engine::Color3B(0, 0, 0));
 }
 
+// A part that has faded out is the next part made, as a new one: upright,
+// opaque, white, not flying, its sprite holding no image, its fade ready
+// to run again.
+TEST_F(DismemberedBodyObjectTest, APartThatEndedServesTheNextOneAsNew) {
+    DismemberedBodyObject* first = piece({500, 600}, 0.5f);
+    const engine::Node* firstHolder = first->getHolder();
+    first->initFloatingMotion(true, 0, 4, 0);
+    first->floatSpeedY_ = 10;
+    for (int k = 0; k < 3; ++k) first->doLogic();  // spun, then at rest
+    ASSERT_FALSE(first->flying_);
+    engine::WeakRef<DismemberedBodyObject> gone(first);
+    for (int frames = 0; gone.get() && frames < 200; ++frames) step(1);
+    ASSERT_EQ(gone.get(), nullptr);
+
+    DismemberedBodyObject* next = piece({300, 610}, 0);
+    EXPECT_EQ(next, first) << "the ended part, kept";
+    EXPECT_EQ(next->getHolder(), firstHolder);
+    EXPECT_EQ(next->getHolder()->getParent(), next);
+    EXPECT_EQ(next->getPartSprite()->getParent(), next->getHolder());
+    EXPECT_EQ(next->getPartSprite()->getTexture(), engine::Sprite::create()->getTexture()) << "no level image";
+    EXPECT_FALSE(next->flying_);
+    EXPECT_FLOAT_EQ(next->hitSpeedX_, 0.0f);
+    EXPECT_FLOAT_EQ(next->getHolder()->getRotation(), 0.0f);
+    EXPECT_EQ(next->getOpacity(), 255);
+    EXPECT_EQ(next->getHolder()->getDisplayedColor(), engine::Color3B::WHITE);
+    EXPECT_EQ(next->getPartSprite()->getDisplayedOpacity(), 255);
+    EXPECT_EQ(next->getNumberOfRunningActions(), 0);
+    EXPECT_TRUE(next->hasStateFlags(GameObject::kVisibleFlag | GameObject::kFrozenFlag));
+    EXPECT_EQ(next->mapPos(), engine::Vec2(300, 610));
+    // Its second landing fades it and it leaves again.
+    next->initFloatingMotion(true, 0, 0, 0);
+    next->setHeightOffset(0.5f);
+    next->floatSpeedY_ = 10;
+    next->doLogic();
+    EXPECT_EQ(next->getNumberOfRunningActions(), 1) << "the fade";
+    gone = next;
+    int frames = 0;
+    for (; gone.get() && frames < 200; ++frames) step(1);
+    EXPECT_EQ(gone.get(), nullptr);
+    EXPECT_GE(frames, 90) << "the whole fade again";
+}
+
 // A fighter cut apart: its parts go under the game root at the next update
 // and fly on their own; the fighter leaving first changes nothing.
 TEST_F(DismemberedBodyObjectTest, PartsOfACutFigureFlyAndEndAfterTheirOwnerIsGone) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/2d/particles/ParticleSystemQuad.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/label/Label.h"
 #include "tests/game/Game/SceneObject/DropTestSupport.h"
 
@@ -27,6 +28,47 @@ TEST_F(GoodObjectTest, TheFactoryMakesAGoodsObjectThePickUpAccepts) {
     EXPECT_FLOAT_EQ(copper->getLiftOffset(), 40.0f) << "half the 80-point body";
     EXPECT_FLOAT_EQ(stone->getLiftOffset(), 28.0f) << "the icon shrinks to 0.7";
     EXPECT_EQ(manager().getGoodObjects(), std::vector<GameObject*>{stone}) << "copper is never listed";
+}
+
+// A goods object that has left the ground is the next drop, as new; a
+// good's name label comes back with it, hidden until its first tick, and a
+// copper heap made from it has none.
+TEST_F(GoodObjectTest, AGoodsObjectThatLeftServesTheNextDropAsNew) {
+    GoodObject* stone = ground({300, 600}, make(BaseGood::eSundry, GoodsTestData::kStone));
+    stone->initFloatingMotion(true, -10, 4, 1);
+    stone->doLogic();
+    engine::Label* label = stone->getNameLabel();
+    ASSERT_TRUE(label && label->isVisible());
+    manager().removeGoodObject(stone);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    GoodObject* heap = ground({500, 610}, nullptr, 30);
+    EXPECT_EQ(heap, stone) << "the goods object that left, kept";
+    EXPECT_EQ(heap->getLinkedGood(), nullptr);
+    EXPECT_EQ(heap->getMoney(), 30);
+    EXPECT_FALSE(heap->isFlying());
+    EXPECT_FLOAT_EQ(heap->hitSpeedX_, 0.0f);
+    EXPECT_FLOAT_EQ(heap->getLiftOffset(), 40.0f);
+    EXPECT_EQ(heap->getShadow(), nullptr) << "made on its first tick";
+    EXPECT_EQ(heap->getGlow(), nullptr);
+    EXPECT_EQ(heap->getNameLabel()->getParent(), nullptr) << "copper shows no name";
+    EXPECT_EQ(heap->getNumberOfRunningActions(), 0);
+    EXPECT_EQ(heap->getScale(), 1.0f);
+    ASSERT_NE(heap->getAniPlayer(), nullptr);
+    EXPECT_EQ(heap->getAniPlayer()->getParent(), heap);
+    heap->removeFromParent();
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    std::shared_ptr<BaseGood> iron = make(BaseGood::eSundry, GoodsTestData::kIron);
+    GoodObject* again = ground({700, 600}, iron);
+    EXPECT_EQ(again, stone);
+    EXPECT_EQ(again->getNameLabel(), label) << "the label kept";
+    EXPECT_EQ(label->getParent(), again);
+    EXPECT_EQ(label->getString(), iron->getName());
+    EXPECT_FALSE(label->isVisible()) << "hidden until the first tick";
+    EXPECT_FLOAT_EQ(label->getPositionY(), 0.0f);
+    EXPECT_FLOAT_EQ(again->getAniPlayer()->getScale(), 0.7f);
+    EXPECT_EQ(manager().getGoodObjects(), std::vector<GameObject*>{again});
 }
 
 TEST_F(GoodObjectTest, AThrowDownBouncesOffTheGroundAtOneSeventh) {

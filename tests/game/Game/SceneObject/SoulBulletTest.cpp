@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Director.h"
 #include "engine/base/Random.h"
 #include "engine/base/Scheduler.h"
@@ -187,6 +188,35 @@ TEST_F(SoulBulletTest, TouchingTheHeroHidesTheOrbAndItsArrivalFollows) {
     settle();
     EXPECT_EQ(soul->getCharge(), kEnergy);
     EXPECT_FALSE(listed(orb));
+}
+
+// An orb that has arrived is the next kill's orb, started as new: its
+// state, entries, shadow and check, and its credit once more.
+TEST_F(SoulBulletTest, AnArrivedOrbServesTheNextKillAsNew) {
+    SoulObject* soul = makeSoul(0);
+    SoulBullet* first = launch(9);
+    runPosted();
+    startFlight(first);
+    first->setHidden(true);
+    settle();
+    ASSERT_EQ(soul->getCharge(), kEnergy);
+    engine::PoolManager::getInstance()->getCurrentPool()->clear();
+
+    SoulBullet* next = launch(9);
+    EXPECT_EQ(next, first) << "the arrived orb, kept";
+    EXPECT_EQ(next->getState(), 0);
+    EXPECT_EQ(next->getActionEntries().size(), 2u);
+    EXPECT_EQ(next->getOwner(), owner_);
+    EXPECT_TRUE(next->isVisible());
+    ASSERT_NE(next->getShadow(), nullptr);
+    EXPECT_EQ(next->getShadow()->getParent(), next);
+    EXPECT_EQ(next->getNumberOfRunningActions(), 1) << "the arrival check, once";
+    runPosted();
+    EXPECT_TRUE(listed(next));
+    next->setHidden(true);
+    settle();
+    EXPECT_EQ(soul->getCharge(), 2 * kEnergy);
+    EXPECT_FALSE(listed(next));
 }
 
 TEST_F(SoulBulletTest, OrbWhoseTargetsLeaveKeepsItsHeadingAndGoesOffTheMap) {

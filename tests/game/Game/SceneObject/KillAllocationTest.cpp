@@ -1,0 +1,120 @@
+// What a kill allocates, counted by this program's operator new: the first
+// kill of a kind may make what kills of that kind reuse (body parts, copper
+// heaps, their actions); a later kill of the kind, once the first one's parts have gone,
+// makes nothing new.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/WeakRef.h"
+#include "game/Component/Animation/AniData.h"
+#include "game/Game/SceneObject/DismemberedBodyObject.h"
+#include "game/Game/Sound/SoundManager.h"
+#include "tests/game/Game/SceneObject/DropTestSupport.h"
+
+namespace {
+
+// Every allocation of this test program through operator new.
+std::atomic<int64_t> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    if (posix_memalign(&p, std::max(std::size_t(align), sizeof(void*)), size ? size : 1) == 0) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace tw::test {
+namespace {
+
+class KillAllocationTest : public DropTest {
+protected:
+    // The sound manager, made by the first copper's sound, would take the
+    // figures' frame sounds, which this fixture's table does not hold. The
+    // effects are off: what the audio engine allocates to play one is its
+    // own matter, not the kill's.
+    KillAllocationTest() {
+        SoundManager::instance().turnOffEffect();
+        AniData::setPlaySoundHook([](int) {});
+    }
+    // A monster of the grunt's kind at 0 HP, its figure at a frame of two
+    // parts, dropping copper (no goods): made outside the counted kill.
+    SceneObject* doomed(engine::Vec2 at) {
+        SceneObject* m = fighter(kMonster, FighterTestData::kGrunt, at);
+        m->setObjPropertyValue(SceneObject::kGoodsDropChance, 0);
+        m->setObjPropertyValue(SceneObject::kCopperDropChance, 101);
+        m->setObjPropertyValue(SceneObject::kCopperAmount, 60);
+        m->setObjPropertyValue(SceneObject::kExperienceReward, 20);
+        m->getAniPlayer()->setActionAtFrame(0, 1, 0);
+        m->setObjPropertyValue(SceneObject::kHP, 0);
+        return m;
+    }
+    // The kill as the fighter's tick runs it after a killing blow: the
+    // rewards, then the figure cut apart and the death's end. Its
+    // allocations.
+    int64_t kill(SceneObject* killed, SceneObject* by) {
+        const int64_t before = g_allocations.load();
+        killed->giveKillRewards(by);
+        killed->dismemberOnDeath(-12, 6);
+        runPosted();
+        return g_allocations.load() - before;
+    }
+    // The frames until every body part has faded and gone; the copper
+    // taken off the ground as the hero's touch takes it.
+    void untilTheKillHasGone() {
+        for (int frames = 0; frames < 600 && inPlay<DismemberedBodyObject>().size() > 0; ++frames) step(1);
+        ASSERT_TRUE(inPlay<DismemberedBodyObject>().empty());
+        for (GoodObject* heap : inPlay<GoodObject>()) heap->removeFromParent();
+        engine::PoolManager::getInstance()->getCurrentPool()->clear();
+    }
+    template <typename T>
+    std::vector<T*> inPlay() const {
+        std::vector<T*> out;
+        for (engine::Node* child : root_->getChildren())
+            if (auto* o = dynamic_cast<T*>(child)) out.push_back(o);
+        return out;
+    }
+};
+
+TEST_F(KillAllocationTest, ALaterKillOfAKindAllocatesNothing) {
+    SceneObject* h = hero({300, 500});
+    // Kills of the kind until one has thrown as many heaps as a kill
+    // throws at most (1 to 5): what they made is there for the next.
+    for (uint32_t seed = 0; seed < 40; ++seed) {
+        engine::RandomHelper::seed(seed);
+        kill(doomed({600, 500}), h);
+        EXPECT_EQ(inPlay<DismemberedBodyObject>().size(), 2u) << "the figure's two parts thrown";
+        EXPECT_GE(inPlay<GoodObject>().size(), 1u) << "copper dropped";
+        untilTheKillHasGone();
+    }
+
+    for (uint32_t round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        engine::RandomHelper::seed(100 + round);
+        SceneObject* next = doomed({500.0f + 50.0f * float(round), 520});
+        EXPECT_EQ(kill(next, h), 0);
+        EXPECT_EQ(inPlay<DismemberedBodyObject>().size(), 2u) << "thrown all the same";
+        EXPECT_GE(inPlay<GoodObject>().size(), 1u);
+        untilTheKillHasGone();
+    }
+}
+
+}  // namespace
+}  // namespace tw::test
