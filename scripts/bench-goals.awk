@@ -34,10 +34,14 @@ function inunit(value, from, to,   ns) {
     if (to == "s") return ns / 1e9
     return ns
 }
-function counter(f, nf, name,   j) {
-    for (j = 2; j <= nf; j++)
-        if (index(f[j], name "=") == 1) return tonum(substr(f[j], length(name) + 2))
-    return ""
+# A counter's value on a figure's line; its name may hold spaces
+# ("allocs/later kill").
+function counter(line, name,   p, rest, r) {
+    p = index(line, " " name "=")
+    if (!p) return ""
+    rest = substr(line, p + length(name) + 2)
+    split(rest, r, " ")
+    return tonum(r[1])
 }
 function show(v) { return v >= 100 ? sprintf("%.0f", v) : v >= 10 ? sprintf("%.1f", v) : sprintf("%.3g", v) }
 function report(i, name, value, extra) {
@@ -77,12 +81,12 @@ NR == FNR {
     for (i = 1; i <= goals; i++) {
         if (section[i] != title || f[1] !~ figure[i]) continue
         if (measure[i] == "time") { report(i, f[1], inunit(f[2], f[3], substr(unit[i], 2)), ""); continue }
-        v = counter(f, nf, measure[i])
+        v = counter($0, measure[i])
         if (v == "") continue
         extra = ""
         # The enciphered reads beside their floor: what the page format's
         # decipher alone costs, and how far above it the read is.
-        fl = counter(f, nf, "floor_ratio"); ab = counter(f, nf, "above_floor")
+        fl = counter($0, "floor_ratio"); ab = counter($0, "above_floor")
         if (measure[i] == "ratio" && fl != "" && ab != "")
             extra = "; the decipher alone (AES-128-CBC, fixed by the page format) puts the floor at " show(fl) \
                     " x, and the read is " show(ab) " x that floor"
