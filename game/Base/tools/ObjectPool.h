@@ -35,6 +35,19 @@ public:
         kept_.pop_back();
         return o;
     }
+    // A kept object made new by `init` and autoreleased (null when `init`
+    // fails: the release sends it back to the pool), else `fresh()`.
+    template <typename Init, typename Fresh>
+    T* takeOrMake(Init init, Fresh fresh) {
+        T* kept = take();
+        if (!kept) return fresh();
+        if (!init(kept)) {
+            kept->release();
+            return nullptr;
+        }
+        kept->autorelease();
+        return kept;
+    }
     // The kept one `score` rates highest (the latest of equals), or null;
     // a score of `best` ends the search.
     template <typename Score>

@@ -20,15 +20,9 @@ DismemberedBodyObject::DismemberedBodyObject() = default;
 DismemberedBodyObject::~DismemberedBodyObject() = default;
 
 DismemberedBodyObject* DismemberedBodyObject::create() {
-    if (DismemberedBodyObject* kept = BodyPartPool::instance().take()) {
-        if (kept->init()) {
-            kept->autorelease();
-            return kept;
-        }
-        kept->release();  // back to the pool
-        return nullptr;
-    }
-    return engine::createWith<DismemberedBodyObject>([](DismemberedBodyObject* o) { return o->init(); });
+    return BodyPartPool::instance().takeOrMake([](DismemberedBodyObject* o) { return o->init(); }, [] {
+        return engine::createWith<DismemberedBodyObject>([](DismemberedBodyObject* o) { return o->init(); });
+    });
 }
 
 bool DismemberedBodyObject::keptForReuse() {

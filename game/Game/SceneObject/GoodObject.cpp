@@ -42,15 +42,9 @@ using GroundGoodsPool = ObjectPool<GoodObject>;
 GoodObject::GoodObject() = default;
 
 GoodObject* GoodObject::create() {
-    if (GoodObject* kept = GroundGoodsPool::instance().take()) {
-        if (kept->init()) {
-            kept->autorelease();
-            return kept;
-        }
-        kept->release();  // back to the pool
-        return nullptr;
-    }
-    return engine::createWith<GoodObject>([](GoodObject* o) { return o->init(); });
+    return GroundGoodsPool::instance().takeOrMake([](GoodObject* o) { return o->init(); }, [] {
+        return engine::createWith<GoodObject>([](GoodObject* o) { return o->init(); });
+    });
 }
 
 bool GoodObject::keptForReuse() {
