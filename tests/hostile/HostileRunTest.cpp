@@ -49,10 +49,6 @@ struct Case {
     Damage damage;
 };
 
-std::string demoData() {
-    return (fs::path(testsupport::builtProgram("vantor2")).parent_path().parent_path() / "data").string();
-}
-
 // Every path under root with its size and type: what a run must not change.
 std::map<std::string, std::string> listing(const std::string& root) {
     std::map<std::string, std::string> out;
@@ -83,7 +79,7 @@ std::string damaged(const std::string& bytes, Damage d) {
 class HostileRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        data_ = demoData();
+        data_ = testsupport::builtDataFolder();
         std::string error;
         ASSERT_TRUE(tw::KeySettings::loadFile(data_ + "/vantor2.keys", keys_, error, true)) << error;
         ASSERT_TRUE(keys_.applyToCodec());

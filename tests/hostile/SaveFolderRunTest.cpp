@@ -26,15 +26,11 @@ namespace fs = std::filesystem;
 using tw::IntCode;
 using tw::KVStorage2D;
 
-std::string demoData() {
-    return (fs::path(testsupport::builtProgram("vantor2")).parent_path().parent_path() / "data").string();
-}
-
 class SaveFolderRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        ASSERT_TRUE(tw::KeySettings::loadFile(demoData() + "/vantor2.keys", keys_, error, true)) << error;
+        ASSERT_TRUE(tw::KeySettings::loadFile(testsupport::builtDataFolder() + "/vantor2.keys", keys_, error, true)) << error;
         ASSERT_TRUE(keys_.applyToCodec());
     }
 
@@ -87,7 +83,7 @@ protected:
         std::fputs(text.c_str(), f);
         std::fclose(f);
         return testsupport::runProgram({testsupport::builtProgram("vantor2"), "--headless", "--turbo", "--seed", "7",
-                                        "--data", demoData(), "--save-dir", save, "--input-script", script,
+                                        "--data", testsupport::builtDataFolder(), "--save-dir", save, "--input-script", script,
                                         "--shots", shots, "--frames", "400", "--trace-states"},
                                        {"LP_NUM_THREADS=1", "SDL_AUDIODRIVER=dummy"}, {"", 300});
     }

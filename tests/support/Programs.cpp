@@ -17,6 +17,10 @@ std::string builtProgram(const std::string& name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
+std::string builtDataFolder() {
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data").string();
+}
+
 ProgramRun runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                       const RunOptions& options) {
     ProgramRun r;

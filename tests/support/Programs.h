@@ -9,6 +9,8 @@ namespace testsupport {
 // A program of the project built beside the test programs (build/bin). The
 // test program's CMake entry names it under RUNS, so it is built first.
 std::string builtProgram(const std::string& name);
+// The demo data the build made beside its programs (build/data).
+std::string builtDataFolder();
 
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when it did not exit normally
