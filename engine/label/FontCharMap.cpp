@@ -1,6 +1,7 @@
 #include "engine/label/FontCharMap.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 
 #include "engine/base/Console.h"
@@ -39,9 +40,13 @@ bool FontCharMap::readDescription(const ValueMap& dict, const std::string& folde
     // damaged or hostile list points.
     if (!FileUtils::isResourceRelativePath(textureFile)) return false;
     const float scale = Director::getInstance()->getContentScaleFactor();
+    // A damaged size past an int's range is held at its ends (the grid
+    // then refuses it) rather than cast out of range.
     auto points = [&](const char* key) {
         const Value* value = find(key);
-        return value ? static_cast<int>(static_cast<float>(value->asInt()) / scale) : 0;
+        if (!value) return 0;
+        const double p = static_cast<double>(value->asInt()) / static_cast<double>(scale);
+        return static_cast<int>(std::clamp(p, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
     };
     out.textureFile = folder + textureFile;
     out.itemWidth = points("itemWidth");
