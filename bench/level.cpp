@@ -590,7 +590,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
             // hero would take them (standing, it picks up none far off).
             while (manager.getGoodObjects().size() > 12) manager.removeGoodObject(manager.getGoodObjects().front());
             heaps.clear();
-            for (engine::Node* child : arena.root()->getChildren())
+            for (engine::Node* child : manager.getActorsNode()->getChildren())
                 if (auto* g = dynamic_cast<tw::GoodObject*>(child); g && g->getMoney() != 0) heaps.push_back(g);
             for (size_t k = 0; k + 12 < heaps.size(); ++k) heaps[k]->removeFromParent();
             for (int i = alive; i < kMonsters; ++i)
@@ -716,7 +716,9 @@ void BM_LevelFrameFight(benchmark::State& state) {
             // text made in a tick is laid out when first drawn, on the next
             // frame.
             Bucket* bucket = died || changed ? &busyFrames : hits ? &hitFrames : previous ? previous : &quiet;
-            if (g_traceLeft > 0) fprintf(stderr, "-- frame %d %s\n", frameNo, bucket == &quiet ? "quiet" : "busy");
+            if (g_traceLeft > 0)
+                fprintf(stderr, "-- frame %d %s%s\n", frameNo, bucket == &quiet ? "quiet" : "busy",
+                        died || dyingBefore || anyDying() ? killBucket == &laterKills ? " later-kill" : " first-kill" : "");
             bucket->frames++;
             bucket->allocations += allocations;
             if (bucket == &hitFrames) bucket->events += hits;
@@ -740,6 +742,7 @@ void BM_LevelFrameFight(benchmark::State& state) {
         if (withKills) {
             state.counters["allocs/first kill"] = firstKills.perEvent();
             state.counters["allocs/later kill"] = laterKills.perEvent();
+            state.counters["later kills"] = double(laterKills.events);
         }
         state.counters["hits/frame"] = double(allHits) / frames;
         state.counters["kills"] = double(kills);

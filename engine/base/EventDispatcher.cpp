@@ -368,7 +368,10 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     listener->retain();  // may be the last reference
     for (auto it = listenerMap_.begin(); it != listenerMap_.end();) {
         EventListenerVector* record = it->second.get();
-        const EventListener::ListenerID listenerID = it->first;
+        // Not copied: a listener leaves with every node that goes, and the
+        // ids are longer than a string holds in place. Unused once the
+        // record is erased.
+        const EventListener::ListenerID& listenerID = it->first;
 
         removeFrom(record->getSceneGraphPriorityListeners());
         if (isFound) {

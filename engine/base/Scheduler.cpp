@@ -89,9 +89,31 @@ void TimerTargetSelector::cancel() { scheduler_->unschedule(selector_, target_);
 Scheduler::Scheduler() {
     functionsToPerform_.reserve(30);
     performing_.reserve(30);
+    spareEntries_.reserve(kSpareEntries);
+    spareTableEntries_.reserve(kSpareEntries);
 }
 
-Scheduler::~Scheduler() { unscheduleAll(); }
+Scheduler::~Scheduler() {
+    unscheduleAll();
+    for (UpdateEntry* e : spareEntries_) delete e;
+    for (UpdateTableEntry* e : spareTableEntries_) delete e;
+}
+
+Scheduler::UpdateEntry* Scheduler::newUpdateEntry() {
+    if (spareEntries_.empty()) return new UpdateEntry();
+    UpdateEntry* entry = spareEntries_.back();
+    spareEntries_.pop_back();
+    *entry = UpdateEntry();
+    return entry;
+}
+
+Scheduler::UpdateTableEntry* Scheduler::newUpdateTableEntry() {
+    if (spareTableEntries_.empty()) return new UpdateTableEntry();
+    UpdateTableEntry* entry = spareTableEntries_.back();
+    spareTableEntries_.pop_back();
+    *entry = UpdateTableEntry();
+    return entry;
+}
 
 void Scheduler::removeTimerRecord(TimerTableEntry* record) {
     delete record->timers;  // releases the timers it still holds
@@ -171,13 +193,13 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
 }
 
 void Scheduler::appendIn(UpdateEntry** list, std::function<void(float)> callback, void* target, bool paused) {
-    auto* entry = new UpdateEntry();
+    UpdateEntry* entry = newUpdateEntry();
     entry->callback = std::move(callback);
     entry->target = target;
     entry->paused = paused;
     DL_APPEND(*list, entry);
 
-    auto* tableEntry = new UpdateTableEntry();
+    UpdateTableEntry* tableEntry = newUpdateTableEntry();
     tableEntry->target = target;
     tableEntry->list = list;
     tableEntry->entry = entry;
@@ -186,7 +208,7 @@ void Scheduler::appendIn(UpdateEntry** list, std::function<void(float)> callback
 
 void Scheduler::priorityIn(UpdateEntry** list, std::function<void(float)> callback, void* target, int priority,
                            bool paused) {
-    auto* entry = new UpdateEntry();
+    UpdateEntry* entry = newUpdateEntry();
     entry->callback = std::move(callback);
     entry->target = target;
     entry->priority = priority;
@@ -205,7 +227,7 @@ void Scheduler::priorityIn(UpdateEntry** list, std::function<void(float)> callba
         DL_APPEND(*list, entry);
     }
 
-    auto* tableEntry = new UpdateTableEntry();
+    UpdateTableEntry* tableEntry = newUpdateTableEntry();
     tableEntry->target = target;
     tableEntry->list = list;
     tableEntry->entry = entry;
@@ -239,10 +261,16 @@ void Scheduler::removeUpdateEntry(UpdateEntry* entry) {
     void* key = entry->target;
     HASH_FIND_PTR(hashForUpdates_, &key, tableEntry);
     if (!tableEntry) return;
-    DL_DELETE(*tableEntry->list, tableEntry->entry);
-    delete tableEntry->entry;
+    UpdateEntry* gone = tableEntry->entry;
+    DL_DELETE(*tableEntry->list, gone);
     HASH_DEL(hashForUpdates_, tableEntry);
-    delete tableEntry;
+    // The callback's captures go last, with both out of the lists.
+    const std::function<void(float)> callback = std::move(gone->callback);
+    gone->callback = nullptr;
+    if (spareEntries_.size() < kSpareEntries) spareEntries_.push_back(gone);
+    else delete gone;
+    if (spareTableEntries_.size() < kSpareEntries) spareTableEntries_.push_back(tableEntry);
+    else delete tableEntry;
 }
 
 void Scheduler::unscheduleUpdate(void* target) {

@@ -125,6 +125,8 @@ private:
     void setTargetPaused(void* target, bool paused);
     void removeTimerRecord(TimerTableEntry* record);
     void removeUpdateEntry(UpdateEntry* entry);
+    UpdateEntry* newUpdateEntry();
+    UpdateTableEntry* newUpdateTableEntry();
     void appendIn(UpdateEntry** list, std::function<void(float)> callback, void* target, bool paused);
     void priorityIn(UpdateEntry** list, std::function<void(float)> callback, void* target, int priority,
                     bool paused);
@@ -134,6 +136,11 @@ private:
     UpdateEntry* updates0List_ = nullptr;
     UpdateEntry* updatesPosList_ = nullptr;
     UpdateTableEntry* hashForUpdates_ = nullptr;
+    // The entries of targets that left, kept for the next: nodes with a
+    // per-frame update (a drop's glow) come and go all through a fight.
+    static constexpr size_t kSpareEntries = 128;
+    std::vector<UpdateEntry*> spareEntries_;
+    std::vector<UpdateTableEntry*> spareTableEntries_;
     TimerTableEntry* hashForTimers_ = nullptr;
     TimerTableEntry* currentTarget_ = nullptr;
     bool currentTargetSalvaged_ = false;

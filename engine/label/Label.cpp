@@ -282,6 +282,14 @@ void Label::setString(const std::string& text) {
     if (convertSourceText()) currentUTF16String_ = originalUTF16String_;
 }
 
+void Label::reserveString(size_t utf8Bytes) {
+    originalUTF8String_.reserve(utf8Bytes);
+    // A UTF-8 byte is at most one UTF-16 unit; wrapping adds line feeds.
+    originalUTF16String_.reserve(utf8Bytes);
+    currentUTF16String_.reserve(utf8Bytes * 2);
+    if (conversionBuffer_.size() < utf8Bytes + 1) conversionBuffer_.resize(utf8Bytes + 1);
+}
+
 void Label::setTextColor(const Color4B& color) {
     textColor_ = color;
     textColorF_ = Color4F(color);

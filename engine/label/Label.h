@@ -85,6 +85,9 @@ public:
     virtual float getSystemFontSize() const { return systemFontSize_; }
     virtual void requestSystemFontRefresh() { systemFontDirty_ = true; }
     void setString(const std::string& text) override;
+    // Room for a text of that many UTF-8 bytes, so that a label handed new
+    // texts (a kept goods object's name) does not grow at its next one.
+    void reserveString(size_t utf8Bytes);
     const std::string& getString() const override { return originalUTF8String_; }
     virtual void setTextColor(const Color4B& color);
     // The blur radius is accepted and not drawn.

@@ -63,6 +63,13 @@ float SimpleAudioEngine::getEffectVolume() { return player()->getEffectsVolume()
 void SimpleAudioEngine::setEffectVolume(float volume) { player()->setEffectsVolume(clampVolume(volume)); }
 
 uint32_t SimpleAudioEngine::playSoundEffect(const char* filePath, bool loop, float pitch, float pan, float gain) {
+    // The game plays its effects by their full paths, often several a
+    // frame: such a path goes on in a string kept for it, not a new one.
+    if (filePath && filePath[0] == '/') {
+        static std::string path;  // main thread only
+        path.assign(filePath);
+        return player()->playEffect(path, loop, pitch, pan, gain);
+    }
     return player()->playEffect(fullPath(filePath), loop, pitch, pan, gain);
 }
 

@@ -118,6 +118,7 @@ bool Arena::open(int scene, uint32_t seed, float viewX, std::string& error) {
     game.setHeroInfo(heroinfo::kRole, 0);
     game.setHeroInfo(heroinfo::kLevel, 1);
     game.setHeroInfo(heroinfo::kExperience, 0);
+    game.setHeroInfo(heroinfo::kSkillPoints, 0);  // as a new game has it
     // A fresh entry: the hero starts full.
     game.setFreshEntry(true);
     game.setGameMode(GameManager::kLevelMode);

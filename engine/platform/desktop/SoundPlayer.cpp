@@ -172,12 +172,13 @@ struct SoundPlayer::Impl {
     // Files that were refused or did not decode, as effects and as music
     // (decoded apart): logged once, not read again.
     std::unordered_set<std::string> failedEffects, failedMusic;
-    struct Effect {
-        int channel;
-        float gain;
-    };
-    std::unordered_map<uint32_t, Effect> effects;
-    std::vector<uint32_t> channelOwner;  // sound id per channel, 0 = none
+    // By channel: the sound id playing there (0 = none) and its gain. A
+    // play allocates nothing once the channels are there.
+    std::vector<uint32_t> channelOwner;
+    std::vector<float> channelGain;
+    // The finished channels taken from the callback's list; swapped with it,
+    // so that both keep their room.
+    std::vector<int> finished;
     uint32_t nextId = 1;
 
     Sound* soundFor(const std::string& path) {
@@ -253,15 +254,14 @@ struct SoundPlayer::Impl {
 
     // The effect's channel while the id still owns it.
     int channelOf(uint32_t id) const {
-        auto it = effects.find(id);
-        if (it == effects.end()) return -1;
-        int ch = it->second.channel;
-        return ch >= 0 && ch < static_cast<int>(channelOwner.size()) && channelOwner[ch] == id ? ch : -1;
+        if (id == 0) return -1;
+        for (size_t ch = 0; ch < channelOwner.size(); ++ch)
+            if (channelOwner[ch] == id) return static_cast<int>(ch);
+        return -1;
     }
 
     void forgetChannel(int ch) {
         if (ch < 0 || ch >= static_cast<int>(channelOwner.size())) return;
-        if (channelOwner[ch]) effects.erase(channelOwner[ch]);
         channelOwner[ch] = 0;
     }
 
@@ -274,6 +274,7 @@ struct SoundPlayer::Impl {
             const int grown = std::min(count * 2, kMaxChannels);
             Mix_AllocateChannels(grown);
             channelOwner.resize(static_cast<size_t>(grown), 0);
+            channelGain.resize(static_cast<size_t>(grown), 1.0f);
         }
     }
 
@@ -281,7 +282,7 @@ struct SoundPlayer::Impl {
         for (;;) {
             uint32_t id = nextId++;
             if (nextId == 0) nextId = 1;
-            if (id != 0 && !effects.count(id)) return id;
+            if (id != 0 && channelOf(id) < 0) return id;
         }
     }
 };
@@ -310,6 +311,7 @@ SoundPlayer::SoundPlayer() : impl_(std::make_unique<Impl>()) {
     }
     Mix_AllocateChannels(kInitialChannels);
     impl_->channelOwner.assign(kInitialChannels, 0);
+    impl_->channelGain.assign(kInitialChannels, 1.0f);
     engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
     if (scheduler) scheduler->retain();
     g_scheduler = scheduler;
@@ -340,7 +342,8 @@ SoundPlayer::~SoundPlayer() {
 bool SoundPlayer::isReady() const { return impl_->ready; }
 
 void SoundPlayer::processNotices() {
-    std::vector<int> finished;
+    std::vector<int>& finished = impl_->finished;
+    finished.clear();
     {
         std::lock_guard<std::mutex> lock(finishedChannels().mutex);
         finished.swap(finishedChannels().channels);
@@ -424,7 +427,7 @@ uint32_t SoundPlayer::playEffect(const std::string& fullPath, bool loop, float p
     }
     const uint32_t id = impl_->newId();
     impl_->channelOwner[ch] = id;
-    impl_->effects[id] = {ch, gain};
+    impl_->channelGain[ch] = gain;
     return id;
 }
 
@@ -462,7 +465,6 @@ void SoundPlayer::stopAllEffects() {
     processNotices();
     if (!impl_->ready) return;
     Mix_HaltChannel(-1);
-    impl_->effects.clear();
     std::fill(impl_->channelOwner.begin(), impl_->channelOwner.end(), 0);
 }
 
@@ -493,8 +495,8 @@ void SoundPlayer::setEffectsVolume(float volume) {
     processNotices();
     impl_->effectsVolume = clamp01(volume);
     if (!impl_->ready) return;
-    for (const auto& [id, effect] : impl_->effects)
-        if (impl_->channelOf(id) >= 0) Mix_Volume(effect.channel, toMixVolume(effect.gain * impl_->effectsVolume));
+    for (size_t ch = 0; ch < impl_->channelOwner.size(); ++ch)
+        if (impl_->channelOwner[ch]) Mix_Volume(int(ch), toMixVolume(impl_->channelGain[ch] * impl_->effectsVolume));
 }
 
 bool SoundPlayer::isEffectPlaying(uint32_t soundId) {
@@ -534,7 +536,9 @@ size_t SoundPlayer::pitchedCopyCount(const std::string& fullPath) const {
     return it == impl_->sounds.end() ? 0 : it->second.pitched.size();
 }
 
-size_t SoundPlayer::activeEffectCount() const { return impl_->effects.size(); }
+size_t SoundPlayer::activeEffectCount() const {
+    return size_t(std::count_if(impl_->channelOwner.begin(), impl_->channelOwner.end(), [](uint32_t id) { return id != 0; }));
+}
 
 size_t SoundPlayer::pendingNoticeCount() const {
     std::lock_guard<std::mutex> lock(finishedChannels().mutex);

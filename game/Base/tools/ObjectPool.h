@@ -72,11 +72,17 @@ public:
         return n;
     }
     // New objects kept until `count` are (before a benchmark's measured
-    // frames, say): `create` then finds them.
+    // frames, say): `create` then finds them. `prepare` makes ahead what
+    // a new object would make at its first use.
     void reserve(size_t count) {
+        reserve(count, [](T*) {});
+    }
+    template <typename Prepare>
+    void reserve(size_t count, Prepare prepare) {
         while (kept_.size() < count && kept_.size() < kRoom) {
             T* o = engine::Creator::allocate<T>();
             if (!o) return;
+            prepare(o);
             // Room for what a used object holds (its players): its first
             // children would grow the list.
             o->getChildren().reserve(kChildRoom);

@@ -86,10 +86,9 @@ int32_t ObjectWorldLink::getLevelCurveValue(int32_t level) const {
     return GameManager::instance().getLevelCurveValue(level);
 }
 
-std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> ObjectWorldLink::getHeroEquipments() const {
-    std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> worn;
+void ObjectWorldLink::getHeroEquipments(std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>>& worn) const {
+    worn.clear();
     for (const auto& [slot, good] : GameManager::instance().getHeroEquipments()) worn.emplace_back(slot, good);
-    return worn;
 }
 
 void ObjectWorldLink::clearEquipLookInfo() { GameManager::instance().clearEquipLookInfo(); }

@@ -34,7 +34,7 @@ public:
     void setHeroInfo(int32_t key, int32_t value) override;
     void changeHeroInfo(int32_t key, int32_t delta, bool notify) override;
     int32_t getLevelCurveValue(int32_t level) const override;
-    std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> getHeroEquipments() const override;
+    void getHeroEquipments(std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>>& worn) const override;
     void clearEquipLookInfo() override;
     void setEquipLookInfo(int32_t slot, int32_t partSlot, int32_t image) override;
     void setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour) override;

@@ -150,6 +150,24 @@ const std::vector<FactoryEntry<LoadCreator>>& loadCreators() {
 
 }  // namespace
 
+void reserveDroppedGoods(size_t goods) {
+    // Keys 1 to 69 hold every property a dropped kind sets.
+    constexpr size_t kMostProperties = 70;
+    // Up to four rare attributes a piece.
+    for (size_t bytes : {sizeof(SundryGood), sizeof(Equipment), sizeof(SoulScrap), 4 * sizeof(int32_t)})
+        BlockPool::reserve(bytes, goods);
+    // The shared counts and the entries, of the sizes their types give them:
+    // made and given back.
+    {
+        std::vector<std::shared_ptr<BaseGood>> counts;
+        counts.reserve(goods);
+        for (size_t k = 0; k < goods; ++k)
+            counts.emplace_back(static_cast<Equipment*>(nullptr), PooledDelete{}, PooledAllocator<BaseGood>{});
+    }
+    BaseGood::Properties entries;
+    for (size_t k = 0; k < goods * kMostProperties; ++k) entries.emplace_hint(entries.end(), int32_t(k), PropertyValue{});
+}
+
 std::shared_ptr<BaseGood> createGoodByType(int32_t type, int32_t id) {
     for (const auto& entry : creators())
         if (entry.type == type) return entry.create(type, id);

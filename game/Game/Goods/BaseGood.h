@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Base/tools/BlockPool.h"
 #include "game/Base/tools/PropertyValue.h"
 #include "game/Component/Animation/AniPlayer.h"
 #include "game/Game/GameData/Tables.h"
@@ -134,6 +135,10 @@ public:
         kInUnlimitedStorage = 69,
     };
 
+    // The properties by key, in pool blocks: a dropped good's forty entries
+    // come from goods that went before.
+    using Properties = std::map<int32_t, PropertyValue, std::less<int32_t>,
+                                PooledAllocator<std::pair<const int32_t, PropertyValue>>>;
     // One saved row: 4-byte big-endian key texts to 4-byte value texts.
     using SavedRow = std::map<std::string, std::string>;
     // Carries out one offered operation; answers a GameInfo::info code.
@@ -195,7 +200,7 @@ public:
     void changeProperty(int32_t index, int32_t delta);
     // The value when present, else the fallback.
     int32_t getPropertyOr(int32_t index, int32_t fallback) const;
-    const std::map<int32_t, PropertyValue>& properties() const { return goodProperties_; }
+    const Properties& properties() const { return goodProperties_; }
 
     // The cells the good needs: count over stack limit, rounded up; a limit
     // below 1 counts as 1.
@@ -226,7 +231,22 @@ protected:
     // form, bias included).
     void copyPropertiesFrom(const BaseGood& other);
 
-    std::map<int32_t, PropertyValue> goodProperties_;
+    // A new good in pool blocks (the object and its shared count): `make`
+    // builds it in the block it is given.
+    template <typename T, typename Make>
+    static std::shared_ptr<BaseGood> makePooled(Make make) {
+        void* at = BlockPool::take(sizeof(T));
+        T* made = nullptr;
+        try {
+            made = make(at);
+        } catch (...) {
+            BlockPool::give(at, sizeof(T));
+            throw;
+        }
+        return std::shared_ptr<BaseGood>(made, PooledDelete{}, PooledAllocator<BaseGood>{});
+    }
+
+    Properties goodProperties_;
 };
 
 // (good, count): a good with a count of its kind and id.
@@ -242,5 +262,10 @@ struct GoodsCountInfo {
 // "invaild Good Type!" and gives an empty pointer.
 std::shared_ptr<BaseGood> createGoodByType(int32_t type, int32_t id);
 std::shared_ptr<BaseGood> createGoodByType(int32_t type, int32_t id, const BaseGood::SavedRow& row);
+
+// Pool blocks for `goods` new goods of the kinds a kill drops (sundries,
+// equipment, soul scraps), made ahead with a level: a good picked up lives
+// on in the bag, so a later drop finds no block a freed good gave back.
+void reserveDroppedGoods(size_t goods);
 
 }  // namespace tw

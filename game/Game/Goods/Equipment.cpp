@@ -2,6 +2,7 @@
 
 #include "game/Game/Goods/Equipment.h"
 
+#include <algorithm>
 #include <map>
 
 #include "game/Base/storage/IntCode.h"
@@ -33,14 +34,14 @@ Equipment::StrengthenQuality Equipment::gradeOfPresetCode(int32_t code) {
 }
 
 std::shared_ptr<BaseGood> Equipment::create(int32_t type, int32_t id) {
-    auto* piece = new Equipment(type, id);
-    std::shared_ptr<BaseGood> good(piece);
+    Equipment* piece = nullptr;
+    std::shared_ptr<BaseGood> good = makePooled<Equipment>([&](void* at) { return piece = new (at) Equipment(type, id); });
     piece->drawRareAttributes(type, id);
     return good;
 }
 
 std::shared_ptr<BaseGood> Equipment::create(int32_t type, int32_t id, const SavedRow& row) {
-    return std::shared_ptr<BaseGood>(new Equipment(type, id, row));
+    return makePooled<Equipment>([&](void* at) { return new (at) Equipment(type, id, row); });
 }
 
 Equipment::Equipment(int32_t type, int32_t id) {
@@ -107,8 +108,10 @@ void Equipment::drawRareAttributes(int32_t type, int32_t id) {
     if (wanted > listSize) return;
 
     // Candidate row -> weight, in ascending row order; a row listed twice
-    // keeps its last weight while the total counts both.
-    std::map<int32_t, int32_t> candidates;
+    // keeps its last weight while the total counts both. In pool blocks, as
+    // the list: every dropped piece draws.
+    rareAttributes_.reserve(static_cast<size_t>(std::max(wanted, 0)));
+    std::map<int32_t, int32_t, std::less<int32_t>, PooledAllocator<std::pair<const int32_t, int32_t>>> candidates;
     int64_t total = 0;
     for (int32_t i = 0; i < listSize; ++i) {
         if (data.getRowListItem0(type, id, i) != column::kRareCandidateEntry) continue;

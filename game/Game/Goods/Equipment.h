@@ -182,7 +182,9 @@ public:
     std::string getGemWiki(const std::shared_ptr<BaseGood>& gem, int32_t colour);
 
     const std::vector<StrengthenQuality>& getStrengthenQualities() const { return strengthenQualities_; }
-    const std::vector<int32_t>& getRareAttributes() const { return rareAttributes_; }
+    // The rare attributes' rows, in pool blocks: every dropped piece draws its own.
+    using RareList = std::vector<int32_t, PooledAllocator<int32_t>>;
+    const RareList& getRareAttributes() const { return rareAttributes_; }
 
 protected:
     // The table-16 row of the step from the current level; a fatal check
@@ -197,7 +199,7 @@ protected:
     void initFromRow(int32_t type, int32_t id, const Presets& presets);
 
     std::vector<StrengthenQuality> strengthenQualities_;
-    std::vector<int32_t> rareAttributes_;
+    RareList rareAttributes_;
 };
 
 }  // namespace tw

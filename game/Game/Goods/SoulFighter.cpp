@@ -21,11 +21,11 @@ constexpr int32_t kSoulPackage = 2;
 }  // namespace
 
 std::shared_ptr<BaseGood> SoulFighter::create(int32_t type, int32_t id) {
-    return std::shared_ptr<BaseGood>(new SoulFighter(type, id));
+    return makePooled<SoulFighter>([&](void* at) { return new (at) SoulFighter(type, id); });
 }
 
 std::shared_ptr<BaseGood> SoulFighter::create(int32_t type, int32_t id, const SavedRow& row) {
-    return std::shared_ptr<BaseGood>(new SoulFighter(type, id, row));
+    return makePooled<SoulFighter>([&](void* at) { return new (at) SoulFighter(type, id, row); });
 }
 
 SoulFighter::SoulFighter(int32_t type, int32_t id) {

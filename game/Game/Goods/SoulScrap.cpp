@@ -18,11 +18,11 @@ constexpr int32_t kItemBag = 1;
 }  // namespace
 
 std::shared_ptr<BaseGood> SoulScrap::create(int32_t type, int32_t id) {
-    return std::shared_ptr<BaseGood>(new SoulScrap(type, id));
+    return makePooled<SoulScrap>([&](void* at) { return new (at) SoulScrap(type, id); });
 }
 
 std::shared_ptr<BaseGood> SoulScrap::create(int32_t type, int32_t id, const SavedRow& row) {
-    return std::shared_ptr<BaseGood>(new SoulScrap(type, id, row));
+    return makePooled<SoulScrap>([&](void* at) { return new (at) SoulScrap(type, id, row); });
 }
 
 SoulScrap::SoulScrap(int32_t type, int32_t id) {

@@ -14,11 +14,11 @@ namespace tw {
 using namespace goodsdata;
 
 std::shared_ptr<BaseGood> SundryGood::create(int32_t type, int32_t id) {
-    return std::shared_ptr<BaseGood>(new SundryGood(type, id));
+    return makePooled<SundryGood>([&](void* at) { return new (at) SundryGood(type, id); });
 }
 
 std::shared_ptr<BaseGood> SundryGood::create(int32_t type, int32_t id, const SavedRow& row) {
-    return std::shared_ptr<BaseGood>(new SundryGood(type, id, row));
+    return makePooled<SundryGood>([&](void* at) { return new (at) SundryGood(type, id, row); });
 }
 
 SundryGood::SundryGood(int32_t type, int32_t id) {

@@ -21,6 +21,7 @@
 #include "game/Game/SceneObject/ParticalObject.h"
 #include "game/Game/SceneObject/ObjectWorld.h"
 #include "game/Game/SceneObject/SceneObject.h"
+#include "game/Game/SceneObject/SoulBullet.h"
 #include "game/Game/SceneObject/TeleportObject.h"
 
 namespace tw {
@@ -215,11 +216,19 @@ GameObject* GameObjectManager::createLevelObject(int32_t levelIndex) {
     return object;
 }
 
-void GameObjectManager::createLevelObjects() {
-    // What kills throw, made ahead with the level: the pieces of a few cut
-    // figures and the heaps and goods of a few drops at once.
+void GameObjectManager::reserveKillObjects() {
+    // The pieces of a few cut figures, the heaps, goods and glows of a few
+    // drops at once (a boss throws up to 16 heaps), and the soul orbs of
+    // kills close together.
     ObjectPool<DismemberedBodyObject>::instance().reserve(kBodyPartsAhead);
-    ObjectPool<GoodObject>::instance().reserve(kGroundGoodsAhead);
+    GoodObject::reserve(kGroundGoodsAhead);
+    reserveDroppedGoods(kGroundGoodsAhead);
+    GoodObject::reserveGlows(kGlowsAhead);
+    SoulBullet::reserve(kOrbsAhead);
+}
+
+void GameObjectManager::createLevelObjects() {
+    reserveKillObjects();
     const int32_t count = std::max(ResourceLoader::scene().sceneActorCount, 0);
     levelObjects_.clear();
     levelObjects_.init(static_cast<uint32_t>(count));

@@ -44,7 +44,9 @@ class GameObjectManager : public engine::Node, public Singleton<GameObjectManage
 public:
     // Body parts and goods objects a level makes ahead for its kills.
     static constexpr size_t kBodyPartsAhead = 32;
-    static constexpr size_t kGroundGoodsAhead = 16;
+    static constexpr size_t kGroundGoodsAhead = 32;
+    static constexpr size_t kGlowsAhead = 8;
+    static constexpr size_t kOrbsAhead = 4;
     // The first two fields of an animation reference: its source (not used
     // here) and its animation id.
     struct AniRef {
@@ -62,6 +64,8 @@ public:
     GameObject* createLevelObject(int32_t levelIndex);
     // Makes and adds every object of the current level.
     void createLevelObjects();
+    // What kills throw, made ahead (a level's objects make it first).
+    void reserveKillObjects();
 
     // Adding logs and does nothing without an actors node. The lists do not
     // de-duplicate; the node is added under the actors node once.

@@ -32,7 +32,23 @@ namespace groundgoods {
 constexpr int32_t kCopperCollectedText = 92;
 constexpr int kTextSize = 20;
 constexpr float kLabelSize = 18;
+constexpr int kOutline = 1;
+// A good's name in UTF-8 bytes: sixteen CJK characters.
+constexpr size_t kLongestName = 48;
 constexpr int kGlowZ = 100;
+
+// The glows of goods objects kept for reuse.
+struct GlowTag {};
+using GlowPool = ObjectPool<engine::ParticleSystemQuad, GlowTag>;
+
+engine::ParticleSystemQuad* makeGlow() {
+    engine::ParticleSystemQuad* glow = engine::ParticleSystemQuad::create(GoodObject::kGlowFile);
+    if (!glow) return nullptr;
+    glow->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
+    glow->setCascadeOpacityEnabled(true);
+    glow->setCascadeColorEnabled(true);
+    return glow;
+}
 
 }  // namespace groundgoods
 
@@ -53,6 +69,10 @@ bool GoodObject::keptForReuse() {
     // What the destructors would do: out of the lists, no schedules,
     // listeners or children left.
     if (GameObjectManager::exists()) GameObjectManager::instance().forgetObject(this);
+    if (glow_ && groundgoods::GlowPool::exists()) {
+        glow_->retain();
+        if (!groundgoods::GlowPool::instance().keep(glow_)) glow_->release();
+    }
     resetToNew();
     linkedGood_.reset();
     flying_ = false;
@@ -65,8 +85,40 @@ bool GoodObject::keptForReuse() {
     return GroundGoodsPool::instance().keep(this);
 }
 
-void GoodObject::growIn() {
+void GoodObject::reserve(size_t count) {
+    GroundGoodsPool::instance().reserve(count, [](GoodObject* o) { o->makeParts(); });
+}
+
+void GoodObject::makeParts() {
     if (!grow_) grow_ = engine::ScaleTo::create(0.1f, 1.0f);
+    if (!nameLabel_) {
+        // Made with its outline: a plain atlas first would be made and
+        // thrown away at once.
+        const engine::TTFConfig config(kLabelFont, int(groundgoods::kLabelSize), engine::GlyphCollection::DYNAMIC,
+                                       nullptr, false, groundgoods::kOutline);
+        nameLabel_ = engine::Label::createWithTTF(config, "", engine::TextHAlignment::LEFT);
+        if (nameLabel_) {
+            nameLabel_->enableOutline(engine::Color4B(0, 0, 0, 255), groundgoods::kOutline);
+            nameLabel_->reserveString(groundgoods::kLongestName);
+        }
+    }
+}
+
+void GoodObject::reserveGlows(size_t count) {
+    groundgoods::GlowPool& pool = groundgoods::GlowPool::instance();
+    while (pool.size() < count) {
+        engine::ParticleSystemQuad* glow = groundgoods::makeGlow();
+        if (!glow) return;
+        glow->retain();
+        if (!pool.keep(glow)) {
+            glow->release();
+            return;
+        }
+    }
+}
+
+void GoodObject::growIn() {
+    makeParts();
     stopAction(grow_.get());  // one run at a time
     runAction(grow_.get());
 }
@@ -101,11 +153,7 @@ void GoodObject::setMoney(int32_t amount) {
 
 void GoodObject::setLinkedGood(std::shared_ptr<BaseGood> good) {
     linkedGood_ = std::move(good);
-    if (!nameLabel_) {
-        nameLabel_ = engine::Label::createWithTTF("", kLabelFont, groundgoods::kLabelSize, engine::Size::ZERO,
-                                                  engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
-        if (nameLabel_) nameLabel_->enableOutline(engine::Color4B(0, 0, 0, 255), 1);
-    }
+    makeParts();
     if (nameLabel_ && !nameLabel_->getParent()) {
         // Shown from the next tick on, once it stands under the icon.
         nameLabel_->setVisible(false);
@@ -121,11 +169,19 @@ void GoodObject::setLinkedGood(std::shared_ptr<BaseGood> good) {
     if (glow_ || !linkedGood_ || linkedGood_->getType() != BaseGood::eEquipment ||
         linkedGood_->getPropertyOr(BaseGood::kQuality, 0) < 1)
         return;
-    glow_ = engine::ParticleSystemQuad::create(kGlowFile);
-    if (!glow_) return;
-    glow_->setPositionType(engine::ParticleSystem::PositionType::RELATIVE);
-    glow_->setCascadeOpacityEnabled(true);
-    glow_->setCascadeColorEnabled(true);
+    // A glow a kept goods object showed starts again: its file is not read
+    // and parsed for every drop.
+    engine::RefPtr<engine::ParticleSystemQuad> glow;
+    if (engine::ParticleSystemQuad* kept = groundgoods::GlowPool::instance().take()) {
+        glow = kept;
+        kept->release();  // the pool's reference, now glow's
+        glow->resetSystem();
+    } else {
+        glow = groundgoods::makeGlow();
+        if (!glow) return;
+    }
+    glow_ = glow.get();
+    glow_->setPosition(engine::Vec2::ZERO);
     glow_->setStartColor(Tools::getColor4FFromRGB(linkedGood_->getQualityColor()));
     addChild(glow_, groundgoods::kGlowZ);
 }

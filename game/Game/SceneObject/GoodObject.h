@@ -34,6 +34,12 @@ public:
     static constexpr const char* kLabelFont = "fonts/msyh.ttf";
 
     static GoodObject* create();
+    // Goods objects kept until `count` are, with their label and grow-in,
+    // made ahead with a level.
+    static void reserve(size_t count);
+    // Equipment glows kept until `count` are, made ahead with a level: a
+    // glow is a file read and parsed.
+    static void reserveGlows(size_t count);
 
     // Makes the object a copper heap of that amount.
     void setMoney(int32_t amount);
@@ -80,6 +86,8 @@ protected:
     GoodObject();
     ~GoodObject() override;
 
+    // The name label and the grow-in, made at the first use.
+    void makeParts();
     void doFloatingLogic();
     void updateNameLabel();
     void updateShadow();

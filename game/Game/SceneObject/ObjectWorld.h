@@ -68,8 +68,9 @@ public:
     virtual void setHeroInfo(int32_t key, int32_t value) = 0;
     virtual void changeHeroInfo(int32_t key, int32_t delta, bool notify) = 0;
     virtual int32_t getLevelCurveValue(int32_t level) const = 0;
-    // The worn goods by slot, in slot order.
-    virtual std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> getHeroEquipments() const = 0;
+    // The worn goods by slot, in slot order, into `worn` (cleared first):
+    // a caller that keeps the vector refreshes the hero without allocating.
+    virtual void getHeroEquipments(std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>>& worn) const = 0;
     virtual void clearEquipLookInfo() = 0;
     virtual void setEquipLookInfo(int32_t slot, int32_t partSlot, int32_t image) = 0;
     virtual void setEquipColorInfo(int32_t slot, int32_t partSlot, int32_t colour) = 0;

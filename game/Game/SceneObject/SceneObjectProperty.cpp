@@ -78,7 +78,14 @@ void SceneObject::refreshHeroProperty(bool restoreHpMp, bool fillHp, bool showFi
         std::array<std::pair<int32_t, int32_t>, 10> sets;
         sets.fill({-1, 1});
         size_t setsUsed = 0;
-        for (const auto& [slot, good] : world.getHeroEquipments()) {
+        // The worn list's room is kept from one refresh to the next (a
+        // level-up in a fight refreshes the hero); taken out while in use,
+        // and emptied after, so that it holds no good past the refresh.
+        static std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> keptRoom;
+        std::vector<std::pair<int32_t, std::shared_ptr<BaseGood>>> worn;
+        worn.swap(keptRoom);
+        world.getHeroEquipments(worn);
+        for (const auto& [slot, good] : worn) {
             if (!good) continue;
             const int32_t kind = good->getType();
             if (kind == BaseGood::eEquipment) {
@@ -142,6 +149,8 @@ void SceneObject::refreshHeroProperty(bool restoreHpMp, bool fillHp, bool showFi
                 F += float(good->getProperty(BaseGood::kFightValue));
             }
         }
+        worn.clear();
+        worn.swap(keptRoom);
 
         const GameDataManager& data = GameDataManager::instance();
         for (size_t i = 0; i < setsUsed; ++i) {

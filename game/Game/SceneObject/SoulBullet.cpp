@@ -94,6 +94,20 @@ bool SoulBullet::keptForReuse() {
 
 bool SoulBullet::init() { return GameObject::init(); }
 
+void SoulBullet::reserve(size_t count) {
+    OrbPool::instance().reserve(count, [](SoulBullet* o) {
+        o->aniGroupIDs_.reserve(2);  // its flight's two entries
+        o->makeArrivalCheck();
+    });
+}
+
+void SoulBullet::makeArrivalCheck() {
+    if (arrivalCheck_) return;
+    arrivalCheck_ = engine::RepeatForever::create(engine::Sequence::create(
+        engine::DelayTime::create(0),
+        engine::CallFuncN::create([](engine::Node* node) { static_cast<SoulBullet*>(node)->checkArrival(); }), nullptr));
+}
+
 void SoulBullet::initObjectData(GameObject* owner) {
     TW_CHECK(owner);
     owner_ = owner;
@@ -154,11 +168,7 @@ void SoulBullet::initObjectData(GameObject* owner) {
 
     GameObjectManager::instance().postAddObject(this);
     setObjPropertyValue(kEnergyProperty, owner->getObjPropertyValue(kEnergyProperty));
-    if (!arrivalCheck_)
-        arrivalCheck_ = engine::RepeatForever::create(engine::Sequence::create(
-            engine::DelayTime::create(0),
-            engine::CallFuncN::create([](engine::Node* node) { static_cast<SoulBullet*>(node)->checkArrival(); }),
-            nullptr));
+    makeArrivalCheck();
     stopAction(arrivalCheck_.get());  // one run at a time
     runAction(arrivalCheck_.get());
     if (figureless) {

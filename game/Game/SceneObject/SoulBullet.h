@@ -29,6 +29,9 @@ public:
     // A kept orb when there is one, else a new one; "init failed" stops the
     // program as every made object's failure does.
     static SoulBullet* create(uint32_t orbObjectID);
+    // Orbs kept until `count` are, made ahead with a level: two kills close
+    // together have two in flight.
+    static void reserve(size_t count);
 
     bool init() override;
 
@@ -62,7 +65,8 @@ public:
 protected:
     friend struct engine::Creator;
     // The orb object id (a bullet table row) is its data id.
-    explicit SoulBullet(uint32_t orbObjectID);
+    explicit SoulBullet(uint32_t orbObjectID = 0);
+    void makeArrivalCheck();
 
     // One step towards the nearest target, then the height and the turn.
     void flightStep();

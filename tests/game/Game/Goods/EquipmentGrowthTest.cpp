@@ -532,10 +532,10 @@ TEST_F(RefineTest, ARefineNeverDrawsAnAttributeThePieceHas) {
     auto piece = choose({1, 3, 5}, 1);
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         engine::RandomHelper::seed(seed);
-        const std::vector<int> before = piece->getRareAttributes();
+        const std::vector<int> before = rowsOf(piece->getRareAttributes());
         goods().setWillInlayIndex(static_cast<int>(seed % 3));
         ASSERT_EQ(goods().RefineEquip(), 0);
-        const std::vector<int>& after = piece->getRareAttributes();
+        const std::vector<int> after = rowsOf(piece->getRareAttributes());
         ASSERT_EQ(after.size(), 3u);
         const int changed = static_cast<int>(seed % 3);
         for (int i = 0; i < 3; ++i) {
@@ -595,7 +595,7 @@ TEST_F(RefineTest, ARefusedRefineSpendsNothing) {
                                                  : std::vector<std::string>{});
         EXPECT_EQ(copper(), c.copper);
         EXPECT_EQ(itemCount(G::kRefineStone), c.stones);
-        EXPECT_EQ(piece->getRareAttributes(), c.rare);
+        EXPECT_EQ(rowsOf(piece->getRareAttributes()), c.rare);
     }
     goods().setRefineEquip(nullptr);
     EXPECT_EQ(goods().RefineEquip(), GameInfo::kNothingChosen);

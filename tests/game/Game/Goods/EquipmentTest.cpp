@@ -115,7 +115,7 @@ TEST_F(EquipmentTest, RareCountsAndWeights) {
         for (uint32_t seed = 1; seed <= 50; ++seed) {
             engine::RandomHelper::seed(seed);
             auto piece = make(c.id);
-            std::vector<int> rare = piece->getRareAttributes();
+            std::vector<int> rare = tw::test::rowsOf(piece->getRareAttributes());
             if (c.id == GoodsTestData::kFixedBlade) {
                 std::sort(rare.begin(), rare.end());
                 ASSERT_EQ(rare, (std::vector<int>{1, 3}));
@@ -154,7 +154,7 @@ TEST_F(EquipmentTest, SavedRowsGiveThePieceBackWithItsLists) {
 
     auto loaded = std::static_pointer_cast<Equipment>(tw::createGoodByType(2, GoodsTestData::kFixedBlade, row));
     EXPECT_EQ(loaded->getStrengthenQualities(), (std::vector<int>{0, 3, 2, 1, 0}));
-    EXPECT_EQ(loaded->getRareAttributes(), (std::vector<int>{6, 5, 4, 3}));
+    EXPECT_EQ(tw::test::rowsOf(loaded->getRareAttributes()), (std::vector<int>{6, 5, 4, 3}));
     EXPECT_EQ(loaded->getProperty(BaseGood::kAttack), 123);
     EXPECT_EQ(loaded->getName(), "fixed blade +5");
 
@@ -170,12 +170,12 @@ TEST_F(EquipmentTest, ClonesCopyBothListsAndAreNotWornNorStored) {
     row[tw::IntCode::encode(BaseGood::kInUnlimitedStorage)] = tw::IntCode::encode(1);
     auto source = std::static_pointer_cast<Equipment>(tw::createGoodByType(2, GoodsTestData::kFixedBlade, row));
     source->setProperty(BaseGood::kAttack, 999);
-    const std::vector<int> sourceRare = source->getRareAttributes();
+    const std::vector<int> sourceRare = tw::test::rowsOf(source->getRareAttributes());
 
     auto copy = std::static_pointer_cast<Equipment>(source->clone());
     EXPECT_EQ(copy->getProperty(BaseGood::kAttack), 999);
     EXPECT_EQ(copy->getStrengthenQualities(), source->getStrengthenQualities());
-    EXPECT_EQ(copy->getRareAttributes(), sourceRare);
+    EXPECT_EQ(tw::test::rowsOf(copy->getRareAttributes()), sourceRare);
     EXPECT_EQ(copy->getProperty(BaseGood::kWorn), 0);
     EXPECT_EQ(copy->getProperty(BaseGood::kInLimitedStorage), 0);
     EXPECT_EQ(copy->getProperty(BaseGood::kInUnlimitedStorage), 0);
@@ -183,14 +183,14 @@ TEST_F(EquipmentTest, ClonesCopyBothListsAndAreNotWornNorStored) {
 
     // cloneFull draws the copy's rare attributes; the source keeps its own.
     auto sword = make(GoodsTestData::kSword);
-    const std::vector<int> swordRare = sword->getRareAttributes();
+    const std::vector<int> swordRare = tw::test::rowsOf(sword->getRareAttributes());
     std::set<std::vector<int>> drawn;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         engine::RandomHelper::seed(seed);
         auto full = std::static_pointer_cast<Equipment>(sword->cloneFull());
-        ASSERT_EQ(sword->getRareAttributes(), swordRare);
+        ASSERT_EQ(tw::test::rowsOf(sword->getRareAttributes()), swordRare);
         ASSERT_EQ(full->getProperty(BaseGood::kAttack), sword->getProperty(BaseGood::kAttack));
-        drawn.insert(full->getRareAttributes());
+        drawn.insert(tw::test::rowsOf(full->getRareAttributes()));
     }
     EXPECT_GT(drawn.size(), 1u);
 }

@@ -95,7 +95,7 @@ TEST_F(GoodsSaveTest, EveryKindInEveryPackageRoundTrips) {
     const auto itemsBefore = layout(bag(GoodsManager::kItemBag));
     const auto soulsBefore = layout(bag(GoodsManager::kSoulPackage));
     const auto storageBefore = layout(*goods().getLimitedStorage());
-    const auto rare = sword->getRareAttributes();
+    const auto rare = tw::test::rowsOf(sword->getRareAttributes());
     ASSERT_EQ(rare.size(), 2u);
 
     ASSERT_TRUE(StorageManager::instance().saveAll());
@@ -120,7 +120,7 @@ TEST_F(GoodsSaveTest, EveryKindInEveryPackageRoundTrips) {
     EXPECT_EQ(game().getHeroEquipmentByDetailType(GameManager::HeroEquipInfo(0)), loadedSword);
     EXPECT_EQ(game().getHeroEquipmentByDetailType(GameManager::HeroEquipInfo(5)), at(GoodsManager::kSoulPackage, 0, 0));
     EXPECT_TRUE(std::static_pointer_cast<tw::SoulFighter>(at(GoodsManager::kSoulPackage, 0, 0))->fighting_);
-    EXPECT_EQ(loadedSword->getRareAttributes(), rare);
+    EXPECT_EQ(tw::test::rowsOf(loadedSword->getRareAttributes()), rare);
     EXPECT_EQ(loadedSword->getStrengthenQualities(), sword->getStrengthenQualities());
     EXPECT_EQ(loadedSword->getProperty(BaseGood::kGem1), GoodsTestData::kRuby);
 
@@ -265,7 +265,7 @@ std::vector<GoodDump> dump(tw::GoodPackage& package) {
         for (const auto& [key, value] : g->properties()) d.properties[key] = tw::GoodsBias::get(value);
         if (auto* e = dynamic_cast<Equipment*>(g.get())) {
             d.grades = e->getStrengthenQualities();
-            d.rare = e->getRareAttributes();
+            d.rare = tw::test::rowsOf(e->getRareAttributes());
         }
         out.push_back(std::move(d));
         return true;
@@ -334,7 +334,7 @@ TEST_F(GoodsSaveTest, EachGrowthStepSurvivesASaveAndAReload) {
     // What the steps left: a strengthened, gemmed, refined sword; no helm.
     EXPECT_EQ(blade()->getStrengthenQualities().size(), 1u);
     EXPECT_EQ(blade()->getProperty(BaseGood::kGem1), GoodsTestData::kRuby);
-    EXPECT_EQ(blade()->getRareAttributes(), (std::vector<int>{1, 2})) << "the sword's one candidate left";
+    EXPECT_EQ(tw::test::rowsOf(blade()->getRareAttributes()), (std::vector<int>{1, 2})) << "the sword's one candidate left";
     EXPECT_EQ(at(GoodsManager::kEquipmentBag, 0, 1), nullptr);
     EXPECT_NE(itemAt(GoodsTestData::kSapphire), nullptr);
 }

@@ -14,6 +14,13 @@
 
 namespace tw::test {
 
+// A list of rows (a piece's rare attributes, in pool blocks) as a plain
+// vector, to compare.
+template <typename List>
+std::vector<int> rowsOf(const List& list) {
+    return std::vector<int>(list.begin(), list.end());
+}
+
 // The goods' data tables in the game's format, small enough to reason
 // about: sundry goods (1), equipment (2), rare attributes (5), particle
 // files (8), soul fighters (11), sets (13), soul scraps (14), strengthen
