@@ -145,7 +145,7 @@ bench_screens;;^BM_(GoodsScreenFirstFrame|GoodsCountFirstFrame|DungeonSelection1
 bench_screens;;^BM_StoreTabSwitch$;;time;;30;;ms;;
 bench_level;;^BM_Level;;time;;5;;ms;;
 bench_level;;^BM_LevelFrameFight/kills:0/;;allocs/frame;;0;;;;
-bench_level;;^BM_LevelFrameFight/kills:1/;;allocs/later kill;;0;;;;body parts, copper heaps, goods objects and orbs are reused; the dropped good's properties, the equipment glow, the pick-up line and the sound effects are still made per kill (NOTES.md)
+bench_level;;^BM_LevelFrameFight/kills:1/;;allocs/later kill;;0;;;;what a level makes ahead for its kills is used up or a pool grows (NOTES.md)
 GOALS
 awk -f scripts/bench-goals.awk "$out.goals" "$out" >"$out.new"
 cat "$out.head" "$out.new" "$out" >"$out.goals"

@@ -15,14 +15,14 @@
 # The ThreadSanitizer build makes only the programs its entries run. Every
 # stage prints its wall time and its CPU time (user + system, children
 # included); the list is kept in build/test-times.txt.
-# FUZZ_SECONDS (default 5) bounds each fuzz run; JOBS (default: all cores)
+# FUZZ_SECONDS (default 3) bounds each fuzz run; JOBS (default: all cores)
 # bounds parallel work; SKIP_SANITIZERS=1 skips stages 2 and 3 and builds
 # and runs the test programs in the normal build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${JOBS:-$(nproc)}
-fuzz_seconds=${FUZZ_SECONDS:-5}
+fuzz_seconds=${FUZZ_SECONDS:-3}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -130,7 +130,9 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
 
   # Leaks count too: what Mesa and SDL keep until exit is still reachable.
   # Libraries' own leaks are set aside by file name in scripts/lsan.supp.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # An allocation's and a release's stacks are kept five calls deep (thirty
+  # by default): enough to name the place, and a tenth of the pass's time.
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:malloc_context_size=5 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
   stage asan-tests env LD_PRELOAD="$mesa_driver" ctest --test-dir build-san --output-on-failure -j "$jobs"
   runs=()

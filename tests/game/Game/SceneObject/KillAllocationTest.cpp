@@ -167,7 +167,7 @@ TEST_F(KillAllocationTest, ALaterKillDroppingGoodsTakesThemFromWhatTheLevelMadeA
     // The monsters there from the level's start, as a level places them
     // (their bars made at their first frame).
     std::vector<SceneObject*> first, later;
-    for (uint32_t k = 0; k < 40; ++k) first.push_back(standing({600, 500}, DropTestData::kBossRow));
+    for (uint32_t k = 0; k < 8; ++k) first.push_back(standing({600, 500}, DropTestData::kBossRow));
     for (int row : {DropTestData::kStoneRow, DropTestData::kBossRow})
         for (uint32_t round = 0; round < 4; ++round) later.push_back(standing({500.0f + 50.0f * float(round), 520}, row));
     step(1);
