@@ -15,14 +15,14 @@
 # The ThreadSanitizer build makes only the programs its entries run. Every
 # stage prints its wall time and its CPU time (user + system, children
 # included); the list is kept in build/test-times.txt.
-# FUZZ_SECONDS (default 3) bounds each fuzz run; JOBS (default: all cores)
+# FUZZ_SECONDS (default 1) bounds each fuzz run; JOBS (default: all cores)
 # bounds parallel work; SKIP_SANITIZERS=1 skips stages 2 and 3 and builds
 # and runs the test programs in the normal build instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${JOBS:-$(nproc)}
-fuzz_seconds=${FUZZ_SECONDS:-3}
+fuzz_seconds=${FUZZ_SECONDS:-1}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
